@@ -1,0 +1,29 @@
+// Dates and times in the forms the program shows and stores: the system's
+// long, short and abbreviated texts (from the current locale) and the fixed
+// SQL forms that compare as plain text.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+namespace platform {
+
+QDateTime currentDateTime();
+
+QString longDate(const QDate &d);        // "Saturday, December 12, 2026"
+QString shortDate(const QDate &d);       // "12/12/26"
+QString abbreviatedDate(const QDate &d); // "Sat, Dec 12, 2026"
+QString longTime(const QTime &t);        // with seconds
+QString shortTime(const QTime &t);       // without seconds
+
+QString sqlDate(const QDate &d);          // "2026-12-12"
+QString sqlDateTime(const QDateTime &dt); // "2026-12-12 14:05:09"
+
+// Reads a date written in any of the forms above (case ignored); nothing
+// when the text is no date.
+std::optional<QDate> parseDate(const QString &text);
+
+} // namespace platform

@@ -1,0 +1,426 @@
+#include "platform/Menus.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace platform {
+
+namespace {
+
+bool sameName(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+QString handlerKey(const QString &name)
+{
+    return name.toCaseFolded();
+}
+
+// Strips one leading modifier word ("Cmd+", "OPTION ", ...) from text.
+bool takeModifier(QString &text, Qt::KeyboardModifiers &modifiers)
+{
+    static const struct
+    {
+        const char *word;
+        Qt::KeyboardModifier modifier;
+    } words[] = {
+        {"Cmd", Qt::ControlModifier},
+        {"Shift", Qt::ShiftModifier},
+        {"Option", Qt::AltModifier},
+    };
+    for (const auto &w : words) {
+        const QString word = QString::fromLatin1(w.word);
+        if (text.size() > word.size() && text.startsWith(word, Qt::CaseInsensitive)
+            && (text.at(word.size()) == u'+' || text.at(word.size()) == u' ')) {
+            modifiers |= w.modifier;
+            text.remove(0, word.size() + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The standard editing commands act on the focused text field, not on a
+// handler of the program.
+bool isStandardEditCommand(const QString &name)
+{
+    for (const char *n : {"EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"})
+        if (sameName(name, QString::fromLatin1(n)))
+            return true;
+    return false;
+}
+
+template <typename Edit>
+void runOnTextEdit(Edit *edit, const QString &name)
+{
+    const bool canChange = !edit->isReadOnly();
+    if (sameName(name, QStringLiteral("EditCut"))) {
+        if (canChange)
+            edit->cut();
+    } else if (sameName(name, QStringLiteral("EditCopy"))) {
+        edit->copy();
+    } else if (sameName(name, QStringLiteral("EditPaste"))) {
+        if (canChange)
+            edit->paste();
+    } else if (sameName(name, QStringLiteral("EditClear"))) {
+        if (canChange)
+            edit->textCursor().removeSelectedText();
+    } else {
+        edit->selectAll();
+    }
+}
+
+bool runStandardEditCommand(const QString &name, QWidget *focus)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(focus)) {
+        const bool canChange = !line->isReadOnly();
+        if (sameName(name, QStringLiteral("EditCut"))) {
+            if (canChange)
+                line->cut();
+        } else if (sameName(name, QStringLiteral("EditCopy"))) {
+            line->copy();
+        } else if (sameName(name, QStringLiteral("EditPaste"))) {
+            if (canChange)
+                line->paste();
+        } else if (sameName(name, QStringLiteral("EditClear"))) {
+            // del() without a selection would delete the next character.
+            if (canChange && line->hasSelectedText())
+                line->del();
+        } else {
+            line->selectAll();
+        }
+        return true;
+    }
+    if (auto *text = qobject_cast<QTextEdit *>(focus)) {
+        runOnTextEdit(text, name);
+        return true;
+    }
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(focus)) {
+        runOnTextEdit(plain, name);
+        return true;
+    }
+    return false;
+}
+
+// Quitting closes the windows first; a window that refuses to close (its
+// close handler ignores the event) keeps the application running.
+void quitApplication()
+{
+    QApplication::closeAllWindows();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        const Qt::WindowType type = w->windowType();
+        if (w->isVisible() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop
+            && type != Qt::SplashScreen)
+            return;
+    }
+    QCoreApplication::quit();
+}
+
+} // namespace
+
+QKeySequence keySequenceFromShortcutText(const QString &text)
+{
+    QString rest = text;
+    Qt::KeyboardModifiers modifiers;
+    while (takeModifier(rest, modifiers)) {
+    }
+    if (rest.isEmpty())
+        return {};
+    int key = 0;
+    if (rest.size() == 1 && rest.at(0).unicode() > 0x20 && rest.at(0).unicode() < 0x7f) {
+        // Qt's key codes of printable ASCII keys are their upper-case codes.
+        key = rest.at(0).toUpper().unicode();
+    } else if (sameName(rest, QStringLiteral("BACKSPACE"))) {
+        key = Qt::Key_Backspace;
+    } else {
+        const QKeySequence named = QKeySequence::fromString(rest, QKeySequence::PortableText);
+        if (named.count() != 1 || named[0].keyboardModifiers() != Qt::NoModifier)
+            return {};
+        key = named[0].key();
+    }
+    return QKeySequence(QKeyCombination(modifiers, Qt::Key(key)));
+}
+
+MenuItem::MenuItem(const QString &text, QObject *parent) : QAction(text, parent)
+{
+    setSeparator(text == QLatin1String("-"));
+}
+
+MenuItem::MenuItem(MenuItemClass itemClass, QObject *parent) : QAction(parent), m_class(itemClass)
+{
+    switch (itemClass) {
+    case MenuItemClass::QuitMenuItem:
+        setMenuRole(QAction::QuitRole);
+        break;
+    case MenuItemClass::PrefsMenuItem:
+        setMenuRole(QAction::PreferencesRole);
+        break;
+    case MenuItemClass::AppleMenuItem:
+        setMenuRole(QAction::AboutRole);
+        break;
+    case MenuItemClass::Plain:
+        // Keep "Preferences..." and "About" captions out of guesswork.
+        setMenuRole(QAction::NoRole);
+        break;
+    }
+}
+
+void MenuItem::setKeyboardShortcut(const QString &text)
+{
+    m_shortcutText = text;
+    setShortcut(keySequenceFromShortcutText(text));
+    // The shortcuts work from every window of the application, as with a
+    // menu bar that belongs to the whole application.
+    setShortcutContext(Qt::ApplicationShortcut);
+}
+
+QAction *MenuItem::viewAction()
+{
+    return m_submenu ? m_submenu->menuAction() : this;
+}
+
+MenuBarModel::MenuBarModel(QObject *parent) : QObject(parent) {}
+
+MenuBarModel::~MenuBarModel()
+{
+    // Items first, while their menus still exist; the menus (and with them
+    // their menuActions in the views) afterwards.
+    const QList<MenuItem *> items = findChildren<MenuItem *>(Qt::FindDirectChildrenOnly);
+    qDeleteAll(items);
+    m_menus.clear();
+}
+
+void MenuBarModel::adopt(MenuItem *item)
+{
+    item->setParent(this);
+    if (item->text() == QLatin1String("-"))
+        item->setSeparator(true);
+    // A command item shows a check mark only when it is checkable; choosing
+    // it must not flip the mark by itself (see onItemTriggered).
+    item->setCheckable(!item->isSeparator() && !item->m_submenu);
+    item->setEnabled(item->autoEnable() || item->m_submenu);
+    connect(item, &QAction::triggered, this, &MenuBarModel::onItemTriggered, Qt::UniqueConnection);
+}
+
+void MenuBarModel::giveSubmenu(MenuItem *item)
+{
+    auto menu = std::make_unique<QMenu>();
+    QMenu *m = menu.get();
+    m->setTitle(item->text());
+    m_menus.push_back(std::move(menu));
+    item->m_submenu = m;
+    m_byMenuAction.insert(m->menuAction(), item);
+    // Menu titles and holders keep their menus usable whatever their own
+    // auto-enable flag says.
+    item->setCheckable(false);
+    item->setEnabled(true);
+    auto sync = [item, m] {
+        m->setTitle(item->text());
+        m->menuAction()->setVisible(item->isVisible());
+        m->menuAction()->setEnabled(item->isEnabled());
+    };
+    sync();
+    connect(item, &QAction::changed, m, sync);
+}
+
+void MenuBarModel::append(MenuItem *parent, MenuItem *item)
+{
+    if (!item)
+        return;
+    adopt(item);
+    item->m_parentItem = parent;
+    if (!parent) {
+        giveSubmenu(item);
+        m_topLevel.append(item);
+        for (const QPointer<QMenuBar> &view : std::as_const(m_views))
+            if (view)
+                view->addAction(item->viewAction());
+        return;
+    }
+    if (!parent->m_submenu) {
+        // The item becomes a holder: show its menu where the item stood.
+        giveSubmenu(parent);
+        if (MenuItem *grand = parent->m_parentItem) {
+            grand->m_submenu->insertAction(parent, parent->viewAction());
+            grand->m_submenu->removeAction(parent);
+        }
+    }
+    parent->m_submenu->addAction(item);
+}
+
+bool MenuBarModel::install(MenuItem *item)
+{
+    if (!item)
+        return false;
+    MenuItem *last = nullptr;
+    const QList<MenuItem *> items = allItems();
+    for (MenuItem *m : items)
+        if (m != item && sameName(m->name(), item->name()) && (!last || m->index() > last->index()))
+            last = m;
+    adopt(item);
+    if (!last || !last->m_parentItem) {
+        item->setIndex(0);
+        return false;
+    }
+    item->setIndex(last->index() + 1);
+    item->m_parentItem = last->m_parentItem;
+    QMenu *menu = last->m_parentItem->m_submenu;
+    const QList<QAction *> actions = menu->actions();
+    const qsizetype at = actions.indexOf(last->viewAction());
+    menu->insertAction(at + 1 < actions.size() ? actions.at(at + 1) : nullptr, item);
+    return true;
+}
+
+MenuItem *MenuBarModel::itemForViewAction(QAction *action) const
+{
+    if (MenuItem *holder = m_byMenuAction.value(action))
+        return holder;
+    return qobject_cast<MenuItem *>(action);
+}
+
+QList<MenuItem *> MenuBarModel::children(MenuItem *parent) const
+{
+    if (!parent)
+        return m_topLevel;
+    QList<MenuItem *> result;
+    if (!parent->m_submenu)
+        return result;
+    const QList<QAction *> actions = parent->m_submenu->actions();
+    for (QAction *a : actions)
+        if (MenuItem *m = itemForViewAction(a))
+            result.append(m);
+    return result;
+}
+
+QList<MenuItem *> MenuBarModel::allItems() const
+{
+    QList<MenuItem *> result;
+    std::function<void(MenuItem *)> walk = [&](MenuItem *parent) {
+        const QList<MenuItem *> kids = children(parent);
+        for (MenuItem *m : kids) {
+            result.append(m);
+            walk(m);
+        }
+    };
+    walk(nullptr);
+    return result;
+}
+
+MenuItem *MenuBarModel::child(MenuItem *parent, const QString &name) const
+{
+    const QList<MenuItem *> kids = children(parent);
+    for (MenuItem *m : kids)
+        if (sameName(m->name(), name))
+            return m;
+    return nullptr;
+}
+
+MenuItem *MenuBarModel::find(const QString &name) const
+{
+    const QList<MenuItem *> items = allItems();
+    for (MenuItem *m : items)
+        if (sameName(m->name(), name))
+            return m;
+    return nullptr;
+}
+
+MenuItem *MenuBarModel::find(const QString &name, int index) const
+{
+    const QList<MenuItem *> items = allItems();
+    for (MenuItem *m : items)
+        if (m->index() == index && sameName(m->name(), name))
+            return m;
+    return nullptr;
+}
+
+QMenuBar *MenuBarModel::createMenuBar(QWidget *parent) const
+{
+    auto *bar = new QMenuBar(parent);
+    for (MenuItem *top : m_topLevel)
+        bar->addAction(top->viewAction());
+    m_views.removeAll(nullptr);
+    m_views.append(bar);
+    return bar;
+}
+
+bool MenuBarModel::popup(const QString &name, const QPoint &globalPos) const
+{
+    MenuItem *item = find(name);
+    if (!item || !item->m_submenu)
+        return false;
+    item->m_submenu->popup(globalPos);
+    return true;
+}
+
+void MenuBarModel::bind(const QString &name, std::function<void(int)> handler)
+{
+    m_handlers.insert(handlerKey(name), std::move(handler));
+}
+
+bool MenuBarModel::choose(const QString &name, int index)
+{
+    MenuItem *item = index < 0 ? find(name) : find(name, index);
+    if (!item || item->isSeparator() || item->m_submenu || !item->isEnabled())
+        return false;
+    return dispatch(item);
+}
+
+QWidget *MenuBarModel::frontWindow() const
+{
+    if (m_frontOverride)
+        return m_frontOverride;
+    return QApplication::activeWindow();
+}
+
+void MenuBarModel::setFrontWindowForTesting(QWidget *window)
+{
+    m_frontOverride = window;
+}
+
+void MenuBarModel::onItemTriggered(bool checked)
+{
+    auto *item = qobject_cast<MenuItem *>(sender());
+    if (!item)
+        return;
+    // QAction flips a checkable action's mark when it is chosen; the
+    // program's handlers set the marks themselves, so put it back.
+    if (item->isCheckable())
+        item->setChecked(!checked);
+    dispatch(item);
+}
+
+bool MenuBarModel::dispatch(MenuItem *item)
+{
+    const QString name = item->name();
+    const int index = item->index();
+    QWidget *front = frontWindow();
+
+    if (isStandardEditCommand(name)) {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus && front)
+            focus = front->focusWidget();
+        return runStandardEditCommand(name, focus);
+    }
+    if (sameName(name, QStringLiteral("FileQuit"))) {
+        quitApplication();
+        return true;
+    }
+    if (auto *target = dynamic_cast<MenuHandlerTarget *>(front))
+        if (target->menuAction(name, index))
+            return true;
+    const auto it = m_handlers.constFind(handlerKey(name));
+    if (it == m_handlers.constEnd() || !*it)
+        return false;
+    // A copy: the handler may bind anew while it runs.
+    const std::function<void(int)> handler = *it;
+    handler(index);
+    return true;
+}
+
+} // namespace platform

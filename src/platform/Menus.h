@@ -1,0 +1,157 @@
+// Menus by name: our stand-in for a framework menu bar whose items carry a
+// command name, whose handlers are bound by that name, and whose one bar
+// object is shown by every window that has a menu bar.
+#pragma once
+
+#include <QAction>
+#include <QHash>
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QMenu;
+class QMenuBar;
+class QPoint;
+class QWidget;
+
+namespace platform {
+
+// The key combination of a stored shortcut text such as "Cmd+Shift+S",
+// "Cmd+OPTION S", "Cmd+BACKSPACE" or "Cmd+Option++": Cmd is Ctrl, Option is
+// Alt. Modifier words ignore case and may be followed by "+" or a blank.
+// Empty for an empty or unreadable text.
+QKeySequence keySequenceFromShortcutText(const QString &text);
+
+// The platform shows these in its application menu where it has one.
+enum class MenuItemClass { Plain, QuitMenuItem, PrefsMenuItem, AppleMenuItem };
+
+class MenuBarModel;
+
+// One menu item. Its caption, check mark, enabled state and visibility are
+// QAction's (text(), isChecked(), isEnabled(), isVisible() and setters); a
+// caption of "-" makes a separator once the item is appended to a menu.
+// A top-level menu or an item that has children (a submenu holder) carries
+// a QMenu; views show that menu's menuAction(), kept in step with the item.
+class MenuItem : public QAction
+{
+    Q_OBJECT
+public:
+    explicit MenuItem(const QString &text = QString(), QObject *parent = nullptr);
+    explicit MenuItem(MenuItemClass itemClass, QObject *parent = nullptr);
+
+    // The command identifier (also the objectName).
+    QString name() const { return objectName(); }
+    void setName(const QString &name) { setObjectName(name); }
+    // The element's index in its menu array; -1 for an item of no array.
+    int index() const { return m_index; }
+    void setIndex(int index) { m_index = index; }
+    bool autoEnable() const { return m_autoEnable; }
+    void setAutoEnable(bool on) { m_autoEnable = on; }
+    QString tag() const { return m_tag; }
+    void setTag(const QString &tag) { m_tag = tag; }
+    // The shortcut text exactly as stored; the key sequence follows it.
+    QString keyboardShortcut() const { return m_shortcutText; }
+    void setKeyboardShortcut(const QString &text);
+
+    MenuItemClass itemClass() const { return m_class; }
+    // The menu of a top-level menu or submenu holder, else nullptr.
+    QMenu *submenu() const { return m_submenu; }
+    // The item this one was appended to; nullptr for a top-level menu.
+    MenuItem *parentItem() const { return m_parentItem; }
+    // What to add to a QMenu to show this item (the submenu's menuAction()
+    // for a holder, else the item itself).
+    QAction *viewAction();
+
+private:
+    friend class MenuBarModel;
+    int m_index = -1;
+    bool m_autoEnable = true;
+    QString m_tag;
+    QString m_shortcutText;
+    MenuItemClass m_class = MenuItemClass::Plain;
+    QMenu *m_submenu = nullptr;
+    MenuItem *m_parentItem = nullptr;
+};
+
+// Implemented by windows whose menu handlers take commands while they are in
+// front. Returns true when the window handled the command; false passes it
+// on to the handler bound by the application.
+class MenuHandlerTarget
+{
+public:
+    virtual ~MenuHandlerTarget() = default;
+    virtual bool menuAction(const QString &name, int index) = 0;
+};
+
+// The one menu bar object of a run: the top-level menus in order, lookup by
+// name, handler binding and dispatch, and QMenuBar views sharing its menus.
+class MenuBarModel : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MenuBarModel(QObject *parent = nullptr);
+    ~MenuBarModel() override;
+
+    // Appends item after parent's present children; parent nullptr appends
+    // a top-level menu. The model takes ownership of the item.
+    void append(MenuItem *parent, MenuItem *item);
+    // Installs item as the next element of the menu array of its name: it
+    // takes the next free index and stands after the array's last element.
+    // Returns false (and keeps the item out of every menu) when no element
+    // of that name exists yet.
+    bool install(MenuItem *item);
+
+    // Direct children only; parent nullptr means the bar. Case is ignored.
+    MenuItem *child(MenuItem *parent, const QString &name) const;
+    // Anywhere below the bar, hidden or not; case is ignored. nullptr when
+    // no item bears the name (or the name and index).
+    MenuItem *find(const QString &name) const;
+    MenuItem *find(const QString &name, int index) const;
+
+    QList<MenuItem *> topLevelMenus() const { return m_topLevel; }
+    QList<MenuItem *> children(MenuItem *parent) const;
+    // Every item below the bar in menu order (each menu before its items).
+    QList<MenuItem *> allItems() const;
+
+    // A menu bar widget for a window, showing this model's menus and items
+    // (shared, so a change made once shows in every view).
+    QMenuBar *createMenuBar(QWidget *parent) const;
+    // Pops up the menu of a top-level menu or holder at a global position,
+    // also when that menu is hidden in the bar. False when it has no menu.
+    bool popup(const QString &name, const QPoint &globalPos) const;
+
+    // Binds an application-level handler to an item name (case ignored);
+    // it receives the chosen element's index (-1 for plain items).
+    void bind(const QString &name, std::function<void(int index)> handler);
+    // Runs the item of that name (and index, for an array element) as a
+    // click does. False when no enabled command item bears it or nothing
+    // took the command.
+    bool choose(const QString &name, int index = -1);
+
+    // The window that gets commands first: the one set here (for tests),
+    // else the application's active window.
+    QWidget *frontWindow() const;
+    void setFrontWindowForTesting(QWidget *window);
+
+private:
+    void adopt(MenuItem *item);
+    void giveSubmenu(MenuItem *item);
+    MenuItem *itemForViewAction(QAction *action) const;
+    void onItemTriggered(bool checked);
+    bool dispatch(MenuItem *item);
+
+    QList<MenuItem *> m_topLevel;
+    std::vector<std::unique_ptr<QMenu>> m_menus;
+    QHash<const QAction *, MenuItem *> m_byMenuAction;
+    mutable QList<QPointer<QMenuBar>> m_views;
+    QHash<QString, std::function<void(int)>> m_handlers;
+    QPointer<QWidget> m_frontOverride;
+};
+
+} // namespace platform

@@ -1,0 +1,47 @@
+// The seam between the program and everything modal or outside the process:
+// message boxes, the beep, URL hand-off, open and save panels, sound and
+// printing. The application installs the Qt implementation; tests install a
+// recording fake that answers at once, so nothing ever blocks on a modal loop.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QWidget;
+class QTextDocument;
+
+namespace platform {
+
+class SystemServices
+{
+public:
+    virtual ~SystemServices() = default;
+
+    // A modal message with an OK button; returns once dismissed.
+    virtual void msgBox(const QString &text) = 0;
+    // The system alert sound.
+    virtual void beep() = 0;
+    // Hands a web or mailto: URL to the system's default handler.
+    virtual bool showUrl(const QString &url) = 0;
+    // An open panel offering files of the given file-type names
+    // (e.g. {"Text/Any", "TSLN/NOTEDATA"}); empty when cancelled.
+    virtual QString openPanel(const QStringList &fileTypeNames) = 0;
+    // A save panel with a default file name, filtered by one file-type name;
+    // empty when cancelled.
+    virtual QString savePanel(const QString &defaultName, const QString &fileTypeName) = 0;
+    // Plays a sound file once, without waiting for it to finish.
+    virtual void playSound(const QString &path) = 0;
+    // Shows the page setup dialog; returns false when cancelled.
+    virtual bool pageSetup(QWidget *parent) = 0;
+    // Shows the print dialog and prints the document; returns false when
+    // cancelled or when printing failed.
+    virtual bool print(QWidget *parent, QTextDocument *document) = 0;
+};
+
+// The services in use. Never null after install().
+SystemServices &services();
+// Installs an implementation (the application installs the Qt one at start-up).
+void installServices(std::unique_ptr<SystemServices> impl);
+
+} // namespace platform

@@ -1,0 +1,62 @@
+// The application object: one per run, reached through App(). It hides the
+// search-scope menu when the application opens, removes the undo files when
+// it closes, imports files opened with the application, and carries the
+// application-level menu commands.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+class MenuBarModel;
+}
+
+class app : public QObject
+{
+    Q_OBJECT
+public:
+    app();
+
+    // The application's short version text.
+    static QString ShortVersion();
+    platform::MenuBarModel *MenuBar() const { return m_menuBar; }
+    void setMenuBar(platform::MenuBarModel *bar) { m_menuBar = bar; }
+
+    // Events raised by the framework.
+    virtual void Event_OpenDocument(const QString &path);
+    virtual void Event_Open();
+    virtual void Event_Close();
+
+    // Application-level menu commands, bound by item name at start-up.
+    void _varnholtonline_Action();
+    void _about_Action();
+    void _helpreg_Action();
+    void _prefm_Action();
+    void _SetFavorite_Action();
+    void _HelpSubmitAQuestion_Action();
+    void _HelpUpdates_Action();
+    void _favoriteColorsEditFavoriteColors_Action();
+
+private:
+    platform::MenuBarModel *m_menuBar = nullptr;
+};
+
+// The registered application object (nullptr before start-up step 3).
+app *App();
+
+namespace shell {
+
+// Start-up, from framework initialisation to the event loop and back out.
+// Returns the process exit code.
+int _Main();
+// The start-up routines, in the order _Startup runs them.
+void _Startup();
+void _InitFileTypes();
+void _NewAppInstance();
+void _ApplicationAddMenuHandlers();
+void _MakeDefaultView();
+// Releases the objects that live for the whole run.
+void releaseRunObjects();
+
+} // namespace shell

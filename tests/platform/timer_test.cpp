@@ -1,0 +1,44 @@
+#include "platform/Timer.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using platform::Timer;
+
+TEST(Timer, SingleShotFiresOnceAfterTheLatestReArm)
+{
+    Timer t(nullptr, 30, Timer::Single);
+    int fired = 0;
+    t.action = [&] { ++fired; };
+    QTest::qWait(15);
+    t.reset(); // re-arm: the period starts again
+    QTest::qWait(15);
+    EXPECT_EQ(fired, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(fired, 1, 2000);
+    QTest::qWait(80);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(t.mode(), Timer::Off);
+}
+
+TEST(Timer, RepeatingUntilSwitchedOffAndNeverReentrant)
+{
+    Timer t(nullptr, 10, Timer::Multiple);
+    int fired = 0;
+    int depth = 0, maxDepth = 0;
+    t.action = [&] {
+        ++depth;
+        maxDepth = std::max(maxDepth, depth);
+        ++fired;
+        QTest::qWait(25); // spins the event loop inside the action
+        --depth;
+        if (fired == 3)
+            t.setMode(Timer::Off);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(fired, 3, 3000);
+    QTest::qWait(60);
+    EXPECT_EQ(fired, 3);
+    EXPECT_EQ(maxDepth, 1);
+}

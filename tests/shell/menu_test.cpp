@@ -1,0 +1,505 @@
+// The menu bar: its complete inventory, lookup by name, dispatch of choices
+// to the front window or the application, and the views sharing one bar.
+#include "shell/Menu.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <QWidget>
+
+using platform::MenuItem;
+using platform::MenuItemClass;
+
+namespace {
+
+class MenuTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { releaseMenu(); }
+    void TearDown() override { releaseMenu(); }
+};
+
+// Records the handler calls of a bound name.
+struct Calls
+{
+    QList<int> indexes;
+    std::function<void(int)> handler()
+    {
+        return [this](int index) { indexes << index; };
+    }
+};
+
+struct Expected
+{
+    const char *parent; // the direct parent's name; "" for the bar
+    const char *name;
+    const char *caption;
+    const char *shortcut;
+    bool autoEnable;
+    int index;
+    MenuItemClass itemClass;
+};
+
+constexpr auto P = MenuItemClass::Plain;
+
+// Every item of the bar, in menu order (each menu or holder before its items).
+const Expected kInventory[] = {
+    {"", "FileMenu", "File", "", false, -1, P},
+    {"FileMenu", "FileNewNote", "New Note", "Cmd+N", true, -1, P},
+    {"FileMenu", "FileImportAsNewNote", "Import As New Note...", "Cmd+O", true, -1, P},
+    {"FileMenu", "FileClose", "Close Window", "Cmd+W", true, -1, P},
+    {"FileMenu", "UntitledMenu27", "-", "", true, -1, P},
+    {"FileMenu", "FileExportAsRTF", "Export As RTF...", "Cmd+Shift+S", true, -1, P},
+    {"FileMenu", "FileExportAsText", "Export As Text...", "", true, -1, P},
+    {"FileMenu", "FileExportAsvNote", "Export As vNote...", "", true, -1, P},
+    {"FileMenu", "FileExportNotesToiPod", "iPod Note Transfer...", "Cmd+OPTION S", true, -1, P},
+    {"FileMenu", "UntitledSeparator", "-", "", true, -1, P},
+    {"FileMenu", "FileSendAsEmail", "E-mail This Note", "Cmd+E", true, -1, P},
+    {"FileMenu", "FileOpenURL", "Open Selection As URL", "Cmd+Shift+E", true, -1, P},
+    {"FileMenu", "UntitledMenu26", "-", "", false, -1, P},
+    {"FileMenu", "EditNextNote", "Next Note", "Cmd+]", true, -1, P},
+    {"FileMenu", "EditPreviousNote", "Previous Note", "Cmd+[", true, -1, P},
+    {"FileMenu", "UntitledSeparator1", "-", "", true, -1, P},
+    {"FileMenu", "FileSortNotes", "Sort Notes", "", true, -1, P},
+    {"FileSortNotes", "FileSortNotesByName", "Sort Notes By Name", "", true, -1, P},
+    {"FileSortNotes", "FileSortNotesByCategory", "Sort Notes By Category", "", true, -1, P},
+    {"FileSortNotes", "FileSortNotesByDate", "Sort Notes By Date Created", "", true, -1, P},
+    {"FileSortNotes", "UntitledSeparator2", "-", "", true, -1, P},
+    {"FileSortNotes", "SortNotesKeepNotesSortedByName", "Keep Notes Sorted By Name", "", true, -1, P},
+    {"FileSortNotes", "SortNotesKeepNotesSortedByCategory", "Keep Notes Sorted By Category", "", true, -1, P},
+    {"FileSortNotes", "SortNotesKeepNotesSortedByDateCreated", "Keep Notes Sorted By Date Created", "", true, -1, P},
+    {"FileMenu", "UntitledMenu19", "-", "", false, -1, P},
+    {"FileMenu", "FileNoteCategory", "Note Category", "", true, -1, P},
+    {"FileNoteCategory", "NoteCategoryMenu", "None", "", true, 0, P},
+    {"FileNoteCategory", "UntitledMenu25", "-", "", true, -1, P},
+    {"FileNoteCategory", "NoteCategoryMenu", "Note Category", "", true, 1, P},
+    {"FileNoteCategory", "NoteCategoryMenu", "", "", true, 2, P},
+    {"FileNoteCategory", "NoteCategoryMenu", "", "", true, 3, P},
+    {"FileNoteCategory", "NoteCategoryMenu", "", "", true, 4, P},
+    {"FileNoteCategory", "NoteCategoryMenu", "", "", true, 5, P},
+    {"FileNoteCategory", "NoteCategoryMenu", "", "", true, 6, P},
+    {"FileNoteCategory", "NoteCategoryMenu", "", "", true, 7, P},
+    {"FileNoteCategory", "NoteCategoryMenu", "", "", true, 8, P},
+    {"FileNoteCategory", "NoteCategoryMenu", "", "", true, 9, P},
+    {"FileNoteCategory", "NoteCategoryMenu", "", "", true, 10, P},
+    {"FileMenu", "FileEditNoteInformation", "Edit Note Info...", "Cmd+Option+I", true, -1, P},
+    {"FileMenu", "UntitledMenu24", "-", "", true, -1, P},
+    {"FileMenu", "mPSetup", "Page Setup...", "", true, -1, P},
+    {"FileMenu", "FilePrint", "Print...", "Cmd+P", true, -1, P},
+    {"FileMenu", "UntitledMenu22", "-", "", false, -1, P},
+    {"FileMenu", "FileQuit", "Quit", "Cmd+Q", true, -1, MenuItemClass::QuitMenuItem},
+
+    {"", "MenuEdit", "Edit", "", false, -1, P},
+    {"MenuEdit", "EditUndo", "Undo", "Cmd+Z", false, -1, P},
+    {"MenuEdit", "EditRedo", "Redo", "Cmd+Shift+Z", false, -1, P},
+    {"MenuEdit", "UntitledMenu20", "-", "", false, -1, P},
+    {"MenuEdit", "EditCut", "Cut", "Cmd+X", true, -1, P},
+    {"MenuEdit", "EditCopy", "Copy", "Cmd+C", true, -1, P},
+    {"MenuEdit", "EditPaste", "Paste", "Cmd+V", true, -1, P},
+    {"MenuEdit", "EditClear", "Clear", "", true, -1, P},
+    {"MenuEdit", "EditClearNote", "Clear Note", "Cmd+BACKSPACE", true, -1, P},
+    {"MenuEdit", "EditSelectAll", "Select All", "Cmd+A", false, -1, P},
+    {"MenuEdit", "UntitledMenu18", "-", "", false, -1, P},
+    {"MenuEdit", "EditFind", "Find", "Cmd+F", true, -1, P},
+    {"MenuEdit", "EditFindAgain", "Search Again", "Cmd+G", false, -1, P},
+    {"MenuEdit", "UntitledMenu17", "-", "", false, -1, P},
+    {"MenuEdit", "floatingdocumentmenu", "Show Word Count", "", true, -1, P},
+    {"MenuEdit", "UntitledMenu15", "-", "", false, -1, P},
+    {"MenuEdit", "prefm", "Preferences...", "Cmd+,", true, -1, MenuItemClass::PrefsMenuItem},
+
+    {"", "UntitledMenu11", "Insert", "", false, -1, P},
+    {"UntitledMenu11", "InsertTime", "Short Time", "Cmd+Shift+T", true, -1, P},
+    {"UntitledMenu11", "LongTime", "Long Time", "", true, -1, P},
+    {"UntitledMenu11", "UntitledMenu13", "-", "", false, -1, P},
+    {"UntitledMenu11", "InsertDate", "Short Date", "Cmd+Shift+D", true, -1, P},
+    {"UntitledMenu11", "LongDate", "Long Date", "", true, -1, P},
+    {"UntitledMenu11", "AbbDate", "Abbreviated Long Date", "", true, -1, P},
+    {"UntitledMenu11", "InsertDay", "Day", "", true, -1, P},
+    {"UntitledMenu11", "InsertMonth", "Month", "", true, -1, P},
+    {"UntitledMenu11", "InsertYear", "Year", "", true, -1, P},
+
+    {"", "TheStyleMenu", "Style", "", false, -1, P},
+    {"TheStyleMenu", "MenuFont", "Font", "", true, -1, P},
+    {"MenuFont", "FontName", "FontName", "", true, 0, P},
+    {"MenuFont", "UntitledMenu10", "-", "", false, -1, P},
+    {"MenuFont", "UntitledMenu9", " ", "", false, -1, P},
+    {"TheStyleMenu", "MenuSize", "Size", "", false, -1, P},
+    {"MenuSize", "Size", "9", "", true, 0, P},
+    {"MenuSize", "Size", "10", "", true, 1, P},
+    {"MenuSize", "Size", "12", "", true, 2, P},
+    {"MenuSize", "Size", "14", "", true, 3, P},
+    {"MenuSize", "Size", "18", "", true, 4, P},
+    {"MenuSize", "Size", "24", "", true, 5, P},
+    {"MenuSize", "Size", "36", "", true, 6, P},
+    {"MenuSize", "Size", "48", "", true, 7, P},
+    {"MenuSize", "Size", "72", "", true, 8, P},
+    {"MenuSize", "z", "-", "", false, -1, P},
+    {"MenuSize", "SizeOther", "Other Size...", "Cmd+Shift+O", true, -1, P},
+    {"MenuSize", "UntitledMenu8", "-", "", false, -1, P},
+    {"MenuSize", "SizeIncrease", "Increase Size", "Cmd+Option++", true, -1, P},
+    {"MenuSize", "SizeDecrease", "Decrease Size", "Cmd+Option+-", true, -1, P},
+    {"TheStyleMenu", "MenuStyle", "Style", "", false, -1, P},
+    {"MenuStyle", "PlainText", "Plain Text", "Cmd+T", true, -1, P},
+    {"MenuStyle", "UntitledMenu7", "-", "", false, -1, P},
+    {"MenuStyle", "StyleBold", "Bold", "Cmd+B", true, -1, P},
+    {"MenuStyle", "StyleItalic", "Italic", "Cmd+I", true, -1, P},
+    {"MenuStyle", "mUnderline", "Underline", "Cmd+U", true, -1, P},
+    {"TheStyleMenu", "MenuColor", "Color", "", false, -1, P},
+    {"MenuColor", "ColorBlackMenu", "Black", "", true, -1, P},
+    {"MenuColor", "ColorBlueMenu", "Blue", "", true, -1, P},
+    {"MenuColor", "ColorGreenMenu", "Green", "", true, -1, P},
+    {"MenuColor", "ColorNavyMenu", "Navy", "", true, -1, P},
+    {"MenuColor", "ColorOrangeMenu", "Orange", "", true, -1, P},
+    {"MenuColor", "ColorPurpleMenu", "Purple", "", true, -1, P},
+    {"MenuColor", "ColorRedMenu", "Red", "", true, -1, P},
+    {"MenuColor", "ColorWhiteMenu", "White", "", true, -1, P},
+    {"MenuColor", "ColorYellowMenu", "Yellow", "", true, -1, P},
+    {"MenuColor", "UntitledMenu6", "-", "", false, -1, P},
+    {"MenuColor", "MyColor", "", "", true, 0, P},
+    {"MenuColor", "MyColor", "", "", true, 1, P},
+    {"MenuColor", "MyColor", "", "", true, 2, P},
+    {"MenuColor", "MyColor", "", "", true, 3, P},
+    {"MenuColor", "MyColor", "", "", true, 4, P},
+    {"MenuColor", "MyColor", "", "", true, 5, P},
+    {"MenuColor", "FavoriteColorsEditFavoriteColors", "Edit Favorite Colors...", "", true, -1, P},
+    {"MenuColor", "UntitledMenu5", "-", "", true, -1, P},
+    {"MenuColor", "ColOther", "Other...", "", true, 0, P},
+    {"TheStyleMenu", "UntitledMenu3", "-", "", false, -1, P},
+    {"TheStyleMenu", "settofavorite", "Set Selection To Default Styles", "Cmd+Option+T", true, -1, P},
+    {"TheStyleMenu", "SetFavorite", "Set Default Styles...", "", true, -1, P},
+
+    {"", "HelpMenu", "Help", "", false, -1, P},
+    {"HelpMenu", "varnholtonline", "Varnholt Online...", "", true, -1, P},
+    {"HelpMenu", "helpreg", "How To Donate...", "", true, -1, P},
+    {"HelpMenu", "UntitledMenu2", "-", "", false, -1, P},
+    {"HelpMenu", "HelpSubmitAQuestion", "Contact Varnholt...", "", true, -1, P},
+    {"HelpMenu", "UntitledMenu1", "-", "", true, -1, P},
+    {"HelpMenu", "HelpUpdates", "Check For Updates...", "", true, -1, P},
+    {"HelpMenu", "about", "About Tessaline", "", true, -1, MenuItemClass::AppleMenuItem},
+
+    {"", "HiddenContextualMenu", "", "", true, -1, P},
+    {"HiddenContextualMenu", "SearchInThisNote", "Search This Note", "", true, -1, P},
+    {"HiddenContextualMenu", "SearchInAllNotes", "Search In All Notes", "", true, -1, P},
+};
+
+TEST_F(MenuTest, BuildsEveryItemInOrderWithItsProperties)
+{
+    const QList<MenuItem *> items = Menu()->allItems();
+    ASSERT_EQ(items.size(), 131);
+    ASSERT_EQ(std::size(kInventory), 131u);
+
+    int separators = 0;
+    int holders = 0;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const MenuItem *item = items[i];
+        const Expected &e = kInventory[i];
+        SCOPED_TRACE(QStringLiteral("item %1 (%2)").arg(i).arg(QLatin1String(e.name)).toStdString());
+        EXPECT_EQ(item->name(), QLatin1String(e.name));
+        EXPECT_EQ(item->parentItem() ? item->parentItem()->name() : QString(), QLatin1String(e.parent));
+        EXPECT_EQ(item->text(), QLatin1String(e.caption));
+        EXPECT_EQ(item->keyboardShortcut(), QLatin1String(e.shortcut));
+        EXPECT_EQ(item->autoEnable(), e.autoEnable);
+        EXPECT_EQ(item->index(), e.index);
+        EXPECT_EQ(item->itemClass(), e.itemClass);
+        EXPECT_EQ(item->isSeparator(), QLatin1String(e.caption) == QLatin1String("-"));
+        // Menus and holders stay usable whatever their flag; the rest start
+        // enabled exactly when they enable themselves.
+        EXPECT_EQ(item->isEnabled(), e.autoEnable || item->submenu() != nullptr);
+        if (item->isSeparator())
+            ++separators;
+        if (item->submenu() && item->parentItem())
+            ++holders;
+    }
+    EXPECT_EQ(separators, 23);
+    EXPECT_EQ(holders, 6);
+
+    QStringList tops;
+    for (const MenuItem *top : Menu()->topLevelMenus())
+        tops << top->name();
+    EXPECT_EQ(tops, QStringList({"FileMenu", "MenuEdit", "UntitledMenu11", "TheStyleMenu", "HelpMenu",
+                                 "HiddenContextualMenu"}));
+}
+
+TEST_F(MenuTest, SecondCallReturnsTheSameBarAndBuildsNothing)
+{
+    class Menu *first = Menu();
+    class Menu *second = Menu();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(second->allItems().size(), 131);
+    EXPECT_EQ(second->topLevelMenus().size(), 6);
+}
+
+TEST_F(MenuTest, LookupFindsItemsAnywhereIgnoringCase)
+{
+    MenuItem *wordCount = floatingdocumentmenu();
+    ASSERT_NE(wordCount, nullptr);
+    EXPECT_EQ(wordCount->parentItem()->name(), QStringLiteral("MenuEdit"));
+    wordCount->setText(QStringLiteral("Hide Word Count"));
+    EXPECT_EQ(Menu()->find(QStringLiteral("FLOATINGDOCUMENTMENU")), wordCount);
+
+    EXPECT_EQ(Menu()->find(QStringLiteral("size"), 8)->text(), QStringLiteral("72"));
+    EXPECT_EQ(Menu()->find(QStringLiteral("Size"), 9), nullptr);
+    EXPECT_EQ(Menu()->find(QStringLiteral("NoSuchItem")), nullptr);
+
+    // Child looks one level down only.
+    EXPECT_EQ(Menu()->child(nullptr, QStringLiteral("FileSortNotes")), nullptr);
+    MenuItem *file = Menu()->child(nullptr, QStringLiteral("filemenu"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(Menu()->child(file, QStringLiteral("FILESORTNOTES")), Menu()->find(QStringLiteral("FileSortNotes")));
+
+    // Hidden menus are still found.
+    HiddenContextualMenu()->setVisible(false);
+    EXPECT_EQ(Menu()->find(QStringLiteral("hiddencontextualmenu")), HiddenContextualMenu());
+    EXPECT_EQ(Menu()->find(QStringLiteral("SearchInAllNotes"))->parentItem(), HiddenContextualMenu());
+}
+
+TEST_F(MenuTest, ChoosingRunsTheHandlerBoundToTheNameWithTheIndex)
+{
+    Calls category, newNote, favorites, size, other, undo;
+    Menu()->bind(QStringLiteral("NoteCategoryMenu"), category.handler());
+    Menu()->bind(QStringLiteral("filenewNote"), newNote.handler());
+    Menu()->bind(QStringLiteral("favoriteColorsEditFavoriteColors"), favorites.handler());
+    Menu()->bind(QStringLiteral("Size"), size.handler());
+    Menu()->bind(QStringLiteral("ColOther"), other.handler());
+    Menu()->bind(QStringLiteral("EditUndo"), undo.handler());
+
+    // A click on the third line of Note Category (after the separator).
+    QMenu *categories = Menu()->find(QStringLiteral("FileNoteCategory"))->submenu();
+    QAction *third = categories->actions().at(2);
+    third->trigger();
+    EXPECT_EQ(category.indexes, QList<int>({1}));
+    EXPECT_FALSE(third->isChecked()); // choosing sets no mark by itself
+
+    EXPECT_TRUE(Menu()->choose(QStringLiteral("FileNewNote")));
+    EXPECT_EQ(newNote.indexes, QList<int>({-1}));
+    EXPECT_TRUE(Menu()->choose(QStringLiteral("FavoriteColorsEditFavoriteColors")));
+    EXPECT_EQ(favorites.indexes.size(), 1);
+    EXPECT_TRUE(Menu()->choose(QStringLiteral("Size"), 8));
+    EXPECT_EQ(size.indexes, QList<int>({8}));
+    EXPECT_TRUE(Menu()->choose(QStringLiteral("ColOther"), 0));
+    EXPECT_EQ(other.indexes, QList<int>({0}));
+
+    // A disabled item (Undo until enabling code enables it) runs nothing, as
+    // with a click; neither do unknown names or separators.
+    EXPECT_FALSE(Menu()->choose(QStringLiteral("EditUndo")));
+    EXPECT_TRUE(undo.indexes.isEmpty());
+    EXPECT_FALSE(Menu()->choose(QStringLiteral("NoSuchItem")));
+    EXPECT_FALSE(Menu()->choose(QStringLiteral("UntitledMenu27")));
+}
+
+class HandlingWindow : public QWidget, public platform::MenuHandlerTarget
+{
+public:
+    bool menuAction(const QString &name, int index) override
+    {
+        seen << QStringLiteral("%1/%2").arg(name).arg(index);
+        return name == QLatin1String("FileClose");
+    }
+    QStringList seen;
+};
+
+TEST_F(MenuTest, FrontWindowTakesCommandsBeforeTheApplication)
+{
+    HandlingWindow window;
+    Menu()->setFrontWindowForTesting(&window);
+    Calls close, newNote;
+    Menu()->bind(QStringLiteral("FileClose"), close.handler());
+    Menu()->bind(QStringLiteral("FileNewNote"), newNote.handler());
+
+    EXPECT_TRUE(Menu()->choose(QStringLiteral("FileClose")));
+    EXPECT_TRUE(close.indexes.isEmpty());
+    EXPECT_TRUE(Menu()->choose(QStringLiteral("FileNewNote")));
+    EXPECT_EQ(newNote.indexes.size(), 1);
+    EXPECT_EQ(window.seen, QStringList({"FileClose/-1", "FileNewNote/-1"}));
+}
+
+TEST_F(MenuTest, StandardEditingCommandsActOnTheFocusedField)
+{
+    QWidget window;
+    auto *line = new QLineEdit(&window);
+    auto *text = new QTextEdit(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(line);
+    layout->addWidget(text);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Menu()->setFrontWindowForTesting(&window);
+    // The focused field enables Select All; nothing else does yet.
+    Menu()->find(QStringLiteral("EditSelectAll"))->setEnabled(true);
+
+    line->setText(QStringLiteral("hello world"));
+    line->setFocus();
+    line->setCursorPosition(0);
+    EXPECT_TRUE(Menu()->choose(QStringLiteral("EditClear"))); // nothing selected: nothing deleted
+    EXPECT_EQ(line->text(), QStringLiteral("hello world"));
+    Menu()->choose(QStringLiteral("EditSelectAll"));
+    EXPECT_EQ(line->selectedText(), QStringLiteral("hello world"));
+    Menu()->choose(QStringLiteral("EditCut"));
+    EXPECT_EQ(line->text(), QString());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("hello world"));
+    Menu()->choose(QStringLiteral("EditPaste"));
+    Menu()->choose(QStringLiteral("EditPaste"));
+    EXPECT_EQ(line->text(), QStringLiteral("hello worldhello world"));
+
+    text->setPlainText(QStringLiteral("some text"));
+    text->setFocus();
+    Menu()->choose(QStringLiteral("EditSelectAll"));
+    Menu()->choose(QStringLiteral("EditCopy"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("some text"));
+    Menu()->choose(QStringLiteral("EditClear"));
+    EXPECT_EQ(text->toPlainText(), QString());
+    Menu()->setFrontWindowForTesting(nullptr);
+}
+
+TEST_F(MenuTest, ViewsShareItemsAndTheHiddenMenuStillPopsUp)
+{
+    QWidget main, prefs;
+    QMenuBar *one = Menu()->createMenuBar(&main);
+    QMenuBar *two = Menu()->createMenuBar(&prefs);
+    ASSERT_EQ(one->actions(), two->actions());
+    ASSERT_EQ(one->actions().size(), 6);
+
+    // A caption changed once shows in both bars, titles included.
+    Menu()->find(QStringLiteral("MenuEdit"))->setText(QStringLiteral("Edit!"));
+    EXPECT_EQ(one->actions().at(1)->text(), QStringLiteral("Edit!"));
+    EXPECT_EQ(two->actions().at(1)->text(), QStringLiteral("Edit!"));
+    MenuItem *wordCount = floatingdocumentmenu();
+    wordCount->setChecked(true);
+    for (QMenuBar *bar : {one, two}) {
+        QMenu *edit = bar->actions().at(1)->menu();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(edit->actions().contains(wordCount));
+    }
+
+    HiddenContextualMenu()->setVisible(false);
+    main.resize(600, 100);
+    main.show();
+    QAction *hiddenTitle = one->actions().at(5);
+    EXPECT_FALSE(hiddenTitle->isVisible());
+    EXPECT_TRUE(one->actionGeometry(hiddenTitle).isEmpty());
+    EXPECT_FALSE(one->actionGeometry(one->actions().at(4)).isEmpty());
+
+    Calls scope;
+    Menu()->bind(QStringLiteral("SearchInAllNotes"), scope.handler());
+    ASSERT_TRUE(Menu()->popup(QStringLiteral("HiddenContextualMenu"), main.mapToGlobal(QPoint(10, 10))));
+    QMenu *popup = HiddenContextualMenu()->submenu();
+    EXPECT_TRUE(popup->isVisible());
+    popup->actions().at(1)->trigger();
+    popup->hide();
+    EXPECT_EQ(scope.indexes, QList<int>({-1}));
+}
+
+TEST_F(MenuTest, KeyboardShortcutsReachItemsInSubmenus)
+{
+    QWidget window;
+    Menu()->createMenuBar(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Calls newNote, decrease, transfer;
+    Menu()->bind(QStringLiteral("FileNewNote"), newNote.handler());
+    Menu()->bind(QStringLiteral("SizeDecrease"), decrease.handler());
+    Menu()->bind(QStringLiteral("FileExportNotesToiPod"), transfer.handler());
+
+    QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_Minus, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(newNote.indexes.size(), 1);
+    EXPECT_EQ(decrease.indexes.size(), 1);
+    EXPECT_EQ(transfer.indexes.size(), 1);
+}
+
+TEST_F(MenuTest, FontNameItemsJoinTheArrayAfterItsLastElement)
+{
+    Calls font;
+    Menu()->bind(QStringLiteral("FontName"), font.handler());
+    auto *second = new FontName;
+    auto *third = new FontName;
+    EXPECT_EQ(second->index(), 1);
+    EXPECT_EQ(third->index(), 2);
+    EXPECT_EQ(Menu()->find(QStringLiteral("fontname"), 2), third);
+
+    QStringList order;
+    for (const MenuItem *m : Menu()->children(Menu()->find(QStringLiteral("MenuFont"))))
+        order << QStringLiteral("%1:%2").arg(m->name()).arg(m->index());
+    EXPECT_EQ(order, QStringList({"FontName:0", "FontName:1", "FontName:2", "UntitledMenu10:-1",
+                                  "UntitledMenu9:-1"}));
+    EXPECT_TRUE(Menu()->choose(QStringLiteral("FontName"), 2));
+    EXPECT_EQ(font.indexes, QList<int>({2}));
+}
+
+class RefusingWindow : public QWidget
+{
+protected:
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+
+TEST_F(MenuTest, QuitStopsWhenAWindowRefusesToClose)
+{
+    RefusingWindow stubborn;
+    stubborn.show();
+    EXPECT_TRUE(Menu()->choose(QStringLiteral("FileQuit")));
+    EXPECT_TRUE(stubborn.isVisible());
+}
+
+TEST(MenuShortcuts, EveryStoredTextBecomesItsKeyCombination)
+{
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    const struct
+    {
+        const char *text;
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+    } cases[] = {
+        {"Cmd+N", ctrl, Qt::Key_N},
+        {"Cmd+O", ctrl, Qt::Key_O},
+        {"Cmd+W", ctrl, Qt::Key_W},
+        {"Cmd+Shift+S", ctrlShift, Qt::Key_S},
+        {"Cmd+OPTION S", ctrlAlt, Qt::Key_S},
+        {"Cmd+E", ctrl, Qt::Key_E},
+        {"Cmd+Shift+E", ctrlShift, Qt::Key_E},
+        {"Cmd+]", ctrl, Qt::Key_BracketRight},
+        {"Cmd+[", ctrl, Qt::Key_BracketLeft},
+        {"Cmd+Option+I", ctrlAlt, Qt::Key_I},
+        {"Cmd+P", ctrl, Qt::Key_P},
+        {"Cmd+Q", ctrl, Qt::Key_Q},
+        {"Cmd+Z", ctrl, Qt::Key_Z},
+        {"Cmd+Shift+Z", ctrlShift, Qt::Key_Z},
+        {"Cmd+X", ctrl, Qt::Key_X},
+        {"Cmd+C", ctrl, Qt::Key_C},
+        {"Cmd+V", ctrl, Qt::Key_V},
+        {"Cmd+BACKSPACE", ctrl, Qt::Key_Backspace},
+        {"Cmd+A", ctrl, Qt::Key_A},
+        {"Cmd+F", ctrl, Qt::Key_F},
+        {"Cmd+G", ctrl, Qt::Key_G},
+        {"Cmd+,", ctrl, Qt::Key_Comma},
+        {"Cmd+Shift+T", ctrlShift, Qt::Key_T},
+        {"Cmd+Shift+D", ctrlShift, Qt::Key_D},
+        {"Cmd+Option+T", ctrlAlt, Qt::Key_T},
+        {"Cmd+Shift+O", ctrlShift, Qt::Key_O},
+        {"Cmd+Option++", ctrlAlt, Qt::Key_Plus},
+        {"Cmd+Option+-", ctrlAlt, Qt::Key_Minus},
+        {"Cmd+T", ctrl, Qt::Key_T},
+        {"Cmd+B", ctrl, Qt::Key_B},
+        {"Cmd+I", ctrl, Qt::Key_I},
+        {"Cmd+U", ctrl, Qt::Key_U},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(platform::keySequenceFromShortcutText(QString::fromLatin1(c.text)),
+                  QKeySequence(QKeyCombination(c.modifiers, c.key)));
+    }
+    EXPECT_TRUE(platform::keySequenceFromShortcutText(QString()).isEmpty());
+}
+
+} // namespace

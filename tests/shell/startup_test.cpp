@@ -1,0 +1,72 @@
+// Start-up and quitting, through the real start-up routine and event loop.
+#include "mainwindow/doc.h"
+#include "platform/Folders.h"
+#include "platform/Menus.h"
+#include "shell/App.h"
+#include "shell/FileTypes.h"
+#include "shell/Menu.h"
+#include "shell/UndoFolder.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+TEST(Startup, OpensTheMainWindowWithItsMenusAndQuitsWithCodeZero)
+{
+    const QString undo = UndoFolder::path(platform::temporaryFolder());
+    for (const char *level : {"0", "1", "5"})
+        testenv::writeFile(undo + "/" + level, "level");
+
+    QStringList titles;
+    QString windowTitle;
+    QSize size, minimum;
+    bool hiddenMenuShown = true;
+    QTimer::singleShot(50, [&] {
+        doc *w = mainWindow();
+        windowTitle = w->windowTitle();
+        size = w->size();
+        minimum = w->minimumSize();
+        for (QAction *a : w->menuBar()->actions())
+            if (a->isVisible())
+                titles << a->text();
+        hiddenMenuShown = HiddenContextualMenu()->isVisible();
+        EXPECT_EQ(App()->MenuBar(), Menu());
+        EXPECT_EQ(FileTypes::all().size(), 5u);
+        Menu()->choose("FileQuit");
+    });
+    const int code = shell::_Main();
+
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(windowTitle, "Tessaline");
+    EXPECT_EQ(size, QSize(590, 368));
+    EXPECT_EQ(minimum, QSize(550, 200));
+    EXPECT_EQ(titles, (QStringList{"File", "Edit", "Insert", "Style", "Help"}));
+    EXPECT_FALSE(hiddenMenuShown);
+    EXPECT_FALSE(QFileInfo::exists(undo)); // the undo files and folder went on quitting
+    EXPECT_EQ(App(), nullptr);             // run objects released after the loop
+}
+
+TEST(Startup, ClosingTheMainWindowEndsTheRun)
+{
+    QTimer::singleShot(50, [] { mainWindow()->close(); });
+    EXPECT_EQ(shell::_Main(), 0);
+}
+
+TEST(Startup, TheProgramStartsAndKeepsRunning)
+{
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TESSALINE_BINARY_DIR "/tessaline"), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    EXPECT_FALSE(program.waitForFinished(1500)) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running);
+    program.kill();
+    program.waitForFinished(5000);
+}

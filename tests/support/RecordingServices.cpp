@@ -1,0 +1,47 @@
+#include "support/RecordingServices.h"
+
+#include <QTextDocument>
+
+namespace {
+RecordingServices *g_instance = nullptr;
+}
+
+RecordingServices &RecordingServices::install()
+{
+    auto owned = std::make_unique<RecordingServices>();
+    g_instance = owned.get();
+    platform::installServices(std::move(owned));
+    return *g_instance;
+}
+
+RecordingServices &RecordingServices::get()
+{
+    return g_instance ? *g_instance : install();
+}
+
+QString RecordingServices::openPanel(const QStringList &fileTypeNames)
+{
+    openPanelRequests << fileTypeNames;
+    if (openPanelAnswers.empty())
+        return {};
+    QString answer = openPanelAnswers.front();
+    openPanelAnswers.pop_front();
+    return answer;
+}
+
+QString RecordingServices::savePanel(const QString &defaultName, const QString &)
+{
+    savePanelDefaults << defaultName;
+    if (savePanelAnswers.empty())
+        return {};
+    QString answer = savePanelAnswers.front();
+    savePanelAnswers.pop_front();
+    return answer;
+}
+
+bool RecordingServices::print(QWidget *, QTextDocument *document)
+{
+    if (printAnswer && document)
+        printedTexts << document->toPlainText();
+    return printAnswer;
+}

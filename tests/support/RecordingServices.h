@@ -1,0 +1,45 @@
+// A recording stand-in for the system services: it never shows anything,
+// records what the program asked for and answers panels from queues.
+#pragma once
+
+#include "platform/Services.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+class RecordingServices : public platform::SystemServices
+{
+public:
+    // Installs a fresh instance as the program's services and returns it.
+    static RecordingServices &install();
+    // The installed instance.
+    static RecordingServices &get();
+
+    void msgBox(const QString &text) override { messages << text; }
+    void beep() override { ++beeps; }
+    bool showUrl(const QString &url) override
+    {
+        urls << url;
+        return true;
+    }
+    QString openPanel(const QStringList &fileTypeNames) override;
+    QString savePanel(const QString &defaultName, const QString &fileTypeName) override;
+    void playSound(const QString &path) override { sounds << path; }
+    bool pageSetup(QWidget *) override { return pageSetupAnswer; }
+    bool print(QWidget *, QTextDocument *document) override;
+
+    QStringList messages;
+    int beeps = 0;
+    QStringList urls;
+    QStringList sounds;
+    // What the panels were asked for.
+    QList<QStringList> openPanelRequests;
+    QStringList savePanelDefaults;
+    // Answers, taken in order; an empty queue answers "cancelled".
+    std::deque<QString> openPanelAnswers;
+    std::deque<QString> savePanelAnswers;
+    bool pageSetupAnswer = true;
+    bool printAnswer = true;
+    QStringList printedTexts;
+};

@@ -1,0 +1,24 @@
+// Per-process test environment: a private temporary home with its own XDG
+// folders, so no test ever reads or writes the real user's files.
+#pragma once
+
+#include <QString>
+
+namespace testenv {
+
+// Creates the temporary home and points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME,
+// XDG_CACHE_HOME and XDG_RUNTIME_DIR into it. Called once by the test main,
+// before the application object exists.
+void setUp();
+
+// The temporary home folder of this test process.
+QString home();
+
+// Writes bytes to a file (creating parent folders); fails the test on error.
+void writeFile(const QString &path, const QByteArray &bytes);
+QByteArray readFile(const QString &path);
+
+// The source tree, for fixtures kept in the repository.
+QString sourceDir();
+
+} // namespace testenv

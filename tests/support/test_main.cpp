@@ -1,0 +1,29 @@
+// One main for every test program: a private home, a fixed locale, Qt offscreen.
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#ifdef TESSALINE_TEST_GUI
+#include <QApplication>
+#include "support/RecordingServices.h"
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char **argv)
+{
+    testenv::setUp();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TestApplication app(argc, argv);
+    TestApplication::setApplicationName("tessaline-tests");
+#ifdef TESSALINE_TEST_GUI
+    // No test may ever block on a real message box, panel or sound.
+    RecordingServices::install();
+#endif
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
