@@ -8,7 +8,7 @@ seconds=${2:-30}
 export QT_QPA_PLATFORM=offscreen
 status=0
 for bin in "$build"/fuzz/fuzz_*; do
-  [ -x "$bin" ] || continue
+  [ -f "$bin" ] && [ -x "$bin" ] || continue
   name=$(basename "$bin")
   seeds="$here/corpus/$name"
   regressions="$here/regressions/$name"

@@ -1,21 +1,30 @@
 #include "mainwindow/doc.h"
 
+#include "mainwindow/NoteListBox.h"
+#include "mainwindow/WindowControls.h"
 #include "platform/Menus.h"
 #include "platform/SharedWindow.h"
 #include "shell/App.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QTimer>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTextEdit>
 
 doc *mainWindow()
 {
     return platform::SharedWindow<doc>::instance();
 }
 
+// Reads like the window's construction order: settings, controls, the
+// controls' Open events, then the window's own Open.
 doc::doc()
 {
     Layout();
+    CreateControls();
+    ListBox1_Open();
+    cSizeBox_Open();
     Event_Open();
 }
 
@@ -29,15 +38,37 @@ void doc::Layout()
     setWindowTitle(QStringLiteral("Tessaline"));
     resize(590, 368);
     setMinimumSize(550, 200);
+
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("content"));
+    // Controls are placed for the designed content size; the edge locks take
+    // them from there to whatever size the content really gets.
+    m_laidOutSize = QSize(590, 368);
+    m_content->resize(m_laidOutSize);
+    setCentralWidget(m_content);
+    m_content->installEventFilter(this);
 }
 
-void doc::Event_Open()
+void doc::applyTextFieldColor(store::Rgb color)
 {
+    const QColor c = QColor::fromRgb(color);
+    for (QWidget *w : {static_cast<QWidget *>(Field1), static_cast<QWidget *>(eFindField)}) {
+        if (!w)
+            continue;
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, c);
+        w->setPalette(p);
+    }
 }
 
-void doc::Event_Close()
+bool doc::menuAction(const QString &name, int index)
 {
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    return noteStoreMenuAction(name, index);
+}
+
+void doc::importasnewnote(const QString &path)
+{
+    Q_UNUSED(path);
 }
 
 void doc::closeEvent(QCloseEvent *event)
@@ -47,4 +78,41 @@ void doc::closeEvent(QCloseEvent *event)
         Event_Close();
     }
     event->accept();
+}
+
+void doc::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    Event_Paint();
+}
+
+// Routes the Qt events of the controls to the window's handlers.
+bool doc::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == m_content && type == QEvent::Resize) {
+        const QSize now = m_content->size();
+        applyEdgeLocks(m_laidOutSize, now);
+        m_laidOutSize = now;
+        Event_Paint();
+    } else if (watched == ListBox1 && (type == QEvent::Resize || type == QEvent::Show)) {
+        Event_Paint();
+    } else if (watched == eFindField) {
+        if (type == QEvent::Resize)
+            placeSearchArrow();
+        else if (type == QEvent::FocusIn)
+            eFindField_GotFocus();
+        else if (type == QEvent::FocusOut)
+            eFindField_LostFocus();
+        else if (type == QEvent::KeyPress)
+            return eFindField_KeyDown(static_cast<QKeyEvent *>(event)->text());
+    } else if (Field1 && watched == Field1->viewport() && type == QEvent::MouseButtonPress) {
+        const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
+        return Field1_MouseDown(p.x(), p.y());
+    } else if (watched == cSizeBox && type == QEvent::FocusIn) {
+        cSizeBox_GotFocus();
+    } else if (watched == cFontBox && type == QEvent::FocusIn) {
+        cFontBox_GotFocus();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

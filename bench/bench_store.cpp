@@ -1,0 +1,235 @@
+// Speed of the stored formats, each beside a yardstick measured in the same
+// run: the property-list codec against libplist on the same bytes (goal:
+// ratio <= 1), the note body codec against QString::fromUtf8 over the same
+// bytes (goal: ratio <= 3). Ratios are shown as counters and in a summary.
+#include "store/NoteBody.h"
+#include "store/NoteIndexFile.h"
+#include "store/SettingsFile.h"
+#include "store/XMLDictionary.h"
+
+#include <benchmark/benchmark.h>
+#include <plist/plist.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+
+using namespace store;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::map<std::string, double> &ratios()
+{
+    static std::map<std::string, double> r;
+    return r;
+}
+
+QString preferencesFile(const QString &name)
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QLatin1Char('/') + name;
+}
+
+// The note index of 10,000 notes, written by the application's own writer.
+const QByteArray &noteIndexBytes()
+{
+    static const QByteArray bytes = [] {
+        std::vector<NoteRow> rows(10000);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            NoteRow &r = rows[i];
+            r.name() = QStringLiteral("Meeting notes %1 – café").arg(i);
+            r.noteNumber() = QString::number(i + 1);
+            r.category() = QString::number(i % 11);
+            r.caret() = QString::number(i * 7 % 500);
+            r.dateCreated() = QStringLiteral("Saturday, December 12, 2026");
+            r.alarmTime() = i % 10 ? kNoTime : QStringLiteral("09:30;12/12/2026");
+        }
+        XMLPreferences prefs;
+        writeNoteIndexFile(prefs, rows, false);
+        QFile f(preferencesFile(kNoteIndexFileName));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    return bytes;
+}
+
+const QByteArray &settingsBytes()
+{
+    static const QByteArray bytes = [] {
+        XMLPreferences prefs;
+        SavedSettings s;
+        s.PageS = QStringLiteral("page setup data");
+        writeSettingsFile(prefs, s);
+        QFile f(preferencesFile(kSettingsFileName));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    return bytes;
+}
+
+// About 1 MiB: 10,000 runs of about 105 bytes each.
+const StyledText &noteRuns()
+{
+    static const StyledText runs = [] {
+        StyledText r;
+        r.reserve(10000);
+        for (int i = 0; i < 10000; ++i) {
+            StyleRun run;
+            run.bold = i % 2;
+            run.size = 12;
+            run.color = rgb(i % 256, 0, 0);
+            run.font = i % 50 ? QStringLiteral("Helvetica") : QStringLiteral("Times Roman");
+            run.text = QStringLiteral("Run %1: the quick brown fox jumps over the lazy dog, café crème.\r").arg(i, 5, 10, QLatin1Char('0'));
+            run.text += QString(81 - run.text.toUtf8().size(), QLatin1Char('x'));
+            r.append(run);
+        }
+        return r;
+    }();
+    return runs;
+}
+
+const QByteArray &noteBytes()
+{
+    static const QByteArray bytes = encodeNoteBody(noteRuns());
+    return bytes;
+}
+
+double seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// Times `ours` and `yardstick` alternately; the benchmark's time is ours.
+template <class Ours, class Yardstick>
+void compare(benchmark::State &state, const char *name, const char *yardstickName, Ours ours, Yardstick yardstick)
+{
+    double oursTotal = 0, theirsTotal = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        ours();
+        const auto t1 = Clock::now();
+        yardstick();
+        const auto t2 = Clock::now();
+        oursTotal += seconds(t1 - t0);
+        theirsTotal += seconds(t2 - t1);
+        state.SetIterationTime(seconds(t1 - t0));
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = oursTotal / n * 1e3;
+    state.counters[std::string(yardstickName) + "_ms"] = theirsTotal / n * 1e3;
+    state.counters["ratio"] = oursTotal / theirsTotal;
+    ratios()[name] = oursTotal / theirsTotal;
+}
+
+void parseComparison(benchmark::State &state, const char *name, const QByteArray &bytes)
+{
+    compare(
+        state, name, "libplist",
+        [&] {
+            PlistDict d;
+            benchmark::DoNotOptimize(XMLDictionary::LoadXMLText(d, bytes));
+        },
+        [&] {
+            plist_t p = nullptr;
+            plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &p);
+            benchmark::DoNotOptimize(p);
+            plist_free(p);
+        });
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void writeComparison(benchmark::State &state, const char *name, const QByteArray &bytes)
+{
+    PlistDict d;
+    XMLDictionary::LoadXMLText(d, bytes);
+    plist_t p = nullptr;
+    plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &p);
+    compare(
+        state, name, "libplist",
+        [&] { benchmark::DoNotOptimize(XMLDictionary::ExportXMLString(d)); },
+        [&] {
+            char *xml = nullptr;
+            uint32_t length = 0;
+            plist_to_xml(p, &xml, &length);
+            benchmark::DoNotOptimize(xml);
+            plist_to_xml_free(xml);
+        });
+    plist_free(p);
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_NoteIndexParse(benchmark::State &state) { parseComparison(state, "note index read", noteIndexBytes()); }
+void BM_NoteIndexWrite(benchmark::State &state) { writeComparison(state, "note index write", noteIndexBytes()); }
+void BM_SettingsParse(benchmark::State &state) { parseComparison(state, "settings read", settingsBytes()); }
+void BM_SettingsWrite(benchmark::State &state) { writeComparison(state, "settings write", settingsBytes()); }
+
+// The whole path the main window takes, file and store included (no yardstick).
+void BM_NoteIndexFileRead(benchmark::State &state)
+{
+    noteIndexBytes();
+    XMLPreferences prefs;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readNoteIndexFile(prefs));
+}
+
+void BM_NoteIndexFileWrite(benchmark::State &state)
+{
+    noteIndexBytes();
+    XMLPreferences prefs;
+    const std::vector<NoteRow> rows = readNoteIndexFile(prefs);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writeNoteIndexFile(prefs, rows, false));
+}
+
+void BM_NoteBodyDecode(benchmark::State &state)
+{
+    const QByteArray &bytes = noteBytes();
+    compare(
+        state, "note body decode", "fromUtf8", [&] { benchmark::DoNotOptimize(decodeNoteBody(bytes)); },
+        [&] { benchmark::DoNotOptimize(QString::fromUtf8(bytes)); });
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_NoteBodyEncode(benchmark::State &state)
+{
+    const QByteArray &bytes = noteBytes();
+    const StyledText &runs = noteRuns();
+    compare(
+        state, "note body encode", "fromUtf8", [&] { benchmark::DoNotOptimize(encodeNoteBody(runs)); },
+        [&] { benchmark::DoNotOptimize(QString::fromUtf8(bytes)); });
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_NoteIndexParse)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoteIndexWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsParse)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SettingsWrite)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NoteIndexFileRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoteIndexFileWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoteBodyDecode)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NoteBodyEncode)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    // Never touch the user's own files: a private Preferences folder.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\nRatios (ours / yardstick, same run):\n");
+    for (const auto &[name, ratio] : ratios()) {
+        const bool body = name.rfind("note body", 0) == 0;
+        std::printf("  %-18s %5.2f  (goal <= %s, against %s)\n", name.c_str(), ratio, body ? "3" : "1.0",
+                    body ? "QString::fromUtf8" : "libplist");
+    }
+    return 0;
+}

@@ -1,0 +1,19 @@
+// Note body bytes from disk (or an undo level file, or an imported note):
+// the decoder must reject damage without reading out of bounds, and whatever
+// it accepts must survive an encode/decode round trip unchanged.
+#include "store/NoteBody.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const std::optional<store::StyledText> runs = store::decodeNoteBody(bytes);
+    if (!runs)
+        return 0;
+    const std::optional<store::StyledText> again = store::decodeNoteBody(store::encodeNoteBody(*runs));
+    if (!again || *again != *runs)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,31 @@
+// Property-list text from disk: the reader must never crash; its fast path
+// for plain files and its general path must agree on every input; and what
+// it accepts must be written as a file that loads again and then writes the
+// very same text (one round trip reaches a fixed point).
+#include "store/XMLDictionary.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    using namespace store;
+    const QByteArrayView text(reinterpret_cast<const char *>(data), qsizetype(size));
+    PlistDict d;
+    const bool loaded = XMLDictionary::LoadXMLText(d, text);
+    PlistDict general;
+    if (XMLDictionary::LoadXMLTextGeneral(general, text) != loaded)
+        std::abort();
+    if (!loaded)
+        return 0;
+    // Compared as written text, where NaN equals NaN.
+    const QByteArray first = XMLDictionary::ExportXMLString(d);
+    if (XMLDictionary::ExportXMLString(general) != first)
+        std::abort();
+    PlistDict back;
+    if (!XMLDictionary::LoadXMLText(back, first))
+        std::abort();
+    if (XMLDictionary::ExportXMLString(back) != first)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,174 @@
+// The note list: one row per note, every field held as cell text in the
+// columns of store::NoteRow, of which only the name (column 0) shows. A model
+// over a vector of rows, drawn by a delegate, so ten thousand notes stay quick.
+#pragma once
+
+#include "store/NoteRow.h"
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QPersistentModelIndex>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+// The rows behind the list, with the open note's bold flag per row.
+class NoteListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    const std::vector<store::NoteRow> &rows() const { return m_rows; }
+    bool isBold(int row) const { return row >= 0 && row < int(m_bold.size()) && m_bold[row]; }
+
+    void insertNoteRow(int row, const store::NoteRow &r);
+    void removeNoteRow(int row);
+    void resetRows(std::vector<store::NoteRow> rows);
+    void setCell(int row, int column, const QString &text);
+    void setBold(int row, bool bold);
+    void clearBold();
+    // Puts old row order[i] at row i; persistent indexes follow their rows.
+    void reorder(const std::vector<int> &order);
+    // Moves one row to stand before row `to` (counted before the move).
+    void moveNoteRow(int from, int to);
+
+private:
+    std::vector<store::NoteRow> m_rows;
+    std::vector<char> m_bold;
+};
+
+class NoteListBox : public QListView
+{
+    Q_OBJECT
+public:
+    explicit NoteListBox(QWidget *parent = nullptr);
+
+    // ---- rows ----
+    int ListCount() const;
+    int LastIndex() const { return ListCount() - 1; }
+    // Appends / inserts a row named `name`, its other cells empty.
+    void AddRow(const QString &name);
+    void InsertRow(int row, const QString &name);
+    void addRow(const store::NoteRow &row);
+    void insertRow(int row, const store::NoteRow &r);
+    void RemoveRow(int row);
+    void DeleteAllRows();
+    // Replaces every row at once (the quick way to fill the list).
+    void setRows(std::vector<store::NoteRow> rows);
+    const std::vector<store::NoteRow> &rows() const;
+    // Out-of-range rows read as an empty row / empty cell; writes to them do nothing.
+    store::NoteRow row(int row) const;
+    void setRow(int row, const store::NoteRow &r);
+    QString Cell(int row, int column) const;
+    void setCell(int row, int column, const QString &text);
+
+    // ---- selection: at most one row; -1 for none ----
+    int ListIndex() const;
+    // Selects the row (or nothing for -1 / out of range); emits change()
+    // when the selection changes.
+    void setListIndex(int row);
+
+    // ---- the open note's row shows its name bold ----
+    bool CellBold(int row) const;
+    void setCellBold(int row, bool bold);
+    void clearBold();
+
+    // ---- sorting ----
+    // Reorders the rows so that new row i is old row order[i] (a permutation).
+    // The bold flag and the selection move with their rows; emits no change().
+    void sortRows(const std::vector<int> &order);
+    // A row comparison in the list's CompareRows form: true when it decided
+    // `result` (-1, 0, 1) for the pair, false to leave the pair to the text
+    // comparison. Must be a strict weak ordering over the rows.
+    using RowComparison = std::function<bool(int row1, int row2, int column, int &result)>;
+    // Stable ascending sort by `column`: `compare` first, else the cells'
+    // text without regard to case.
+    void sortByColumn(int column, const RowComparison &compare = {});
+
+    // ---- look ----
+    // Text size (pixels, as the row height assumes); 0 is the platform's default size.
+    int textSize() const { return m_textSize; }
+    void setTextSize(int points);
+    int defaultRowHeight() const { return m_rowHeight; }
+    void setDefaultRowHeight(int pixels);
+    // Column headings are kept but not shown (the list has no heading row).
+    QString heading(int column) const;
+    void setHeading(int column, const QString &text);
+
+    // ---- in-place editing: opens an editor on the cell, the whole text selected ----
+    void EditCell(int row, int column);
+    bool isEditingCell() const;
+
+    // ---- file drops ----
+    void AcceptFileDrop(const QString &fileTypeName);
+    QStringList acceptedFileTypes() const { return m_acceptedTypes; }
+    // The dropped local files that some accepted file type takes, in drop order.
+    QStringList acceptedFiles(const QList<QUrl> &urls) const;
+
+    // ---- drag reorder (also what a mouse drag in the list does) ----
+    // Emits dragRow(from) and then moves the row to stand before row `to`
+    // (0..ListCount(); counted before the move). The moved row stays selected.
+    void dragReorder(int from, int to);
+
+    // Called before the text of every note row's cell is drawn, the painter
+    // moved to the cell's top left and clipped to it, `cell` the cell's
+    // rectangle from (0, 0) (the CellBackgroundPaint event). Its result is
+    // the handled flag; the list then draws the highlight and the name.
+    std::function<bool(QPainter &g, int row, int column, const QRect &cell)> cellBackgroundPaint;
+    // Called once after each paint that drew at least one note row.
+    std::function<void()> noteRowsPainted;
+
+    NoteListModel *noteModel() const { return m_model; }
+
+Q_SIGNALS:
+    // A mouse press on a row (before the list selects it).
+    void cellClick(int row, int column, int x, int y);
+    void doubleClick();
+    // The selected row changed (by the user or by setListIndex).
+    void change();
+    // A drag reorder of `row` is starting.
+    void dragRow(int row);
+    // Files dropped on the list, already filtered by the accepted file types.
+    void dropObject(const QStringList &paths, int action);
+    void gotFocus();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    friend class NoteRowDelegate;
+    void emitChangeIfMoved();
+    void moveRowKeepingSelection(int from, int to);
+    int dropRowAt(const QPoint &pos) const;
+
+    NoteListModel *m_model = nullptr;
+    int m_textSize = 0;
+    int m_rowHeight = 17;
+    QStringList m_headings;
+    QStringList m_acceptedTypes;
+    int m_lastListIndex = -1;
+    bool m_quietSelection = false;
+    bool m_paintedRows = false;
+    // Row drag state.
+    QPersistentModelIndex m_pressed;
+    QPoint m_pressPos;
+    bool m_dragging = false;
+    int m_dropRow = -1;
+};

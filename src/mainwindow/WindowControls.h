@@ -1,0 +1,77 @@
+// Small control kinds of the main window that Qt has no exact match for: a
+// filled (optionally rounded) rectangle with mouse events, a bevel button
+// whose pressed look only code sets, and the search box's pop-up arrow.
+#pragma once
+
+#include <QColor>
+#include <QToolButton>
+#include <QWidget>
+
+// A filled rectangle with an optional border and rounded corners; reports
+// the mouse entering, leaving, pressing and dragging.
+class RectangleControl : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RectangleControl(QWidget *parent = nullptr);
+
+    QColor fillColor() const { return m_fill; }
+    void setFillColor(const QColor &c);
+    int borderWidth() const { return m_borderWidth; }
+    void setBorderWidth(int w);
+    QColor borderColor() const { return m_border; }
+    void setBorderColor(const QColor &c);
+    // Corner ovals (width x height); 0 for square corners.
+    void setCornerOvals(int w, int h);
+
+Q_SIGNALS:
+    void mouseEnter();
+    void mouseExit();
+    // Positions are in the control's own coordinates.
+    void mouseDown(int x, int y);
+    // Emitted at every move with the button held after a press on the control.
+    void mouseDrag(int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    QColor m_fill = Qt::white;
+    QColor m_border = Qt::black;
+    int m_borderWidth = 0;
+    int m_ovalW = 0;
+    int m_ovalH = 0;
+};
+
+// A bevel button: a click runs its action but leaves the pressed look alone;
+// code sets that look with setValue.
+class BevelButton : public QToolButton
+{
+    Q_OBJECT
+public:
+    explicit BevelButton(QWidget *parent = nullptr);
+    bool value() const { return isChecked(); }
+    void setValue(bool pressed);
+
+protected:
+    void nextCheckState() override {}
+};
+
+// The pop-up arrow drawn at the right end of the search box.
+class PopupArrow : public QToolButton
+{
+    Q_OBJECT
+public:
+    explicit PopupArrow(QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    void mouseDown(int x, int y);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+};

@@ -1,0 +1,435 @@
+// The note life cycle of the main window: opening, saving, creating and
+// deleting notes, finding a note's row, sorting and keeping sorted, and the
+// category display. The rules themselves live in the store; these methods
+// move notes between the list, the editor and the files.
+#include "mainwindow/doc.h"
+
+#include "mainwindow/NoteListBox.h"
+#include "mainwindow/WindowControls.h"
+#include "platform/Dates.h"
+#include "platform/Folders.h"
+#include "platform/MacFileInfo.h"
+#include "platform/Menus.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "platform/Timer.h"
+#include "shell/Menu.h"
+#include "store/Categories.h"
+#include "store/EditorText.h"
+#include "store/NoteIndexFile.h"
+#include "store/NoteList.h"
+#include "store/NoteSort.h"
+
+#include <QFileInfo>
+#include <QTextCursor>
+#include <QTextEdit>
+
+using store::NoteRow;
+
+namespace {
+
+// Holds a flag true for a scope (the flags the editor's change handling reads).
+class FlagScope
+{
+public:
+    explicit FlagScope(bool &flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = m_old; }
+
+private:
+    bool &m_flag;
+    bool m_old;
+};
+
+} // namespace
+
+store::XMLPreferences &doc::prefs()
+{
+    if (!m_prefs)
+        m_prefs = std::make_unique<store::XMLPreferences>([](const QString &text) { platform::services().msgBox(text); });
+    return *m_prefs;
+}
+
+// ---- opening and saving ----
+
+void doc::LoadNote(int row, bool saveFirst)
+{
+    loadingnote = true;
+    if (ListBox1->ListCount() == 0) {
+        // createblanknote opens the new note itself.
+        createblanknote();
+    } else {
+        if (saveFirst) {
+            closecurrentnote();
+            removestyles();
+        }
+        ListBox1->clearBold();
+        const int r = row > ListBox1->LastIndex() || row < 0 ? 0 : row;
+        ListBox1->setCellBold(r, true);
+        ListBox1->setListIndex(r);
+        mOpenNoteFile(ListBox1->Cell(r, NoteRow::NoteNumber));
+        pUniqueNoteNumberForOpenNote = int(store::noteNumberOf(ListBox1->row(r)));
+        setthelabel();
+
+        // The caret: at the end of the text when the row has none; a stored
+        // position past the end stays inside the text.
+        const QString text = Field1->toPlainText();
+        const QString caretCell = ListBox1->Cell(r, NoteRow::Caret);
+        const int length = store::characterPosition(text, int(text.size()));
+        const double stored = platform::Val(caretCell);
+        const int caret = caretCell.isEmpty() ? length : int(qBound(0.0, stored, double(length)));
+        QTextCursor cursor = Field1->textCursor();
+        cursor.setPosition(store::utf16Position(text, caret));
+        Field1->setTextCursor(cursor);
+        Field1->viewport()->update();
+        Field1->setFocus();
+
+        mClearTheUndos();
+        mUndoBackup();
+    }
+    tStyleCheckTimer->setMode(1);
+    loadingnote = false;
+}
+
+void doc::closecurrentnote()
+{
+    const qint64 number = pUniqueNoteNumberForOpenNote;
+    const std::optional<size_t> found = store::findNoteRow(ListBox1->rows(), number);
+    const store::StyledText runs = store::styledTextOf(*Field1->document());
+    // A note whose number is in no row has no row to write to: its caret and
+    // name are not put into some other note's row.
+    if (found) {
+        const int r = int(*found);
+        const QString text = Field1->toPlainText();
+        const int caret = store::characterPosition(text, Field1->textCursor().selectionStart());
+        ListBox1->setCell(r, NoteRow::Caret, platform::Str(caret));
+        if (pUseAbbreviatedNoteAsName)
+            ListBox1->setCell(r, NoteRow::Name, store::abbreviatedNoteName(store::plainTextOf(runs)));
+    }
+    if (number > 0 || found)
+        saveOpenNoteBody(platform::Str(number), runs);
+}
+
+void doc::saveOpenNoteBody(const QString &noteNumber, const store::StyledText &runs)
+{
+    // A note whose file failed to load is not saved over with the emptied
+    // editor unless the user typed into it; a write that fails is not
+    // reported (the note's file keeps its last saved text).
+    m_bodyGuard.save(noteNumber, runs);
+}
+
+void doc::mSaveEditfieldToTextFile(const QString &noteNumber, const QTextDocument *styledText)
+{
+    if (styledText)
+        saveOpenNoteBody(noteNumber, store::styledTextOf(*styledText));
+}
+
+void doc::mOpenNoteFile(const QString &noteNumber)
+{
+    const store::NoteBodyLoad load = m_bodyGuard.open(noteNumber, m_fontTags);
+    FlagScope quiet(m_writingEditor);
+    if (load.status == store::NoteBodyStatus::Damaged)
+        platform::services().msgBox(store::kNoteTextLostMessage);
+    // A missing, damaged or unreadable file leaves an empty editor, never the
+    // previous note's text under this note's number.
+    store::setStyledText(*Field1->document(), load.status == store::NoteBodyStatus::Loaded ? load.runs
+                                                                                           : store::StyledText());
+}
+
+QString doc::mAssignNewFileName()
+{
+    return store::assignNewFileName();
+}
+
+int doc::mGetListboxRow(int noteNumber)
+{
+    return store::rowOfNoteNumber(ListBox1->rows(), noteNumber);
+}
+
+// ---- creating and deleting ----
+
+void doc::createblanknote()
+{
+    const QDateTime now = platform::currentDateTime();
+    if (ListBox1->ListCount() > 0)
+        closecurrentnote();
+    ListBox1->AddRow(store::kUntitledNote);
+    resortByKeepSortedMode();
+    const int r = store::findJustAddedRow(ListBox1->rows());
+    ListBox1->setCell(r, NoteRow::NoteNumber, mAssignNewFileName());
+    ListBox1->setCell(r, NoteRow::DateCreated, platform::longDate(now.date()));
+    ListBox1->setCell(r, NoteRow::AlarmTime, store::kNoTime);
+    LoadNote(r, false);
+    removestyles();
+    mClearTheUndos();
+    setselectiontofavorite();
+}
+
+void doc::deletethecurrentfile()
+{
+    closecurrentnote();
+    const qint64 number = pUniqueNoteNumberForOpenNote;
+    // Only the open note's own row goes; when no row holds its number no
+    // other note's row is taken instead.
+    if (const std::optional<size_t> found = store::findNoteRow(ListBox1->rows(), number))
+        ListBox1->RemoveRow(int(*found));
+    const QString path = store::noteBodyPath(platform::Str(number));
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        platform::moveToTrash(path);
+        // The file's Mac codes, where the volume kept them beside it, go with it.
+        const QString companion = platform::appleDoubleCompanion(path);
+        if (QFileInfo::exists(companion))
+            platform::moveToTrash(companion);
+    }
+    setselectiontofavorite();
+    {
+        FlagScope quiet(m_writingEditor);
+        Field1->clear();
+    }
+    LoadNote(0, false);
+}
+
+// ---- sorting ----
+
+void doc::mSortByName()
+{
+    pKeepNotesSorted = store::modeAfterSort(pKeepNotesSorted, store::SortKey::Name);
+    sortListBoxByColumn(NoteRow::Name);
+}
+
+void doc::mSortByDate()
+{
+    pKeepNotesSorted = store::modeAfterSort(pKeepNotesSorted, store::SortKey::Date);
+    sortListBoxByColumn(NoteRow::DateCreated);
+}
+
+void doc::mSortByCategory()
+{
+    pKeepNotesSorted = store::modeAfterSort(pKeepNotesSorted, store::SortKey::Category);
+    sortListBoxByColumn(NoteRow::Category);
+}
+
+void doc::resortByKeepSortedMode()
+{
+    const std::optional<store::SortKey> key = store::keepSortedKey(pKeepNotesSorted);
+    if (!key)
+        return;
+    switch (*key) {
+    case store::SortKey::Category:
+        mSortByCategory();
+        break;
+    case store::SortKey::Date:
+        mSortByDate();
+        break;
+    case store::SortKey::Name:
+        mSortByName();
+        break;
+    }
+}
+
+// ---- categories ----
+
+platform::MenuItem *doc::categoryItem(int index)
+{
+    // Looked up once: the label refresh runs for every painted list row.
+    QPointer<platform::MenuItem> &item = m_categoryItems[size_t(index)];
+    if (!item)
+        item = Menu()->find(QStringLiteral("NoteCategoryMenu"), index);
+    return item;
+}
+
+void doc::setthelabel()
+{
+    for (int k = 0; k < store::kCategoryCount; ++k) {
+        if (platform::MenuItem *item = categoryItem(k))
+            item->setChecked(false);
+    }
+    if (ListBox1->ListCount() == 0)
+        return;
+    const int r = mGetListboxRow(pUniqueNoteNumberForOpenNote);
+    const std::optional<int> category = store::categoryOf(ListBox1->Cell(r, NoteRow::Category));
+    if (!category)
+        return; // no category: nothing ticked, the swatch keeps its colour
+    Rectangle1->setFillColor(QColor::fromRgb(store::kCategoryColors[size_t(*category)]));
+    if (platform::MenuItem *item = categoryItem(*category))
+        item->setChecked(true);
+}
+
+void doc::updatenotecategories()
+{
+    const QString names[] = {LabelName1, LabelName2, LabelName3, LabelName4, LabelName5,
+                             LabelName6, LabelName7, LabelName8, LabelName9, LabelName10};
+    for (int k = 1; k <= 10; ++k) {
+        if (platform::MenuItem *item = categoryItem(k))
+            item->setText(names[k - 1]);
+    }
+}
+
+// ---- menu handlers ----
+
+bool doc::_filenewNote_Action()
+{
+    createblanknote();
+    return false;
+}
+
+bool doc::_FileClose_Action()
+{
+    // Quitting closes the main window, whose Close handler saves and quits.
+    close();
+    return false;
+}
+
+bool doc::_FileSortNotesByName_Action()
+{
+    mSortByName();
+    return false;
+}
+
+bool doc::_FileSortNotesByCategory_Action()
+{
+    mSortByCategory();
+    return false;
+}
+
+bool doc::_FileSortNotesByDate_Action()
+{
+    mSortByDate();
+    return false;
+}
+
+namespace {
+
+// Keep Notes Sorted By: the current mode's item switches keeping sorted off;
+// another sets its mode first (the sort keeps only its own mode) and sorts.
+void keepSortedBy(doc &w, store::SortKey key, void (doc::*sort)())
+{
+    const store::KeepSortedChoice choice = store::chooseKeepSorted(w.pKeepNotesSorted, key);
+    w.pKeepNotesSorted = choice.mode;
+    if (choice.sortNow)
+        (w.*sort)();
+}
+
+} // namespace
+
+bool doc::_SortNotesKeepNotesSortedByName_Action()
+{
+    keepSortedBy(*this, store::SortKey::Name, &doc::mSortByName);
+    return false;
+}
+
+bool doc::_SortNotesKeepNotesSortedByCategory_Action()
+{
+    keepSortedBy(*this, store::SortKey::Category, &doc::mSortByCategory);
+    return false;
+}
+
+bool doc::_SortNotesKeepNotesSortedByDateCreated_Action()
+{
+    keepSortedBy(*this, store::SortKey::Date, &doc::mSortByDate);
+    return false;
+}
+
+bool doc::_NoteCategoryMenu_Action(int index)
+{
+    if (ListBox1->ListCount() > 0 && index >= 0 && index <= 10) {
+        // "None" stores "0"; the row is the open note's, row 0 when none holds it.
+        ListBox1->setCell(mGetListboxRow(pUniqueNoteNumberForOpenNote), NoteRow::Category, platform::Str(index));
+    }
+    setthelabel();
+    resortByKeepSortedMode();
+    return false;
+}
+
+bool doc::noteStoreMenuAction(const QString &name, int index)
+{
+    struct Plain
+    {
+        const char *name;
+        bool (doc::*handler)();
+    };
+    static const Plain plain[] = {
+        {"filenewNote", &doc::_filenewNote_Action},
+        {"FileClose", &doc::_FileClose_Action},
+        {"FileSortNotesByName", &doc::_FileSortNotesByName_Action},
+        {"FileSortNotesByCategory", &doc::_FileSortNotesByCategory_Action},
+        {"FileSortNotesByDate", &doc::_FileSortNotesByDate_Action},
+        {"SortNotesKeepNotesSortedByName", &doc::_SortNotesKeepNotesSortedByName_Action},
+        {"SortNotesKeepNotesSortedByCategory", &doc::_SortNotesKeepNotesSortedByCategory_Action},
+        {"SortNotesKeepNotesSortedByDateCreated", &doc::_SortNotesKeepNotesSortedByDateCreated_Action},
+    };
+    for (const Plain &p : plain) {
+        if (platform::textEquals(name, QLatin1String(p.name))) {
+            (this->*p.handler)();
+            return true;
+        }
+    }
+    if (platform::textEquals(name, QStringLiteral("NoteCategoryMenu"))) {
+        _NoteCategoryMenu_Action(index);
+        return true;
+    }
+    return false;
+}
+
+// ---- alarms' date form (the alarm check itself comes with the alarms) ----
+
+void doc::checkforalarms() {}
+
+QDateTime doc::getdatefromstring(const QString &alarmTime)
+{
+    // hour ":" minute ";" day "/" month "/" year, set on the current moment.
+    QDateTime d = QDateTime::currentDateTime();
+    const int colon = alarmTime.indexOf(':');
+    const int semi = alarmTime.indexOf(';');
+    const int slash1 = alarmTime.indexOf('/');
+    const int slash2 = alarmTime.indexOf('/', slash1 + 1);
+    auto num = [&](int from, int to) { return int(platform::Val(alarmTime.mid(from, to < 0 ? -1 : to - from))); };
+    const int hour = num(0, colon);
+    const int minute = num(colon + 1, semi);
+    const int day = num(semi + 1, slash1);
+    const int month = num(slash1 + 1, slash2);
+    const int year = num(slash2 + 1, -1);
+    const QDate date(year, month, day);
+    if (date.isValid())
+        d.setDate(date);
+    d.setTime(QTime(hour, minute, d.time().second()));
+    return d;
+}
+
+// ---- call points of the editing services ----
+
+void doc::removestyles()
+{
+    // Bold, italic and underline off for the editor's selection.
+    QTextCharFormat format;
+    format.setFontWeight(QFont::Normal);
+    format.setFontItalic(false);
+    format.setFontUnderline(false);
+    Field1->mergeCurrentCharFormat(format);
+}
+
+void doc::setselectiontofavorite()
+{
+    // The default style on the editor's selection, then an undo snapshot.
+    QTextCharFormat format;
+    format.setForeground(QColor::fromRgb(thelastdefaultcolor));
+    if (defaultsize > 0)
+        format.setFontPointSize(defaultsize);
+    format.setFontUnderline(platform::textEquals(defaultunderline, QStringLiteral("true")));
+    format.setFontWeight(platform::textEquals(defaultbold, QStringLiteral("true")) ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(platform::textEquals(defaultitalic, QStringLiteral("true")));
+    if (!defaultfont.isEmpty())
+        format.setFontFamilies(QStringList{store::fontFamilyFor(defaultfont)});
+    Field1->mergeCurrentCharFormat(format);
+    mUndoBackup();
+}
+
+void doc::mClearTheUndos() {}
+void doc::mUndoBackup() {}
+
+void doc::checkfavoritecolors()
+{
+    for (int i = 0; i < 6; ++i) {
+        if (platform::MenuItem *item = Menu()->find(QStringLiteral("MyColor"), i))
+            item->setText(customcolorname[size_t(i)]);
+    }
+}

@@ -1,0 +1,161 @@
+#include "store/EditorText.h"
+
+#include <QFontDatabase>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+
+#include <algorithm>
+
+namespace store {
+
+namespace {
+
+bool sameStyle(const StyleRun &a, const StyleRun &b)
+{
+    return a.bold == b.bold && a.italic == b.italic && a.underline == b.underline && a.size == b.size
+           && sameRgb(a.color, b.color) && a.font == b.font;
+}
+
+// A run's style from a character format; what the format leaves unset is
+// the document's default font, in black.
+StyleRun styleOf(const QTextCharFormat &format, const QFont &base)
+{
+    StyleRun run;
+    run.bold = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() >= QFont::DemiBold : base.bold();
+    run.italic = format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic() : base.italic();
+    run.underline = format.hasProperty(QTextFormat::TextUnderlineStyle) || format.hasProperty(QTextFormat::FontUnderline)
+                        ? format.fontUnderline()
+                        : base.underline();
+    const int baseSize = base.pointSize() > 0 ? base.pointSize() : 12;
+    run.size = format.hasProperty(QTextFormat::FontPointSize) ? qRound(format.fontPointSize()) : baseSize;
+    const QBrush brush = format.foreground();
+    run.color = brush.style() != Qt::NoBrush ? brush.color().rgb() : rgb(0, 0, 0);
+    const QStringList families = format.fontFamilies().toStringList();
+    run.font = families.isEmpty() ? base.family() : families.first();
+    return run;
+}
+
+void append(StyledText &runs, StyleRun run)
+{
+    if (!runs.isEmpty() && sameStyle(runs.last(), run))
+        runs.last().text += run.text;
+    else
+        runs.append(std::move(run));
+}
+
+QTextCharFormat formatOf(const StyleRun &run)
+{
+    QTextCharFormat format;
+    format.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(run.italic);
+    format.setFontUnderline(run.underline);
+    if (run.size > 0)
+        format.setFontPointSize(run.size);
+    format.setForeground(QColor::fromRgb(run.color));
+    if (!run.font.isEmpty())
+        format.setFontFamilies(QStringList{fontFamilyFor(run.font)});
+    return format;
+}
+
+} // namespace
+
+StyledText styledTextOf(const QTextDocument &document)
+{
+    StyledText runs;
+    const QFont base = document.defaultFont();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        bool any = false;
+        StyleRun last = styleOf(block.charFormat(), base);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            StyleRun run = styleOf(fragment.charFormat(), base);
+            run.text = fragment.text();
+            // A line break inside a paragraph is a paragraph break in the
+            // stored text; embedded objects have no place in it.
+            run.text.replace(QChar::LineSeparator, QLatin1Char('\r'));
+            run.text.remove(QChar::ObjectReplacementCharacter);
+            last = run;
+            any = true;
+            append(runs, std::move(run));
+        }
+        if (block.next().isValid()) {
+            // The paragraph break takes the style of the paragraph's end.
+            last.text = QStringLiteral("\r");
+            append(runs, std::move(last));
+        } else if (!any && runs.isEmpty() && document.characterCount() <= 1) {
+            // An empty note keeps no run.
+            break;
+        }
+    }
+    return runs;
+}
+
+void setStyledText(QTextDocument &document, const StyledText &runs)
+{
+    document.clear();
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    if (!runs.isEmpty())
+        cursor.setBlockCharFormat(formatOf(runs.first()));
+    for (const StyleRun &run : runs) {
+        const QTextCharFormat format = formatOf(run);
+        QString text = run.text;
+        text.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+        text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+        const QStringList paragraphs = text.split(QLatin1Char('\r'));
+        for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+            if (i > 0)
+                cursor.insertBlock(QTextBlockFormat(), format);
+            if (!paragraphs[i].isEmpty())
+                cursor.insertText(paragraphs[i], format);
+        }
+    }
+    cursor.endEditBlock();
+}
+
+QString plainTextOf(const StyledText &runs)
+{
+    QString text;
+    for (const StyleRun &run : runs)
+        text += run.text;
+    return text;
+}
+
+QString fontFamilyFor(const QString &name)
+{
+    if (name.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0)
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    if (name.compare(QLatin1String("SmallSystem"), Qt::CaseInsensitive) == 0)
+        return QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont).family();
+    return name;
+}
+
+int characterPosition(const QString &text, int units)
+{
+    const qsizetype end = std::clamp<qsizetype>(units, 0, text.size());
+    int characters = 0;
+    for (qsizetype i = 0; i < end; ++i) {
+        // The second half of a surrogate pair is no character of its own.
+        if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()))
+            ++characters;
+    }
+    return characters;
+}
+
+int utf16Position(const QString &text, int characters)
+{
+    qsizetype i = 0;
+    for (int c = 0; c < characters && i < text.size(); ++c) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            i += 2;
+        else
+            ++i;
+    }
+    return int(i);
+}
+
+} // namespace store

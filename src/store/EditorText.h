@@ -1,0 +1,36 @@
+// The editor's styled text as the note body files hold it: style runs whose
+// texts join into the note's text with a carriage return between paragraphs.
+// Positions in that text count characters; Qt counts UTF-16 units, so caret
+// positions are converted here too. GUI library (QTextDocument).
+#pragma once
+
+#include "store/StyleRun.h"
+
+#include <QString>
+
+class QTextDocument;
+
+namespace store {
+
+// The document's style runs, adjacent runs of the same style merged. Each
+// paragraph but the last ends in "\r".
+StyledText styledTextOf(const QTextDocument &document);
+
+// Replaces the document's content with the runs; "\r" (also "\r\n" and
+// "\n") starts a new paragraph. A font named "System" or "SmallSystem" (case
+// ignored) is the platform's system font or its smallest readable font.
+void setStyledText(QTextDocument &document, const StyledText &runs);
+
+// The runs' texts joined: the note's text.
+QString plainTextOf(const StyledText &runs);
+
+// The family of a stored font name ("System" and "SmallSystem" resolved).
+QString fontFamilyFor(const QString &name);
+
+// Characters (code points) before the UTF-16 position `units` of `text`.
+int characterPosition(const QString &text, int units);
+// The UTF-16 position of the character position `characters` of `text`,
+// held inside the text.
+int utf16Position(const QString &text, int characters);
+
+} // namespace store

@@ -1,0 +1,100 @@
+// Note body files: one binary file per note in the note folder, named by the
+// note's number and holding its style runs back to back (no header). The same
+// records make up the undo level files, so the codec works on plain bytes and
+// needs no application object.
+#pragma once
+
+#include "store/StyleRun.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+
+namespace store {
+
+// Shown by the main window when a note body file turns out to be damaged.
+inline const QString kNoteTextLostMessage =
+    QStringLiteral("An error occurred when loading the current note. The note text was lost.");
+
+inline const QString kNoteFolderName = QStringLiteral("Tessaline Files");
+
+// Record layout (offsets from the record start, integers big-endian):
+//   0 bold, 1 italic, 2 underline (1 or 0), 3 size (int16),
+//   5 colour (4 bytes: 0, red, green, blue), 9 font name length F (int32),
+//   13 font name (UTF-8), 13+F NUL, 14+F run text (UTF-8), then a NUL.
+inline constexpr int kRecordOverhead = 15;
+
+// The bytes of a note body file. A NUL inside a run's text cannot be stored
+// (it ends the text), so it is left out.
+QByteArray encodeNoteBody(const StyledText &runs);
+
+// The runs of a note body file, or nothing when the data is damaged: a field,
+// the font name or the text's terminating NUL beyond the end of the data, or a
+// negative font name length. Font names come back as stored (not mapped).
+std::optional<StyledText> decodeNoteBody(QByteArrayView bytes);
+
+// "Tessaline Files" in the Preferences folder, created when missing.
+QString noteFolder();
+// The path of the note body file `name` in the note folder; empty when `name`
+// is not a plain file name (the name may come from the note index file).
+QString noteBodyPath(const QString &name);
+
+// The lowest note number (as decimal text) whose name no item in the note
+// folder carries. It reserves nothing: a number counts as taken once its file
+// exists.
+QString assignNewFileName();
+
+// Writes the runs as the note body file `name`, replacing it whole and
+// atomically, and gives it the note body file's Mac codes. False when the
+// file could not be written; the old file is then untouched.
+bool writeNoteBodyFile(const QString &name, const StyledText &runs, QString *error = nullptr);
+
+// Hands the written file its Mac type "TsND" and creator "TSLN".
+bool applyNoteBodyMacCodes(const QString &path);
+
+enum class NoteBodyStatus {
+    Loaded,     // read (an empty file gives no runs)
+    Missing,    // no item of that name: the editor is emptied silently
+    Damaged,    // the editor is emptied and kNoteTextLostMessage shown
+    Unreadable, // the file exists but could not be read
+};
+
+struct NoteBodyLoad
+{
+    NoteBodyStatus status = NoteBodyStatus::Missing;
+    StyledText runs; // font names mapped through the Font menu's tags
+    bool failed() const { return status == NoteBodyStatus::Damaged || status == NoteBodyStatus::Unreadable; }
+};
+
+// Reads the note body file `name` from the note folder.
+NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts);
+
+enum class NoteBodySave {
+    Written,
+    Refused, // the open note's file failed to load and nothing was typed: left alone
+    Failed,  // could not be written (or its damaged copy could not be kept)
+};
+
+// Keeps the open note's body file safe when it failed to load: the emptied
+// editor is not saved over it unless the user typed into the note, and before
+// it is overwritten the damaged file is kept beside it as "N.damaged".
+class NoteBodyGuard
+{
+public:
+    // Reads the note and remembers how the load went.
+    NoteBodyLoad open(const QString &name, const FontTags &fonts);
+    // The user changed the open note's text.
+    void noteEdited() { m_edited = true; }
+    // Saves the runs as the note body file `name`.
+    NoteBodySave save(const QString &name, const StyledText &runs);
+
+    bool openNoteFailedToLoad() const { return m_failed; }
+
+private:
+    QString m_name;
+    bool m_failed = false;
+    bool m_edited = false;
+};
+
+} // namespace store

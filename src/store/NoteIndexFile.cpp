@@ -1,0 +1,116 @@
+#include "store/NoteIndexFile.h"
+
+#include "platform/Dates.h"
+#include "platform/Folders.h"
+#include "store/NoteBody.h"
+
+#include <QFileInfo>
+
+namespace store {
+
+namespace {
+
+// Key prefixes with the cell each is written from, current and legacy layout.
+struct IndexKey
+{
+    QLatin1StringView prefix;
+    int column;
+    int legacyColumn;
+};
+constexpr IndexKey kNoteKeys[] = {
+    {QLatin1StringView("NoteName"), NoteRow::Name, NoteRow::LegacyName},
+    {QLatin1StringView("NoteFileName"), NoteRow::NoteNumber, NoteRow::LegacyNoteNumber},
+    {QLatin1StringView("NoteLabel"), NoteRow::Category, NoteRow::LegacyCategory},
+    {QLatin1StringView("NoteSelStart"), NoteRow::Caret, NoteRow::LegacyCaret},
+    {QLatin1StringView("NoteDateCreated"), NoteRow::DateCreated, NoteRow::DateCreated},
+    {QLatin1StringView("NoteTimer"), NoteRow::AlarmTime, NoteRow::AlarmTime},
+};
+
+const QString kNumberOfNotes = QStringLiteral("NumberOfNotes");
+
+QString keyFor(const IndexKey &k, qsizetype n)
+{
+    return k.prefix + QString::number(n);
+}
+
+} // namespace
+
+bool noteIndexFileExists()
+{
+    const QString folder = platform::preferencesFolder();
+    return !folder.isEmpty() && QFileInfo::exists(folder + QLatin1Char('/') + kNoteIndexFileName);
+}
+
+bool writeNoteIndexFile(XMLPreferences &prefs, const std::vector<NoteRow> &rows, bool legacyLayout)
+{
+    prefs.InitPrefFile(kNoteIndexFileName);
+    prefs.SetPrefInteger(kNumberOfNotes, int(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        for (const IndexKey &k : kNoteKeys)
+            prefs.SetPrefString(keyFor(k, qsizetype(i) + 1), rows[i].cell[legacyLayout ? k.legacyColumn : k.column]);
+    }
+    return prefs.WritePrefFile();
+}
+
+std::vector<NoteRow> readNoteIndexFile(XMLPreferences &prefs)
+{
+    prefs.InitPrefFile(kNoteIndexFileName);
+    const QString today = platform::longDate(platform::currentDateTime().date());
+    qint64 count = prefs.GetPrefInteger(kNumberOfNotes, 0);
+    // A file cannot describe more notes than it has keys: a damaged or
+    // hand-edited count must not make us build millions of rows.
+    count = qMin<qint64>(count, prefs.values().size());
+    std::vector<NoteRow> rows;
+    if (count <= 0)
+        return rows;
+    rows.reserve(size_t(count));
+    const QString defaults[] = {kUntitledNote, QString(), QString(), QString(), today, kNoTime};
+    for (qint64 n = 1; n <= count; ++n) {
+        NoteRow row;
+        for (int k = 0; k < 6; ++k)
+            row.cell[kNoteKeys[k].column] = prefs.GetPrefString(keyFor(kNoteKeys[k], n), defaults[k]);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+NoteRow newBlankNoteRow()
+{
+    NoteRow row;
+    row.name() = kUntitledNote;
+    row.noteNumber() = assignNewFileName();
+    row.dateCreated() = platform::longDate(platform::currentDateTime().date());
+    row.alarmTime() = kNoTime;
+    return row;
+}
+
+NoteListLoad loadNoteList(XMLPreferences &prefs, const OlderNotesConversion &convertOlderNotes)
+{
+    NoteListLoad load;
+    if (noteIndexFileExists()) {
+        load.rows = readNoteIndexFile(prefs);
+        return load;
+    }
+    std::vector<NoteRow> legacy = convertOlderNotes ? convertOlderNotes() : std::vector<NoteRow>();
+    if (legacy.empty()) {
+        load.rows.push_back(newBlankNoteRow());
+        load.blankNoteAdded = true;
+        return load;
+    }
+    // Once written, the index is read back in the current layout. Should it
+    // not be written, the converted rows are used as they are, so the notes
+    // are not converted again and again.
+    if (writeNoteIndexFile(prefs, legacy, true) && noteIndexFileExists()) {
+        load.rows = readNoteIndexFile(prefs);
+        return load;
+    }
+    for (const NoteRow &old : legacy) {
+        NoteRow row;
+        for (const IndexKey &k : kNoteKeys)
+            row.cell[k.column] = old.cell[k.legacyColumn];
+        load.rows.push_back(std::move(row));
+    }
+    return load;
+}
+
+} // namespace store

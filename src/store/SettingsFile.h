@@ -1,0 +1,71 @@
+// The settings file: the main window's saved properties (bounds, list width
+// and text size, options, default style, colours, category names, favourite
+// colours, the open note's number, the build last used and the reminder
+// flag) as a property list in the Preferences folder, through the settings
+// store.
+#pragma once
+
+#include "store/XMLPreferences.h"
+
+#include "store/Rgb.h"
+#include <QString>
+#include <array>
+
+namespace store {
+
+inline const QString kSettingsFileName = QStringLiteral("com.varnholt.tessaline-preferences.plist");
+
+// The build number the writer always stores under "versionnumberlastused".
+inline constexpr int kBuildNumber = 494;
+
+// What the settings file carries, named as the main window names it.
+struct SavedSettings
+{
+    int windowLeft = 0;
+    int windowTop = 0;
+    int windowWidth = 590;
+    int windowHeight = 368;
+    int listBoxWidth = 165;
+    int listBoxTextSize = 0;
+    int pVersionLastUsed = 0;
+    bool pDoNotShowReminder = false;
+    bool autoversioncheck = false;
+    bool showconfirmdialog = true;
+    bool pPlayAlarmSound = true;
+    bool findinallnotes = false;
+    bool pUseAbbreviatedNoteAsName = false;
+    QString pKeepNotesSorted;
+    int pUniqueNoteNumberForOpenNote = 0;
+    Rgb thelasttextcolor = rgb(0, 0, 0);
+    Rgb thelasttextfieldcolor = rgb(240, 245, 255);
+    QString printcolor = QStringLiteral("printincolor");
+    QString PageS;
+    QString defaultunderline;
+    QString defaultitalic;
+    QString defaultbold;
+    QString defaultfont;
+    int defaultsize = 0;
+    Rgb thelastdefaultcolor = rgb(0, 0, 0);
+    std::array<QString, 10> LabelName;   // categories 1 to 10 at indexes 0 to 9
+    std::array<QString, 6> customcolorname;
+    std::array<Rgb, 6> customcolor{rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0),
+                                    rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0)};
+};
+
+// The default names of categories 1 to 10.
+const std::array<QString, 10> &defaultLabelNames();
+
+// True when the settings file exists in the Preferences folder.
+bool settingsFileExists();
+
+// Reads the settings file into `settings` and writes it straight back. On
+// entry `settings` holds the current values: the window bounds, the list's
+// width and text size and the page setup keep them when the file lacks the
+// key; every other key falls back to its fixed default.
+void readSettingsFile(XMLPreferences &prefs, SavedSettings &settings);
+
+// Writes every setting (and keeps the file's other keys). False when the file
+// could not be saved.
+bool writeSettingsFile(XMLPreferences &prefs, const SavedSettings &settings);
+
+} // namespace store

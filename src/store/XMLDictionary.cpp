@@ -1,0 +1,960 @@
+#include "store/XMLDictionary.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Text.h"
+#include "store/Utf8Append.h"
+
+#include <QLocale>
+#include <QXmlStreamReader>
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace store::XMLDictionary {
+
+// ---- Writer ----------------------------------------------------------------
+
+namespace {
+
+// Bytes of data per Base64 line (60 characters).
+constexpr qsizetype kBase64LineBytes = 45;
+
+void appendIndent(QByteArray &out, int level)
+{
+    out.append('\n');
+    for (int i = 0; i < level; ++i)
+        out.append('\t');
+}
+
+// Text content with the XML escapes; characters XML 1.0 cannot hold are
+// dropped and a carriage return becomes a character reference.
+void appendEscaped(QByteArray &out, QStringView s)
+{
+    bool plain = true;
+    for (const QChar ch : s) {
+        const char16_t c = ch.unicode();
+        if ((c < 0x20 && c != u'\t' && c != u'\n') || c == u'&' || c == u'<' || c == u'>' || c >= 0xFFFE) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        detail::appendUtf8Plain(out, s);
+        return;
+    }
+    detail::appendUtf8(out, s, [](char16_t c, QByteArray &o) {
+        switch (c) {
+        case u'&': o.append("&amp;", 5); return true;
+        case u'<': o.append("&lt;", 4); return true;
+        case u'>': o.append("&gt;", 4); return true;
+        case u'\r': o.append("&#13;", 5); return true;
+        case u'\t':
+        case u'\n': return false;
+        default: return c < 0x20 || c == 0xFFFE || c == 0xFFFF; // not allowed in XML 1.0
+        }
+    });
+}
+
+void appendValue(QByteArray &out, const PlistValue &v, int level);
+
+void appendEntries(QByteArray &out, const PlistDict &d, int level)
+{
+    for (qsizetype i = 0; i < d.size(); ++i) {
+        appendIndent(out, level);
+        out.append("<key>", 5);
+        appendEscaped(out, d.keyAt(i));
+        out.append("</key>", 6);
+        appendIndent(out, level);
+        appendValue(out, d.valueAt(i), level);
+    }
+}
+
+void appendValue(QByteArray &out, const PlistValue &v, int level)
+{
+    switch (v.kind()) {
+    case PlistValue::Kind::Boolean:
+        if (v.toBool())
+            out.append("<true/>", 7);
+        else
+            out.append("<false/>", 8);
+        break;
+    case PlistValue::Kind::Integer:
+        out.append("<integer>", 9);
+        out.append(QByteArray::number(v.toInteger()));
+        out.append("</integer>", 10);
+        break;
+    case PlistValue::Kind::Real:
+        out.append("<real>", 6);
+        out.append(formatReal(v.toReal()));
+        out.append("</real>", 7);
+        break;
+    case PlistValue::Kind::Date:
+        out.append("<date>", 6);
+        out.append(v.toDate().toUTC().toString(Qt::ISODate).toLatin1());
+        out.append("</date>", 7);
+        break;
+    case PlistValue::Kind::String:
+        out.append("<string>", 8);
+        appendEscaped(out, v.toString());
+        out.append("</string>", 9);
+        break;
+    case PlistValue::Kind::Data: {
+        out.append("<data>", 6);
+        const QByteArray bytes = v.toData();
+        for (qsizetype at = 0; at < bytes.size(); at += kBase64LineBytes) {
+            appendIndent(out, level);
+            out.append(bytes.mid(at, kBase64LineBytes).toBase64());
+        }
+        appendIndent(out, level);
+        out.append("</data>", 7);
+        break;
+    }
+    case PlistValue::Kind::Array: {
+        out.append("<array>", 7);
+        for (const PlistValue &item : v.toArray().items()) {
+            appendIndent(out, level + 1);
+            appendValue(out, item, level + 1);
+        }
+        appendIndent(out, level);
+        out.append("</array>", 8);
+        break;
+    }
+    case PlistValue::Kind::Dict:
+        out.append("<dict>", 6);
+        appendEntries(out, v.toDict(), level + 1);
+        appendIndent(out, level);
+        out.append("</dict>", 7);
+        break;
+    case PlistValue::Kind::Nil:
+    case PlistValue::Kind::Color:
+    case PlistValue::Kind::File:
+        // Kinds a property list has no element for.
+        out.append("<false/>", 8);
+        break;
+    }
+}
+
+} // namespace
+
+QByteArray formatReal(double value)
+{
+    if (std::isnan(value))
+        return QByteArrayLiteral("nan");
+    if (std::isinf(value))
+        return value < 0 ? QByteArrayLiteral("-inf") : QByteArrayLiteral("inf");
+    // The shortest fixed-point text that reads back as the same number; for
+    // everyday values that is the integer digits and up to fifteen decimals.
+    QByteArray text = QByteArray::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains('.'))
+        text.append(".0");
+    return text;
+}
+
+QByteArray ExportXMLString(const PlistDict &d)
+{
+    QByteArray out;
+    out.reserve(256 + d.size() * 64);
+    out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    out.append(kDocType);
+    out.append("\n<plist version=\"1.0\">\n<dict>");
+    appendEntries(out, d, 1);
+    out.append("\n</dict>\n</plist>\n");
+    return out;
+}
+
+bool SaveXML(const PlistDict &d, const QString &path, QString *error)
+{
+    return platform::writeFileAtomically(path, ExportXMLString(d), error);
+}
+
+// ---- Reader ----------------------------------------------------------------
+
+namespace {
+
+enum class Element { Key, Dict, Array, String, Integer, Real, Date, Data, True, False, Null, File, Color, Other };
+
+bool nameIs(QStringView name, QLatin1StringView expected)
+{
+    return name.size() == expected.size() && name.compare(expected, Qt::CaseInsensitive) == 0;
+}
+
+Element classify(QStringView name)
+{
+    switch (name.size()) {
+    case 3:
+        if (nameIs(name, QLatin1StringView("key")))
+            return Element::Key;
+        break;
+    case 4:
+        if (nameIs(name, QLatin1StringView("dict")))
+            return Element::Dict;
+        if (nameIs(name, QLatin1StringView("real")))
+            return Element::Real;
+        if (nameIs(name, QLatin1StringView("date")))
+            return Element::Date;
+        if (nameIs(name, QLatin1StringView("data")))
+            return Element::Data;
+        if (nameIs(name, QLatin1StringView("true")))
+            return Element::True;
+        if (nameIs(name, QLatin1StringView("null")))
+            return Element::Null;
+        if (nameIs(name, QLatin1StringView("file")))
+            return Element::File;
+        break;
+    case 5:
+        if (nameIs(name, QLatin1StringView("array")))
+            return Element::Array;
+        if (nameIs(name, QLatin1StringView("false")))
+            return Element::False;
+        if (nameIs(name, QLatin1StringView("color")))
+            return Element::Color;
+        break;
+    case 6:
+        if (nameIs(name, QLatin1StringView("string")))
+            return Element::String;
+        break;
+    case 7:
+        if (nameIs(name, QLatin1StringView("integer")))
+            return Element::Integer;
+        break;
+    }
+    return Element::Other;
+}
+
+void appendMarkupEscaped(QString &out, QStringView s, bool attribute)
+{
+    for (QChar c : s) {
+        switch (c.unicode()) {
+        case u'&': out += QLatin1StringView("&amp;"); break;
+        case u'<': out += QLatin1StringView("&lt;"); break;
+        case u'>': out += QLatin1StringView("&gt;"); break;
+        case u'"':
+            if (attribute) {
+                out += QLatin1StringView("&quot;");
+                break;
+            }
+            Q_FALLTHROUGH();
+        default: out += c;
+        }
+    }
+}
+
+// The contents of the current element, its start tag just read: the texts of
+// its children joined, any other child (element, CDATA section, comment,
+// processing instruction) as its XML text. Nothing is trimmed. Leaves the
+// reader on the element's end tag; on malformed input the reader has an error.
+QString readContents(QXmlStreamReader &xml)
+{
+    // The common case: one text, then the end tag.
+    QXmlStreamReader::TokenType token = xml.readNext();
+    if (token == QXmlStreamReader::EndElement)
+        return QString();
+    QString out;
+    if (token == QXmlStreamReader::Characters && !xml.isCDATA()) {
+        out = xml.text().toString();
+        token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            return out;
+    }
+    int depth = 0;
+    bool startTagOpen = false; // "<name ..." written, ">" or "/>" not yet
+    for (;; token = xml.readNext()) {
+        if (startTagOpen && token != QXmlStreamReader::EndElement) {
+            out += QLatin1Char('>');
+            startTagOpen = false;
+        }
+        switch (token) {
+        case QXmlStreamReader::Characters:
+            if (xml.isCDATA()) {
+                out += QLatin1StringView("<![CDATA[");
+                out += xml.text();
+                out += QLatin1StringView("]]>");
+            } else if (depth == 0) {
+                out += xml.text();
+            } else {
+                appendMarkupEscaped(out, xml.text(), false);
+            }
+            break;
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            out += QLatin1Char('<');
+            out += xml.qualifiedName();
+            for (const QXmlStreamAttribute &a : xml.attributes()) {
+                out += QLatin1Char(' ');
+                out += a.qualifiedName();
+                out += QLatin1StringView("=\"");
+                appendMarkupEscaped(out, a.value(), true);
+                out += QLatin1Char('"');
+            }
+            startTagOpen = true;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == 0)
+                return out;
+            --depth;
+            if (startTagOpen) {
+                out += QLatin1StringView("/>");
+                startTagOpen = false;
+            } else {
+                out += QLatin1StringView("</");
+                out += xml.qualifiedName();
+                out += QLatin1Char('>');
+            }
+            break;
+        case QXmlStreamReader::Comment:
+            out += QLatin1StringView("<!--");
+            out += xml.text();
+            out += QLatin1StringView("-->");
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            out += QLatin1StringView("<?");
+            out += xml.processingInstructionTarget();
+            if (!xml.processingInstructionData().isEmpty()) {
+                out += QLatin1Char(' ');
+                out += xml.processingInstructionData();
+            }
+            out += QLatin1StringView("?>");
+            break;
+        case QXmlStreamReader::EntityReference:
+            // Left unexpanded: we never resolve entities from outside.
+            out += QLatin1Char('&');
+            out += xml.name();
+            out += QLatin1Char(';');
+            break;
+        case QXmlStreamReader::Invalid:
+        case QXmlStreamReader::EndDocument:
+            return out; // the caller sees the reader's error
+        default:
+            break;
+        }
+    }
+}
+
+qint64 parseInteger(const QString &text)
+{
+    // Plain decimal digits are by far the common case.
+    const qsizetype n = text.size();
+    qsizetype i = (n > 0 && text[0] == u'-') ? 1 : 0;
+    if (n > i && n - i <= 18) {
+        qint64 v = 0;
+        qsizetype j = i;
+        for (; j < n; ++j) {
+            const char16_t c = text[j].unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            v = v * 10 + (c - u'0');
+        }
+        if (j == n)
+            return i ? -v : v;
+    }
+    return platform::ValInteger(text);
+}
+
+double parseReal(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1StringView("nan"), Qt::CaseInsensitive) == 0)
+        return std::nan("");
+    if (t.compare(QLatin1StringView("inf"), Qt::CaseInsensitive) == 0
+        || t.compare(QLatin1StringView("+inf"), Qt::CaseInsensitive) == 0)
+        return HUGE_VAL;
+    if (t.compare(QLatin1StringView("-inf"), Qt::CaseInsensitive) == 0)
+        return -HUGE_VAL;
+    return platform::Val(text);
+}
+
+// Deeper nesting is taken for a damaged file: our own files are flat, and
+// values nested hundreds of thousands deep would exhaust the stack when they
+// are written or freed.
+constexpr size_t kMaxDepth = 512;
+
+// Builds the dictionary from the elements met inside the top-level dict, the
+// same way for both readers: the key waiting for its value, dictionaries
+// repeated under one key merging, values without a key dropped.
+class Builder
+{
+public:
+    explicit Builder(PlistDict top)
+    {
+        m_stack.reserve(16);
+        PlistValue topValue(std::move(top));
+        m_stack.emplace_back(std::move(topValue), true, false, QString());
+    }
+
+    bool keyPending() const { return m_stack.back().keyPending; }
+    void setPendingKey(QString key)
+    {
+        m_stack.back().pendingKey = std::move(key);
+        m_stack.back().keyPending = true;
+    }
+
+    // A value element other than dict and array; `value` is nil for an
+    // element that stores nothing (an unknown name, or a key after a key).
+    void leaf(bool stores, PlistValue value)
+    {
+        Frame &top = m_stack.back();
+        const bool hasKey = top.keyPending;
+        top.keyPending = false;
+        if (stores)
+            store(top, hasKey, top.pendingKey, std::move(value));
+        top.pendingKey = QString();
+    }
+
+    // Opens a dict or array; false when that would nest too deep.
+    bool open(bool dict)
+    {
+        if (m_stack.size() >= kMaxDepth)
+            return false;
+        Frame &top = m_stack.back();
+        const bool hasKey = top.keyPending;
+        QString key = std::move(top.pendingKey);
+        top.keyPending = false;
+        top.pendingKey = QString();
+        PlistValue child;
+        if (dict && top.isDict && hasKey) {
+            const PlistValue *existing = top.container.toDict().find(key);
+            if (existing && existing->kind() == PlistValue::Kind::Dict)
+                child = *existing;
+        }
+        if (dict && child.kind() != PlistValue::Kind::Dict)
+            child = PlistValue(PlistDict());
+        else if (!dict)
+            child = PlistValue(PlistArray());
+        m_stack.emplace_back(std::move(child), dict, hasKey, std::move(key));
+        return true;
+    }
+
+    // Closes the innermost container; true when that was the top-level dict.
+    bool close()
+    {
+        if (m_stack.size() == 1)
+            return true;
+        Frame done = std::move(m_stack.back());
+        m_stack.pop_back();
+        store(m_stack.back(), done.hasStoreKey, done.storeKey, std::move(done.container));
+        return false;
+    }
+
+    PlistDict take() { return std::move(m_stack.front().container.dict()); }
+
+private:
+    struct Frame
+    {
+        Frame(PlistValue &&c, bool dict, bool hasKey, QString &&key)
+            : container(std::move(c)), isDict(dict), hasStoreKey(hasKey), storeKey(std::move(key))
+        {
+        }
+        PlistValue container;
+        bool isDict = true;
+        bool keyPending = false;
+        QString pendingKey;
+        bool hasStoreKey = false;
+        QString storeKey;
+    };
+
+    static void store(Frame &into, bool hasKey, const QString &key, PlistValue value)
+    {
+        if (into.isDict) {
+            if (hasKey)
+                into.container.dict().insert(key, std::move(value));
+        } else {
+            into.container.array().append(std::move(value));
+        }
+    }
+
+    std::vector<Frame> m_stack;
+};
+
+// The value a leaf element stores, from its contents.
+PlistValue leafValue(Element kind, const QString &contents)
+{
+    switch (kind) {
+    case Element::String: return contents;
+    case Element::Integer: return parseInteger(contents);
+    case Element::Real: return parseReal(contents);
+    case Element::Date: return QDateTime::fromString(contents.trimmed(), Qt::ISODate);
+    case Element::Data: return QByteArray::fromBase64(contents.toLatin1());
+    case Element::File: return PlistFile{QString::fromUtf8(QByteArray::fromBase64(contents.toLatin1()))};
+    case Element::Color: return PlistColor{Rgb(platform::ValInteger(QStringLiteral("&h") + contents) & 0xFFFFFF)};
+    case Element::True: return true;
+    case Element::False: return false;
+    default: return PlistValue();
+    }
+}
+
+bool hasContents(Element kind)
+{
+    switch (kind) {
+    case Element::String:
+    case Element::Integer:
+    case Element::Real:
+    case Element::Date:
+    case Element::Data:
+    case Element::File:
+    case Element::Color:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool storesValue(Element kind)
+{
+    return kind != Element::Other && kind != Element::Key && kind != Element::Dict && kind != Element::Array;
+}
+
+// Reads the entries of the top-level dict element (its start tag just read)
+// into `d` with QXmlStreamReader. False on malformed input.
+bool readTopDict(QXmlStreamReader &xml, PlistDict &d)
+{
+    Builder builder(std::move(d));
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            const Element kind = classify(xml.name());
+            if (kind == Element::Key && !builder.keyPending()) {
+                builder.setPendingKey(readContents(xml));
+            } else if (kind == Element::Dict || kind == Element::Array) {
+                if (!builder.open(kind == Element::Dict))
+                    return false;
+            } else if (hasContents(kind)) {
+                builder.leaf(true, leafValue(kind, readContents(xml)));
+            } else {
+                xml.skipCurrentElement();
+                builder.leaf(storesValue(kind), leafValue(kind, QString()));
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (builder.close()) {
+                if (xml.hasError())
+                    return false;
+                d = builder.take();
+                return true;
+            }
+            break;
+        default:
+            break; // text between elements, comments, processing instructions
+        }
+    }
+    return false;
+}
+
+// "</plist>" followed by one stray character (often a NUL): drop that one
+// character. Counts a whole UTF-8 sequence as one character.
+QByteArrayView withoutStrayLastCharacter(QByteArrayView text)
+{
+    if (text.isEmpty() || !text.contains(QByteArrayView("</plist>")))
+        return text;
+    const char last = text.back();
+    if (last == '\n' || last == '>')
+        return text;
+    qsizetype cut = text.size() - 1;
+    for (int i = 0; i < 3 && cut > 0 && (uchar(text[cut]) & 0xC0) == 0x80; ++i)
+        --cut;
+    if ((uchar(text[cut]) & 0xC0) != 0xC0 && cut != text.size() - 1)
+        cut = text.size() - 1; // not a sequence after all: one byte
+    return text.first(cut);
+}
+
+// The fast reader: a byte-level pass over the plain, well-formed subset that
+// we, plistlib and libplist write (UTF-8, lower-case names of the usual
+// kinds, no comments, CDATA, DTD subset or nested markup in values). It feeds
+// the same builder as the general reader. Whenever it meets anything else it
+// answers Unsure and the general reader decides, so both always agree.
+class FastReader
+{
+public:
+    enum class Result { Loaded, Failed, Unsure };
+
+    explicit FastReader(QByteArrayView text) : m_p(text.data()), m_end(text.data() + text.size()) {}
+
+    Result read(PlistDict &d)
+    {
+        const char *begin = m_p;
+        if (!plainCharacters(QByteArrayView(begin, m_end - begin)) || !prolog())
+            return Result::Unsure;
+        if (!literal("<plist"))
+            return Result::Unsure;
+        QByteArrayView version;
+        bool hasVersion = false;
+        if (space()) {
+            if (literal("version")) {
+                space();
+                if (!literal("=") || (space(), !quoted(&version)) || version.contains('&') || version.contains('<')
+                    || version.contains('\t') || version.contains('\n') || version.contains('\r'))
+                    return Result::Unsure;
+                hasVersion = true;
+                space();
+            }
+        }
+        if (!literal(">"))
+            return Result::Unsure;
+        space();
+        if (!literal("<dict"))
+            return Result::Unsure;
+        space();
+        Builder builder{PlistDict(d)};
+        if (literal("/>")) {
+            // An empty top-level dictionary.
+        } else if (!literal(">") || !entries(builder)) {
+            return m_tooDeep ? Result::Failed : Result::Unsure;
+        }
+        space();
+        if (!literal("</plist"))
+            return Result::Unsure;
+        space();
+        if (!literal(">"))
+            return Result::Unsure;
+        space();
+        if (m_p != m_end)
+            return Result::Unsure;
+        if (hasVersion && platform::Val(QString::fromUtf8(version)) > platform::Val(QStringLiteral("1.0")))
+            return Result::Failed;
+        d = builder.take();
+        return Result::Loaded;
+    }
+
+private:
+    // Valid UTF-8 holding only characters XML 1.0 allows.
+    static bool plainCharacters(QByteArrayView text)
+    {
+        const auto *b = reinterpret_cast<const uchar *>(text.data());
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const uchar c = b[i];
+            if (c < 0x20) {
+                if (c != '\t' && c != '\n' && c != '\r')
+                    return false;
+            } else if (c == 0xEF && i + 2 < n && b[i + 1] == 0xBF && (b[i + 2] == 0xBE || b[i + 2] == 0xBF)) {
+                return false; // U+FFFE, U+FFFF
+            }
+        }
+        return text.isValidUtf8();
+    }
+
+    bool space()
+    {
+        const char *start = m_p;
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
+            ++m_p;
+        return m_p > start;
+    }
+
+    bool literal(const char *s)
+    {
+        const qsizetype n = qsizetype(std::strlen(s));
+        if (m_end - m_p < n || std::memcmp(m_p, s, size_t(n)) != 0)
+            return false;
+        m_p += n;
+        return true;
+    }
+
+    bool quoted(QByteArrayView *value)
+    {
+        if (m_p >= m_end || (*m_p != '"' && *m_p != '\''))
+            return false;
+        const char quote = *m_p++;
+        const char *close = static_cast<const char *>(std::memchr(m_p, quote, size_t(m_end - m_p)));
+        if (!close)
+            return false;
+        *value = QByteArrayView(m_p, close - m_p);
+        m_p = close + 1;
+        return true;
+    }
+
+    // The XML declaration (version 1.0, UTF-8) and the usual DOCTYPE, both optional.
+    bool prolog()
+    {
+        if (literal("<?xml")) {
+            QByteArrayView v;
+            if (!space() || !literal("version") || (space(), !literal("=")) || (space(), !quoted(&v)) || v != "1.0")
+                return false;
+            bool spaced = space();
+            if (spaced && literal("encoding")) {
+                space();
+                if (!literal("=") || (space(), !quoted(&v))
+                    || QString::fromLatin1(v).compare(QLatin1StringView("UTF-8"), Qt::CaseInsensitive) != 0)
+                    return false;
+                spaced = space();
+            }
+            if (spaced && literal("standalone")) {
+                space();
+                if (!literal("=") || (space(), !quoted(&v)) || (v != "yes" && v != "no"))
+                    return false;
+                space();
+            }
+            if (!literal("?>"))
+                return false;
+        }
+        space();
+        if (literal("<!DOCTYPE")) {
+            QByteArrayView publicId, systemId;
+            if (!space() || !literal("plist") || !space() || !literal("PUBLIC") || !space() || !quoted(&publicId)
+                || !space() || !quoted(&systemId))
+                return false;
+            for (char c : publicId) {
+                if (!(std::isalnum(uchar(c)) || std::strchr(" \r\n-'()+,./:=?;!*#@$_%", c)) || c == 0)
+                    return false;
+            }
+            // A plain URL; QXmlStreamReader refuses "<" and "&" here.
+            for (char c : systemId) {
+                if (!(std::isalnum(uchar(c)) || std::strchr("-._~:/?#[]@!$'()*+,;=%", c)) || c == 0)
+                    return false;
+            }
+            space();
+            if (!literal(">"))
+                return false;
+            space();
+        }
+        return true;
+    }
+
+    // The name of a start or end tag: one of the kinds written in lower case.
+    bool name(Element *kind)
+    {
+        const char *start = m_p;
+        while (m_p < m_end && *m_p >= 'a' && *m_p <= 'z')
+            ++m_p;
+        const QByteArrayView n(start, m_p - start);
+        if (m_p >= m_end || !(*m_p == '>' || *m_p == '/' || *m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
+            return false;
+        static const struct
+        {
+            const char *name;
+            Element kind;
+        } names[] = {{"key", Element::Key},         {"dict", Element::Dict},   {"array", Element::Array},
+                     {"string", Element::String},   {"integer", Element::Integer}, {"real", Element::Real},
+                     {"date", Element::Date},       {"data", Element::Data},   {"true", Element::True},
+                     {"false", Element::False}};
+        for (const auto &entry : names) {
+            if (n == entry.name) {
+                *kind = entry.kind;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool endTag(Element kind)
+    {
+        Element closing;
+        if (!literal("</") || !name(&closing) || closing != kind)
+            return false;
+        space();
+        return literal(">");
+    }
+
+    // Text up to the end tag of `kind`, entities and line ends resolved.
+    bool text(Element kind, QByteArrayView *raw, QString *decoded)
+    {
+        const char *lt = static_cast<const char *>(std::memchr(m_p, '<', size_t(m_end - m_p)));
+        if (!lt)
+            return false;
+        *raw = QByteArrayView(m_p, lt - m_p);
+        m_p = lt;
+        if (!endTag(kind))
+            return false;
+        bool plain = true;
+        for (char c : *raw) {
+            if (c == '&' || c == '\r' || c == ']') {
+                plain = false;
+                break;
+            }
+        }
+        if (plain) {
+            *decoded = QString::fromUtf8(*raw);
+            return true;
+        }
+        m_scratch.clear();
+        const char *q = raw->data();
+        const char *e = q + raw->size();
+        while (q < e) {
+            const char c = *q;
+            if (c == '\r') {
+                m_scratch.append('\n');
+                q += (q + 1 < e && q[1] == '\n') ? 2 : 1;
+            } else if (c == ']' && e - q >= 3 && q[1] == ']' && q[2] == '>') {
+                return false; // not allowed in text
+            } else if (c == '&') {
+                const char *semi = static_cast<const char *>(std::memchr(q, ';', size_t(e - q)));
+                if (!semi || !entity(QByteArrayView(q + 1, semi - q - 1)))
+                    return false;
+                q = semi + 1;
+            } else {
+                m_scratch.append(c);
+                ++q;
+            }
+        }
+        *decoded = QString::fromUtf8(m_scratch);
+        return true;
+    }
+
+    bool entity(QByteArrayView e)
+    {
+        if (e == "amp")
+            m_scratch.append('&');
+        else if (e == "lt")
+            m_scratch.append('<');
+        else if (e == "gt")
+            m_scratch.append('>');
+        else if (e == "quot")
+            m_scratch.append('"');
+        else if (e == "apos")
+            m_scratch.append('\'');
+        else if (e.size() >= 2 && e.size() <= 8 && e[0] == '#') {
+            bool ok = false;
+            const bool hex = e[1] == 'x';
+            const QByteArrayView digits = e.sliced(hex ? 2 : 1);
+            for (char c : digits) {
+                if (!(std::isdigit(uchar(c)) || (hex && std::isxdigit(uchar(c)))))
+                    return false;
+            }
+            const uint u = digits.toByteArray().toUInt(&ok, hex ? 16 : 10);
+            const bool allowed = u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF)
+                                 || (u >= 0xE000 && u <= 0xFFFD) || (u >= 0x10000 && u <= 0x10FFFF);
+            if (!ok || !allowed)
+                return false;
+            const char32_t ch = char32_t(u);
+            m_scratch.append(QString::fromUcs4(&ch, 1).toUtf8());
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // The children of an open dict or array, through its end tag.
+    bool entries(Builder &builder)
+    {
+        std::vector<Element> open{Element::Dict};
+        while (true) {
+            space();
+            if (m_p + 1 >= m_end || *m_p != '<')
+                return false;
+            if (m_p[1] == '/') {
+                if (!endTag(open.back()))
+                    return false;
+                open.pop_back();
+                if (builder.close())
+                    return open.empty();
+                continue;
+            }
+            ++m_p;
+            Element kind;
+            if (!name(&kind))
+                return false;
+            space();
+            const bool empty = literal("/>");
+            if (!empty && !literal(">"))
+                return false;
+            switch (kind) {
+            case Element::Dict:
+            case Element::Array:
+                if (!builder.open(kind == Element::Dict)) {
+                    m_tooDeep = true;
+                    return false;
+                }
+                if (empty)
+                    builder.close();
+                else
+                    open.push_back(kind);
+                break;
+            case Element::True:
+            case Element::False:
+                if (!empty && !endTag(kind))
+                    return false;
+                builder.leaf(true, kind == Element::True);
+                break;
+            default: {
+                QByteArrayView raw;
+                QString contents;
+                if (!empty && !text(kind, &raw, &contents))
+                    return false;
+                if (kind == Element::Key) {
+                    if (builder.keyPending())
+                        builder.leaf(false, PlistValue());
+                    else
+                        builder.setPendingKey(std::move(contents));
+                } else {
+                    builder.leaf(true, leafValue(kind, contents));
+                }
+                break;
+            }
+            }
+        }
+    }
+
+    const char *m_p;
+    const char *m_end;
+    QByteArray m_scratch;
+    bool m_tooDeep = false;
+};
+
+bool loadGeneral(PlistDict &d, QByteArrayView t);
+
+} // namespace
+
+bool LoadXMLText(PlistDict &d, QByteArrayView text)
+{
+    const QByteArrayView t = withoutStrayLastCharacter(text);
+    switch (FastReader(t).read(d)) {
+    case FastReader::Result::Loaded: return true;
+    case FastReader::Result::Failed: return false;
+    case FastReader::Result::Unsure: break;
+    }
+    return loadGeneral(d, t);
+}
+
+bool LoadXMLTextGeneral(PlistDict &d, QByteArrayView text)
+{
+    return loadGeneral(d, withoutStrayLastCharacter(text));
+}
+
+namespace {
+
+bool loadGeneral(PlistDict &d, QByteArrayView t)
+{
+    QXmlStreamReader xml(QByteArray::fromRawData(t.data(), t.size()));
+    xml.setNamespaceProcessing(false);
+
+    while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
+    }
+    if (xml.tokenType() != QXmlStreamReader::StartElement || !nameIs(xml.name(), QLatin1StringView("plist")))
+        return false;
+    if (platform::Val(xml.attributes().value(QLatin1StringView("version")).toString()) > platform::Val(QStringLiteral("1.0")))
+        return false;
+
+    // The first element inside the root must be the dictionary.
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement)
+            break;
+        if (token == QXmlStreamReader::EndElement)
+            return false;
+    }
+    if (xml.tokenType() != QXmlStreamReader::StartElement || !nameIs(xml.name(), QLatin1StringView("dict")))
+        return false;
+
+    PlistDict work = d;
+    if (!readTopDict(xml, work))
+        return false;
+    // Whatever follows must still be well-formed.
+    while (!xml.atEnd())
+        xml.readNext();
+    if (xml.hasError())
+        return false;
+    d = std::move(work);
+    return true;
+}
+
+} // namespace
+
+bool LoadXML(PlistDict &d, const QString &path)
+{
+    const std::optional<QByteArray> bytes = platform::readWholeFile(path);
+    return bytes && LoadXMLText(d, *bytes);
+}
+
+} // namespace store::XMLDictionary

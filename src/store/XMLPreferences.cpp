@@ -1,0 +1,177 @@
+#include "store/XMLPreferences.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Folders.h"
+#include "platform/Text.h"
+#include "store/XMLDictionary.h"
+
+#include <QFileInfo>
+#include <limits>
+
+namespace store {
+
+XMLPreferences::XMLPreferences(MessageSink messages)
+    : m_messages(std::move(messages))
+{
+}
+
+QString XMLPreferences::messageLookupFailed(const QString &name)
+{
+    return QStringLiteral("An error occurred whilst reading or creating the settings file '") + name + QLatin1Char('\'');
+}
+
+QString XMLPreferences::messageLoadFailed(const QString &name)
+{
+    return QStringLiteral("An error occurred when reading or creating the settings file '") + name + QLatin1Char('\'');
+}
+
+QString XMLPreferences::messageSaveFailed()
+{
+    return QStringLiteral("An error occurred whilst saving to the settings file.");
+}
+
+QString XMLPreferences::messageNotInitialized()
+{
+    return QStringLiteral("Error Creating Preferences File!!!") + platform::EndOfLine() + platform::EndOfLine()
+           + QStringLiteral("You must call InitPrefFile() to initialize the preferences first!");
+}
+
+QString XMLPreferences::messageWrongType(const QString &key)
+{
+    return QStringLiteral("Preferences Error!") + platform::EndOfLine() + platform::EndOfLine()
+           + QStringLiteral("This Key does not match the assigned Type!") + platform::EndOfLine()
+           + QStringLiteral("Key: ") + key;
+}
+
+void XMLPreferences::show(const QString &text)
+{
+    if (m_messages)
+        m_messages(text);
+}
+
+const PlistDict &XMLPreferences::values() const
+{
+    static const PlistDict empty;
+    return m_prefs ? *m_prefs : empty;
+}
+
+void XMLPreferences::InitPrefFile(const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    const QString folder = platform::preferencesFolder();
+    // Only a plain file name names an item of the Preferences folder.
+    if (folder.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".")
+        || name == QLatin1String("..")) {
+        show(messageLookupFailed(name));
+        return;
+    }
+    m_prefFile = folder + QLatin1Char('/') + name;
+    m_prefs.emplace();
+    m_loadFailed = false;
+    if (QFileInfo::exists(m_prefFile) && !XMLDictionary::LoadXML(*m_prefs, m_prefFile)) {
+        m_loadFailed = true;
+        show(messageLoadFailed(name));
+    }
+}
+
+bool XMLPreferences::WritePrefFile()
+{
+    if (NotInitialized())
+        return false;
+    // Keep what could not be read before the store's values replace it.
+    if (m_loadFailed && QFileInfo::exists(m_prefFile)) {
+        if (!platform::keepDamagedCopy(m_prefFile)) {
+            show(messageSaveFailed());
+            return false;
+        }
+    }
+    if (!XMLDictionary::SaveXML(*m_prefs, m_prefFile)) {
+        show(messageSaveFailed());
+        return false;
+    }
+    m_loadFailed = false;
+    return true;
+}
+
+bool XMLPreferences::NotInitialized()
+{
+    if (isBound())
+        return false;
+    ErrorInitMsg();
+    return true;
+}
+
+void XMLPreferences::ErrorInitMsg()
+{
+    show(messageNotInitialized());
+}
+
+bool XMLPreferences::RightType(const QString &key, PlistValue::Kind kind)
+{
+    const PlistValue *stored = m_prefs ? m_prefs->find(key) : nullptr;
+    if (!stored || stored->kind() == kind)
+        return true;
+    show(messageWrongType(key));
+    return false;
+}
+
+const PlistValue *XMLPreferences::lookup(const QString &key, PlistValue::Kind kind)
+{
+    if (NotInitialized())
+        return nullptr;
+    const PlistValue *stored = m_prefs->find(key);
+    if (!stored)
+        return nullptr;
+    if (stored->kind() != kind) {
+        show(messageWrongType(key));
+        return nullptr;
+    }
+    return stored;
+}
+
+QString XMLPreferences::GetPrefString(const QString &key, const QString &defaultValue)
+{
+    const PlistValue *v = lookup(key, PlistValue::Kind::String);
+    return v ? v->toString() : defaultValue;
+}
+
+int XMLPreferences::GetPrefInteger(const QString &key, int defaultValue)
+{
+    const PlistValue *v = lookup(key, PlistValue::Kind::Integer);
+    if (!v)
+        return defaultValue;
+    return int(qBound(qint64(std::numeric_limits<int>::min()), v->toInteger(), qint64(std::numeric_limits<int>::max())));
+}
+
+bool XMLPreferences::GetPrefBoolean(const QString &key, bool defaultValue)
+{
+    const PlistValue *v = lookup(key, PlistValue::Kind::Boolean);
+    return v ? v->toBool() : defaultValue;
+}
+
+void XMLPreferences::set(const QString &key, PlistValue value)
+{
+    if (NotInitialized())
+        return;
+    if (!RightType(key, value.kind()))
+        return;
+    m_prefs->insert(key, std::move(value));
+}
+
+void XMLPreferences::SetPrefString(const QString &key, const QString &value)
+{
+    set(key, value);
+}
+
+void XMLPreferences::SetPrefInteger(const QString &key, int value)
+{
+    set(key, value);
+}
+
+void XMLPreferences::SetPrefBoolean(const QString &key, bool value)
+{
+    set(key, value);
+}
+
+} // namespace store

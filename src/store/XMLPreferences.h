@@ -1,0 +1,75 @@
+// The settings store: typed values by key, bound to one property-list file in
+// the Preferences folder at a time, loaded when bound and saved whole on
+// request. The settings file and the note index file both go through it.
+// Its messages go to a sink so the core needs no widgets: the GUI passes
+// platform::services().msgBox, tests record them.
+#pragma once
+
+#include "store/PlistValue.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace store {
+
+class XMLPreferences
+{
+public:
+    using MessageSink = std::function<void(const QString &)>;
+
+    explicit XMLPreferences(MessageSink messages = {});
+    void setMessageSink(MessageSink messages) { m_messages = std::move(messages); }
+
+    // Binds the store to the file `name` in the Preferences folder, with a
+    // fresh dictionary loaded from the file when it exists. An empty name
+    // changes nothing.
+    void InitPrefFile(const QString &name);
+    // Saves the whole dictionary to the bound file. A file that failed to load
+    // when bound is first kept aside as "<name>.damaged". False when nothing
+    // was saved.
+    bool WritePrefFile();
+
+    QString GetPrefString(const QString &key, const QString &defaultValue);
+    // Integers beyond 32 bits (written by other programs) read as the nearest
+    // 32-bit value; they are written back unchanged unless set.
+    int GetPrefInteger(const QString &key, int defaultValue);
+    bool GetPrefBoolean(const QString &key, bool defaultValue);
+    void SetPrefString(const QString &key, const QString &value);
+    void SetPrefInteger(const QString &key, int value);
+    void SetPrefBoolean(const QString &key, bool value);
+
+    // True (after message D) when the store is not bound.
+    bool NotInitialized();
+    // True when the key is absent or holds a value of `kind` (else message E).
+    bool RightType(const QString &key, PlistValue::Kind kind);
+    void ErrorInitMsg();
+
+    bool isBound() const { return m_prefs.has_value() && !m_prefFile.isEmpty(); }
+    // The bound file's path, empty when unbound.
+    QString boundFile() const { return m_prefFile; }
+    // The values of the bound file (empty when unbound).
+    const PlistDict &values() const;
+    bool loadFailed() const { return m_loadFailed; }
+
+    // The messages, word for word.
+    static QString messageLookupFailed(const QString &name);
+    static QString messageLoadFailed(const QString &name);
+    static QString messageSaveFailed();
+    static QString messageNotInitialized();
+    static QString messageWrongType(const QString &key);
+
+private:
+    // The stored value when the store is bound, the key present and of the
+    // right kind; null otherwise (after the message the case calls for).
+    const PlistValue *lookup(const QString &key, PlistValue::Kind kind);
+    void set(const QString &key, PlistValue value);
+    void show(const QString &text);
+
+    std::optional<PlistDict> m_prefs;
+    QString m_prefFile;
+    bool m_loadFailed = false; // the bound file exists but did not load
+    MessageSink m_messages;
+};
+
+} // namespace store

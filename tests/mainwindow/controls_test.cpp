@@ -1,0 +1,187 @@
+// The main window's controls: all 19 by name with their designed bounds,
+// help tags and visibility, keyboard focus, timers, and the toolbar.
+#include "MainWindowFixture.h"
+
+#include "mainwindow/DocToolbar.h"
+#include "platform/Controls.h"
+#include "platform/Timer.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+
+using ControlsTest = MainWindowTest;
+
+TEST_F(ControlsTest, EveryControlIsThereByNameWithItsDesignedBoundsAndHelpTag)
+{
+    setContentSize(590, 368);
+    struct Designed
+    {
+        const char *name;
+        QRect bounds; // empty: not a placed control, or placed by the pane layout
+        const char *helpTag;
+        bool visible;
+    };
+    const Designed controls[] = {
+        {"versionsocket", {}, "", false},
+        {"Field1", {}, "", true},
+        {"ListBox1", {8, 32, 165, 326}, "", true},
+        {"sliderectangle", {}, "", true},
+        {"Rectangle1", {562, 6, 20, 20}, "", true},
+        {"blackfield", {741, 41, 10, 10}, "", false},
+        {"eFindField", {8, 8, 165, 19}, "", true},
+        {"searchpopup", {}, "", true},
+        {"mUndoBackupTimer", {}, "", false},
+        {"lengthtimer", {}, "", false},
+        {"DocToolbar1", {}, "", true},
+        {"cSizeBox", {516, 6, 40, 20}, "Size", true},
+        {"cFontBox", {360, 6, 152, 20}, "Font", true},
+        {"cItalicBox", {310, 6, 22, 22}, "Italic", true},
+        {"cUnderlineBox", {286, 6, 22, 22}, "Underline", true},
+        {"cBoldBox", {262, 6, 22, 22}, "Bold", true},
+        {"cColorBox", {336, 7, 20, 21}, "Text Color", true},
+        {"FontChecker", {1001, 244, 178, 70}, "", false},
+        {"tStyleCheckTimer", {}, "", false},
+    };
+    for (const Designed &d : controls) {
+        SCOPED_TRACE(d.name);
+        QObject *o = platform::findControl(w.get(), QString::fromLatin1(d.name));
+        ASSERT_NE(o, nullptr);
+        auto *widget = qobject_cast<QWidget *>(o);
+        if (!widget)
+            continue; // the socket and the timers
+        EXPECT_EQ(widget->isVisible(), d.visible);
+        EXPECT_EQ(widget->toolTip(), QString::fromLatin1(d.helpTag));
+        if (!d.bounds.isEmpty()) {
+            EXPECT_EQ(widget->geometry(), d.bounds);
+        }
+    }
+    EXPECT_EQ(w->Field1->geometry(), QRect(180, 32, 402, 326));
+    EXPECT_EQ(w->sliderectangle->size(), QSize(2, 35));
+    EXPECT_EQ(w->sliderectangle->fillColor(), QColor(0x64, 0x64, 0x64));
+    EXPECT_EQ(w->Rectangle1->fillColor(), QColor(Qt::white));
+    EXPECT_EQ(w->Rectangle1->borderColor(), QColor(0x3C, 0x3C, 0x3C));
+    EXPECT_EQ(w->cColorBox->fillColor(), QColor(Qt::black));
+    // The scope arrow sits at the search box's right end and starts disabled.
+    EXPECT_EQ(w->searchpopup->parentWidget(), w->eFindField);
+    EXPECT_EQ(w->searchpopup->geometry(), QRect(155, 8, 10, 10));
+    EXPECT_FALSE(w->searchpopup->isEnabled());
+    EXPECT_EQ(w->eFindField->palette().color(QPalette::Text), QColor(0x64, 0x64, 0x64));
+    for (BevelButton *b : {w->cBoldBox, w->cItalicBox, w->cUnderlineBox})
+        EXPECT_FALSE(b->value());
+    // The hidden fields never show, whatever the window's size.
+    setContentSize(1400, 700);
+    EXPECT_FALSE(w->blackfield->isVisible());
+    EXPECT_FALSE(w->FontChecker->isVisible());
+}
+
+TEST_F(ControlsTest, TimersStartInTheirDesignedModes)
+{
+    EXPECT_EQ(w->mUndoBackupTimer->period(), 450);
+    EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off);
+    EXPECT_EQ(w->lengthtimer->period(), 500);
+    EXPECT_EQ(w->lengthtimer->mode(), platform::Timer::Off);
+    EXPECT_EQ(w->tStyleCheckTimer->period(), 200);
+    // Armed at creation: it fires once without any selection change.
+    QSignalSpy fired(w->tStyleCheckTimer, &platform::Timer::fired);
+    if (w->tStyleCheckTimer->isActive()) {
+        EXPECT_TRUE(fired.wait(2000));
+    }
+    EXPECT_FALSE(w->tStyleCheckTimer->isActive());
+}
+
+TEST_F(ControlsTest, KeyboardFocusSkipsTheStyleBarAndTabStaysInTheEditor)
+{
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    for (QWidget *c : {static_cast<QWidget *>(w->cBoldBox), static_cast<QWidget *>(w->cItalicBox),
+                       static_cast<QWidget *>(w->cUnderlineBox)})
+        EXPECT_EQ(c->focusPolicy(), Qt::NoFocus);
+    for (QComboBox *box : {w->cSizeBox, w->cFontBox}) {
+        EXPECT_FALSE(box->focusPolicy() & Qt::TabFocus);
+        EXPECT_FALSE(box->lineEdit()->focusPolicy() & Qt::TabFocus);
+    }
+    // The tab order of the visible, enabled tab stops: editor, list, search box.
+    QStringList chain;
+    QWidget *c = w->Field1;
+    do {
+        if ((c->focusPolicy() & Qt::TabFocus) && c->isVisible() && c->isEnabled() && c->window() == w.get())
+            chain << c->objectName();
+        c = c->nextInFocusChain();
+    } while (c != w->Field1 && chain.size() < 20);
+    EXPECT_EQ(chain, (QStringList{"Field1", "ListBox1", "eFindField"}));
+
+    w->Field1->setFocus();
+    w->Field1->clear();
+    QTest::keyClick(w->Field1, Qt::Key_Tab);
+    EXPECT_EQ(w->Field1->toPlainText(), "\t");
+    EXPECT_EQ(QApplication::focusWidget(), w->Field1);
+}
+
+TEST_F(ControlsTest, TheToolbarHasItsEightItemsInOrder)
+{
+    DocToolbar *bar = w->DocToolbar1;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(w->toolBarArea(bar), Qt::TopToolBarArea);
+    struct Item
+    {
+        const char *name, *caption;
+        int style;
+        bool icon;
+    };
+    const Item expected[] = {
+        {"AddNote", "New Note", ToolButton::PushButton, true},
+        {"DeleteNote", "Delete", ToolButton::PushButton, true},
+        {"NoteInfo", "Note Info", ToolButton::PushButton, true},
+        {"PrintNote", "Print", ToolButton::PushButton, true},
+        {"iPodTransfer", "iPod Transfer", ToolButton::PushButton, true},
+        {"EmailNote", "Email Note", ToolButton::PushButton, true},
+        {"ToolItem2", "Untitled", ToolButton::FlexibleSpace, false},
+        {"Settings", "Settings", ToolButton::PushButton, true},
+    };
+    const QList<QAction *> actions = bar->actions();
+    ASSERT_EQ(actions.size(), 8);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(expected[i].name);
+        auto *item = qobject_cast<ToolButton *>(actions[i]);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Name(), expected[i].name);
+        EXPECT_EQ(item->Caption(), expected[i].caption);
+        EXPECT_EQ(item->style(), expected[i].style);
+        EXPECT_EQ(!item->icon().isNull(), expected[i].icon);
+        EXPECT_TRUE(item->isEnabled());
+        EXPECT_TRUE(item->HelpTag().isEmpty());
+    }
+    // The flexible space takes all the extra width, keeping Settings at the far end.
+    QWidget *settings = bar->widgetForAction(bar->Settings);
+    QWidget *email = bar->widgetForAction(bar->EmailNote);
+    auto gap = [&] { return settings->x() - (email->x() + email->width()); };
+    setContentSize(590, 368);
+    const int narrowGap = gap();
+    EXPECT_GT(narrowGap, 0);
+    setContentSize(900, 368);
+    QTRY_COMPARE(gap(), narrowGap + 310);
+}
+
+TEST_F(ControlsTest, ToolbarNewNoteAndDeleteRunTheirNoteCommands)
+{
+    const int before = w->ListBox1->ListCount();
+    w->DocToolbar1->AddNote->trigger();
+    EXPECT_EQ(w->ListBox1->ListCount(), before + 1);
+
+    w->showconfirmdialog = true; // deleting waits for the confirmation sheet
+    w->DocToolbar1->DeleteNote->trigger();
+    EXPECT_EQ(w->ListBox1->ListCount(), before + 1);
+
+    w->showconfirmdialog = false;
+    w->DocToolbar1->DeleteNote->trigger();
+    EXPECT_EQ(w->ListBox1->ListCount(), before);
+    // The flexible space does nothing.
+    w->DocToolbar1->ToolItem2->trigger();
+    EXPECT_EQ(w->ListBox1->ListCount(), before);
+}
+
+} // namespace

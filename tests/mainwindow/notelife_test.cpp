@@ -1,0 +1,524 @@
+// The main window's start-up and closing, and the note life cycle, through
+// real files in the test's private home: settings and note index written at
+// close and read at the next start, body files, the Trash.
+#include "mainwindow/NoteListBox.h"
+#include "mainwindow/WindowControls.h"
+#include "mainwindow/doc.h"
+#include "platform/Dates.h"
+#include "platform/Folders.h"
+#include "platform/Menus.h"
+#include "shell/Menu.h"
+#include "store/EditorText.h"
+#include "store/NoteBody.h"
+#include "store/NoteIndexFile.h"
+#include "store/SettingsFile.h"
+#include "support/RecordingServices.h"
+#include "support/TestEnv.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using store::NoteRow;
+
+namespace {
+
+QString prefsPath(const QString &name)
+{
+    return platform::preferencesFolder() + "/" + name;
+}
+
+QString trashFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files";
+}
+
+// A settings or index file made of just the given keys.
+void writePlist(const QString &name, const std::function<void(store::XMLPreferences &)> &fill)
+{
+    store::XMLPreferences p;
+    p.InitPrefFile(name);
+    fill(p);
+    ASSERT_TRUE(p.WritePrefFile());
+}
+
+store::XMLPreferences readPlist(const QString &name)
+{
+    store::XMLPreferences p;
+    p.InitPrefFile(name);
+    return p;
+}
+
+void type(QTextEdit *editor, const QString &text, int caret)
+{
+    editor->setPlainText(text);
+    QTextCursor c = editor->textCursor();
+    c.setPosition(caret);
+    editor->setTextCursor(c);
+}
+
+QStringList column(const NoteListBox *list, int col)
+{
+    QStringList out;
+    for (const NoteRow &r : list->rows())
+        out << r.cell[size_t(col)];
+    return out;
+}
+
+class NoteLife : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir(platform::preferencesFolder()).removeRecursively();
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash").removeRecursively();
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+        services().messages.clear();
+        services().beeps = 0;
+    }
+
+    static RecordingServices &services() { return RecordingServices::get(); }
+
+    std::unique_ptr<doc> start() { return std::make_unique<doc>(); }
+
+    // Closing saves and writes everything (and would quit a running loop).
+    static void finish(std::unique_ptr<doc> &w)
+    {
+        w->close();
+        w.reset();
+    }
+};
+
+} // namespace
+
+TEST_F(NoteLife, StartUpSizesAndDefaultsFromTheSettingsFile)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(store::XMLPreferences &)> settings; // nullptr: no settings file
+        int defaultSize, listWidth, searchWidth, textSize, rowHeight;
+    } cases[] = {
+        {"no settings file", nullptr, 12, 165, 165, 11, 16},
+        {"DefaultSize 0", [](store::XMLPreferences &p) { p.SetPrefInteger("DefaultSize", 0); }, 12, 165, 165, 11, 16},
+        {"no DefaultSize key", [](store::XMLPreferences &p) { p.SetPrefString("Other", "x"); }, 11, 165, 165, 11, 16},
+        {"list width 149", [](store::XMLPreferences &p) { p.SetPrefInteger("ListBoxWidth", 149); }, 11, 150, 150, 11,
+         16},
+        {"list width 100", [](store::XMLPreferences &p) { p.SetPrefInteger("ListBoxWidth", 100); }, 11, 150, 150, 11,
+         16},
+        {"list width 300", [](store::XMLPreferences &p) { p.SetPrefInteger("ListBoxWidth", 300); }, 11, 300, 300, 11,
+         16},
+        {"text size 0", [](store::XMLPreferences &p) { p.SetPrefInteger("ListBoxTextSize", 0); }, 11, 165, 165, 11,
+         16},
+        {"text size 14", [](store::XMLPreferences &p) { p.SetPrefInteger("ListBoxTextSize", 14); }, 11, 165, 165, 14,
+         19},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.settings)
+            writePlist(store::kSettingsFileName, c.settings);
+        auto w = start();
+        EXPECT_EQ(w->defaultsize, c.defaultSize);
+        EXPECT_EQ(w->ListBox1->width(), c.listWidth);
+        EXPECT_EQ(w->eFindField->width(), c.searchWidth);
+        EXPECT_EQ(w->ListBox1->textSize(), c.textSize);
+        EXPECT_EQ(w->ListBox1->defaultRowHeight(), c.rowHeight);
+        EXPECT_EQ(w->ListBox1->heading(0), "Note Title");
+        // A settings file that lacks the keys turns the options on; a first
+        // start (no file at all) leaves them off.
+        EXPECT_EQ(w->autoversioncheck, bool(c.settings));
+        EXPECT_EQ(w->findinallnotes, bool(c.settings));
+        EXPECT_TRUE(w->showconfirmdialog);
+        EXPECT_EQ(w->LabelName10, "Navy");
+        EXPECT_EQ(w->customcolorname[5], "Favorite Color 6");
+        w.reset();
+    }
+}
+
+TEST_F(NoteLife, FirstStartMakesOneUntitledNoteAndCloseWritesBothFiles)
+{
+    auto w = start();
+    ASSERT_EQ(w->ListBox1->ListCount(), 1);
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), "Untitled Note");
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::NoteNumber), "1");
+    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 1);
+    EXPECT_TRUE(w->ListBox1->CellBold(0));
+    EXPECT_EQ(w->ListBox1->ListIndex(), 0);
+    EXPECT_FALSE(QFileInfo::exists(prefsPath(store::kNoteIndexFileName))); // not before the close
+    const QString today = platform::longDate(platform::currentDateTime().date());
+    // The Font menu and the font box list the installed fonts with their tags.
+    ASSERT_GT(w->cFontBox->count(), 0);
+    EXPECT_EQ(Menu()->find("FontName", 0)->text(), w->cFontBox->itemText(0));
+    EXPECT_EQ(Menu()->find("FontName", w->cFontBox->count() - 1)->tag(), w->cFontBox->itemData(w->cFontBox->count() - 1).toString());
+    finish(w);
+
+    store::XMLPreferences s = readPlist(store::kSettingsFileName);
+    EXPECT_FALSE(s.GetPrefBoolean("autoversioncheck", true));
+    EXPECT_FALSE(s.GetPrefBoolean("findinallnotes", true));
+    EXPECT_TRUE(s.GetPrefBoolean("showconfirmdialog", false));
+    EXPECT_TRUE(s.GetPrefBoolean("PlayAlarmSound", false));
+    EXPECT_FALSE(s.GetPrefBoolean("UseAbbreviatedNoteAsName", true));
+    EXPECT_FALSE(s.GetPrefBoolean("DoNotShowReminder", true));
+    EXPECT_EQ(s.GetPrefInteger("versionnumberlastused", 0), 494);
+    EXPECT_EQ(s.GetPrefString("KeepNotesSorted", "x"), "");
+    EXPECT_EQ(s.GetPrefInteger("UniqueNoteNumberForOpenNote", 0), 1);
+    EXPECT_EQ(s.GetPrefInteger("TheLastTextFieldColor-Red", 0), 240);
+    EXPECT_EQ(s.GetPrefInteger("TheLastTextFieldColor-Green", 0), 245);
+    EXPECT_EQ(s.GetPrefInteger("TheLastTextFieldColor-Blue", 0), 255);
+    EXPECT_EQ(s.GetPrefString("PrintColor", ""), "printincolor");
+    EXPECT_EQ(s.GetPrefString("DefaultBold", ""), "false");
+    EXPECT_EQ(s.GetPrefString("DefaultFont", ""), "SmallSystem");
+    EXPECT_EQ(s.GetPrefInteger("DefaultSize", 0), 12);
+    EXPECT_EQ(s.GetPrefString("LabelName1", ""), "Red");
+    EXPECT_EQ(s.GetPrefString("CustomColorName6", ""), "Favorite Color 6");
+    EXPECT_EQ(s.GetPrefInteger("ListBoxWidth", 0), 165);
+    EXPECT_EQ(s.GetPrefInteger("ListBoxTextSize", 0), 11);
+
+    store::XMLPreferences index = readPlist(store::kNoteIndexFileName);
+    EXPECT_EQ(index.GetPrefInteger("NumberOfNotes", 0), 1);
+    EXPECT_EQ(index.GetPrefString("NoteName1", ""), "Untitled Note");
+    EXPECT_EQ(index.GetPrefString("NoteFileName1", ""), "1");
+    EXPECT_EQ(index.GetPrefString("NoteLabel1", "x"), "");
+    EXPECT_EQ(index.GetPrefString("NoteSelStart1", ""), "0");
+    EXPECT_EQ(index.GetPrefString("NoteDateCreated1", ""), today);
+    EXPECT_EQ(index.GetPrefString("NoteTimer1", ""), "No Time");
+    EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath("1")));
+}
+
+TEST_F(NoteLife, ARestartBringsBackTheSameNotesAndTheNoteOpenLast)
+{
+    auto w = start();
+    type(w->Field1, "first note", 5);
+    w->createblanknote();
+    type(w->Field1, "second\rnote text", 3);
+    w->_NoteCategoryMenu_Action(3);
+    w->createblanknote();
+    type(w->Field1, "third", 2);
+    w->ListBox1->setCell(2, NoteRow::Name, "Third one");
+    w->_NoteCategoryMenu_Action(10);
+    w->LoadNote(1, true); // the second note stays open
+    const std::vector<NoteRow> before = w->ListBox1->rows();
+    EXPECT_EQ(column(w->ListBox1, NoteRow::Caret), (QStringList{"5", "3", "2"}));
+    finish(w);
+
+    w = start();
+    ASSERT_EQ(w->ListBox1->ListCount(), 3);
+    for (int col : {NoteRow::Name, NoteRow::NoteNumber, NoteRow::Category, NoteRow::Caret, NoteRow::DateCreated,
+                    NoteRow::AlarmTime})
+        EXPECT_EQ(column(w->ListBox1, col), [&] {
+            QStringList out;
+            for (const NoteRow &r : before)
+                out << r.cell[size_t(col)];
+            return out;
+        }()) << col;
+    EXPECT_EQ(column(w->ListBox1, NoteRow::Category), (QStringList{"", "3", "10"}));
+    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 2);
+    EXPECT_TRUE(w->ListBox1->CellBold(1));
+    EXPECT_EQ(w->Field1->toPlainText(), "second\nnote text");
+    EXPECT_EQ(w->Field1->textCursor().position(), 3);
+    EXPECT_EQ(w->Rectangle1->fillColor(), QColor(0xFF, 0xFF, 0xB4));
+
+    // The other notes' texts came back from their body files too.
+    w->LoadNote(2, true);
+    EXPECT_EQ(w->Field1->toPlainText(), "third");
+    EXPECT_EQ(w->Field1->textCursor().position(), 2);
+    EXPECT_EQ(w->Rectangle1->fillColor(), QColor(0x44, 0x77, 0xD7));
+    w.reset();
+}
+
+TEST_F(NoteLife, AStoredOpenNoteThatNoRowHoldsReopensTheFirstRow)
+{
+    writePlist(store::kSettingsFileName, [](store::XMLPreferences &p) { p.SetPrefInteger("UniqueNoteNumberForOpenNote", 42); });
+    writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {
+        p.SetPrefInteger("NumberOfNotes", 2);
+        p.SetPrefString("NoteName1", "a");
+        p.SetPrefString("NoteFileName1", "7");
+        p.SetPrefString("NoteName2", "b");
+        p.SetPrefString("NoteFileName2", "8");
+    });
+    auto w = start();
+    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 7);
+    EXPECT_TRUE(w->ListBox1->CellBold(0));
+    EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::AlarmTime), "No Time");
+}
+
+TEST_F(NoteLife, CreateSwitchDeleteToTheTrashAndReuseTheNumber)
+{
+    auto w = start();
+    type(w->Field1, "one", 1);
+    w->createblanknote();
+    EXPECT_EQ(column(w->ListBox1, NoteRow::NoteNumber), (QStringList{"1", "2"}));
+    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 2);
+    EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::AlarmTime), "No Time");
+    EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::DateCreated), platform::longDate(platform::currentDateTime().date()));
+    EXPECT_TRUE(w->Field1->toPlainText().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(store::noteBodyPath("2"))); // unsaved until it is left
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Caret), "1");      // the note left was saved
+
+    type(w->Field1, "two", 3);
+    w->LoadNote(0, true); // switch back, saving note 2
+    EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath("2")));
+    EXPECT_EQ(w->Field1->toPlainText(), "one");
+    EXPECT_EQ(w->Field1->textCursor().position(), 1);
+    EXPECT_FALSE(w->ListBox1->CellBold(1));
+
+    // Deleting the open note (1): its row goes, its file goes to the Trash
+    // with its latest text, and the first row opens.
+    type(w->Field1, "one, edited", 0);
+    w->deletethecurrentfile();
+    EXPECT_EQ(column(w->ListBox1, NoteRow::NoteNumber), (QStringList{"2"}));
+    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 2);
+    EXPECT_EQ(w->Field1->toPlainText(), "two");
+    EXPECT_FALSE(QFileInfo::exists(store::noteBodyPath("1")));
+    const QByteArray trashed = testenv::readFile(trashFolder() + "/1");
+    ASSERT_TRUE(store::decodeNoteBody(trashed).has_value());
+    EXPECT_EQ(store::decodeNoteBody(trashed)->first().text, "one, edited");
+
+    // The freed number 1 is the next new note's.
+    w->createblanknote();
+    EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::NoteNumber), "1");
+
+    // Deleting the only note leaves one new note, under the number just freed.
+    w->deletethecurrentfile();
+    w->LoadNote(0, false);
+    w->deletethecurrentfile();
+    ASSERT_EQ(w->ListBox1->ListCount(), 1);
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), "Untitled Note");
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::NoteNumber), "1");
+    EXPECT_TRUE(w->ListBox1->CellBold(0));
+}
+
+TEST_F(NoteLife, LoadNoteRowsAndCarets)
+{
+    writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {
+        p.SetPrefInteger("NumberOfNotes", 3);
+        const char *carets[] = {"", "5", "999"};
+        for (int n = 1; n <= 3; ++n) {
+            p.SetPrefString(QString("NoteFileName%1").arg(n), QString::number(n));
+            p.SetPrefString(QString("NoteSelStart%1").arg(n), carets[n - 1]);
+        }
+    });
+    for (const char *n : {"1", "2", "3"})
+        ASSERT_TRUE(store::writeNoteBodyFile(n, {store::StyleRun{false, false, false, 12, 0, "", "abcdefghij"}}));
+    auto w = start();
+    EXPECT_EQ(w->Field1->textCursor().position(), 10); // empty cell: the end of the text
+    w->LoadNote(1, false);
+    EXPECT_EQ(w->Field1->textCursor().position(), 5);
+    w->LoadNote(2, false);
+    EXPECT_EQ(w->Field1->textCursor().position(), 10); // past the end: held inside the text
+    w->LoadNote(7, false);                             // past the last row: row 0
+    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 1);
+    EXPECT_FALSE(w->loadingnote);
+}
+
+TEST_F(NoteLife, SavingANoteWhoseNumberIsInNoRowLeavesTheOtherRowsAlone)
+{
+    auto w = start();
+    w->pUseAbbreviatedNoteAsName = true;
+    w->ListBox1->setCell(0, NoteRow::Name, "Keep me");
+    w->ListBox1->setCell(0, NoteRow::Caret, "4");
+    w->pUniqueNoteNumberForOpenNote = 99;
+    type(w->Field1, "stray text", 6);
+    w->closecurrentnote();
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), "Keep me");
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Caret), "4");
+    EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("99")))->first().text, "stray text");
+
+    w->deletethecurrentfile(); // removes no other note's row
+    EXPECT_EQ(w->ListBox1->ListCount(), 1);
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), "Keep me");
+}
+
+TEST_F(NoteLife, AbbreviatedNamesTakeTheStartOfTheText)
+{
+    auto w = start();
+    w->pUseAbbreviatedNoteAsName = true;
+    const QString euro = QString::fromUtf8("\xE2\x82\xAC");
+    struct Case
+    {
+        QString text, name;
+    } cases[] = {{"Shopping\nMilk", "Shopping\rMilk"},
+                 {"", "Untitled Note"},
+                 {QString(60, 'x'), QString(40, 'x')},
+                 {QString(38, 'a') + euro + "tail", QString(38, 'a')}};
+    for (const Case &c : cases) {
+        type(w->Field1, c.text, 0);
+        w->closecurrentnote();
+        EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), c.name);
+    }
+    w->pUseAbbreviatedNoteAsName = false;
+    type(w->Field1, "changed", 0);
+    w->closecurrentnote();
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), QString(38, 'a'));
+}
+
+TEST_F(NoteLife, ADamagedBodyFileIsNotOverwrittenUnlessTheUserTypes)
+{
+    writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {
+        p.SetPrefInteger("NumberOfNotes", 2);
+        p.SetPrefString("NoteFileName1", "1");
+        p.SetPrefString("NoteFileName2", "2");
+    });
+    ASSERT_TRUE(store::writeNoteBodyFile("1", {store::StyleRun{false, false, false, 12, 0, "", "fine"}}));
+    const QByteArray damaged("\x01\x00\x00\x00\x0c\x00\x00\x00\x00\x00\x00\x00\x05Ari", 16);
+    testenv::writeFile(store::noteBodyPath("2"), damaged);
+
+    auto w = start();
+    w->LoadNote(1, true);
+    EXPECT_EQ(services().messages, QStringList{store::kNoteTextLostMessage});
+    EXPECT_TRUE(w->Field1->toPlainText().isEmpty());
+    w->LoadNote(0, true); // leaving it does not save the empty editor over it
+    EXPECT_EQ(testenv::readFile(store::noteBodyPath("2")), damaged);
+
+    w->LoadNote(1, true);
+    w->Field1->insertPlainText("typed anew"); // the user's own text replaces it
+    w->LoadNote(0, true);
+    EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("2")))->first().text, "typed anew");
+    EXPECT_EQ(testenv::readFile(store::noteBodyPath("2") + ".damaged"), damaged);
+}
+
+TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
+{
+    writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {
+        struct
+        {
+            const char *name, *category, *date;
+        } notes[] = {{"pear", "2", "soon"},
+                     {"Apple", "10", "Tuesday, March 4, 2025"},
+                     {"fig", "1", ""},
+                     {"kiwi", "", "2008-03-15"}};
+        p.SetPrefInteger("NumberOfNotes", 4);
+        for (int n = 1; n <= 4; ++n) {
+            p.SetPrefString(QString("NoteName%1").arg(n), notes[n - 1].name);
+            p.SetPrefString(QString("NoteFileName%1").arg(n), QString::number(n));
+            p.SetPrefString(QString("NoteLabel%1").arg(n), notes[n - 1].category);
+            p.SetPrefString(QString("NoteDateCreated%1").arg(n), notes[n - 1].date);
+        }
+    });
+    for (const char *n : {"1", "2", "3", "4"})
+        ASSERT_TRUE(store::writeNoteBodyFile(n, {}));
+    auto w = start();
+    auto *list = w->ListBox1;
+
+    w->_FileSortNotesByCategory_Action();
+    EXPECT_EQ(column(list, NoteRow::Name), (QStringList{"kiwi", "fig", "Apple", "pear"}));
+    EXPECT_TRUE(list->CellBold(3)); // the open note (pear) moved with its row
+    EXPECT_EQ(services().beeps, 0);
+
+    // A date sort repairs the two unreadable dates with one beep and one message.
+    w->_FileSortNotesByDate_Action();
+    EXPECT_EQ(column(list, NoteRow::Name), (QStringList{"kiwi", "Apple", "fig", "pear"}));
+    EXPECT_EQ(services().beeps, 1);
+    EXPECT_EQ(services().messages,
+              QStringList{"Tessaline was unable to recognise the date on some notes. These notes have had their dates "
+                          "set to today's date."});
+    EXPECT_EQ(list->Cell(2, NoteRow::DateCreated), platform::longDate(platform::currentDateTime().date()));
+
+    // Keep sorted by name: on and sorted; a new note lands in its sorted place and is numbered there.
+    w->_SortNotesKeepNotesSortedByName_Action();
+    EXPECT_EQ(w->pKeepNotesSorted, "Name");
+    EXPECT_EQ(column(list, NoteRow::Name), (QStringList{"Apple", "fig", "kiwi", "pear"}));
+    w->createblanknote();
+    EXPECT_EQ(column(list, NoteRow::Name), (QStringList{"Apple", "fig", "kiwi", "pear", "Untitled Note"}));
+    w->ListBox1->setCell(0, NoteRow::Name, "zucchini");
+    w->createblanknote();
+    EXPECT_EQ(column(list, NoteRow::Name),
+              (QStringList{"fig", "kiwi", "pear", "Untitled Note", "Untitled Note", "zucchini"}));
+    EXPECT_EQ(list->Cell(4, NoteRow::NoteNumber), "6");
+    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 6);
+
+    // A one-off sort by another key switches it off; choosing the mode's item twice turns it on, then off.
+    w->_FileSortNotesByDate_Action();
+    EXPECT_EQ(w->pKeepNotesSorted, "");
+    w->_SortNotesKeepNotesSortedByCategory_Action();
+    EXPECT_EQ(w->pKeepNotesSorted, "Category");
+    const QStringList byCategory = column(list, NoteRow::Name);
+    w->_SortNotesKeepNotesSortedByCategory_Action();
+    EXPECT_EQ(w->pKeepNotesSorted, "");
+    EXPECT_EQ(column(list, NoteRow::Name), byCategory);
+    EXPECT_EQ(services().beeps, 1); // the repaired dates stay repaired
+}
+
+TEST_F(NoteLife, CategoryMenuSwatchAndNames)
+{
+    auto w = start();
+    auto item = [](int k) { return Menu()->find("NoteCategoryMenu", k); };
+    EXPECT_TRUE(item(0)->isChecked()); // a new note: none
+    EXPECT_EQ(w->Rectangle1->fillColor(), QColor(Qt::white));
+
+    w->_NoteCategoryMenu_Action(3);
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Category), "3");
+    EXPECT_EQ(w->Rectangle1->fillColor(), QColor(0xFF, 0xFF, 0xB4));
+    for (int k = 0; k <= 10; ++k)
+        EXPECT_EQ(item(k)->isChecked(), k == 3) << k;
+
+    w->_NoteCategoryMenu_Action(0);
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Category), "0"); // "None" stores "0"
+    EXPECT_TRUE(item(0)->isChecked());
+
+    // A value that is no category ticks nothing and leaves the swatch as it was.
+    w->_NoteCategoryMenu_Action(7);
+    w->ListBox1->setCell(0, NoteRow::Category, "2.5");
+    w->setthelabel();
+    for (int k = 0; k <= 10; ++k)
+        EXPECT_FALSE(item(k)->isChecked()) << k;
+    EXPECT_EQ(w->Rectangle1->fillColor(), QColor(0x7F, 0x7F, 0x7F));
+
+    w->LabelName1 = "Urgent";
+    w->updatenotecategories();
+    EXPECT_EQ(item(1)->text(), "Urgent");
+    EXPECT_EQ(item(0)->text(), "None");
+    EXPECT_EQ(item(10)->text(), "Navy");
+}
+
+TEST_F(NoteLife, CloseWindowSavesOnceThroughTheMenu)
+{
+    auto w = start();
+    type(w->Field1, "saved at close", 5);
+    Menu()->setFrontWindowForTesting(w.get());
+    EXPECT_TRUE(Menu()->choose("FileClose"));
+    Menu()->setFrontWindowForTesting(nullptr);
+    EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1")))->first().text, "saved at close");
+    EXPECT_TRUE(QFileInfo::exists(prefsPath(store::kSettingsFileName)));
+
+    // A second close finds nothing more to do: the files are not written again.
+    QFile::remove(prefsPath(store::kSettingsFileName));
+    QFile::remove(prefsPath(store::kNoteIndexFileName));
+    w->close();
+    EXPECT_FALSE(QFileInfo::exists(prefsPath(store::kSettingsFileName)));
+    EXPECT_FALSE(QFileInfo::exists(prefsPath(store::kNoteIndexFileName)));
+}
+
+TEST(EditorText, RunsSurviveTheEditorAndCaretsCountCharacters)
+{
+    using store::StyleRun;
+    const store::StyledText runs{
+        StyleRun{true, false, false, 12, store::rgb(0, 0, 0), "Serif Test", "Hello "},
+        StyleRun{false, false, false, 14, store::rgb(255, 0, 0), "Serif Test", "world\r\r"},
+        StyleRun{false, true, true, 9, store::rgb(0, 0, 255), "Mono Test", QString::fromUtf8("second \xF0\x9F\x98\x80 line")},
+    };
+    QTextDocument document;
+    store::setStyledText(document, runs);
+    EXPECT_EQ(document.blockCount(), 3);
+    EXPECT_EQ(store::styledTextOf(document), runs);
+    EXPECT_EQ(store::plainTextOf(runs), QString::fromUtf8("Hello world\r\rsecond \xF0\x9F\x98\x80 line"));
+
+    QTextDocument empty;
+    EXPECT_TRUE(store::styledTextOf(empty).isEmpty());
+
+    const QString text = QString::fromUtf8("a\xF0\x9F\x98\x80" "b");
+    EXPECT_EQ(store::characterPosition(text, 3), 2);
+    EXPECT_EQ(store::utf16Position(text, 2), 3);
+    EXPECT_EQ(store::utf16Position(text, 99), 4);
+}

@@ -1,0 +1,268 @@
+// The note list as the user sees and uses it: category colours, the alarm
+// mark, opening on click (also when the click re-sorts the list), renaming
+// in place, drag reorder, dropped files, the swatch's help tag.
+#include "MainWindowFixture.h"
+
+#include "platform/Dates.h"
+
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+namespace {
+
+class NoteListTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        setContentSize(590, 468);
+    }
+
+    void setRows(std::vector<store::NoteRow> rows)
+    {
+        w->pKeepNotesSorted.clear();
+        w->ListBox1->setRows(std::move(rows));
+        w->ListBox1->clearBold();
+        w->ListBox1->setListIndex(-1);
+        QCoreApplication::processEvents(); // the list lays its rows out
+    }
+
+    QPoint rowCenter(int row) const
+    {
+        return w->ListBox1->visualRect(w->ListBox1->noteModel()->index(row)).center();
+    }
+
+    QImage listImage() const { return w->ListBox1->viewport()->grab().toImage(); }
+
+    void click(int row) { QTest::mouseClick(w->ListBox1->viewport(), Qt::LeftButton, {}, rowCenter(row)); }
+};
+
+TEST_F(NoteListTest, RowsArePaintedInTheirCategoryColour)
+{
+    struct Case
+    {
+        QString category;
+        QColor colour; // invalid: the list's own background
+    };
+    const Case cases[] = {
+        {"", QColor(0xFF, 0xFF, 0xFF)},   {"0", QColor(0xFF, 0xFF, 0xFF)},  {"1", QColor(0xFC, 0x78, 0x78)},
+        {"2", QColor(0xFF, 0xC8, 0x8C)},  {"3", QColor(0xFF, 0xFF, 0xB4)},  {"4", QColor(0xC8, 0xFF, 0xC8)},
+        {"5", QColor(0xD2, 0xE6, 0xF5)},  {"6", QColor(0xDC, 0xC8, 0xFF)},  {"7", QColor(0x7F, 0x7F, 0x7F)},
+        {"8", QColor(0xBE, 0x8C, 0x7E)},  {"9", QColor(0x64, 0xD8, 0xD0)},  {"10", QColor(0x44, 0x77, 0xD7)},
+        {"11", QColor()},                 {"-1", QColor()},                 {"2.5", QColor()},
+    };
+    const QColor listBackground(0x12, 0x34, 0x56);
+    QPalette p = w->ListBox1->palette();
+    p.setColor(QPalette::Base, listBackground);
+    w->ListBox1->setPalette(p);
+    std::vector<store::NoteRow> rows;
+    for (const Case &c : cases)
+        rows.push_back(note("n", int(rows.size()) + 1, c.category));
+    setRows(rows);
+
+    const QImage img = listImage();
+    const int x = w->ListBox1->viewport()->width() - 4; // right of the name
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].category.toStdString());
+        const QColor expected = cases[i].colour.isValid() ? cases[i].colour : listBackground;
+        EXPECT_EQ(img.pixelColor(x, rowCenter(int(i)).y()), expected);
+    }
+    // Below the last note the list keeps its own background.
+    const int below = w->ListBox1->visualRect(w->ListBox1->noteModel()->index(int(rows.size()) - 1)).bottom() + 5;
+    ASSERT_LT(below, img.height());
+    EXPECT_EQ(img.pixelColor(x, below), listBackground);
+}
+
+TEST_F(NoteListTest, TheAlarmMarkShowsWhileTheAlarmMinuteHasNotPassed)
+{
+    QDateTime now = QDateTime::currentDateTime();
+    if (now.time().second() >= 57) { // keep the whole test inside one minute
+        QTest::qWait((61 - now.time().second()) * 1000);
+        now = QDateTime::currentDateTime();
+    }
+    auto alarmText = [](const QDateTime &t) {
+        return QStringLiteral("%1:%2;%3/%4/%5")
+            .arg(t.time().hour())
+            .arg(t.time().minute())
+            .arg(t.date().day())
+            .arg(t.date().month())
+            .arg(t.date().year());
+    };
+    struct Case
+    {
+        QString alarm;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"No Time", false},
+        {"no time", false},
+        {alarmText(now), true},
+        {alarmText(now.addSecs(-60)), false},
+        {alarmText(now.addDays(2)), true},
+    };
+    std::vector<store::NoteRow> rows;
+    for (const Case &c : cases)
+        rows.push_back(note("n", int(rows.size()) + 1, "4", c.alarm));
+    setRows(rows);
+
+    const QImage img = listImage();
+    const QColor red(0xFF, 0x00, 0x00), green(0xC8, 0xFF, 0xC8);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].alarm.toStdString());
+        const QRect cell = w->ListBox1->visualRect(w->ListBox1->noteModel()->index(int(i)));
+        const int y = cell.center().y();
+        EXPECT_EQ(img.pixelColor(cell.left(), y) == red, cases[i].marked);
+        EXPECT_EQ(img.pixelColor(cell.left() + 1, y) == red, cases[i].marked);
+        EXPECT_EQ(img.pixelColor(cell.left() + 2, y), green); // two pixels wide
+        EXPECT_NE(img.pixelColor(cell.left(), cell.top()), red); // one short of the top
+    }
+}
+
+TEST_F(NoteListTest, AClickOpensTheClickedNoteEvenWhenKeepSortedMovesIt)
+{
+    // Renamed in place, "Zebra" now stands first although the list is kept
+    // sorted by name; the click's re-sort moves every row.
+    setRows({note("Zebra", 1), note("Banana", 2), note("Cherry", 3)});
+    w->LoadNote(0, false);
+    w->pKeepNotesSorted = "Name";
+
+    click(1); // Banana
+    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 2);
+    EXPECT_EQ(names(), (QStringList{"Banana", "Cherry", "Zebra"}));
+    EXPECT_EQ(w->ListBox1->ListIndex(), 0);
+    EXPECT_TRUE(w->ListBox1->CellBold(0));
+    EXPECT_FALSE(w->ListBox1->CellBold(2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(names(), (QStringList{"Banana", "Cherry", "Zebra"}));
+    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 2);
+}
+
+TEST_F(NoteListTest, ADoubleClickRenamesTheClickedNoteInPlace)
+{
+    setRows({note("Apple", 1), note("Melon", 2), note("Kiwi", 3)});
+    w->pKeepNotesSorted = "Name";
+    w->LoadNote(0, false);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(names(), (QStringList{"Apple", "Kiwi", "Melon"}));
+
+    click(2); // Melon: a double click begins as a click
+    QTest::mouseDClick(w->ListBox1->viewport(), Qt::LeftButton, {}, rowCenter(2));
+    auto *editor = w->ListBox1->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->selectedText(), "Melon"); // the whole name is selected
+    QTest::keyClicks(editor, "Banana");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    // The name is kept as typed and not re-sorted until the selection changes.
+    EXPECT_EQ(names(), (QStringList{"Apple", "Kiwi", "Banana"}));
+    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 2);
+    click(0);
+    EXPECT_EQ(names(), (QStringList{"Apple", "Banana", "Kiwi"}));
+    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 1);
+}
+
+TEST_F(NoteListTest, DraggingARowReordersAndSwitchesKeepSortedOff)
+{
+    setRows({note("Apple", 1), note("Kiwi", 2), note("Melon", 3), note("Pear", 4)});
+    w->LoadNote(0, false);
+    w->pKeepNotesSorted = "Name";
+
+    QWidget *vp = w->ListBox1->viewport();
+    const QPoint from = rowCenter(0);
+    const QPoint to = rowCenter(2) + QPoint(0, 4); // lower half of Melon: drop after it
+    QTest::mousePress(vp, Qt::LeftButton, {}, from);
+    for (const QPoint &p : {from + QPoint(0, 12), to}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(vp->mapToGlobal(p)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &move);
+    }
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+
+    EXPECT_TRUE(w->pKeepNotesSorted.isEmpty());
+    EXPECT_EQ(names(), (QStringList{"Kiwi", "Melon", "Apple", "Pear"}));
+    EXPECT_EQ(w->ListBox1->ListIndex(), 2); // the dragged note stays selected
+    // The dragged order stays when the selection changes.
+    click(3);
+    EXPECT_EQ(names(), (QStringList{"Kiwi", "Melon", "Apple", "Pear"}));
+}
+
+TEST_F(NoteListTest, DroppedFilesReachTheImportInDropOrder)
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    for (const char *name : {"b.txt", "a.rtf", "c"}) {
+        paths << dir.filePath(name);
+        testenv::writeFile(paths.last(), "text");
+    }
+    QSignalSpy drops(w->ListBox1, &NoteListBox::dropObject);
+    auto drop = [&](const QList<QUrl> &urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(rowCenter(0), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->ListBox1->viewport(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent event(QPointF(rowCenter(0)), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->ListBox1->viewport(), &event);
+        return event.isAccepted();
+    };
+    QList<QUrl> urls;
+    for (const QString &p : paths)
+        urls << QUrl::fromLocalFile(p);
+    EXPECT_TRUE(drop(urls));
+    ASSERT_EQ(drops.size(), 1);
+    EXPECT_EQ(drops[0][0].toStringList(), paths);
+
+    // A drop whose first item is no file brings nothing.
+    EXPECT_FALSE(drop({QUrl("https://example.org/x.txt"), urls[0]}));
+    EXPECT_EQ(drops.size(), 1);
+}
+
+TEST_F(NoteListTest, TheListHandsTheKeyboardFocusToTheEditor)
+{
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->eFindField->setFocus();
+    w->ListBox1->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), w->Field1);
+}
+
+TEST_F(NoteListTest, TheSwatchHelpTagNamesTheOpenNotesCategory)
+{
+    struct Case
+    {
+        QString category, helpTag;
+    };
+    w->LabelName3 = "Yellow";
+    w->LabelName10 = "Navy";
+    const Case cases[] = {
+        {"3", "Yellow"}, {"10", "Navy"}, {"0", "No Category - Click To Set"},
+        {"", "No Category - Click To Set"}, {"11", "No Category - Click To Set"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.category.toStdString());
+        setRows({note("a", 5), note("b", 7, c.category)});
+        w->pUniqueNoteNumberForOpenNote = 7;
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(w->Rectangle1, &enter);
+        EXPECT_EQ(w->Rectangle1->toolTip(), c.helpTag);
+        EXPECT_EQ(w->cursor().shape(), Qt::PointingHandCursor);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(w->Rectangle1, &leave);
+        EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+    }
+    // After a category name changes, the next entry shows the new name.
+    setRows({note("a", 5, "3")});
+    w->pUniqueNoteNumberForOpenNote = 5;
+    w->LabelName3 = "Lemon";
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(w->Rectangle1, &enter);
+    EXPECT_EQ(w->Rectangle1->toolTip(), "Lemon");
+}
+
+} // namespace

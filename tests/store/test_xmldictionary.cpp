@@ -1,0 +1,270 @@
+// The property-list codec: the exact text it writes and the lenient reader.
+#include "store/XMLDictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include <cmath>
+
+using namespace store;
+
+namespace {
+
+const QByteArray kHead = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + XMLDictionary::kDocType
+                         + "\n<plist version=\"1.0\">\n";
+
+QByteArray doc(const QByteArray &dictBody)
+{
+    return kHead + "<dict>" + dictBody + "\n</dict>\n</plist>\n";
+}
+
+std::optional<PlistDict> load(const QByteArray &text)
+{
+    PlistDict d;
+    if (!XMLDictionary::LoadXMLText(d, text))
+        return std::nullopt;
+    return d;
+}
+
+} // namespace
+
+TEST(XMLDictionaryWrite, ExactTextOfASmallDictionary)
+{
+    const PlistDict d{{"KeepNotesSorted", "Name"}, {"ListBoxWidth", 165}, {"PlayAlarmSound", true}};
+    const QByteArray expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+                                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                                "<plist version=\"1.0\">\n"
+                                "<dict>\n"
+                                "\t<key>KeepNotesSorted</key>\n"
+                                "\t<string>Name</string>\n"
+                                "\t<key>ListBoxWidth</key>\n"
+                                "\t<integer>165</integer>\n"
+                                "\t<key>PlayAlarmSound</key>\n"
+                                "\t<true/>\n"
+                                "</dict>\n"
+                                "</plist>\n";
+    EXPECT_EQ(XMLDictionary::ExportXMLString(d), expected);
+    EXPECT_EQ(QByteArray(XMLDictionary::kDocType).size(), 111);
+}
+
+TEST(XMLDictionaryWrite, LayoutOfEveryKind)
+{
+    PlistDict inner{{"a", false}};
+    const PlistDict d{
+        {"empty", PlistDict()},
+        {"inner", inner},
+        {"list", PlistArray{1, "two"}},
+        {"blob", QByteArray(50, 'x')},
+        {"none", PlistValue()},
+        {"colour", PlistColor{0x123456}},
+        {"s", QString()},
+        {"r", 2.0},
+        {"r2", 1234.5},
+        {"neg", -7},
+        {"when", QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC)},
+    };
+    const QByteArray body = "\n\t<key>empty</key>\n\t<dict>\n\t</dict>"
+                            "\n\t<key>inner</key>\n\t<dict>\n\t\t<key>a</key>\n\t\t<false/>\n\t</dict>"
+                            "\n\t<key>list</key>\n\t<array>\n\t\t<integer>1</integer>\n\t\t<string>two</string>\n\t</array>"
+                            "\n\t<key>blob</key>\n\t<data>\n\t"
+                            + QByteArray(45, 'x').toBase64() + "\n\t" + QByteArray(5, 'x').toBase64()
+                            + "\n\t</data>"
+                              "\n\t<key>none</key>\n\t<false/>"
+                              "\n\t<key>colour</key>\n\t<false/>"
+                              "\n\t<key>s</key>\n\t<string></string>"
+                              "\n\t<key>r</key>\n\t<real>2.0</real>"
+                              "\n\t<key>r2</key>\n\t<real>1234.5</real>"
+                              "\n\t<key>neg</key>\n\t<integer>-7</integer>"
+                              "\n\t<key>when</key>\n\t<date>2024-01-02T03:04:05Z</date>";
+    EXPECT_EQ(XMLDictionary::ExportXMLString(d), doc(body));
+    EXPECT_EQ(XMLDictionary::ExportXMLString(PlistDict()), kHead + "<dict>\n</dict>\n</plist>\n");
+}
+
+TEST(XMLDictionaryWrite, RealsKeepTheirValue)
+{
+    EXPECT_EQ(XMLDictionary::formatReal(0.5), QByteArray("0.5"));
+    EXPECT_EQ(XMLDictionary::formatReal(-3.25), QByteArray("-3.25"));
+    for (double v : {0.1 + 0.2, 1e-20, 1e300, -123456789.123456789, 1.0 / 3.0}) {
+        const std::optional<PlistDict> back = load(XMLDictionary::ExportXMLString(PlistDict{{"v", v}}));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->value("v").toReal(), v) << XMLDictionary::formatReal(v).constData();
+    }
+}
+
+TEST(XMLDictionaryRoundTrip, ApplicationKindsAndAwkwardText)
+{
+    const QString awkward[] = {
+        QString(), QStringLiteral("   "), QStringLiteral("a < b && c > d"), QStringLiteral("\tline1\nline2\r\nline3\r"),
+        QStringLiteral("]]> <!-- --> &amp;"), QStringLiteral("Grüße 😀"), QStringLiteral("\n"),
+    };
+    PlistDict d;
+    int i = 0;
+    for (const QString &s : awkward)
+        d.insert(QStringLiteral("s%1").arg(i++), s);
+    d.insert(QStringLiteral("key with <&> and\rCR"), 0);
+    d.insert(QStringLiteral("min"), qint64(-2147483648LL));
+    d.insert(QStringLiteral("big"), qint64(9007199254740993LL));
+    d.insert(QStringLiteral("t"), true);
+    d.insert(QStringLiteral("f"), false);
+    d.insert(QStringLiteral("nested"), PlistDict{{"list", PlistArray{PlistArray{}, PlistDict{}, 1.5}}});
+    const std::optional<PlistDict> back = load(XMLDictionary::ExportXMLString(d));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, d);
+    EXPECT_EQ(back->keys(), d.keys());
+}
+
+TEST(XMLDictionaryRoundTrip, CharactersXmlCannotHoldAreLeftOutAndTheFileStillLoads)
+{
+    QString bad = QStringLiteral("a");
+    for (char16_t c : {u'\x01', u'\x08', u'\x0B', u'\x1F', u'\xFFFE', u'\xFFFF'})
+        bad += QChar(c);
+    bad += QChar(0);
+    bad += QStringLiteral("b");
+    bad += QChar(0xD800); // a lone surrogate
+    const std::optional<PlistDict> back = load(XMLDictionary::ExportXMLString(PlistDict{{bad, bad}}));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->size(), 1);
+    const QString expected = QStringLiteral("ab") + QChar(0xFFFD);
+    EXPECT_EQ(back->keyAt(0), expected);
+    EXPECT_EQ(back->valueAt(0).toString(), expected);
+}
+
+TEST(XMLDictionaryRead, StrayLastCharacter)
+{
+    const QByteArray base = doc("\n\t<key>k</key>\n\t<string>v</string>").chopped(1);
+    EXPECT_TRUE(load(base + '\0'));
+    EXPECT_TRUE(load(base + "\n"));
+    EXPECT_TRUE(load(base));
+    EXPECT_TRUE(load(base + "\xC3\xA9")); // one character of two bytes
+    EXPECT_FALSE(load(base + "xy"));
+    EXPECT_FALSE(load(QByteArray()));
+    EXPECT_FALSE(load("<plist><dict>"));
+}
+
+TEST(XMLDictionaryRead, RootVersionAndFirstElement)
+{
+    struct Case
+    {
+        QByteArray text;
+        bool loads;
+    } cases[] = {
+        {"<plist><dict/></plist>", true},
+        {"<plist version=\"1\"><dict/></plist>", true},
+        {"<plist version=\"1.0\"><dict/></plist>", true},
+        {"<plist version=\"0.9\"><dict/></plist>", true},
+        {"<plist version=\"1.1\"><dict/></plist>", false},
+        {"<PLIST><Dict><KEY>a</KEY><True/></Dict></PLIST>", true},
+        {"<plist> <!-- c --> </plist>", false},
+        {"<plist><array/><dict/></plist>", false},
+        {"<plist><!-- c --><dict/><array/></plist>", true},
+        {"<other><dict/></other>", false},
+        {"<plist><dict></plist>", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(bool(load(c.text)), c.loads) << c.text.constData();
+    EXPECT_TRUE(load("<PLIST><Dict><KEY>a</KEY><True/></Dict></PLIST>")->value("a").toBool());
+}
+
+TEST(XMLDictionaryRead, FailedLoadLeavesTheDictionaryAlone)
+{
+    PlistDict d{{"kept", 1}};
+    EXPECT_FALSE(XMLDictionary::LoadXMLText(d, "<plist><dict><key>x</key><integer>2</integer></dict></plist>xy"));
+    EXPECT_EQ(d, (PlistDict{{"kept", 1}}));
+}
+
+TEST(XMLDictionaryRead, KeysValuesAndMerging)
+{
+    const std::optional<PlistDict> d = load("<plist><dict>"
+                                            "<string>orphan</string>"
+                                            "<key>a</key><key>b</key><string>dropped</string>"
+                                            "<key>s</key><string>one</string><key>s</key><string>two</string>"
+                                            "<key>m</key><dict><key>x</key><integer>1</integer><key>y</key><integer>2</integer></dict>"
+                                            "<key>m</key><dict><key>y</key><integer>3</integer><key>z</key><integer>4</integer></dict>"
+                                            "<key>i1</key><integer>12abc</integer>"
+                                            "<key>i2</key><integer>abc</integer>"
+                                            "<key>i3</key><integer> 7.9e1</integer>"
+                                            "<key>unknown</key><colour>1</colour>"
+                                            "<key>n</key><null/>"
+                                            "<key>c</key><color>FF8000</color>"
+                                            "<key>mixed</key><string>a<b x=\"1\">in</b>c<e/></string>"
+                                            "<key>big</key><integer>-9223372036854775807</integer>"
+                                            "<key>arr</key><array><key>ignored</key><integer>1</integer><true/></array>"
+                                            "</dict></plist>");
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->contains("a"));
+    EXPECT_FALSE(d->contains("b"));
+    EXPECT_EQ(d->value("s").toString(), QStringLiteral("two"));
+    EXPECT_EQ(d->value("m"), PlistValue(PlistDict{{"x", 1}, {"y", 3}, {"z", 4}}));
+    EXPECT_EQ(d->value("i1").toInteger(), 12);
+    EXPECT_EQ(d->value("i2").toInteger(), 0);
+    EXPECT_EQ(d->value("i3").toInteger(), 79);
+    EXPECT_FALSE(d->contains("unknown")); // an unknown element stores nothing
+    EXPECT_TRUE(d->contains("n"));
+    EXPECT_TRUE(d->value("n").isNil());
+    EXPECT_EQ(d->value("c").toColor(), 0xFF8000u);
+    EXPECT_EQ(d->value("mixed").toString(), QStringLiteral("a<b x=\"1\">in</b>c<e/>"));
+    EXPECT_EQ(d->value("big").toInteger(), -9223372036854775807LL);
+    EXPECT_EQ(d->value("arr"), PlistValue(PlistArray{1, true}));
+    EXPECT_EQ(d->keys(), (QList<QString>{"s", "m", "i1", "i2", "i3", "n", "c", "mixed", "big", "arr"}));
+}
+
+TEST(XMLDictionaryRead, NeverResolvesEntitiesFromOutside)
+{
+    // An external entity is neither fetched nor read from disk.
+    const QByteArray text = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
+                            "<plist><dict><key>k</key><string>&x;</string></dict></plist>";
+    const std::optional<PlistDict> d = load(text);
+    if (d) {
+        EXPECT_FALSE(d->value("k").toString().contains(QStringLiteral("root:")));
+    }
+    // Internal entities expand, within a limit that stops exponential blow-up.
+    QByteArray bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaa\">";
+    for (char c = 'b'; c <= 'j'; ++c)
+        bomb += QByteArray("<!ENTITY ") + c + " \"" + QByteArray(10, '&').replace("&", QByteArray("&") + char(c - 1) + ";") + "\">";
+    bomb += "]><plist><dict><key>k</key><string>&j;</string></dict></plist>";
+    const std::optional<PlistDict> b = load(bomb);
+    if (b) {
+        EXPECT_LT(b->value("k").toString().size(), 100000);
+    }
+}
+
+TEST(XMLDictionaryRead, NestingDeeperThan512IsRefusedInsteadOfExhaustingTheStack)
+{
+    const auto nested = [](int depth, const char *open, const char *close) {
+        return QByteArray("<plist><dict><key>a</key>") + QByteArray(open).repeated(depth)
+               + QByteArray(close).repeated(depth) + "</dict></plist>";
+    };
+    for (bool general : {false, true}) {
+        PlistDict d;
+        const auto loadWith = [&](const QByteArray &text) {
+            d = PlistDict();
+            return general ? XMLDictionary::LoadXMLTextGeneral(d, text) : XMLDictionary::LoadXMLText(d, text);
+        };
+        EXPECT_TRUE(loadWith(nested(511, "<array>", "</array>")));
+        EXPECT_FALSE(loadWith(nested(512, "<array>", "</array>")));
+        EXPECT_FALSE(loadWith(nested(300000, "<array>", "</array>")));
+        EXPECT_FALSE(loadWith(nested(600, "<dict><key>k</key>", "</dict>")));
+    }
+}
+
+TEST(XMLDictionaryRead, FastAndGeneralReadersAgree)
+{
+    const QByteArray texts[] = {
+        doc("\n\t<key>a&#13;b</key>\n\t<string>x &amp; &lt;y&gt; &#x1F600; &quot;&apos;</string>"),
+        doc("\n\t<key>n</key>\n\t<integer>-12</integer>\n\t<key>r</key>\n\t<real>.5</real>"),
+        "<?xml version='1.0' encoding='utf-8' standalone='yes'?>\r\n<plist version='1.0'><dict><key>k</key><string>a\r\nb\rc</string></dict></plist>",
+        "<plist><dict><key>k</key><string>]]></string></dict></plist>",
+        "<plist><dict><key>k</key><string>&#1;</string></dict></plist>",
+        "<plist><dict><key>k</key><string>&unknown;</string></dict></plist>",
+        "<plist><dict><key>k</key><data>AAEC\n\tAwQF</data><key>e</key><array/></dict></plist>",
+    };
+    for (const QByteArray &text : texts) {
+        PlistDict fast, general;
+        const bool a = XMLDictionary::LoadXMLText(fast, text);
+        const bool b = XMLDictionary::LoadXMLTextGeneral(general, text);
+        EXPECT_EQ(a, b) << text.constData();
+        EXPECT_EQ(XMLDictionary::ExportXMLString(fast), XMLDictionary::ExportXMLString(general)) << text.constData();
+    }
+}

@@ -1,0 +1,132 @@
+// The settings store: binding, typed gets and sets, the kind check, and its
+// messages A to E word for word.
+#include "store/XMLPreferences.h"
+
+#include "platform/Folders.h"
+#include "store/XMLDictionary.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+using namespace store;
+
+namespace {
+
+const QString kName = QStringLiteral("store-test.plist");
+
+class Prefs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QFile::remove(file());
+        QFile::remove(file() + QStringLiteral(".damaged"));
+    }
+    static QString file() { return platform::preferencesFolder() + QLatin1Char('/') + kName; }
+    XMLPreferences prefs{[this](const QString &m) { messages << m; }};
+    QStringList messages;
+};
+
+const QString kMessageD = QStringLiteral(
+    "Error Creating Preferences File!!!\n\nYou must call InitPrefFile() to initialize the preferences first!");
+
+} // namespace
+
+TEST_F(Prefs, UnboundStoreShowsMessageDAndReturnsDefaults)
+{
+    prefs.InitPrefFile(QString()); // an empty name binds nothing
+    EXPECT_EQ(prefs.GetPrefString("k", "dflt"), QStringLiteral("dflt"));
+    EXPECT_EQ(prefs.GetPrefInteger("k", 5), 5);
+    EXPECT_TRUE(prefs.GetPrefBoolean("k", true));
+    prefs.SetPrefString("k", "v");
+    EXPECT_FALSE(prefs.WritePrefFile());
+    EXPECT_EQ(messages, QStringList(5, kMessageD));
+    EXPECT_FALSE(QFile::exists(file()));
+}
+
+TEST_F(Prefs, MissingFileBindsEmptyAndTheSaveCreatesIt)
+{
+    prefs.InitPrefFile(kName);
+    EXPECT_EQ(prefs.GetPrefInteger("ListBoxWidth", 165), 165);
+    prefs.SetPrefInteger("ListBoxWidth", 200);
+    prefs.SetPrefBoolean("flag", true);
+    prefs.SetPrefString("name", "x");
+    ASSERT_TRUE(prefs.WritePrefFile());
+    EXPECT_TRUE(messages.isEmpty());
+    PlistDict d;
+    ASSERT_TRUE(XMLDictionary::LoadXML(d, file()));
+    EXPECT_EQ(d, (PlistDict{{"ListBoxWidth", 200}, {"flag", true}, {"name", "x"}}));
+}
+
+TEST_F(Prefs, KindCheckShowsMessageEAndKeepsTheStoredValue)
+{
+    ASSERT_TRUE(XMLDictionary::SaveXML(PlistDict{{"ListBoxWidth", "wide"}, {"other", 1}}, file()));
+    prefs.InitPrefFile(kName);
+    EXPECT_EQ(prefs.GetPrefInteger("ListBoxWidth", 165), 165);
+    prefs.SetPrefInteger("ListBoxWidth", 300);
+    EXPECT_EQ(prefs.GetPrefString("ListBoxWidth", QString()), QStringLiteral("wide"));
+    const QString e = QStringLiteral("Preferences Error!\n\nThis Key does not match the assigned Type!\nKey: ListBoxWidth");
+    EXPECT_EQ(messages, QStringList({e, e}));
+    ASSERT_TRUE(prefs.WritePrefFile());
+    PlistDict d;
+    ASSERT_TRUE(XMLDictionary::LoadXML(d, file()));
+    EXPECT_EQ(d.value("ListBoxWidth").toString(), QStringLiteral("wide"));
+    EXPECT_EQ(d.value("other").toInteger(), 1);
+}
+
+TEST_F(Prefs, RebindingDropsUnsavedValuesAndKeepsUnsetKeys)
+{
+    ASSERT_TRUE(XMLDictionary::SaveXML(PlistDict{{"a", 1}, {"keep", "me"}, {"huge", qint64(1) << 40}}, file()));
+    prefs.InitPrefFile(kName);
+    prefs.SetPrefInteger("a", 2);
+    prefs.InitPrefFile(kName);
+    EXPECT_EQ(prefs.GetPrefInteger("a", 0), 1);
+    EXPECT_EQ(prefs.GetPrefInteger("huge", 0), 2147483647); // nearest 32-bit value
+    prefs.SetPrefInteger("new", 3);
+    ASSERT_TRUE(prefs.WritePrefFile());
+    PlistDict d;
+    ASSERT_TRUE(XMLDictionary::LoadXML(d, file()));
+    EXPECT_EQ(d, (PlistDict{{"a", 1}, {"keep", "me"}, {"huge", qint64(1) << 40}, {"new", 3}}));
+}
+
+TEST_F(Prefs, DamagedFileShowsMessageBOnceAndIsKeptAsideBeforeBeingReplaced)
+{
+    const QByteArray damaged = "<plist><dict><key>a</key><integer>1</integer>";
+    testenv::writeFile(file(), damaged);
+    prefs.InitPrefFile(kName);
+    EXPECT_EQ(prefs.GetPrefInteger("a", 9), 9);
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral("An error occurred when reading or creating the settings file 'store-test.plist'")});
+    prefs.SetPrefInteger("b", 2);
+    ASSERT_TRUE(prefs.WritePrefFile());
+    EXPECT_EQ(testenv::readFile(file() + QStringLiteral(".damaged")), damaged);
+    ASSERT_TRUE(prefs.WritePrefFile()); // a second save keeps the kept copy
+    EXPECT_EQ(testenv::readFile(file() + QStringLiteral(".damaged")), damaged);
+    PlistDict d;
+    ASSERT_TRUE(XMLDictionary::LoadXML(d, file()));
+    EXPECT_EQ(d, (PlistDict{{"b", 2}}));
+}
+
+TEST_F(Prefs, LookupFailureShowsMessageAAndKeepsTheEarlierBinding)
+{
+    prefs.InitPrefFile(kName);
+    prefs.SetPrefInteger("a", 1);
+    prefs.InitPrefFile(QStringLiteral("../elsewhere.plist"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral(
+                            "An error occurred whilst reading or creating the settings file '../elsewhere.plist'")});
+    EXPECT_EQ(prefs.GetPrefInteger("a", 0), 1);
+    EXPECT_EQ(prefs.boundFile(), file());
+}
+
+TEST_F(Prefs, FailedSaveShowsMessageCAndReportsFailure)
+{
+    prefs.InitPrefFile(kName);
+    QFile::remove(file());
+    ASSERT_TRUE(QDir().mkpath(file())); // a folder in the way of the file
+    EXPECT_FALSE(prefs.WritePrefFile());
+    EXPECT_EQ(messages.value(0), QStringLiteral("An error occurred whilst saving to the settings file."));
+    QDir(file()).removeRecursively();
+}
