@@ -5,6 +5,7 @@
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/doc.h"
 #include "platform/Services.h"
+#include "shell/App.h"
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
 #include "store/SettingsFile.h"
@@ -14,11 +15,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <unistd.h>
@@ -130,6 +133,42 @@ void BM_StartUp(benchmark::State &state)
     seconds()["start-up " + std::to_string(notes)] = total / double(state.iterations());
 }
 
+// Program start-up as the user sees it: a fresh process (Qt, fonts, menus,
+// settings, note list, the last note opened) until its window is shown. The
+// child is this benchmark itself, run with --startup-child.
+void BM_ProgramStartUp(benchmark::State &state)
+{
+    const int notes = int(state.range(0));
+    useHome(notes);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), qEnvironmentVariable("XDG_CONFIG_HOME"));
+    double total = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessEnvironment(env);
+        const auto t0 = Clock::now();
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--startup-child")});
+        if (!child.waitForFinished(60000) || child.exitCode() != 0)
+            std::abort();
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    seconds()["program " + std::to_string(notes)] = total / double(state.iterations());
+}
+
+// The child: the program's own start-up, then out as soon as the window is
+// on screen, without the Close that would save.
+int startupChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    platform::installServices(std::make_unique<SilentServices>());
+    shell::_Startup();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<doc *>(w) && !QTest::qWaitForWindowExposed(w))
+            return 1;
+    std::fflush(stdout);
+    _exit(0);
+}
+
 // Switching: the open note saved and the next one opened, alternating
 // between rows far apart.
 void BM_SwitchNote(benchmark::State &state)
@@ -160,6 +199,7 @@ long residentKilobytes()
 
 } // namespace
 
+BENCHMARK(BM_ProgramStartUp)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartUp)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwitchNote)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -167,6 +207,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1 && std::strcmp(argv[1], "--startup-child") == 0)
+        return startupChild(argc, argv);
     QTemporaryDir home; // never the user's own files
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
@@ -195,7 +237,9 @@ int main(int argc, char **argv)
         return s.count(a) && s.count(b) && s.at(b) > 0 ? s.at(a) / s.at(b) : 0.0;
     };
     std::printf("\nRatios (10,000 notes / 10 notes, same run):\n");
-    std::printf("  start-up       %5.2f  (goal <= 2.0)\n", ratio("start-up 10000", "start-up 10"));
+    std::printf("  program start-up %5.2f  (goal <= 2.0; a fresh process until its window shows)\n",
+                ratio("program 10000", "program 10"));
+    std::printf("  window start-up  %5.2f  (window only, in a warm process)\n", ratio("start-up 10000", "start-up 10"));
     std::printf("  switching      %5.2f  (goal <= 1.5)\n", ratio("switch 10000", "switch 10"));
     std::printf("  resident memory %+.1f MB at 10,000 notes (goal <= +30 MB; %.1f MB with 10 notes)\n",
                 double(rss10000 - rss10) / 1024.0, double(rss10) / 1024.0);

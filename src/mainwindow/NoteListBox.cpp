@@ -91,14 +91,20 @@ void NoteListModel::setBold(int row, bool bold)
         return;
     m_bold[row] = bold ? 1 : 0;
     const QModelIndex i = index(row);
-    Q_EMIT dataChanged(i, i);
+    Q_EMIT dataChanged(i, i, {Qt::FontRole});
 }
 
 void NoteListModel::clearBold()
 {
-    std::fill(m_bold.begin(), m_bold.end(), 0);
-    if (!m_rows.empty())
-        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+    // Usually one row is bold: repaint just those. A change over the whole
+    // range would make the view lay out every row again.
+    for (int row = 0; row < int(m_bold.size()); ++row) {
+        if (m_bold[row]) {
+            m_bold[row] = 0;
+            const QModelIndex i = index(row);
+            Q_EMIT dataChanged(i, i, {Qt::FontRole});
+        }
+    }
 }
 
 void NoteListModel::reorder(const std::vector<int> &order)

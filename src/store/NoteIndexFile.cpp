@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <charconv>
+
 namespace store {
 
 namespace {
@@ -31,6 +33,22 @@ const QString kNumberOfNotes = QStringLiteral("NumberOfNotes");
 QString keyFor(const IndexKey &k, qsizetype n)
 {
     return k.prefix + QString::number(n);
+}
+
+// The same key written into `out`, reusing its buffer: reading a large index
+// looks up six keys per note, and building each afresh costs more than the
+// look-up itself.
+void writeKeyInto(QString &out, const IndexKey &k, qint64 n)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    const qsizetype prefixLength = k.prefix.size();
+    out.resize(prefixLength + (end - digits));
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < prefixLength; ++i)
+        d[i] = QLatin1Char(k.prefix[i]);
+    for (const char *c = digits; c != end; ++c)
+        d[prefixLength + (c - digits)] = QLatin1Char(*c);
 }
 
 } // namespace
@@ -65,10 +83,14 @@ std::vector<NoteRow> readNoteIndexFile(XMLPreferences &prefs)
         return rows;
     rows.reserve(size_t(count));
     const QString defaults[] = {kUntitledNote, QString(), QString(), QString(), today, kNoTime};
+    QString key;
+    key.reserve(32);
     for (qint64 n = 1; n <= count; ++n) {
         NoteRow row;
-        for (int k = 0; k < 6; ++k)
-            row.cell[kNoteKeys[k].column] = prefs.GetPrefString(keyFor(kNoteKeys[k], n), defaults[k]);
+        for (int k = 0; k < 6; ++k) {
+            writeKeyInto(key, kNoteKeys[k], n);
+            row.cell[kNoteKeys[k].column] = prefs.GetPrefString(key, defaults[k]);
+        }
         rows.push_back(std::move(row));
     }
     return rows;
