@@ -1,0 +1,69 @@
+#include "platform/Controls.h"
+#include "platform/SharedWindow.h"
+#include "platform/Windows.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+class Panel : public QDialog
+{
+public:
+    Panel()
+    {
+        auto *field = new QLineEdit(this);
+        field->setObjectName("eNameField");
+        ++created;
+    }
+    static inline int created = 0;
+};
+} // namespace
+
+TEST(Windows, SharedInstanceIsCreatedOnFirstUseAndAgainAfterClosing)
+{
+    Panel::created = 0;
+    EXPECT_EQ(platform::SharedWindow<Panel>::existing(), nullptr);
+    Panel *first = platform::SharedWindow<Panel>::instance();
+    EXPECT_EQ(platform::SharedWindow<Panel>::instance(), first);
+    EXPECT_EQ(Panel::created, 1);
+
+    first->show();
+    first->close(); // deletes itself
+    QTRY_COMPARE(platform::SharedWindow<Panel>::existing(), nullptr);
+    Panel *second = platform::SharedWindow<Panel>::instance();
+    EXPECT_EQ(Panel::created, 2);
+    EXPECT_NE(platform::control<QLineEdit>(second, "ENAMEFIELD"), nullptr); // by name, case ignored
+    EXPECT_EQ(platform::findControl(second, "nothing"), nullptr);
+    second->close();
+}
+
+TEST(Windows, SheetsAndModalWindowsReturnAtOnce)
+{
+    QMainWindow main;
+    main.show();
+    auto *sheet = new Panel;
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    platform::showSheet(sheet, &main); // returns without a nested loop
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->parentWidget(), &main);
+    QPointer<Panel> watch(sheet);
+    sheet->accept();
+    QTRY_VERIFY(watch.isNull());
+
+    Panel modal;
+    platform::showMovableModal(&modal);
+    EXPECT_TRUE(modal.isVisible());
+    EXPECT_EQ(modal.windowModality(), Qt::ApplicationModal);
+    modal.reject();
+
+    QWidget floating;
+    platform::showFloating(&floating, nullptr);
+    EXPECT_TRUE(floating.isVisible());
+    EXPECT_TRUE(floating.windowFlags().testFlag(Qt::Tool));
+}
