@@ -199,7 +199,7 @@ long residentKilobytes()
 
 } // namespace
 
-BENCHMARK(BM_ProgramStartUp)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ProgramStartUp)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StartUp)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwitchNote)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -8,7 +8,8 @@ build_dir=${TESSALINE_BUILD_DIR:-$root/build}
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev qt6-qpa-plugins
+  gstreamer1.0-plugins-good
   libgtest-dev libgmock-dev libbenchmark-dev
   libplist-utils libplist-dev python3
   clang libclang-rt-dev

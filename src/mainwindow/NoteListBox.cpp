@@ -334,6 +334,14 @@ int NoteListBox::ListIndex() const
     return sel.isEmpty() ? -1 : sel.first().row();
 }
 
+void NoteListBox::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    // Every row has the same height whatever its text, so a changed cell only
+    // needs repainting. QListView would lay out all rows again, which makes
+    // each note switch cost time in proportion to the number of notes.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void NoteListBox::setListIndex(int row)
 {
     if (row >= 0 && row < ListCount()) {

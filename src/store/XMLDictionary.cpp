@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace store::XMLDictionary {
@@ -546,10 +547,9 @@ bool readTopDict(QXmlStreamReader &xml, PlistDict &d)
 // character. Counts a whole UTF-8 sequence as one character.
 QByteArrayView withoutStrayLastCharacter(QByteArrayView text)
 {
-    if (text.isEmpty() || !text.contains(QByteArrayView("</plist>")))
+    if (text.isEmpty() || text.back() == '\n' || text.back() == '>')
         return text;
-    const char last = text.back();
-    if (last == '\n' || last == '>')
+    if (!text.contains(QByteArrayView("</plist>")))
         return text;
     qsizetype cut = text.size() - 1;
     for (int i = 0; i < 3 && cut > 0 && (uchar(text[cut]) & 0xC0) == 0x80; ++i)
@@ -643,9 +643,10 @@ private:
         return m_p > start;
     }
 
-    bool literal(const char *s)
+    template <size_t N>
+    bool literal(const char (&s)[N])
     {
-        const qsizetype n = qsizetype(std::strlen(s));
+        constexpr qsizetype n = qsizetype(N) - 1;
         if (m_end - m_p < n || std::memcmp(m_p, s, size_t(n)) != 0)
             return false;
         m_p += n;
@@ -721,16 +722,17 @@ private:
         const QByteArrayView n(start, m_p - start);
         if (m_p >= m_end || !(*m_p == '>' || *m_p == '/' || *m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
             return false;
-        static const struct
+        static constexpr struct
         {
-            const char *name;
+            std::string_view name;
             Element kind;
         } names[] = {{"key", Element::Key},         {"dict", Element::Dict},   {"array", Element::Array},
                      {"string", Element::String},   {"integer", Element::Integer}, {"real", Element::Real},
                      {"date", Element::Date},       {"data", Element::Data},   {"true", Element::True},
                      {"false", Element::False}};
+        const std::string_view candidate(n.data(), size_t(n.size()));
         for (const auto &entry : names) {
-            if (n == entry.name) {
+            if (candidate == entry.name) {
                 *kind = entry.kind;
                 return true;
             }
