@@ -112,9 +112,10 @@ void doc::closecurrentnote()
 void doc::saveOpenNoteBody(const QString &noteNumber, const store::StyledText &runs)
 {
     // A note whose file failed to load is not saved over with the emptied
-    // editor unless the user typed into it; a write that fails is not
-    // reported (the note's file keeps its last saved text).
-    m_bodyGuard.save(noteNumber, runs);
+    // editor unless the user typed into it. A write that fails leaves the
+    // file's last saved text; the user is told, so nothing is lost unnoticed.
+    if (m_bodyGuard.save(noteNumber, runs) == store::NoteBodySave::Failed)
+        platform::services().msgBox(store::kNoteNotSavedMessage);
 }
 
 void doc::mSaveEditfieldToTextFile(const QString &noteNumber, const QTextDocument *styledText)

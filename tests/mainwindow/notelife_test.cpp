@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -386,6 +387,33 @@ TEST_F(NoteLife, ADamagedBodyFileIsNotOverwrittenUnlessTheUserTypes)
     w->LoadNote(0, true);
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("2")))->first().text, "typed anew");
     EXPECT_EQ(testenv::readFile(store::noteBodyPath("2") + ".damaged"), damaged);
+}
+
+TEST_F(NoteLife, ANoteThatCannotBeSavedIsReportedAndItsFileKept)
+{
+    writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {
+        p.SetPrefInteger("NumberOfNotes", 2);
+        p.SetPrefString("NoteFileName1", "1");
+        p.SetPrefString("NoteFileName2", "2");
+    });
+    ASSERT_TRUE(store::writeNoteBodyFile("1", {store::StyleRun{false, false, false, 12, 0, "", "saved"}}));
+    auto w = start();
+    w->LoadNote(0, false);
+    w->Field1->insertPlainText("new words ");
+
+    // Something that is not a note file stands where the write must land.
+    const QString path = store::noteBodyPath("1");
+    ASSERT_TRUE(QFile::rename(path, path + ".aside"));
+    ASSERT_TRUE(QDir().mkpath(path));
+    w->LoadNote(1, true);
+    EXPECT_EQ(services().messages, QStringList{store::kNoteNotSavedMessage});
+
+    // Where the file can be written, switching says nothing.
+    QDir(path).removeRecursively();
+    services().messages.clear();
+    w->LoadNote(0, true);
+    w->LoadNote(1, true);
+    EXPECT_TRUE(services().messages.isEmpty());
 }
 
 TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
