@@ -24,6 +24,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <limits>
+
 using store::NoteRow;
 
 namespace {
@@ -383,7 +385,12 @@ QDateTime doc::getdatefromstring(const QString &alarmTime)
     const int semi = alarmTime.indexOf(';');
     const int slash1 = alarmTime.indexOf('/');
     const int slash2 = alarmTime.indexOf('/', slash1 + 1);
-    auto num = [&](int from, int to) { return int(platform::Val(alarmTime.mid(from, to < 0 ? -1 : to - from))); };
+    // The text comes from the note index file: numbers of any size are held
+    // to the int range before the date is made of them.
+    auto num = [&](int from, int to) {
+        const qint64 v = platform::ValInteger(alarmTime.mid(from, to < 0 ? -1 : to - from));
+        return int(qBound(qint64(std::numeric_limits<int>::min()), v, qint64(std::numeric_limits<int>::max())));
+    };
     const int hour = num(0, colon);
     const int minute = num(colon + 1, semi);
     const int day = num(semi + 1, slash1);

@@ -89,6 +89,19 @@ qint64 radixValue(const QString &s, qsizetype i, int base)
     return qint64(v);
 }
 
+// A real number as an integer, truncated, and held to the integer range
+// (a cast of a value outside it would be undefined).
+qint64 clampToInteger(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    if (d >= 9223372036854775808.0)
+        return std::numeric_limits<qint64>::max();
+    if (d <= -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(d);
+}
+
 } // namespace
 
 double Val(const QString &s)
@@ -147,10 +160,10 @@ qint64 ValInteger(const QString &s)
             v = v * 10 + d;
     }
     if (i == digitsStart)
-        return qint64(Val(s)); // ".5" and the like
+        return clampToInteger(Val(s)); // ".5" and the like
     // A fraction or exponent after the digits makes it a real number.
     if (i < s.size() && (s[i] == u'.' || s[i] == u'e' || s[i] == u'E'))
-        return qint64(Val(s));
+        return clampToInteger(Val(s));
     if (overflow)
         return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
     return negative ? qint64(0 - v) : qint64(v);

@@ -550,3 +550,15 @@ TEST(EditorText, RunsSurviveTheEditorAndCaretsCountCharacters)
     EXPECT_EQ(store::utf16Position(text, 2), 3);
     EXPECT_EQ(store::utf16Position(text, 99), 4);
 }
+
+TEST_F(NoteLife, AlarmTimesAreReadIntoDates)
+{
+    auto w = start();
+    const QDateTime d = w->getdatefromstring("09:05;07/03/2027");
+    EXPECT_EQ(d.date(), QDate(2027, 3, 7));
+    EXPECT_EQ(d.time().hour(), 9);
+    EXPECT_EQ(d.time().minute(), 5);
+    // Numbers out of any range (a damaged index) leave the day as today's.
+    for (const char *text : {"12:00;99999999999999999999/01/2026", "1e400:1e400;1e400/1e400/1e400", "No Time", ""})
+        EXPECT_EQ(w->getdatefromstring(text).date(), QDate::currentDate()) << text;
+}

@@ -54,6 +54,10 @@ TEST(Text, ValIntegerKeepsLargeIntegersExact)
     EXPECT_EQ(ValInteger(" 42 apples"), 42);
     EXPECT_EQ(ValInteger("3.9"), 3);
     EXPECT_EQ(ValInteger("x"), 0);
+    // Reals beyond the integer range are held to it.
+    EXPECT_EQ(ValInteger("-9.9e275"), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(ValInteger("1e999"), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(ValInteger("-.5e999"), std::numeric_limits<qint64>::min());
 }
 
 TEST(Text, StrWritesIntegersWithoutFraction)
