@@ -21,28 +21,13 @@
 #include "store/NoteSort.h"
 
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextEdit>
 
 #include <limits>
 
 using store::NoteRow;
-
-namespace {
-
-// Holds a flag true for a scope (the flags the editor's change handling reads).
-class FlagScope
-{
-public:
-    explicit FlagScope(bool &flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = m_old; }
-
-private:
-    bool &m_flag;
-    bool m_old;
-};
-
-} // namespace
 
 store::XMLPreferences &doc::prefs()
 {
@@ -129,7 +114,7 @@ void doc::mSaveEditfieldToTextFile(const QString &noteNumber, const QTextDocumen
 void doc::mOpenNoteFile(const QString &noteNumber)
 {
     const store::NoteBodyLoad load = m_bodyGuard.open(noteNumber, m_fontTags);
-    FlagScope quiet(m_writingEditor);
+    const QScopedValueRollback quiet(m_writingEditor, true);
     if (load.status == store::NoteBodyStatus::Damaged)
         platform::services().msgBox(store::kNoteTextLostMessage);
     // A missing, damaged or unreadable file leaves an empty editor, never the
@@ -185,7 +170,7 @@ void doc::deletethecurrentfile()
     }
     setselectiontofavorite();
     {
-        FlagScope quiet(m_writingEditor);
+        const QScopedValueRollback quiet(m_writingEditor, true);
         Field1->clear();
     }
     LoadNote(0, false);
