@@ -80,6 +80,14 @@ void doc::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void doc::closeNow()
+{
+    if (!m_closed) {
+        m_closed = true;
+        Event_Close();
+    }
+}
+
 void doc::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);

@@ -172,6 +172,10 @@ public:
     // ---- note store and start-up (doc_notes.cpp, doc_open.cpp) ----
     void Event_Open();
     void Event_Close();
+    // The orderly close for a signal or the end of the desktop session: the
+    // same saves as Quit, run once, and the program quits even when a save
+    // fails (there is no one left to answer).
+    void closeNow();
     void LoadNote(int row, bool saveFirst);
     void closecurrentnote();
     void createblanknote();

@@ -365,7 +365,7 @@ void doc::checkforalarms() {}
 QDateTime doc::getdatefromstring(const QString &alarmTime)
 {
     // hour ":" minute ";" day "/" month "/" year, set on the current moment.
-    QDateTime d = QDateTime::currentDateTime();
+    QDateTime d = platform::currentDateTime();
     const int colon = alarmTime.indexOf(':');
     const int semi = alarmTime.indexOf(';');
     const int slash1 = alarmTime.indexOf('/');

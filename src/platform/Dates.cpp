@@ -4,9 +4,23 @@
 
 namespace platform {
 
+namespace {
+QDateTime &heldMoment()
+{
+    static QDateTime moment;
+    return moment;
+}
+} // namespace
+
 QDateTime currentDateTime()
 {
-    return QDateTime::currentDateTime();
+    const QDateTime &held = heldMoment();
+    return held.isValid() ? held : QDateTime::currentDateTime();
+}
+
+void setClockForTesting(const QDateTime &moment)
+{
+    heldMoment() = moment;
 }
 
 QString longDate(const QDate &d)

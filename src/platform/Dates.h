@@ -11,7 +11,11 @@
 
 namespace platform {
 
+// The program's clock: every reading of the current date and time goes
+// through it, so tests can hold it at a moment of their choosing.
 QDateTime currentDateTime();
+// Holds the clock at `moment` (an invalid QDateTime lets it run again).
+void setClockForTesting(const QDateTime &moment);
 
 QString longDate(const QDate &d);        // "Saturday, December 12, 2026"
 QString shortDate(const QDate &d);       // "12/12/26"

@@ -79,11 +79,7 @@ TEST_F(NoteListTest, RowsArePaintedInTheirCategoryColour)
 
 TEST_F(NoteListTest, TheAlarmMarkShowsWhileTheAlarmMinuteHasNotPassed)
 {
-    QDateTime now = QDateTime::currentDateTime();
-    if (now.time().second() >= 57) { // keep the whole test inside one minute
-        QTest::qWait((61 - now.time().second()) * 1000);
-        now = QDateTime::currentDateTime();
-    }
+    const QDateTime now = platform::currentDateTime();
     auto alarmText = [](const QDateTime &t) {
         return QStringLiteral("%1:%2;%3/%4/%5")
             .arg(t.time().hour())
