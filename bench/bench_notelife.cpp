@@ -6,6 +6,7 @@
 #include "mainwindow/doc.h"
 #include "platform/Services.h"
 #include "shell/App.h"
+#include "shell/SharedParts.h"
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
 #include "store/SettingsFile.h"
@@ -215,6 +216,7 @@ int main(int argc, char **argv)
     qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
     QApplication app(argc, argv);
     platform::installServices(std::make_unique<SilentServices>());
+    shell::installSharedParts(); // windows opened without the start-up routine
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,6 +1,6 @@
 #include "mainwindow/DocToolbar.h"
 
-#include "shell/BundleResources.h"
+#include "platform/Pictures.h"
 
 #include <QEvent>
 #include <QPixmap>
@@ -39,17 +39,17 @@ void DocToolbar::Constructor()
         const char *name;
         int style;
         const char *caption;
-        const QPixmap *(*icon)();
+        const char *icon; // the picture's name; nullptr for none
     };
     static const Item table[] = {
-        {&DocToolbar::AddNote, "AddNote", ToolButton::PushButton, "New Note", &NewDocumentIcon},
-        {&DocToolbar::DeleteNote, "DeleteNote", ToolButton::PushButton, "Delete", &ToolbarDeleteIcon},
-        {&DocToolbar::NoteInfo, "NoteInfo", ToolButton::PushButton, "Note Info", &noteinfoicon},
-        {&DocToolbar::PrintNote, "PrintNote", ToolButton::PushButton, "Print", &PrintIcon},
-        {&DocToolbar::iPodTransfer, "iPodTransfer", ToolButton::PushButton, "iPod Transfer", &iPodTransferIcon},
-        {&DocToolbar::EmailNote, "EmailNote", ToolButton::PushButton, "Email Note", &EmailIcon},
+        {&DocToolbar::AddNote, "AddNote", ToolButton::PushButton, "New Note", "NewDocumentIcon"},
+        {&DocToolbar::DeleteNote, "DeleteNote", ToolButton::PushButton, "Delete", "ToolbarDeleteIcon"},
+        {&DocToolbar::NoteInfo, "NoteInfo", ToolButton::PushButton, "Note Info", "noteinfoicon"},
+        {&DocToolbar::PrintNote, "PrintNote", ToolButton::PushButton, "Print", "PrintIcon"},
+        {&DocToolbar::iPodTransfer, "iPodTransfer", ToolButton::PushButton, "iPod Transfer", "iPodTransferIcon"},
+        {&DocToolbar::EmailNote, "EmailNote", ToolButton::PushButton, "Email Note", "EmailIcon"},
         {&DocToolbar::ToolItem2, "ToolItem2", ToolButton::FlexibleSpace, "Untitled", nullptr},
-        {&DocToolbar::Settings, "Settings", ToolButton::PushButton, "Settings", &settingsicon},
+        {&DocToolbar::Settings, "Settings", ToolButton::PushButton, "Settings", "settingsicon"},
     };
     for (const Item &it : table) {
         auto *b = new ToolButton(this);
@@ -60,7 +60,7 @@ void DocToolbar::Constructor()
         b->setText(QString::fromLatin1(it.caption));
         b->setHelpTag(QString());
         if (it.icon)
-            if (const QPixmap *pic = it.icon())
+            if (const QPixmap *pic = platform::picture(QString::fromLatin1(it.icon)))
                 b->setIcon(QIcon(*pic));
         addAction(b);
         if (QWidget *w = widgetForAction(b)) {

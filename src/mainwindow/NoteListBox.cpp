@@ -1,7 +1,7 @@
 #include "mainwindow/NoteListBox.h"
 
+#include "platform/FileTypes.h"
 #include "platform/Text.h"
-#include "shell/FileTypes.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -4,7 +4,6 @@
 #include "mainwindow/WindowControls.h"
 #include "platform/Menus.h"
 #include "platform/SharedWindow.h"
-#include "shell/App.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -33,8 +32,8 @@ doc::~doc() = default;
 void doc::Layout()
 {
     setObjectName(QStringLiteral("doc"));
-    if (App() && App()->MenuBar())
-        setMenuBar(App()->MenuBar()->createMenuBar(this));
+    if (platform::MenuBarModel *bar = platform::applicationMenuBar())
+        setMenuBar(bar->createMenuBar(this));
     setWindowTitle(QStringLiteral("Tessaline"));
     resize(590, 368);
     setMinimumSize(550, 200);

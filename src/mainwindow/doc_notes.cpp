@@ -13,7 +13,6 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
-#include "shell/Menu.h"
 #include "store/Categories.h"
 #include "store/EditorText.h"
 #include "store/NoteIndexFile.h"
@@ -221,7 +220,7 @@ platform::MenuItem *doc::categoryItem(int index)
     // Looked up once: the label refresh runs for every painted list row.
     QPointer<platform::MenuItem> &item = m_categoryItems[size_t(index)];
     if (!item)
-        item = Menu()->find(QStringLiteral("NoteCategoryMenu"), index);
+        item = platform::sharedMenuBar()->find(QStringLiteral("NoteCategoryMenu"), index);
     return item;
 }
 
@@ -422,7 +421,7 @@ void doc::mUndoBackup() {}
 void doc::checkfavoritecolors()
 {
     for (int i = 0; i < 6; ++i) {
-        if (platform::MenuItem *item = Menu()->find(QStringLiteral("MyColor"), i))
+        if (platform::MenuItem *item = platform::sharedMenuBar()->find(QStringLiteral("MyColor"), i))
             item->setText(customcolorname[size_t(i)]);
     }
 }

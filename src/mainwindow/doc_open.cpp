@@ -3,10 +3,10 @@
 // note, the note index and the settings saved before the run ends.
 #include "mainwindow/doc.h"
 
+#include "mainwindow/FontName.h"
 #include "mainwindow/NoteListBox.h"
 #include "platform/Menus.h"
 #include "platform/Text.h"
-#include "shell/Menu.h"
 #include "store/NoteIndexFile.h"
 
 #include <QComboBox>
@@ -124,7 +124,7 @@ void doc::listFonts()
         const QString &family = families.at(i);
         // Item 0 comes with the menu bar; a window opened again in the same
         // run finds the further items already there.
-        platform::MenuItem *item = Menu()->find(QStringLiteral("FontName"), i);
+        platform::MenuItem *item = platform::sharedMenuBar()->find(QStringLiteral("FontName"), i);
         if (!item && i > 0)
             item = new FontName();
         if (item) {

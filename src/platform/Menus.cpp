@@ -423,4 +423,31 @@ bool MenuBarModel::dispatch(MenuItem *item)
     return true;
 }
 
+namespace {
+MenuBarModel *(*menuBarAccessor)() = nullptr;
+QPointer<MenuBarModel> applicationBar;
+} // namespace
+
+void installMenuBarAccessor(MenuBarModel *(*accessor)())
+{
+    menuBarAccessor = accessor;
+}
+
+MenuBarModel *sharedMenuBar()
+{
+    if (!menuBarAccessor)
+        qFatal("The shared menu bar was asked for before the application installed it.");
+    return menuBarAccessor();
+}
+
+void setApplicationMenuBar(MenuBarModel *bar)
+{
+    applicationBar = bar;
+}
+
+MenuBarModel *applicationMenuBar()
+{
+    return applicationBar;
+}
+
 } // namespace platform

@@ -154,4 +154,16 @@ private:
     QPointer<QWidget> m_frontOverride;
 };
 
+// The run's shared menu bar as the windows reach it, without knowing its
+// contents: the application installs its accessor, which builds the bar on
+// first use, before any window opens. Calling sharedMenuBar() before that is
+// a programming error and stops the program.
+void installMenuBarAccessor(MenuBarModel *(*accessor)());
+MenuBarModel *sharedMenuBar();
+
+// The menu bar of the registered application object, which a window with a
+// menu bar shows; nullptr while no application object is registered.
+void setApplicationMenuBar(MenuBarModel *bar);
+MenuBarModel *applicationMenuBar();
+
 } // namespace platform

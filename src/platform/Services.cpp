@@ -1,6 +1,6 @@
 #include "platform/QtServices.h"
 
-#include "shell/FileTypes.h"
+#include "platform/FileTypes.h"
 
 #include <QApplication>
 #include <QAudioOutput>

@@ -1,11 +1,12 @@
 #include "shell/App.h"
 
 #include "mainwindow/doc.h"
+#include "platform/FileTypes.h"
 #include "platform/Folders.h"
 #include "platform/Menus.h"
 #include "shell/BundleResources.h"
-#include "shell/FileTypes.h"
 #include "shell/Menu.h"
+#include "shell/SharedParts.h"
 #include "shell/UndoFolder.h"
 
 #include <QApplication>
@@ -72,6 +73,8 @@ void _NewAppInstance()
 {
     theApp() = std::make_unique<app>();
     theApp()->setMenuBar(Menu());
+    // Registered with the framework: windows show the application's bar.
+    platform::setApplicationMenuBar(theApp()->MenuBar());
 }
 
 void _ApplicationAddMenuHandlers()
@@ -107,6 +110,7 @@ void _MakeDefaultView()
 
 void _Startup()
 {
+    installSharedParts();
     _InitFileTypes();
     _NewAppInstance();
     _ApplicationAddMenuHandlers();
@@ -116,6 +120,7 @@ void _Startup()
 void releaseRunObjects()
 {
     releaseAlarmSound();
+    platform::setApplicationMenuBar(nullptr);
     theApp().reset();
     releaseMenu();
 }

@@ -268,14 +268,3 @@ platform::MenuItem *floatingdocumentmenu()
 {
     return Menu()->find(QStringLiteral("floatingdocumentmenu"));
 }
-
-FontName::FontName()
-{
-    setName(QStringLiteral("FontName"));
-    setAutoEnable(true);
-    setIndex(0);
-    setText(QStringLiteral("FontName"));
-    setKeyboardShortcut(QString());
-    // The bar gives the item the next free index of the array.
-    Menu()->install(this);
-}

@@ -36,11 +36,3 @@ void releaseMenu();
 // looked up in the shared menu bar.
 platform::MenuItem *HiddenContextualMenu();
 platform::MenuItem *floatingdocumentmenu();
-
-// A Font menu item: constructing one installs it in the shared menu bar as
-// the next element of the array "FontName" (owned by the bar).
-class FontName : public platform::MenuItem
-{
-public:
-    FontName();
-};

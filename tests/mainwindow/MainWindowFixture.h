@@ -5,8 +5,9 @@
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/WindowControls.h"
 #include "mainwindow/doc.h"
+#include "platform/FileTypes.h"
 #include "platform/Folders.h"
-#include "shell/FileTypes.h"
+#include "shell/SharedParts.h"
 #include "store/NoteRow.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnv.h"
@@ -27,6 +28,7 @@ protected:
     void SetUp() override
     {
         FileTypes::_Initialize();
+        shell::installSharedParts();
         platform::setResourcesFolderForTesting(QStringLiteral(TESSALINE_SOURCE_DIR "/resources"));
         RecordingServices::install();
         w = std::make_unique<doc>();

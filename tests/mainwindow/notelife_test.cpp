@@ -8,6 +8,7 @@
 #include "platform/Folders.h"
 #include "platform/Menus.h"
 #include "shell/Menu.h"
+#include "shell/SharedParts.h"
 #include "store/EditorText.h"
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
@@ -81,6 +82,7 @@ class NoteLife : public ::testing::Test
 protected:
     void SetUp() override
     {
+        shell::installSharedParts();
         QDir(platform::preferencesFolder()).removeRecursively();
         QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash").removeRecursively();
         QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));

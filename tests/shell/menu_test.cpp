@@ -1,6 +1,8 @@
 // The menu bar: its complete inventory, lookup by name, dispatch of choices
 // to the front window or the application, and the views sharing one bar.
+#include "mainwindow/FontName.h"
 #include "shell/Menu.h"
+#include "shell/SharedParts.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +24,11 @@ namespace {
 class MenuTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { releaseMenu(); }
+    void SetUp() override
+    {
+        shell::installSharedParts(); // FontName items reach the bar through the platform
+        releaseMenu();
+    }
     void TearDown() override { releaseMenu(); }
 };
 

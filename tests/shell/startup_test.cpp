@@ -1,9 +1,9 @@
 // Start-up and quitting, through the real start-up routine and event loop.
 #include "mainwindow/doc.h"
+#include "platform/FileTypes.h"
 #include "platform/Folders.h"
 #include "platform/Menus.h"
 #include "shell/App.h"
-#include "shell/FileTypes.h"
 #include "shell/Menu.h"
 #include "shell/UndoFolder.h"
 #include "support/TestEnv.h"

@@ -1,5 +1,5 @@
 #include "platform/MacFileInfo.h"
-#include "shell/FileTypes.h"
+#include "platform/FileTypes.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>

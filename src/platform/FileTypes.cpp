@@ -1,4 +1,4 @@
-#include "shell/FileTypes.h"
+#include "platform/FileTypes.h"
 
 #include "platform/MacFileInfo.h"
 #include "platform/Text.h"

@@ -1,0 +1,12 @@
+// A Font menu item: constructing one installs it in the shared menu bar as
+// the next element of the array "FontName" (owned by the bar). The main
+// window creates one for each installed font after the first.
+#pragma once
+
+#include "platform/Menus.h"
+
+class FontName : public platform::MenuItem
+{
+public:
+    FontName();
+};
