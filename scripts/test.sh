@@ -2,9 +2,12 @@
 # Installs what is missing, builds, and runs every test (CTest), then a short
 # bounded run of each fuzz target. Exits non-zero on any failure.
 set -euo pipefail
+python3 "$(dirname "${BASH_SOURCE[0]}")/check-layers.py"
+export TESSALINE_WERROR=ON # every build of the test command treats warnings as errors
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 300
+bash "$root/scripts/test-sanitizers.sh"
 
 # Fuzz targets: clang with libFuzzer, AddressSanitizer and UBSan, in their own build.
 fuzz_dir=${TESSALINE_FUZZ_DIR:-$root/build-fuzz}

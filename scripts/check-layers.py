@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""Fails when a source file under src/ includes a header of a higher layer, or
+of another folder on its own layer (for example one window folder from
+another). Prints each offending file with its line and include.
+
+A file belongs to the target whose source list in its folder's CMakeLists.txt
+names it, or names the .cpp of the same name; any other file belongs to the
+first target its folder defines. Targets not in LAYERS are an error, so a new
+target has to be given its place here.
+"""
+import pathlib
+import re
+import sys
+
+# From the bottom. A file may include from its own target and from any lower
+# layer; targets on one line are side by side and may not include each other.
+LAYERS = [
+    ["tessaline_platform_core"],
+    ["tessaline_store"],
+    ["tessaline_editing_core", "tessaline_interchange", "tessaline_ipod_core", "tessaline_update_core"],
+    ["tessaline_store_gui"],
+    ["tessaline_platform_gui"],
+    ["tessaline_mainwindow"],
+    ["tessaline_editing", "tessaline_prefs", "tessaline_ipod", "tessaline_update"],
+    ["tessaline_shell"],
+    ["tessaline"],
+]
+RANK = {target: rank for rank, line in enumerate(LAYERS) for target in line}
+
+root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
+src = root / "src"
+COMMAND = re.compile(r"\b(add_library|add_executable|target_sources)\s*\(([^)]*)\)", re.S)
+KEYWORDS = {"STATIC", "SHARED", "OBJECT", "INTERFACE", "PUBLIC", "PRIVATE"}
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+problems = []
+owner = {}          # path relative to src/ -> target
+folder_default = {}  # folder -> its first target
+for cmake in sorted(src.glob("**/CMakeLists.txt")):
+    folder = cmake.parent.relative_to(src).as_posix()
+    text = re.sub(r"#[^\n]*", "", cmake.read_text())
+    for command, args in COMMAND.findall(text):
+        words = args.split()
+        if not words:
+            continue
+        target = words[0]
+        if target not in RANK:
+            problems.append(f"{cmake.relative_to(root)}: target {target} has no place in scripts/check-layers.py")
+            continue
+        if command != "target_sources":
+            folder_default.setdefault(folder, target)
+        for word in words[1:]:
+            if word in KEYWORDS:
+                continue
+            path = (cmake.parent / word).resolve().relative_to(src.resolve()).as_posix()
+            owner[path] = target
+
+
+def target_of(path):
+    """The target a file under src/ (a path relative to src/) belongs to."""
+    if path in owner:
+        return owner[path]
+    stem = re.sub(r"\.(h|hpp|cpp)$", "", path)
+    for ext in (".cpp", ".h"):
+        if stem + ext in owner:
+            return owner[stem + ext]
+    return folder_default.get(pathlib.PurePosixPath(path).parent.as_posix())
+
+
+for file in sorted(src.glob("**/*")):
+    if file.suffix not in (".h", ".hpp", ".cpp"):
+        continue
+    rel = file.relative_to(src).as_posix()
+    mine = target_of(rel)
+    if mine is None:
+        problems.append(f"src/{rel}: in no folder with a CMakeLists.txt")
+        continue
+    for number, line in enumerate(file.read_text(errors="replace").splitlines(), 1):
+        m = INCLUDE.match(line)
+        if not m:
+            continue
+        name = m.group(1)
+        if (src / name).is_file():
+            included = name
+        elif (file.parent / name).is_file():
+            included = (file.parent / name).resolve().relative_to(src.resolve()).as_posix()
+        else:
+            continue  # not one of ours
+        theirs = target_of(included)
+        if theirs is None or theirs == mine:
+            continue
+        if RANK[theirs] > RANK[mine]:
+            problems.append(f"src/{rel}:{number}: includes \"{name}\", which goes up from {mine} to {theirs}")
+        elif RANK[theirs] == RANK[mine]:
+            problems.append(f"src/{rel}:{number}: includes \"{name}\", sideways from {mine} to {theirs}")
+
+if problems:
+    print("Layer check failed (layers from the bottom: " + " -> ".join("/".join(l) for l in LAYERS) + "):")
+    for p in problems:
+        print("  " + p)
+    sys.exit(1)
+print("Layer check passed.")
