@@ -52,7 +52,10 @@ for cmake in sorted(src.glob("**/CMakeLists.txt")):
         for word in words[1:]:
             if word in KEYWORDS:
                 continue
-            path = (cmake.parent / word).resolve().relative_to(src.resolve()).as_posix()
+            try:
+                path = (cmake.parent / word).resolve().relative_to(src.resolve()).as_posix()
+            except ValueError:
+                continue  # outside src/
             owner[path] = target
 
 
