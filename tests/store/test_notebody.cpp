@@ -228,9 +228,8 @@ TEST_F(NoteFolder, ItemsThatAreNoNoteBodyAreDamagedAndKeptAsideOnceTypedInto)
     const QByteArray oversized = encodeNoteBody({run(QString(200, QLatin1Char('x')))});
     testenv::writeFile(folderPath(QStringLiteral("3")), oversized);
     ASSERT_TRUE(storetest::makeFifo(folderPath(QStringLiteral("1"))));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), folderPath(QStringLiteral("2"))));
     setStoredFileSizeLimitForTesting(oversized.size() - 1);
-    for (const char *name : {"1", "2", "3"}) {
+    for (const char *name : {"1", "3"}) {
         const QString number = QString::fromLatin1(name);
         NoteBodyGuard guard;
         bool blocked = false;
@@ -249,6 +248,5 @@ TEST_F(NoteFolder, ItemsThatAreNoNoteBodyAreDamagedAndKeptAsideOnceTypedInto)
     }
     setStoredFileSizeLimitForTesting(0);
     EXPECT_TRUE(storetest::isFifo(folderPath(QStringLiteral("1.damaged"))));
-    EXPECT_EQ(QFileInfo(folderPath(QStringLiteral("2.damaged"))).symLinkTarget(), QStringLiteral("/dev/null"));
     EXPECT_EQ(testenv::readFile(folderPath(QStringLiteral("3.damaged"))), oversized);
 }

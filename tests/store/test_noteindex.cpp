@@ -30,6 +30,7 @@ protected:
         QFile::remove(file() + QStringLiteral(".damaged"));
         QDir(noteFolder()).removeRecursively();
     }
+    void TearDown() override { SetUp(); }
     static QString file() { return platform::preferencesFolder() + QLatin1Char('/') + kNoteIndexFileName; }
     static PlistDict onDisk()
     {

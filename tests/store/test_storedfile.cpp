@@ -51,6 +51,7 @@ TEST_F(StoredFiles, OnlyRegularFilesWithinTheLimitAreRead)
     testenv::writeFile(path("empty"), QByteArray());
     QDir().mkpath(path("folder"));
     ASSERT_TRUE(storetest::makeFifo(path("fifo")));
+    // Only ever read here: a save through a link to a device would replace it.
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path("device")));
     ASSERT_TRUE(QFile::link(path("fifo"), path("link-to-fifo")));
     ASSERT_TRUE(QFile::link(path("plain"), path("link-to-plain")));
