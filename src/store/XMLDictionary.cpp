@@ -544,11 +544,10 @@ bool readTopDict(QXmlStreamReader &xml, PlistDict &d)
     return false;
 }
 
-// "</plist>" (in any case) followed by one stray character (often a NUL):
-// drop that one character. Counts a whole UTF-8 sequence as one character.
+// Whether "</plist>" occurs in the text; like every search for one text in
+// another, this ignores case.
 bool containsPlistEndTag(QByteArrayView text)
 {
-    // Found as text elsewhere is: case ignored.
     static constexpr char kEndTag[] = "</plist>";
     constexpr qsizetype n = sizeof kEndTag - 1;
     for (qsizetype at = text.indexOf('<'); at >= 0 && text.size() - at >= n; at = text.indexOf('<', at + 1)) {
@@ -558,6 +557,8 @@ bool containsPlistEndTag(QByteArrayView text)
     return false;
 }
 
+// "</plist>" (in any case) followed by one stray character (often a NUL):
+// drop that one character. Counts a whole UTF-8 sequence as one character.
 QByteArrayView withoutStrayLastCharacter(QByteArrayView text)
 {
     if (text.isEmpty() || text.back() == '\n' || text.back() == '>')
