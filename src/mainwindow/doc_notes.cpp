@@ -124,7 +124,7 @@ void doc::mOpenNoteFile(const QString &noteNumber)
 
 QString doc::mAssignNewFileName()
 {
-    return store::assignNewFileName();
+    return store::assignNewFileName(ListBox1->rows());
 }
 
 int doc::mGetListboxRow(int noteNumber)

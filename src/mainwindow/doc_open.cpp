@@ -6,8 +6,10 @@
 #include "mainwindow/FontName.h"
 #include "mainwindow/NoteListBox.h"
 #include "platform/Menus.h"
+#include "platform/Services.h"
 #include "platform/Text.h"
 #include "store/NoteIndexFile.h"
+#include "store/StaleTemporaries.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -33,6 +35,8 @@ void fillIfEmpty(QString &value, const QString &fallback)
 
 void doc::Event_Open()
 {
+    store::removeStaleTemporaryFiles();
+
     // 1. Built-in defaults, before the settings are read.
     defaultsize = 0;
     thelasttextfieldcolor = store::rgb(240, 245, 255);
@@ -144,6 +148,8 @@ void doc::loadlistbox()
     ListBox1->DeleteAllRows();
     store::NoteListLoad load = store::loadNoteList(prefs(), [this] { return convertOlderNotes(); });
     ListBox1->setRows(std::move(load.rows));
+    if (load.numbersRepaired)
+        platform::services().msgBox(store::kNoteNumbersRepairedMessage);
     if (load.blankNoteAdded) {
         setselectiontofavorite();
         LoadNote(0, false);

@@ -4,6 +4,7 @@
 #include "platform/ByteBuffer.h"
 #include "platform/Folders.h"
 #include "platform/MacFileInfo.h"
+#include "store/StoredFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -141,16 +142,31 @@ QString noteBodyPath(const QString &name)
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
 }
 
-QString assignNewFileName()
+QString assignNewFileName(const QSet<QString> &numbersInUse)
 {
     const QString folder = noteFolder();
     // One listing instead of one lookup per candidate number.
     const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    const QSet<QString> taken(names.cbegin(), names.cend());
+    QSet<QString> taken(names.cbegin(), names.cend());
+    taken.unite(numbersInUse);
     qint64 n = 1;
     while (taken.contains(QString::number(n)))
         ++n;
     return QString::number(n);
+}
+
+QString assignNewFileName()
+{
+    return assignNewFileName(QSet<QString>());
+}
+
+QString assignNewFileName(const std::vector<NoteRow> &rows)
+{
+    QSet<QString> held;
+    held.reserve(qsizetype(rows.size()));
+    for (const NoteRow &row : rows)
+        held.insert(row.noteNumber());
+    return assignNewFileName(held);
 }
 
 bool applyNoteBodyMacCodes(const QString &path)
@@ -181,12 +197,28 @@ NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts)
         load.status = NoteBodyStatus::Missing;
         return load;
     }
-    const std::optional<QByteArray> bytes = QFileInfo(path).isDir() ? std::nullopt : platform::readWholeFile(path);
-    if (!bytes) {
+    if (QFileInfo(path).isDir()) {
         load.status = NoteBodyStatus::Unreadable;
         return load;
     }
-    std::optional<StyledText> runs = decodeNoteBody(*bytes);
+    // A FIFO or device in the note's place would hang the read or never end,
+    // and no note is anywhere near the size limit: both are damaged notes.
+    const StoredFileRead file = readStoredFile(path);
+    switch (file.status) {
+    case StoredFileStatus::Read:
+        break;
+    case StoredFileStatus::Missing:
+        load.status = NoteBodyStatus::Missing;
+        return load;
+    case StoredFileStatus::NotRegular:
+    case StoredFileStatus::TooLarge:
+        load.status = NoteBodyStatus::Damaged;
+        return load;
+    case StoredFileStatus::Failed:
+        load.status = NoteBodyStatus::Unreadable;
+        return load;
+    }
+    std::optional<StyledText> runs = decodeNoteBody(file.bytes);
     if (!runs) {
         load.status = NoteBodyStatus::Damaged;
         return load;
@@ -223,7 +255,7 @@ NoteBodySave NoteBodyGuard::save(const QString &name, const StyledText &runs)
         if (!m_edited)
             return NoteBodySave::Refused;
         const QString path = noteBodyPath(name);
-        if (path.isEmpty() || !platform::keepDamagedCopy(path))
+        if (path.isEmpty() || !keepDamagedFile(path))
             return NoteBodySave::Failed;
     }
     if (!writeNoteBodyFile(name, runs))

@@ -4,12 +4,15 @@
 // needs no application object.
 #pragma once
 
+#include "store/NoteRow.h"
 #include "store/StyleRun.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QSet>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace store {
 
@@ -48,6 +51,10 @@ QString noteBodyPath(const QString &name);
 // folder carries. It reserves nothing: a number counts as taken once its file
 // exists.
 QString assignNewFileName();
+// The same, also passing over the numbers that `rows` hold, whose files may
+// not exist yet: a new note never shares a file with a listed one.
+QString assignNewFileName(const std::vector<NoteRow> &rows);
+QString assignNewFileName(const QSet<QString> &numbersInUse);
 
 // Writes the runs as the note body file `name`, replacing it whole and
 // atomically, and gives it the note body file's Mac codes. False when the
@@ -60,8 +67,9 @@ bool applyNoteBodyMacCodes(const QString &path);
 enum class NoteBodyStatus {
     Loaded,     // read (an empty file gives no runs)
     Missing,    // no item of that name: the editor is emptied silently
-    Damaged,    // the editor is emptied and kNoteTextLostMessage shown
-    Unreadable, // the file exists but could not be read
+    Damaged,    // not a note body (bad records, not a regular file, far too
+                // large): the editor is emptied and kNoteTextLostMessage shown
+    Unreadable, // a folder, or a file that could not be read
 };
 
 struct NoteBodyLoad
@@ -82,7 +90,8 @@ enum class NoteBodySave {
 
 // Keeps the open note's body file safe when it failed to load: the emptied
 // editor is not saved over it unless the user typed into the note, and before
-// it is overwritten the damaged file is kept beside it as "N.damaged".
+// it is overwritten the damaged file is kept beside it as "N.damaged" (moved
+// there when it is no regular file or too large to copy).
 class NoteBodyGuard
 {
 public:

@@ -1,10 +1,14 @@
 #include "store/NoteIndexFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Dates.h"
 #include "platform/Folders.h"
 #include "store/NoteBody.h"
+#include "store/StoredFile.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <charconv>
 
@@ -106,7 +110,70 @@ NoteRow newBlankNoteRow()
     return row;
 }
 
-NoteListLoad loadNoteList(XMLPreferences &prefs, const OlderNotesConversion &convertOlderNotes)
+bool isUsableNoteNumber(const QString &number)
+{
+    if (number.isEmpty() || number.size() > 9 || number.front() < u'1' || number.front() > u'9')
+        return false;
+    for (QChar c : number) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The bytes of the file that the unusable number `old` named, when that is a
+// regular file lying in the note folder itself (not reached through a link);
+// empty otherwise.
+QByteArray oldBodyBytes(const QString &old)
+{
+    const QString folder = noteFolder();
+    if (folder.isEmpty() || old.isEmpty() || old.contains(QChar(0)))
+        return {};
+    const QString path = QDir::cleanPath(QDir(folder).absoluteFilePath(old));
+    const QFileInfo info(path);
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    if (canonicalFolder.isEmpty() || info.absoluteDir().canonicalPath() != canonicalFolder || info.isSymLink()
+        || !info.isFile())
+        return {};
+    StoredFileRead file = readStoredFile(path);
+    return file.ok() ? std::move(file.bytes) : QByteArray();
+}
+
+} // namespace
+
+bool repairNoteNumbers(std::vector<NoteRow> &rows)
+{
+    QSet<QString> held;
+    std::vector<size_t> broken;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QString &number = rows[i].noteNumber();
+        if (isUsableNoteNumber(number) && !held.contains(number))
+            held.insert(number);
+        else
+            broken.push_back(i);
+    }
+    if (broken.empty())
+        return false;
+    // Every fresh number joins `held` at once, so two repaired rows never
+    // share one, even when a body file could not be written.
+    for (size_t i : broken) {
+        NoteRow &row = rows[i];
+        const QString fresh = assignNewFileName(held);
+        held.insert(fresh);
+        // The fresh number names no item in the folder and no row, so this
+        // write replaces nothing. Should it fail, the old file is still there.
+        if (platform::writeFileAtomically(noteBodyPath(fresh), oldBodyBytes(row.noteNumber())))
+            applyNoteBodyMacCodes(noteBodyPath(fresh));
+        row.noteNumber() = fresh;
+    }
+    return true;
+}
+
+namespace {
+
+NoteListLoad readNoteList(XMLPreferences &prefs, const OlderNotesConversion &convertOlderNotes)
 {
     NoteListLoad load;
     if (noteIndexFileExists()) {
@@ -131,6 +198,20 @@ NoteListLoad loadNoteList(XMLPreferences &prefs, const OlderNotesConversion &con
         for (const IndexKey &k : kNoteKeys)
             row.cell[k.column] = old.cell[k.legacyColumn];
         load.rows.push_back(std::move(row));
+    }
+    return load;
+}
+
+} // namespace
+
+NoteListLoad loadNoteList(XMLPreferences &prefs, const OlderNotesConversion &convertOlderNotes)
+{
+    NoteListLoad load = readNoteList(prefs, convertOlderNotes);
+    if (repairNoteNumbers(load.rows)) {
+        load.numbersRepaired = true;
+        // The new numbers are written at once: a second start must not
+        // repair the same rows again.
+        writeNoteIndexFile(prefs, load.rows, false);
     }
     return load;
 }

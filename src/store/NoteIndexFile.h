@@ -31,17 +31,40 @@ std::vector<NoteRow> readNoteIndexFile(XMLPreferences &prefs);
 // nothing to convert.
 using OlderNotesConversion = std::function<std::vector<NoteRow>()>;
 
+// Shown once at start-up when some rows' note numbers had to be replaced.
+inline const QString kNoteNumbersRepairedMessage =
+    QStringLiteral("Some notes in the note list had damaged file numbers and were given new ones. "
+                   "Their text was kept where it could be found.");
+
+// A note number the program can keep using as it stands: plain decimal
+// digits without a leading zero, at most nine of them, so it fits an int
+// with room to spare and names one file, the same for reading and writing.
+bool isUsableNoteNumber(const QString &number);
+
+// Makes every row's note number usable and its own. A row whose number is
+// not usable, or names the same file as an earlier row, gets a fresh number
+// from assignNewFileName (passing over the numbers rows hold); its new body
+// file holds a copy of the old file when that is a regular file lying in the
+// note folder, else it is empty. The old file stays as it was, and no file
+// another row names is ever written. True when any row was changed.
+bool repairNoteNumbers(std::vector<NoteRow> &rows);
+
 struct NoteListLoad
 {
     std::vector<NoteRow> rows;
     // The list was empty and got one new "Untitled Note" row: the caller
     // applies the default style and opens row 0 without saving.
     bool blankNoteAdded = false;
+    // Some rows got new note numbers (repairNoteNumbers) and the note index
+    // file was rewritten with them: the caller shows
+    // kNoteNumbersRepairedMessage once.
+    bool numbersRepaired = false;
 };
 
 // Fills the note list at start-up: from the note index file when there is
 // one; else from older versions' notes (written to a new note index file and
-// read back); else one blank note.
+// read back); else one blank note. Rows whose numbers are not usable are
+// repaired.
 NoteListLoad loadNoteList(XMLPreferences &prefs, const OlderNotesConversion &convertOlderNotes = {});
 
 // A new row numbered with the lowest free note number, dated today.

@@ -12,7 +12,8 @@
 namespace store {
 
 // The note number a row holds: its number cell read as a number, made an
-// integer (0 for an empty cell).
+// integer (0 for an empty cell). Rows as loadNoteList gives them hold only
+// usable numbers (isUsableNoteNumber), which an int holds exactly.
 qint64 noteNumberOf(const NoteRow &row);
 
 // The first row whose note number equals `number`, or nothing.

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Text.h"
+#include "store/StoredFile.h"
 #include "store/Utf8Append.h"
 
 #include <QLocale>
@@ -543,13 +544,26 @@ bool readTopDict(QXmlStreamReader &xml, PlistDict &d)
     return false;
 }
 
-// "</plist>" followed by one stray character (often a NUL): drop that one
-// character. Counts a whole UTF-8 sequence as one character.
+// Whether "</plist>" occurs in the text; like every search for one text in
+// another, this ignores case.
+bool containsPlistEndTag(QByteArrayView text)
+{
+    static constexpr char kEndTag[] = "</plist>";
+    constexpr qsizetype n = sizeof kEndTag - 1;
+    for (qsizetype at = text.indexOf('<'); at >= 0 && text.size() - at >= n; at = text.indexOf('<', at + 1)) {
+        if (qstrnicmp(text.data() + at, n, kEndTag, n) == 0)
+            return true;
+    }
+    return false;
+}
+
+// "</plist>" (in any case) followed by one stray character (often a NUL):
+// drop that one character. Counts a whole UTF-8 sequence as one character.
 QByteArrayView withoutStrayLastCharacter(QByteArrayView text)
 {
     if (text.isEmpty() || text.back() == '\n' || text.back() == '>')
         return text;
-    if (!text.contains(QByteArrayView("</plist>")))
+    if (!containsPlistEndTag(text))
         return text;
     qsizetype cut = text.size() - 1;
     for (int i = 0; i < 3 && cut > 0 && (uchar(text[cut]) & 0xC0) == 0x80; ++i)
@@ -916,10 +930,50 @@ bool LoadXMLTextGeneral(PlistDict &d, QByteArrayView text)
 
 namespace {
 
+// How far internal entities may make a document grow: a few times its own
+// size, never past a few megabytes (a small floor lets short files use them).
+constexpr qint64 kEntityGrowthFactor = 3;
+constexpr qint64 kMinEntityGrowth = 64 * 1024;
+constexpr qint64 kMaxEntityGrowth = 4 * 1024 * 1024;
+
+// An upper bound on the references to declared entities: every "&" that does
+// not start a character reference or one of the five predefined entities.
+qint64 countEntityReferences(QByteArrayView t)
+{
+    static constexpr std::string_view kPredefined[] = {"amp;", "lt;", "gt;", "quot;", "apos;"};
+    qint64 count = 0;
+    for (qsizetype at = t.indexOf('&'); at >= 0; at = t.indexOf('&', at + 1)) {
+        const std::string_view rest(t.data() + at + 1, size_t(t.size() - at - 1));
+        if (rest.starts_with('#'))
+            continue;
+        bool predefined = false;
+        for (std::string_view p : kPredefined)
+            predefined = predefined || rest.starts_with(p);
+        if (!predefined)
+            ++count;
+    }
+    return count;
+}
+
+// QXmlStreamReader expands internal entities declared in the document, each
+// reference by up to its expansion limit: a few kilobytes of references
+// would become gigabytes. Sharing the growth allowed for the whole document
+// among its references caps the total; a document that needs more fails to
+// load, as a damaged file.
+void capEntityExpansion(QXmlStreamReader &xml, QByteArrayView t)
+{
+    const qint64 references = countEntityReferences(t);
+    if (references == 0)
+        return;
+    const qint64 growth = qBound(kMinEntityGrowth, kEntityGrowthFactor * qint64(t.size()), kMaxEntityGrowth);
+    xml.setEntityExpansionLimit(int(qMin<qint64>(xml.entityExpansionLimit(), growth / references)));
+}
+
 bool loadGeneral(PlistDict &d, QByteArrayView t)
 {
     QXmlStreamReader xml(QByteArray::fromRawData(t.data(), t.size()));
     xml.setNamespaceProcessing(false);
+    capEntityExpansion(xml, t);
 
     while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
     }
@@ -955,8 +1009,8 @@ bool loadGeneral(PlistDict &d, QByteArrayView t)
 
 bool LoadXML(PlistDict &d, const QString &path)
 {
-    const std::optional<QByteArray> bytes = platform::readWholeFile(path);
-    return bytes && LoadXMLText(d, *bytes);
+    const StoredFileRead file = readStoredFile(path);
+    return file.ok() && LoadXMLText(d, file.bytes);
 }
 
 } // namespace store::XMLDictionary

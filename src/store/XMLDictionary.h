@@ -32,15 +32,17 @@ bool SaveXML(const PlistDict &d, const QString &path, QString *error = nullptr);
 
 // Reads a property-list text into `d` (entries merge into what `d` holds).
 // False when the text is not well-formed XML, its root is not "plist", the
-// root's first element is not "dict", its version is above 1.0, or it nests
-// containers more than 512 deep; `d` is then left as it was.
+// root's first element is not "dict", its version is above 1.0, it nests
+// containers more than 512 deep, or entities it declares would make it grow
+// beyond a few times its size (or a few megabytes); `d` is then left as it was.
 bool LoadXMLText(PlistDict &d, QByteArrayView text);
 
 // The same through the general reader only, skipping the fast path for the
 // plain subset; for tests and the fuzzer, which check that both agree.
 bool LoadXMLTextGeneral(PlistDict &d, QByteArrayView text);
 
-// Reads the file at `path` as above; false when it cannot be read.
+// Reads the file at `path` as above; false when it cannot be read, is no
+// regular file or is larger than any settings file or note index could be.
 bool LoadXML(PlistDict &d, const QString &path);
 
 // The text written for a real number: at least one and, where that is enough

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/Text.h"
+#include "store/StoredFile.h"
 #include "store/XMLDictionary.h"
 
 #include <QFileInfo>
@@ -81,7 +82,7 @@ bool XMLPreferences::WritePrefFile()
         return false;
     // Keep what could not be read before the store's values replace it.
     if (m_loadFailed && QFileInfo::exists(m_prefFile)) {
-        if (!platform::keepDamagedCopy(m_prefFile)) {
+        if (!keepDamagedFile(m_prefFile)) {
             show(messageSaveFailed());
             return false;
         }

@@ -26,8 +26,8 @@ public:
     // changes nothing.
     void InitPrefFile(const QString &name);
     // Saves the whole dictionary to the bound file. A file that failed to load
-    // when bound is first kept aside as "<name>.damaged". False when nothing
-    // was saved.
+    // when bound (damaged, no regular file, far too large) is first kept aside
+    // as "<name>.damaged". False when nothing was saved.
     bool WritePrefFile();
 
     QString GetPrefString(const QString &key, const QString &defaultValue);
@@ -39,9 +39,10 @@ public:
     void SetPrefInteger(const QString &key, int value);
     void SetPrefBoolean(const QString &key, bool value);
 
-    // True (after message D) when the store is not bound.
+    // True (after the not-initialised message) when the store is not bound.
     bool NotInitialized();
-    // True when the key is absent or holds a value of `kind` (else message E).
+    // True when the key is absent or holds a value of `kind` (else the
+    // wrong-type message).
     bool RightType(const QString &key, PlistValue::Kind kind);
     void ErrorInitMsg();
 

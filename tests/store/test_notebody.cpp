@@ -2,14 +2,17 @@
 // numbers and the guard that keeps a damaged file from being overwritten.
 #include "store/NoteBody.h"
 
+#include "SpecialFiles.h"
 #include "platform/Folders.h"
 #include "platform/MacFileInfo.h"
+#include "store/StoredFile.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace store;
 
@@ -148,6 +151,12 @@ TEST_F(NoteFolder, LowestFreeNumber)
     EXPECT_EQ(assignNewFileName(), QStringLiteral("5"));
     QFile::remove(folderPath(QStringLiteral("1")));
     EXPECT_EQ(assignNewFileName(), QStringLiteral("1"));
+
+    // Numbers that rows hold are taken even before their files exist.
+    std::vector<NoteRow> rows(2);
+    rows[0].noteNumber() = QStringLiteral("1");
+    rows[1].noteNumber() = QStringLiteral("5");
+    EXPECT_EQ(assignNewFileName(rows), QStringLiteral("6"));
 }
 
 TEST_F(NoteFolder, WriteReadAndReplaceWhole)
@@ -211,4 +220,33 @@ TEST_F(NoteFolder, DamagedNoteIsNotOverwrittenUntilTypedIntoAndThenKept)
     EXPECT_EQ(guard.open(QStringLiteral("5"), {}).status, NoteBodyStatus::Loaded);
     EXPECT_EQ(guard.save(QStringLiteral("5"), {}), NoteBodySave::Written);
     EXPECT_FALSE(QFile::exists(folderPath(QStringLiteral("5.damaged"))));
+}
+
+TEST_F(NoteFolder, ItemsThatAreNoNoteBodyAreDamagedAndKeptAsideOnceTypedInto)
+{
+    // A note far larger than the limit; the limit is lowered so the file is small.
+    const QByteArray oversized = encodeNoteBody({run(QString(200, QLatin1Char('x')))});
+    testenv::writeFile(folderPath(QStringLiteral("3")), oversized);
+    ASSERT_TRUE(storetest::makeFifo(folderPath(QStringLiteral("1"))));
+    setStoredFileSizeLimitForTesting(oversized.size() - 1);
+    for (const char *name : {"1", "3"}) {
+        const QString number = QString::fromLatin1(name);
+        NoteBodyGuard guard;
+        bool blocked = false;
+        const NoteBodyLoad load = storetest::runBlockingAtMostBriefly(
+            folderPath(QStringLiteral("1")), [&] { return guard.open(number, {}); }, &blocked);
+        EXPECT_FALSE(blocked) << name;
+        EXPECT_EQ(load.status, NoteBodyStatus::Damaged) << name;
+        EXPECT_TRUE(load.runs.isEmpty()) << name;
+        guard.noteEdited();
+        const NoteBodySave saved = storetest::runBlockingAtMostBriefly(
+            folderPath(QStringLiteral("1")), [&] { return guard.save(number, {run(QStringLiteral("typed"))}); },
+            &blocked);
+        EXPECT_FALSE(blocked) << name;
+        EXPECT_EQ(saved, NoteBodySave::Written) << name;
+        EXPECT_EQ(readNoteBodyFile(number, {}).runs, StyledText{run(QStringLiteral("typed"))}) << name;
+    }
+    setStoredFileSizeLimitForTesting(0);
+    EXPECT_TRUE(storetest::isFifo(folderPath(QStringLiteral("1.damaged"))));
+    EXPECT_EQ(testenv::readFile(folderPath(QStringLiteral("3.damaged"))), oversized);
 }

@@ -1,9 +1,12 @@
 // The note index file and the loading of the note list at start-up.
 #include "store/NoteIndexFile.h"
 
+#include "SpecialFiles.h"
 #include "platform/Dates.h"
 #include "platform/Folders.h"
+#include "platform/Text.h"
 #include "store/NoteBody.h"
+#include "store/NoteList.h"
 #include "store/XMLDictionary.h"
 #include "support/TestEnv.h"
 
@@ -11,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 
 using namespace store;
 
@@ -25,6 +30,7 @@ protected:
         QFile::remove(file() + QStringLiteral(".damaged"));
         QDir(noteFolder()).removeRecursively();
     }
+    void TearDown() override { SetUp(); }
     static QString file() { return platform::preferencesFolder() + QLatin1Char('/') + kNoteIndexFileName; }
     static PlistDict onDisk()
     {
@@ -191,10 +197,100 @@ TEST_F(NoteIndex, DamagedIndexIsKeptAsideBeforeTheNextWrite)
 {
     testenv::writeFile(file(), "<plist><dict><key>NumberOfNotes</key>");
     const NoteListLoad load = loadNoteList(prefs);
-    EXPECT_TRUE(load.rows.empty()); // the caller's open step creates a blank note
+    EXPECT_TRUE(load.rows.empty()); // the window then creates a blank note
     EXPECT_EQ(messages.size(), 1);
     ASSERT_TRUE(writeNoteIndexFile(prefs, {row("A", "1")}, false));
     EXPECT_EQ(messages.size(), 2); // reported once more when bound again
     EXPECT_EQ(testenv::readFile(file() + QStringLiteral(".damaged")), QByteArray("<plist><dict><key>NumberOfNotes</key>"));
     EXPECT_EQ(onDisk().value("NoteName1"), PlistValue("A"));
+}
+
+TEST_F(NoteIndex, FifoInPlaceOfTheIndexIsReportedAndKeptAside)
+{
+    ASSERT_TRUE(storetest::makeFifo(file()));
+    bool blocked = false;
+    const NoteListLoad load =
+        storetest::runBlockingAtMostBriefly(file(), [&] { return loadNoteList(prefs); }, &blocked);
+    EXPECT_FALSE(blocked);
+    EXPECT_TRUE(load.rows.empty());
+    EXPECT_EQ(messages, QStringList{XMLPreferences::messageLoadFailed(kNoteIndexFileName)});
+    EXPECT_TRUE(storetest::runBlockingAtMostBriefly(
+        file(), [&] { return writeNoteIndexFile(prefs, {row("A", "1")}, false); }, &blocked));
+    EXPECT_FALSE(blocked);
+    EXPECT_TRUE(storetest::isFifo(file() + QStringLiteral(".damaged")));
+    EXPECT_EQ(onDisk().value("NoteName1"), PlistValue("A"));
+}
+
+TEST_F(NoteIndex, UnusableNoteNumbersGetFreshOnesAndEachRowKeepsItsOwnFile)
+{
+    const auto body = [](const char *text) {
+        StyleRun r;
+        r.font = QStringLiteral("Arial");
+        r.text = QString::fromUtf8(text);
+        return encodeNoteBody({r});
+    };
+    const QString notes = noteFolder();
+    const QString outside = platform::preferencesFolder() + QStringLiteral("/outside");
+    testenv::writeFile(notes + "/1", body("one"));
+    testenv::writeFile(notes + "/01", body("zero one"));
+    testenv::writeFile(notes + "/2abc", body("two abc"));
+    testenv::writeFile(notes + "/4294967297", body("wraps to one"));
+    testenv::writeFile(notes + "/3", body("three"));
+    testenv::writeFile(outside, body("not a note"));
+    ASSERT_TRUE(QFile::link(outside, notes + "/linked"));
+    // The note list as a damaged or hand-edited index holds it; "7" has no
+    // file yet and must not be handed out again.
+    const struct
+    {
+        const char *number;
+        QByteArray text; // of the row's file after the repair
+        bool kept;       // the number stays as it was
+    } cases[] = {
+        {"1", body("one"), true},
+        {"01", body("zero one"), false},
+        {"2abc", body("two abc"), false},
+        {"4294967297", body("wraps to one"), false},
+        {"../outside", QByteArray(), false},
+        {"linked", QByteArray(), false},
+        {"", QByteArray(), false},
+        {"0", QByteArray(), false},
+        {"1", body("one"), false}, // a second row naming file 1 gets a copy
+        {"7", QByteArray(), true},
+        {"3", body("three"), true},
+        {"./3", body("three"), false},
+    };
+    std::vector<NoteRow> rows;
+    for (const auto &c : cases)
+        rows.push_back(row(QStringLiteral("n"), QString::fromLatin1(c.number)));
+    rows.push_back(row(QStringLiteral("n"), notes + "/3")); // an absolute path into the folder
+    ASSERT_TRUE(writeNoteIndexFile(prefs, rows, false));
+
+    const NoteListLoad load = loadNoteList(prefs);
+    EXPECT_TRUE(load.numbersRepaired);
+    ASSERT_EQ(load.rows.size(), rows.size());
+    QSet<QString> seen;
+    for (size_t i = 0; i < load.rows.size(); ++i) {
+        const QString number = load.rows[i].noteNumber();
+        // The number the window keeps for the open note names the very file
+        // the row was read from, and no other row's.
+        EXPECT_TRUE(isUsableNoteNumber(number)) << number.toStdString();
+        EXPECT_EQ(platform::Str(int(noteNumberOf(load.rows[i]))), number);
+        EXPECT_FALSE(seen.contains(number)) << number.toStdString();
+        seen.insert(number);
+        if (i < std::size(cases)) {
+            EXPECT_EQ(number == QLatin1String(cases[i].number), cases[i].kept) << cases[i].number;
+            EXPECT_EQ(testenv::readFile(notes + '/' + number), cases[i].text) << cases[i].number;
+        }
+    }
+    EXPECT_NE(load.rows.back().noteNumber(), QStringLiteral("3"));
+    EXPECT_EQ(testenv::readFile(notes + '/' + load.rows.back().noteNumber()), body("three"));
+    // Old files stay as they were, and the new numbers are in the index.
+    EXPECT_EQ(testenv::readFile(notes + "/01"), body("zero one"));
+    EXPECT_EQ(testenv::readFile(outside), body("not a note"));
+    EXPECT_EQ(readNoteIndexFile(prefs), load.rows);
+
+    // Read again, nothing needs repairing.
+    const NoteListLoad again = loadNoteList(prefs);
+    EXPECT_FALSE(again.numbersRepaired);
+    EXPECT_EQ(again.rows, load.rows);
 }

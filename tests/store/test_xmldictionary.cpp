@@ -138,6 +138,8 @@ TEST(XMLDictionaryRead, StrayLastCharacter)
     EXPECT_TRUE(load(base + "\n"));
     EXPECT_TRUE(load(base));
     EXPECT_TRUE(load(base + "\xC3\xA9")); // one character of two bytes
+    const QByteArray upper = QByteArray(base).replace("<plist", "<PLIST").replace("</plist>", "</PLIST>");
+    EXPECT_TRUE(load(upper + '\0')); // the end tag is found in any case
     EXPECT_FALSE(load(base + "xy"));
     EXPECT_FALSE(load(QByteArray()));
     EXPECT_FALSE(load("<plist><dict>"));
@@ -212,21 +214,46 @@ TEST(XMLDictionaryRead, KeysValuesAndMerging)
 
 TEST(XMLDictionaryRead, NeverResolvesEntitiesFromOutside)
 {
-    // An external entity is neither fetched nor read from disk.
+    // An external entity is neither fetched nor read from disk: it stands for
+    // nothing.
     const QByteArray text = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
                             "<plist><dict><key>k</key><string>&x;</string></dict></plist>";
     const std::optional<PlistDict> d = load(text);
-    if (d) {
-        EXPECT_FALSE(d->value("k").toString().contains(QStringLiteral("root:")));
-    }
-    // Internal entities expand, within a limit that stops exponential blow-up.
-    QByteArray bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaa\">";
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->value("k").toString(), QString());
+}
+
+TEST(XMLDictionaryRead, InternalEntitiesExpandOnlyWithinACap)
+{
+    const auto withEntity = [](const QByteArray &declarations, const QByteArray &body) {
+        return "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [" + declarations + "]>\n<plist><dict>" + body
+               + "</dict></plist>";
+    };
+    // Modest use still loads.
+    const QByteArray modest = withEntity("<!ENTITY a \"" + QByteArray(100, 'a') + "\">",
+                                         "<key>k</key><string>&a;&a;&a;</string>");
+    const std::optional<PlistDict> d = load(modest);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->value("k").toString(), QString(300, QLatin1Char('a')));
+
+    // Nested ("billion laughs"): ten levels of ten references each.
+    QByteArray nested = "<!ENTITY a \"aaaaaaaaaa\">";
     for (char c = 'b'; c <= 'j'; ++c)
-        bomb += QByteArray("<!ENTITY ") + c + " \"" + QByteArray(10, '&').replace("&", QByteArray("&") + char(c - 1) + ";") + "\">";
-    bomb += "]><plist><dict><key>k</key><string>&j;</string></dict></plist>";
-    const std::optional<PlistDict> b = load(bomb);
-    if (b) {
-        EXPECT_LT(b->value("k").toString().size(), 100000);
+        nested += QByteArray("<!ENTITY ") + c + " \"" + (QByteArray("&") + char(c - 1) + ";").repeated(10) + "\">";
+    // Flat: a 4,000-character entity referenced 2,000 times, 8 MB from 10 KB;
+    // each reference stays within the reader's own per-reference limit.
+    const QByteArray wide = "<!ENTITY w \"" + QByteArray(4000, 'w') + "\">";
+    const QByteArray bombs[] = {
+        withEntity(nested, "<key>k</key><string>&j;</string>"),
+        withEntity(wide, "<key>k</key><string>" + QByteArray("&w;").repeated(2000) + "</string>"),
+        withEntity(wide, "<key>k</key><string x=\"" + QByteArray("&w;").repeated(2000) + "\"/>"),
+        withEntity(wide, "<key>k</key><true>" + QByteArray("&w;").repeated(2000) + "</true>"),
+    };
+    for (const QByteArray &bomb : bombs) {
+        ASSERT_LT(bomb.size(), 12000);
+        PlistDict fast, general;
+        EXPECT_FALSE(XMLDictionary::LoadXMLText(fast, bomb)) << bomb.left(200).constData();
+        EXPECT_FALSE(XMLDictionary::LoadXMLTextGeneral(general, bomb)) << bomb.left(200).constData();
     }
 }
 

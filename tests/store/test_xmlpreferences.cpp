@@ -1,8 +1,10 @@
 // The settings store: binding, typed gets and sets, the kind check, and its
-// messages A to E word for word.
+// messages word for word.
 #include "store/XMLPreferences.h"
 
+#include "SpecialFiles.h"
 #include "platform/Folders.h"
+#include "store/StoredFile.h"
 #include "store/XMLDictionary.h"
 #include "support/TestEnv.h"
 
@@ -10,6 +12,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
 
 using namespace store;
 
@@ -30,12 +35,12 @@ protected:
     QStringList messages;
 };
 
-const QString kMessageD = QStringLiteral(
+const QString kNotInitializedMessage = QStringLiteral(
     "Error Creating Preferences File!!!\n\nYou must call InitPrefFile() to initialize the preferences first!");
 
 } // namespace
 
-TEST_F(Prefs, UnboundStoreShowsMessageDAndReturnsDefaults)
+TEST_F(Prefs, UnboundStoreSaysSoAndReturnsDefaults)
 {
     prefs.InitPrefFile(QString()); // an empty name binds nothing
     EXPECT_EQ(prefs.GetPrefString("k", "dflt"), QStringLiteral("dflt"));
@@ -43,7 +48,7 @@ TEST_F(Prefs, UnboundStoreShowsMessageDAndReturnsDefaults)
     EXPECT_TRUE(prefs.GetPrefBoolean("k", true));
     prefs.SetPrefString("k", "v");
     EXPECT_FALSE(prefs.WritePrefFile());
-    EXPECT_EQ(messages, QStringList(5, kMessageD));
+    EXPECT_EQ(messages, QStringList(5, kNotInitializedMessage));
     EXPECT_FALSE(QFile::exists(file()));
 }
 
@@ -61,7 +66,7 @@ TEST_F(Prefs, MissingFileBindsEmptyAndTheSaveCreatesIt)
     EXPECT_EQ(d, (PlistDict{{"ListBoxWidth", 200}, {"flag", true}, {"name", "x"}}));
 }
 
-TEST_F(Prefs, KindCheckShowsMessageEAndKeepsTheStoredValue)
+TEST_F(Prefs, WrongKindIsReportedAndTheStoredValueKept)
 {
     ASSERT_TRUE(XMLDictionary::SaveXML(PlistDict{{"ListBoxWidth", "wide"}, {"other", 1}}, file()));
     prefs.InitPrefFile(kName);
@@ -92,7 +97,7 @@ TEST_F(Prefs, RebindingDropsUnsavedValuesAndKeepsUnsetKeys)
     EXPECT_EQ(d, (PlistDict{{"a", 1}, {"keep", "me"}, {"huge", qint64(1) << 40}, {"new", 3}}));
 }
 
-TEST_F(Prefs, DamagedFileShowsMessageBOnceAndIsKeptAsideBeforeBeingReplaced)
+TEST_F(Prefs, DamagedFileIsReportedOnceAndKeptAsideBeforeBeingReplaced)
 {
     const QByteArray damaged = "<plist><dict><key>a</key><integer>1</integer>";
     testenv::writeFile(file(), damaged);
@@ -110,7 +115,7 @@ TEST_F(Prefs, DamagedFileShowsMessageBOnceAndIsKeptAsideBeforeBeingReplaced)
     EXPECT_EQ(d, (PlistDict{{"b", 2}}));
 }
 
-TEST_F(Prefs, LookupFailureShowsMessageAAndKeepsTheEarlierBinding)
+TEST_F(Prefs, NameOutsideThePreferencesFolderIsReportedAndTheEarlierBindingKept)
 {
     prefs.InitPrefFile(kName);
     prefs.SetPrefInteger("a", 1);
@@ -121,7 +126,7 @@ TEST_F(Prefs, LookupFailureShowsMessageAAndKeepsTheEarlierBinding)
     EXPECT_EQ(prefs.boundFile(), file());
 }
 
-TEST_F(Prefs, FailedSaveShowsMessageCAndReportsFailure)
+TEST_F(Prefs, FailedSaveIsReportedAndReturnsFalse)
 {
     prefs.InitPrefFile(kName);
     QFile::remove(file());
@@ -129,4 +134,39 @@ TEST_F(Prefs, FailedSaveShowsMessageCAndReportsFailure)
     EXPECT_FALSE(prefs.WritePrefFile());
     EXPECT_EQ(messages.value(0), QStringLiteral("An error occurred whilst saving to the settings file."));
     QDir(file()).removeRecursively();
+}
+
+TEST_F(Prefs, FilesThatCannotBeReadSafelyAreReportedAndKeptAside)
+{
+    // A small file whose entities would expand to megabytes, a FIFO, and a
+    // (sparse) file larger than any settings file.
+    const QByteArray bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY w \"" + QByteArray(4000, 'w')
+                            + "\">]>\n<plist><dict><key>k</key><string>" + QByteArray("&w;").repeated(2000)
+                            + "</string></dict></plist>";
+    const auto makeBomb = [&] { testenv::writeFile(file(), bomb); };
+    const auto makeFifo = [] { ASSERT_TRUE(storetest::makeFifo(file())); };
+    const auto makeHuge = [] {
+        QFile f(file());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(kMaxStoredFileSize + 1));
+    };
+    const std::function<void()> makers[] = {makeBomb, makeFifo, makeHuge};
+    for (const auto &make : makers) {
+        SetUp();
+        messages.clear();
+        make();
+        bool blocked = false;
+        storetest::runBlockingAtMostBriefly(file(), [&] { prefs.InitPrefFile(kName); }, &blocked);
+        EXPECT_FALSE(blocked);
+        EXPECT_TRUE(prefs.values().isEmpty());
+        EXPECT_EQ(messages, QStringList{XMLPreferences::messageLoadFailed(kName)});
+        prefs.SetPrefInteger("b", 2);
+        EXPECT_TRUE(storetest::runBlockingAtMostBriefly(file(), [&] { return prefs.WritePrefFile(); }, &blocked));
+        EXPECT_FALSE(blocked);
+        EXPECT_TRUE(QFileInfo::exists(file() + QStringLiteral(".damaged")));
+        PlistDict d;
+        ASSERT_TRUE(XMLDictionary::LoadXML(d, file()));
+        EXPECT_EQ(d, (PlistDict{{"b", 2}}));
+    }
+    EXPECT_EQ(QFileInfo(file() + QStringLiteral(".damaged")).size(), kMaxStoredFileSize + 1);
 }

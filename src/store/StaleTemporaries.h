@@ -1,0 +1,22 @@
+// Leftovers of interrupted saves. Every file the program writes is first
+// written to a temporary file beside it ("<name>.XXXXXX", six letters, as
+// QSaveFile names them) and then renamed over it; a process killed between
+// the two leaves the temporary behind. They are removed at start-up, and only
+// those that belong to our own files: the note body files and their Mac-code
+// companions in the note folder, and the settings and note index files.
+#pragma once
+
+#include <QString>
+
+namespace store {
+
+// True for the name of a temporary file that a save of our own file `target`
+// (a plain file name) leaves: target + "." + six ASCII letters.
+bool isSaveTemporaryOf(const QString &name, const QString &target);
+
+// Removes the stale temporaries of our files from the note folder and the
+// Preferences folder; returns how many were removed. Run once at start-up,
+// before any file is read or written.
+int removeStaleTemporaryFiles();
+
+} // namespace store

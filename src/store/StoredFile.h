@@ -1,0 +1,47 @@
+// Reading the files the program keeps (note bodies, the settings file, the
+// note index) without trusting what lies at their paths: only regular files
+// of a sane size are read, so a FIFO, a device or a huge file can neither
+// hang the program nor exhaust its memory. What cannot be read is kept aside
+// as "<name>.damaged" before the program writes over it.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace store {
+
+// No note, settings file or note index comes anywhere near this size.
+inline constexpr qint64 kMaxStoredFileSize = qint64(256) * 1024 * 1024;
+
+// The size above which a stored file is refused; kMaxStoredFileSize unless a
+// test lowered it (0 restores it).
+qint64 storedFileSizeLimit();
+void setStoredFileSizeLimitForTesting(qint64 bytes);
+
+enum class StoredFileStatus {
+    Read,       // a regular file, read whole
+    Missing,    // nothing at the path
+    NotRegular, // a folder, FIFO, socket or device (also through a link)
+    TooLarge,   // a regular file above storedFileSizeLimit()
+    Failed,     // could not be opened or read
+};
+
+struct StoredFileRead
+{
+    StoredFileStatus status = StoredFileStatus::Missing;
+    QByteArray bytes;
+    bool ok() const { return status == StoredFileStatus::Read; }
+};
+
+// Reads the file at `path` when it is a regular file within the size limit.
+// Never blocks on a FIFO or reads from a device.
+StoredFileRead readStoredFile(const QString &path);
+
+// Keeps what lies at `path` as path + ".damaged" (replacing an older copy)
+// before the program writes over it: a regular file within the size limit is
+// copied, anything else that is not a folder (a FIFO, a device, a file too
+// large to copy cheaply) is moved aside. True when nothing is at `path` or it
+// was kept.
+bool keepDamagedFile(const QString &path);
+
+} // namespace store

@@ -1,0 +1,158 @@
+// Reading stored files without trusting what lies at their paths, keeping
+// unreadable ones aside, and removing our own stale save temporaries.
+#include "store/StoredFile.h"
+
+#include "SpecialFiles.h"
+#include "platform/Folders.h"
+#include "store/NoteBody.h"
+#include "store/NoteIndexFile.h"
+#include "store/SettingsFile.h"
+#include "store/StaleTemporaries.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+using namespace store;
+
+namespace {
+
+class StoredFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir(folder()).removeRecursively();
+        QDir().mkpath(folder());
+    }
+    void TearDown() override { QDir(folder()).removeRecursively(); }
+    static QString folder() { return testenv::home() + QStringLiteral("/stored"); }
+    static QString path(const QString &name) { return folder() + QLatin1Char('/') + name; }
+};
+
+// A file one byte over the limit, sparse, so it costs no disk space.
+void makeHugeFile(const QString &path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(kMaxStoredFileSize + 1));
+}
+
+} // namespace
+
+TEST_F(StoredFiles, OnlyRegularFilesWithinTheLimitAreRead)
+{
+    testenv::writeFile(path("plain"), "abc");
+    testenv::writeFile(path("empty"), QByteArray());
+    QDir().mkpath(path("folder"));
+    ASSERT_TRUE(storetest::makeFifo(path("fifo")));
+    // Only ever read here: a save through a link to a device would replace it.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path("device")));
+    ASSERT_TRUE(QFile::link(path("fifo"), path("link-to-fifo")));
+    ASSERT_TRUE(QFile::link(path("plain"), path("link-to-plain")));
+    makeHugeFile(path("huge"));
+    struct Case
+    {
+        const char *name;
+        StoredFileStatus status;
+        QByteArray bytes;
+    } cases[] = {
+        {"plain", StoredFileStatus::Read, "abc"},
+        {"empty", StoredFileStatus::Read, ""},
+        {"link-to-plain", StoredFileStatus::Read, "abc"},
+        {"missing", StoredFileStatus::Missing, ""},
+        {"folder", StoredFileStatus::NotRegular, ""},
+        {"fifo", StoredFileStatus::NotRegular, ""},
+        {"link-to-fifo", StoredFileStatus::NotRegular, ""},
+        {"device", StoredFileStatus::NotRegular, ""},
+        {"huge", StoredFileStatus::TooLarge, ""},
+    };
+    for (const Case &c : cases) {
+        bool blocked = false;
+        const StoredFileRead read = storetest::runBlockingAtMostBriefly(
+            path("fifo"), [&] { return readStoredFile(path(c.name)); }, &blocked);
+        EXPECT_FALSE(blocked) << c.name;
+        EXPECT_EQ(read.status, c.status) << c.name;
+        EXPECT_EQ(read.bytes, c.bytes) << c.name;
+    }
+}
+
+TEST_F(StoredFiles, DamagedItemsAreKeptAsideCopiedOrMoved)
+{
+    // A regular file is copied: it stays where it was until replaced.
+    testenv::writeFile(path("regular"), "old");
+    testenv::writeFile(path("regular.damaged"), "older");
+    ASSERT_TRUE(keepDamagedFile(path("regular")));
+    EXPECT_EQ(testenv::readFile(path("regular.damaged")), QByteArray("old"));
+    EXPECT_TRUE(QFile::exists(path("regular")));
+
+    // A FIFO or a huge file is moved: copying would block or write it out.
+    ASSERT_TRUE(storetest::makeFifo(path("fifo")));
+    bool blocked = false;
+    EXPECT_TRUE(storetest::runBlockingAtMostBriefly(path("fifo"), [&] { return keepDamagedFile(path("fifo")); }, &blocked));
+    EXPECT_FALSE(blocked);
+    EXPECT_TRUE(storetest::isFifo(path("fifo.damaged")));
+    EXPECT_FALSE(QFileInfo::exists(path("fifo")));
+    makeHugeFile(path("huge"));
+    ASSERT_TRUE(keepDamagedFile(path("huge")));
+    EXPECT_EQ(QFileInfo(path("huge.damaged")).size(), kMaxStoredFileSize + 1);
+    EXPECT_FALSE(QFileInfo::exists(path("huge")));
+
+    EXPECT_TRUE(keepDamagedFile(path("missing")));
+    QDir().mkpath(path("folder"));
+    EXPECT_FALSE(keepDamagedFile(path("folder")));
+    EXPECT_TRUE(QFileInfo(path("folder")).isDir());
+}
+
+TEST(StaleTemporaries, NamesAreThoseQSaveFileGivesItsTemporaries)
+{
+    // QSaveFile names its temporary as QTemporaryFile does with the target's
+    // name for a template: the name, a dot and six random letters.
+    const QString target = testenv::home() + QStringLiteral("/17");
+    for (int i = 0; i < 20; ++i) {
+        QTemporaryFile temporary(target);
+        ASSERT_TRUE(temporary.open());
+        const QString name = QFileInfo(temporary.fileName()).fileName();
+        EXPECT_TRUE(isSaveTemporaryOf(name, QStringLiteral("17"))) << name.toStdString();
+    }
+    EXPECT_TRUE(isSaveTemporaryOf(QStringLiteral("1.bhjUTZ"), QStringLiteral("1")));
+    for (const char *other : {"1", "1.bhjUT", "1.bhjUTZZ", "1.bhjUT1", "1.bhj-TZ", "11.bhjUTZ", "1bhjUTZ"})
+        EXPECT_FALSE(isSaveTemporaryOf(QString::fromLatin1(other), QStringLiteral("1"))) << other;
+}
+
+TEST(StaleTemporaries, OnlyOurOwnLeftoversAreRemoved)
+{
+    const QString notes = noteFolder();
+    const QString prefs = platform::preferencesFolder();
+    QDir(notes).removeRecursively();
+    QDir().mkpath(notes);
+    const QStringList ours = {
+        notes + "/1.bhjUTZ", notes + "/1234.AbCdEf", notes + "/._3.qwerty",
+        prefs + '/' + kSettingsFileName + ".XyZabc", prefs + '/' + kNoteIndexFileName + ".AAAAAA",
+    };
+    const QStringList others = {
+        notes + "/1",          notes + "/1.damaged",    notes + "/1.bhjUT",       notes + "/01.abcdef",
+        notes + "/x.abcdef",   notes + "/1.abc123",     notes + "/notes.abcdef",  notes + "/._x.abcdef",
+        prefs + "/other.plist.abcdef", prefs + "/qt_temp.abcdef", prefs + '/' + kSettingsFileName,
+        prefs + '/' + kSettingsFileName + ".damaged",
+    };
+    for (const QString &p : ours + others)
+        testenv::writeFile(p, "x");
+    QDir().mkpath(notes + "/2.abcdef");                       // a folder so named
+    ASSERT_TRUE(QFile::link(notes + "/1", notes + "/5.abcdef")); // a link so named
+
+    EXPECT_EQ(removeStaleTemporaryFiles(), ours.size());
+    for (const QString &p : ours)
+        EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
+    for (const QString &p : others)
+        EXPECT_TRUE(QFileInfo::exists(p)) << p.toStdString();
+    EXPECT_TRUE(QFileInfo(notes + "/2.abcdef").isDir());
+    EXPECT_TRUE(QFileInfo(notes + "/5.abcdef").isSymLink());
+    for (const QString &p : others)
+        QFile::remove(p);
+}
