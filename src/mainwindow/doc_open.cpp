@@ -7,12 +7,20 @@
 #include "platform/Menus.h"
 #include "platform/Text.h"
 #include "shell/Menu.h"
+#include "store/EditorText.h"
 #include "store/NoteIndexFile.h"
 
+#include "platform/Timer.h"
+
 #include <QComboBox>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
+#include <QSet>
+#include <QTimer>
 #include <QSignalBlocker>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -22,6 +30,9 @@ namespace {
 // The build number: a lower number stored by an older build shows the
 // reminder window once more.
 constexpr int kThisBuild = store::kBuildNumber;
+
+// How long typing pauses before the open note's text is saved.
+constexpr int kTypingPauseMs = 500;
 
 void fillIfEmpty(QString &value, const QString &fallback)
 {
@@ -33,22 +44,22 @@ void fillIfEmpty(QString &value, const QString &fallback)
 
 void doc::Event_Open()
 {
-    // 1. Built-in defaults, before the settings are read.
+    // Built-in defaults, before the settings are read.
     defaultsize = 0;
     thelasttextfieldcolor = store::rgb(240, 245, 255);
     showconfirmdialog = true;
     printcolor = QStringLiteral("printincolor");
 
-    // 2. The Font menu and the font box.
+    // The Font menu and the font box.
     listFonts();
 
-    // 3. The settings file, or else older versions' settings.
+    // The settings file, or else older versions' settings.
     if (store::settingsFileExists())
         mReadPreferences();
     else
         ImportFrom481StylePrefs();
 
-    // 4. Whatever is still empty gets its default.
+    // Whatever is still empty gets its default.
     fillIfEmpty(defaultunderline, QStringLiteral("false"));
     fillIfEmpty(defaultbold, QStringLiteral("false"));
     fillIfEmpty(defaultitalic, QStringLiteral("false"));
@@ -62,10 +73,10 @@ void doc::Event_Open()
     for (size_t i = 0; i < 6; ++i)
         fillIfEmpty(customcolorname[i], QStringLiteral("Favorite Color ") + platform::Str(int(i) + 1));
 
-    // 5. The category menu's texts.
+    // The category menu's texts.
     updatenotecategories();
 
-    // 6-8. List width (the search box follows only a widened list), list text
+    // List width (the search box follows only a widened list), list text
     // size, editor and search box background.
     if (ListBox1->width() < 150) {
         ListBox1->resize(150, ListBox1->height());
@@ -75,22 +86,46 @@ void doc::Event_Open()
         ListBox1->setTextSize(11);
     applyTextFieldColor(thelasttextfieldcolor);
 
-    // 9. A menu-enabling pass comes with the menu enabling of the window.
+    // A menu-enabling pass comes with the menu enabling of the window.
 
-    // 10-13. Row height, the note list, the note open last, the heading.
+    // The editor's own font is the default font, so every new note starts in it.
+    Field1->setFont(QFont(defaultFontFamily(), defaultsize));
+
+    // The open note's text is saved when typing pauses; every change of the
+    // list writes the note index on the next turn of the event loop.
+    m_typingPause = new platform::Timer(this, kTypingPauseMs, platform::Timer::Off);
+    m_typingPause->setObjectName(QStringLiteral("typingPauseTimer"));
+    m_typingPause->action = [this] { saveAfterTypingPause(); };
+    m_indexWriteTimer = new QTimer(this);
+    m_indexWriteTimer->setSingleShot(true);
+    m_indexWriteTimer->setInterval(0);
+    connect(m_indexWriteTimer, &QTimer::timeout, this, &doc::saveNoteIndexIfChanged);
+    const QAbstractItemModel *model = ListBox1->noteModel();
+    connect(model, &QAbstractItemModel::dataChanged, this, &doc::noteListChanged);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &doc::noteListChanged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &doc::noteListChanged);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &doc::noteListChanged);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &doc::noteListChanged);
+    connect(model, &QAbstractItemModel::modelReset, this, &doc::noteListChanged);
+
+    // Row height, the note list, the note open last, the heading.
     ListBox1->setDefaultRowHeight(ListBox1->textSize() + 5);
     loadlistbox();
     LoadNote(mGetListboxRow(pUniqueNoteNumberForOpenNote), false);
     ListBox1->setHeading(0, QStringLiteral("Note Title"));
 
     // From here on a change to the editor's text not made by the program
-    // itself counts as the user's edit of the open note.
+    // itself counts as the user's edit of the open note, saved when the
+    // typing pauses.
     connect(Field1->document(), &QTextDocument::contentsChanged, this, [this] {
-        if (!loadingnote && !m_writingEditor)
-            m_bodyGuard.noteEdited();
+        if (loadingnote || m_writingEditor)
+            return;
+        m_bodyGuard.noteEdited();
+        m_quitRefused = false;
+        m_typingPause->setMode(platform::Timer::Single);
     });
 
-    // 14-17. Alarms, favourite colour names, the update check, the reminder.
+    // Alarms, favourite colour names, the update check, the reminder.
     checkforalarms();
     checkfavoritecolors();
     if (autoversioncheck)
@@ -103,12 +138,41 @@ void doc::Event_Open()
     }
 }
 
-void doc::Event_Close()
+bool doc::Event_Close()
 {
-    closecurrentnote();
+    return finishRun(false);
+}
+
+bool doc::finishRun(bool force)
+{
+    m_typingPause->setMode(platform::Timer::Off);
+    if (!saveOpenNote(force ? SaveMoment::Ending : SaveMoment::Quitting) && !force && !m_quitRefused) {
+        m_quitRefused = true; // a second Quit in a row quits
+        return false;
+    }
+    m_closed = true;
+    m_indexWriteTimer->stop();
     mWriteNoteDataFile(false);
     writetoprefsfile();
     QCoreApplication::exit(0);
+    return true;
+}
+
+QStringList plainFontFamilies(const QStringList &families)
+{
+    // Several foundries of one family are listed as "Family [Foundry]"; users
+    // know the family by its name alone, and Qt finds it by that name.
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\[\\]]*\\]$"));
+    QStringList out;
+    QSet<QString> seen;
+    for (QString family : families) {
+        family.remove(foundry);
+        if (!family.isEmpty() && !seen.contains(family)) {
+            seen.insert(family);
+            out.append(family);
+        }
+    }
+    return out;
 }
 
 void doc::listFonts()
@@ -116,7 +180,7 @@ void doc::listFonts()
     // The name under which the editor reports a run set in a font is the
     // family name itself (Qt keeps the family a format was given), so each
     // font's canonical name is its family.
-    const QStringList families = QFontDatabase::families();
+    const QStringList families = plainFontFamilies(QFontDatabase::families());
     m_fontTags = store::FontTags();
     const QSignalBlocker blocker(cFontBox);
     cFontBox->clear();
@@ -143,6 +207,8 @@ void doc::loadlistbox()
 {
     ListBox1->DeleteAllRows();
     store::NoteListLoad load = store::loadNoteList(prefs(), [this] { return convertOlderNotes(); });
+    m_writtenIndex = indexCellsOf(load.rows); // what the note index file holds
+    m_indexWritten = !load.blankNoteAdded;
     ListBox1->setRows(std::move(load.rows));
     if (load.blankNoteAdded) {
         setselectiontofavorite();
@@ -160,7 +226,39 @@ void doc::mReadNoteDataFile()
 
 void doc::mWriteNoteDataFile(bool legacyLayout)
 {
-    store::writeNoteIndexFile(prefs(), ListBox1->rows(), legacyLayout);
+    // The store tells of a failed write; while writes keep failing it is not
+    // told again at every change.
+    const QScopedValueRollback quiet(m_muteStoreMessages, m_indexWriteFailing);
+    const bool written = store::writeNoteIndexFile(prefs(), ListBox1->rows(), legacyLayout);
+    m_indexWriteFailing = !written;
+    m_indexWritten = written && !legacyLayout;
+    if (m_indexWritten)
+        m_writtenIndex = indexCellsOf(ListBox1->rows());
+}
+
+doc::IndexCells doc::indexCellsOf(const std::vector<store::NoteRow> &rows)
+{
+    IndexCells cells;
+    cells.reserve(rows.size());
+    for (const store::NoteRow &r : rows)
+        cells.push_back({r.cell[store::NoteRow::Name], r.cell[store::NoteRow::NoteNumber], r.cell[store::NoteRow::Category],
+                         r.cell[store::NoteRow::Caret], r.cell[store::NoteRow::DateCreated], r.cell[store::NoteRow::AlarmTime]});
+    return cells;
+}
+
+void doc::noteListChanged()
+{
+    if (m_indexWriteTimer && !m_closed)
+        m_indexWriteTimer->start();
+}
+
+void doc::saveNoteIndexIfChanged()
+{
+    if (m_closed)
+        return;
+    if (m_indexWritten && indexCellsOf(ListBox1->rows()) == m_writtenIndex)
+        return;
+    mWriteNoteDataFile(false);
 }
 
 // ---- the settings file ----
@@ -203,10 +301,16 @@ store::SavedSettings doc::currentSettings() const
 
 void doc::applySettings(const store::SavedSettings &s)
 {
-    setGeometry(s.windowLeft, s.windowTop, s.windowWidth, s.windowHeight);
-    ListBox1->resize(s.listBoxWidth, ListBox1->height());
+    // Bounds off the screen are restored as stored; only what the window
+    // system cannot map (its coordinates are 16-bit) or what would overflow
+    // in the layout's arithmetic is held to the nearest value that fits.
+    const QRect bounds = storedWindowBounds(s.windowLeft, s.windowTop, s.windowWidth, s.windowHeight);
+    setGeometry(bounds);
+    ListBox1->resize(std::clamp(s.listBoxWidth, 0, kLargestWindowCoordinate), ListBox1->height());
     eFindField->resize(ListBox1->width(), eFindField->height());
-    ListBox1->setTextSize(s.listBoxTextSize);
+    // A text size no font can be drawn in is held to the largest one (the
+    // row height adds 5 pixels to it); below 0 means the platform's size.
+    ListBox1->setTextSize(std::clamp(s.listBoxTextSize, 0, kLargestListTextSize));
     autoversioncheck = s.autoversioncheck;
     showconfirmdialog = s.showconfirmdialog;
     pPlayAlarmSound = s.pPlayAlarmSound;
@@ -244,6 +348,24 @@ void doc::mReadPreferences()
 void doc::writetoprefsfile()
 {
     store::writeSettingsFile(prefs(), currentSettings());
+}
+
+QRect storedWindowBounds(int left, int top, int width, int height)
+{
+    const int lo = -kLargestWindowCoordinate - 1;
+    const int hi = kLargestWindowCoordinate;
+    return QRect(std::clamp(left, lo, hi), std::clamp(top, lo, hi), std::clamp(width, 0, hi),
+                 std::clamp(height, 0, hi));
+}
+
+QString doc::defaultFontFamily() const
+{
+    // The default font's family where it is installed; else the desktop's
+    // general font, so new notes never start in a family that is missing.
+    const QString named = store::fontFamilyFor(defaultfont);
+    if (QFontDatabase::hasFamily(named))
+        return named;
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
 // ---- call points of later work ----
