@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 using store::NoteRow;
@@ -145,6 +146,44 @@ TEST_F(NoteLife, StartUpSizesAndDefaultsFromTheSettingsFile)
         EXPECT_TRUE(w->showconfirmdialog);
         EXPECT_EQ(w->LabelName10, "Navy");
         EXPECT_EQ(w->customcolorname[5], "Favorite Color 6");
+        w.reset();
+    }
+}
+
+TEST_F(NoteLife, ExtremeSettingsAreHeldToWhatTheWindowSystemCanShow)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case
+    {
+        const char *name;
+        int left, top, width, height, listWidth, textSize;
+        QRect bounds; // expected
+        int expectedTextSize;
+    } cases[] = {
+        {"largest values", kMax, kMax, kMax, kMax, kMax, kMax, QRect(32767, 32767, 32767, 32767), 32762},
+        {"smallest values", kMin, kMin, kMin, kMin, kMin, kMin, QRect(-32768, -32768, 0, 0), 11},
+        {"off the screen, kept as stored", -5000, 9000, 700, 500, 200, 30, QRect(-5000, 9000, 700, 500), 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        writePlist(store::kSettingsFileName, [&](store::XMLPreferences &p) {
+            p.SetPrefInteger("Window-Left", c.left);
+            p.SetPrefInteger("Window-Top", c.top);
+            p.SetPrefInteger("Window-Width", c.width);
+            p.SetPrefInteger("Window-Height", c.height);
+            p.SetPrefInteger("ListBoxWidth", c.listWidth);
+            p.SetPrefInteger("ListBoxTextSize", c.textSize);
+        });
+        auto w = start();
+        const QRect g = w->geometry();
+        EXPECT_EQ(g.topLeft(), c.bounds.topLeft());
+        // The window is never smaller than its minimum.
+        EXPECT_EQ(g.size(), c.bounds.size().expandedTo(w->minimumSize()));
+        EXPECT_EQ(w->ListBox1->textSize(), c.expectedTextSize);
+        EXPECT_EQ(w->ListBox1->defaultRowHeight(), c.expectedTextSize + 5);
+        EXPECT_LE(w->ListBox1->width(), 32767);
         w.reset();
     }
 }
@@ -301,6 +340,24 @@ TEST_F(NoteLife, CreateSwitchDeleteToTheTrashAndReuseTheNumber)
     EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), "Untitled Note");
     EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::NoteNumber), "1");
     EXPECT_TRUE(w->ListBox1->CellBold(0));
+}
+
+TEST_F(NoteLife, ANoteWhoseFileCannotGoToTheTrashKeepsItsRow)
+{
+    auto w = start();
+    type(w->Field1, "still here", 0);
+    w->createblanknote();
+    w->LoadNote(0, true);
+    // A file stands where the Trash folder goes: nothing can be moved there.
+    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
+    testenv::writeFile(trash, "x");
+    w->deletethecurrentfile();
+    EXPECT_EQ(services().messages, QStringList{doc::kNoteNotTrashedMessage});
+    EXPECT_EQ(column(w->ListBox1, NoteRow::NoteNumber), (QStringList{"1", "2"}));
+    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 1);
+    EXPECT_EQ(w->Field1->toPlainText(), "still here");
+    EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath("1")));
+    QFile::remove(trash);
 }
 
 TEST_F(NoteLife, LoadNoteRowsAndCarets)
