@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
@@ -360,12 +361,18 @@ QRect storedWindowBounds(int left, int top, int width, int height)
 
 QString doc::defaultFontFamily() const
 {
-    // The default font's family where it is installed; else the desktop's
-    // general font, so new notes never start in a family that is missing.
+    // The default font's family where it is installed. A generic name (the
+    // desktop's "Sans Serif") or a missing family gives the installed family
+    // the desktop draws it in, so new notes never store a family that is not
+    // there.
     const QString named = store::fontFamilyFor(defaultfont);
     if (QFontDatabase::hasFamily(named))
         return named;
-    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    const QStringList drawn = plainFontFamilies({QFontInfo(QFont(named)).family()});
+    if (!drawn.isEmpty() && QFontDatabase::hasFamily(drawn.first()))
+        return drawn.first();
+    const QStringList installed = plainFontFamilies(QFontDatabase::families());
+    return installed.isEmpty() ? named : installed.first();
 }
 
 // ---- call points of later work ----

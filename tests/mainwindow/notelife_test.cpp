@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTextCursor>
@@ -200,8 +201,14 @@ TEST_F(NoteLife, FirstStartMakesOneUntitledNoteAndCloseWritesBothFiles)
     QCoreApplication::processEvents(); // the new row reaches the note index on the next turn
     EXPECT_TRUE(QFileInfo::exists(prefsPath(store::kNoteIndexFileName)));
     const QString today = platform::longDate(platform::currentDateTime().date());
-    // The Font menu and the font box list the installed fonts with their tags.
+    // The Font menu and the font box list the installed families, each once,
+    // by its name alone.
     ASSERT_GT(w->cFontBox->count(), 0);
+    QStringList shown;
+    for (int i = 0; i < w->cFontBox->count(); ++i)
+        shown << w->cFontBox->itemText(i);
+    EXPECT_EQ(shown, plainFontFamilies(QFontDatabase::families()));
+    EXPECT_EQ(shown.size(), QSet<QString>(shown.cbegin(), shown.cend()).size());
     EXPECT_EQ(Menu()->find("FontName", 0)->text(), w->cFontBox->itemText(0));
     EXPECT_EQ(Menu()->find("FontName", w->cFontBox->count() - 1)->tag(), w->cFontBox->itemData(w->cFontBox->count() - 1).toString());
     finish(w);
@@ -358,6 +365,31 @@ TEST_F(NoteLife, ANoteWhoseFileCannotGoToTheTrashKeepsItsRow)
     EXPECT_EQ(w->Field1->toPlainText(), "still here");
     EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath("1")));
     QFile::remove(trash);
+}
+
+TEST_F(NoteLife, EveryNewNoteStartsInOneInstalledFamily)
+{
+    auto w = start();
+    auto typedFont = [&] {
+        w->Field1->insertPlainText("text");
+        const store::StyledText runs = store::styledTextOf(*w->Field1->document());
+        return runs.isEmpty() ? QString() : runs.first().font;
+    };
+    const QString first = typedFont();
+    EXPECT_TRUE(QFontDatabase::hasFamily(first)) << first.toStdString();
+    EXPECT_EQ(first, w->defaultFontFamily());
+    w->createblanknote();
+    EXPECT_EQ(typedFont(), first);
+    w->createblanknote();
+    EXPECT_EQ(typedFont(), first);
+}
+
+TEST(FontFamilies, FoundryTagsAreDroppedAndEachFamilyListedOnce)
+{
+    EXPECT_EQ(plainFontFamilies({"C059 [UKWN]", "DejaVu Sans", "Nimbus Sans [URW ]", "Nimbus Sans [UKWN]",
+                                 "Nimbus Sans", "Noto Sans [GOOG]", "Font [1] Name"}),
+              (QStringList{"C059", "DejaVu Sans", "Nimbus Sans", "Noto Sans", "Font [1] Name"}));
+    EXPECT_TRUE(plainFontFamilies({}).isEmpty());
 }
 
 TEST_F(NoteLife, LoadNoteRowsAndCarets)
