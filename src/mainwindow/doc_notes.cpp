@@ -67,8 +67,9 @@ void doc::LoadNote(int row, bool saveFirst)
         pUniqueNoteNumberForOpenNote = int(store::noteNumberOf(ListBox1->row(r)));
         // A note without a body file gets one now: a number counts as taken
         // only once its file exists, so no later note can be given it too.
-        if (!m_openNoteHasFile && saveOpenNoteBody(number, {}) == store::NoteBodySave::Written)
-            m_openNoteHasFile = true;
+        // (Only under the name its saves use.)
+        if (!m_openNoteHasFile && pUniqueNoteNumberForOpenNote > 0 && platform::Str(pUniqueNoteNumberForOpenNote) == number)
+            saveOpenNoteBody(number, {});
         setthelabel();
 
         // The caret: at the end of the text when the row has none; a stored

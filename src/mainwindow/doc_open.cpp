@@ -147,8 +147,10 @@ bool doc::Event_Close()
 bool doc::finishRun(bool force)
 {
     m_typingPause->setMode(platform::Timer::Off);
-    if (!saveOpenNote(force ? SaveMoment::Ending : SaveMoment::Quitting) && !force && !m_quitRefused) {
-        m_quitRefused = true; // a second Quit in a row quits
+    // The second Quit in a row after a failed save quits without asking again.
+    const bool quitAnyway = force || m_quitRefused;
+    if (!saveOpenNote(quitAnyway ? SaveMoment::Ending : SaveMoment::Quitting) && !quitAnyway) {
+        m_quitRefused = true;
         return false;
     }
     m_closed = true;

@@ -531,6 +531,7 @@ TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
     EXPECT_FALSE(w->close());
     EXPECT_EQ(services().messages, QStringList(2, doc::noteNotSavedMessage(true, true)));
     EXPECT_TRUE(w->close());
+    EXPECT_EQ(services().messages.size(), 2);
     EXPECT_EQ(testenv::readFile(path + ".aside"),
               store::encodeNoteBody({store::StyleRun{false, false, false, 12, 0, "", "saved"}}));
 }
@@ -571,6 +572,23 @@ TEST_F(NoteLife, ANoteNeverSavedIsNotSaidToKeepSavedText)
     EXPECT_EQ(w->Field1->toPlainText(), "only here");
     EXPECT_EQ(services().messages, QStringList{doc::noteNotSavedMessage(false, true)});
     EXPECT_TRUE(w->close());
+    EXPECT_EQ(services().messages.size(), 1);
+}
+
+TEST_F(NoteLife, TheCloseForASignalQuitsEvenWhenTheNoteCannotBeSaved)
+{
+    auto w = start();
+    w->Field1->insertPlainText("typed");
+    w->ListBox1->setCell(0, NoteRow::Name, "named");
+    const QString path = store::noteBodyPath("1");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    w->closeNow(); // nobody is left to answer a message
+    EXPECT_TRUE(services().messages.isEmpty());
+    EXPECT_EQ(readPlist(store::kNoteIndexFileName).GetPrefString("NoteName1", ""), "named");
+    EXPECT_TRUE(QFileInfo::exists(prefsPath(store::kSettingsFileName)));
+    EXPECT_TRUE(w->close()); // already closed: nothing is asked or saved again
+    EXPECT_TRUE(services().messages.isEmpty());
 }
 
 TEST_F(NoteLife, TypingInANewNoteReachesTheDiskWithoutAClose)
