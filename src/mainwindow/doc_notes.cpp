@@ -68,7 +68,8 @@ void doc::LoadNote(int row, bool saveFirst)
         // A note without a body file gets one now: a number counts as taken
         // only once its file exists, so no later note can be given it too.
         // (Only under the name its saves use.)
-        if (!m_openNoteHasFile && pUniqueNoteNumberForOpenNote > 0 && platform::Str(pUniqueNoteNumberForOpenNote) == number)
+        const bool ownName = pUniqueNoteNumberForOpenNote > 0 && platform::Str(pUniqueNoteNumberForOpenNote) == number;
+        if (!m_openNoteHasFile && ownName)
             saveOpenNoteBody(number, {});
         setthelabel();
 

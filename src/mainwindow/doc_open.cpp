@@ -6,14 +6,12 @@
 #include "mainwindow/NoteListBox.h"
 #include "platform/Menus.h"
 #include "platform/Text.h"
+#include "platform/Timer.h"
 #include "shell/Menu.h"
 #include "store/EditorText.h"
 #include "store/NoteIndexFile.h"
 
-#include "platform/Timer.h"
-
 #include <QComboBox>
-#include <algorithm>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -21,10 +19,12 @@
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QSet>
-#include <QTimer>
 #include <QSignalBlocker>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -243,9 +243,10 @@ doc::IndexCells doc::indexCellsOf(const std::vector<store::NoteRow> &rows)
 {
     IndexCells cells;
     cells.reserve(rows.size());
-    for (const store::NoteRow &r : rows)
-        cells.push_back({r.cell[store::NoteRow::Name], r.cell[store::NoteRow::NoteNumber], r.cell[store::NoteRow::Category],
-                         r.cell[store::NoteRow::Caret], r.cell[store::NoteRow::DateCreated], r.cell[store::NoteRow::AlarmTime]});
+    using store::NoteRow;
+    for (const NoteRow &r : rows)
+        cells.push_back({r.cell[NoteRow::Name], r.cell[NoteRow::NoteNumber], r.cell[NoteRow::Category],
+                         r.cell[NoteRow::Caret], r.cell[NoteRow::DateCreated], r.cell[NoteRow::AlarmTime]});
     return cells;
 }
 
