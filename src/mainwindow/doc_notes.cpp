@@ -100,6 +100,8 @@ bool doc::closecurrentnote()
 
 bool doc::saveOpenNote(SaveMoment moment)
 {
+    if (moment == SaveMoment::Leaving)
+        m_quitRefused = false; // a Quit after this is a first one again
     const qint64 number = pUniqueNoteNumberForOpenNote;
     const std::optional<size_t> found = store::findNoteRow(ListBox1->rows(), number);
     const store::StyledText runs = store::styledTextOf(*Field1->document());
@@ -158,7 +160,7 @@ store::NoteBodySave doc::saveOpenNoteBody(const QString &noteNumber, const store
     // editor unless the user typed into it. A write that fails leaves the
     // file's last saved text.
     const store::NoteBodySave result = m_bodyGuard.save(noteNumber, runs);
-    if (result == store::NoteBodySave::Written)
+    if (result == store::NoteBodySave::Written && noteNumber == platform::Str(pUniqueNoteNumberForOpenNote))
         m_openNoteHasFile = true;
     return result;
 }
