@@ -516,7 +516,12 @@ void NoteListBox::mousePressEvent(QMouseEvent *event)
     // the click (selection, a drag) stays with the note that was clicked.
     const QPersistentModelIndex clicked(hit);
     const QRect cell = visualRect(hit);
+    m_keepSelection = false;
     Q_EMIT cellClick(hit.row(), 0, pos.x() - cell.left(), pos.y() - cell.top());
+    if (m_keepSelection) {
+        event->accept();
+        return;
+    }
     if (clicked.isValid() && ListIndex() != clicked.row())
         setListIndex(clicked.row());
     m_pressed = clicked;

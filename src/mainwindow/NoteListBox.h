@@ -128,6 +128,9 @@ public:
     std::function<void()> noteRowsPainted;
 
     NoteListModel *noteModel() const { return m_model; }
+    // Called from a cellClick handler: the press leaves the selection where
+    // it is (the click's note could not be opened).
+    void keepSelectionOnThisPress() { m_keepSelection = true; }
 
 Q_SIGNALS:
     // A mouse press on a row (before the list selects it).
@@ -168,6 +171,7 @@ private:
     int m_lastListIndex = -1;
     bool m_quietSelection = false;
     bool m_paintedRows = false;
+    bool m_keepSelection = false;
     // Row drag state.
     QPersistentModelIndex m_pressed;
     QPoint m_pressPos;

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTextEdit>
 
@@ -22,6 +23,7 @@ doc::doc()
 {
     Layout();
     CreateControls();
+    fitWindowToContent();
     ListBox1_Open();
     cSizeBox_Open();
     Event_Open();
@@ -35,17 +37,29 @@ void doc::Layout()
     if (platform::MenuBarModel *bar = platform::applicationMenuBar())
         setMenuBar(bar->createMenuBar(this));
     setWindowTitle(QStringLiteral("Tessaline"));
-    resize(590, 368);
-    setMinimumSize(550, 200);
 
+    // The designed sizes are those of the content area below the menu bar
+    // and the toolbar; the window's own minimum follows from the content's.
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("content"));
+    m_content->setMinimumSize(kMinimumContentSize);
     // Controls are placed for the designed content size; the edge locks take
     // them from there to whatever size the content really gets.
-    m_laidOutSize = QSize(590, 368);
+    m_laidOutSize = kDesignedContentSize;
     m_content->resize(m_laidOutSize);
     setCentralWidget(m_content);
     m_content->installEventFilter(this);
+}
+
+void doc::fitWindowToContent()
+{
+    // Lays out the menu bar and the toolbar now, so the window's size can be
+    // what the content needs plus what they take.
+    resize(kDesignedContentSize);
+    if (layout())
+        layout()->activate();
+    const QSize bars = size() - m_content->size();
+    resize(kDesignedContentSize + bars.expandedTo(QSize(0, 0)));
 }
 
 void doc::applyTextFieldColor(store::Rgb color)
@@ -72,19 +86,17 @@ void doc::importasnewnote(const QString &path)
 
 void doc::closeEvent(QCloseEvent *event)
 {
-    if (!m_closed) {
-        m_closed = true;
-        Event_Close();
+    if (!m_closed && !Event_Close()) {
+        event->ignore(); // the open note's text is still only in the editor
+        return;
     }
     event->accept();
 }
 
 void doc::closeNow()
 {
-    if (!m_closed) {
-        m_closed = true;
-        Event_Close();
-    }
+    if (!m_closed)
+        finishRun(true);
 }
 
 void doc::showEvent(QShowEvent *event)

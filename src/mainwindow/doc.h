@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -24,6 +25,7 @@ class QLineEdit;
 class QPainter;
 class QTextDocument;
 class QTextEdit;
+class QTimer;
 class BevelButton;
 class DocToolbar;
 class NoteListBox;
@@ -171,19 +173,34 @@ public:
 
     // ---- note store and start-up (doc_notes.cpp, doc_open.cpp) ----
     void Event_Open();
-    void Event_Close();
+    // Saves the open note, the note index and the settings and ends the run.
+    // False (and nothing more done) when the open note could not be saved:
+    // its text stays in the editor, and only a second Quit in a row quits.
+    bool Event_Close();
     // The orderly close for a signal or the end of the desktop session: the
     // same saves as Quit, run once, and the program quits even when a save
     // fails (there is no one left to answer).
     void closeNow();
+    // Opens the note of `row`. With `saveFirst` the open note is saved first;
+    // when that fails the open note stays open and nothing else happens.
     void LoadNote(int row, bool saveFirst);
-    void closecurrentnote();
+    // Saves the open note (its caret and name into its row, its text into its
+    // body file). False, after telling the user, when the text could not be
+    // written: it is then still in the editor only.
+    bool closecurrentnote();
     void createblanknote();
     void deletethecurrentfile();
     int mGetListboxRow(int noteNumber);
     void loadlistbox();
     void mReadNoteDataFile();
     void mWriteNoteDataFile(bool legacyLayout);
+    // Writes the note index when what it stores (each row's name, number,
+    // category, caret, date created and alarm time, in list order) differs
+    // from what was written last. Every change of the list arms this for the
+    // next turn of the event loop, so a burst of changes writes once.
+    void saveNoteIndexIfChanged();
+    // Saves the open note's text about half a second after typing pauses.
+    platform::Timer *typingPauseTimer() const { return m_typingPause; }
     void mReadPreferences();
     void writetoprefsfile();
     QString mAssignNewFileName();
@@ -202,6 +219,9 @@ public:
     // The Font menu's items as start-up made them (caption, canonical name),
     // through which stored font names are mapped.
     const store::FontTags &fontTags() const { return m_fontTags; }
+    // The family new notes start in: the default font's when installed, else
+    // the desktop's general font's.
+    QString defaultFontFamily() const;
 
     // Menu handlers of the note life cycle, sorting and categories.
     bool _filenewNote_Action();
@@ -228,12 +248,23 @@ public:
     void startAutomaticUpdateCheck();
     void showReminderWindow();
 
+    // Messages of the main window.
+    static QString noteNotSavedMessage(bool hasSavedText, bool quitting);
+    static const QString kNoteNotTrashedMessage;
+
 private:
     store::SavedSettings currentSettings() const;
     void applySettings(const store::SavedSettings &settings);
     void listFonts();
-    // The open note's text saved as its body file (guarded when it failed to load).
-    void saveOpenNoteBody(const QString &noteNumber, const store::StyledText &runs);
+    // The open note's text saved as its body file (guarded when it failed to
+    // load). A file that already holds exactly this text is not written again.
+    store::NoteBodySave saveOpenNoteBody(const QString &noteNumber, const store::StyledText &runs);
+    enum class SaveMoment { Leaving, Quitting, Pause, Ending };
+    bool saveOpenNote(SaveMoment moment);
+    // The orderly end of the run; `force` quits even when the note cannot be saved.
+    bool finishRun(bool force);
+    void saveAfterTypingPause();
+    void noteListChanged();
     platform::MenuItem *categoryItem(int index);
     // The settings store, its messages shown as message boxes.
     store::XMLPreferences &prefs();
@@ -244,6 +275,27 @@ private:
     std::array<QPointer<platform::MenuItem>, 11> m_categoryItems;
     // True while the program itself changes the editor's text.
     bool m_writingEditor = false;
+    // The open note's body file held its text at some moment of this run
+    // (it was read or written), so a failed save leaves that text on disk.
+    bool m_openNoteHasFile = false;
+    // A Quit was refused because the open note could not be saved; a second
+    // Quit in a row quits. Typing or a successful save clears it.
+    bool m_quitRefused = false;
+    // A save after a typing pause failed and the user was told; later pauses
+    // say nothing more until a save succeeds.
+    bool m_pauseSaveFailing = false;
+    platform::Timer *m_typingPause = nullptr;
+
+    // The note index as last written (stored cells, in order).
+    using IndexCells = std::vector<std::array<QString, 6>>;
+    static IndexCells indexCellsOf(const std::vector<store::NoteRow> &rows);
+    IndexCells m_writtenIndex;
+    bool m_indexWritten = false;
+    // A write of the note index failed and the store's message was shown;
+    // further failures stay quiet until a write succeeds.
+    bool m_indexWriteFailing = false;
+    bool m_muteStoreMessages = false;
+    QTimer *m_indexWriteTimer = nullptr;
 
 public:
     // ---- end of note store and start-up ----
@@ -256,9 +308,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Applies the menu bar and the window's designer settings.
+    // Applies the menu bar, the title and the designed content size.
     void Layout();
-    // Creates the 19 controls with their designer settings and wiring.
+    // Sizes the window so that its content area has the designed size.
+    void fitWindowToContent();
+    static constexpr QSize kDesignedContentSize{590, 368};
+    static constexpr QSize kMinimumContentSize{550, 200};
+    // Creates the 19 controls with their fonts, bounds, edge locks and wiring.
     void CreateControls();
     void createToolbar();
     // Moves the locked controls by a change of the content size.
@@ -284,3 +340,16 @@ private:
 
 // The shared main window, created on first use.
 doc *mainWindow();
+
+// Font family names as users know them: a "Family [Foundry]" entry of the
+// font database becomes "Family", listed once, in the given order.
+QStringList plainFontFamilies(const QStringList &families);
+
+// Window coordinates and sizes the window system can map (X11's are 16-bit);
+// within them no sum of the layout overflows.
+inline constexpr int kLargestWindowCoordinate = 32767;
+// The largest list text size: its row (5 pixels more) still fits a window.
+inline constexpr int kLargestListTextSize = kLargestWindowCoordinate - 5;
+// Stored window bounds held to what the window system can map; bounds off
+// the screen stay as they are.
+QRect storedWindowBounds(int left, int top, int width, int height);

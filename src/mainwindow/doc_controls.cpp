@@ -1,5 +1,5 @@
-// The main window's 19 controls: their designer settings, edge locks, tab
-// order and the wiring of their events to the window's handlers.
+// The main window's 19 controls: their fonts, bounds, edge locks, tab order
+// and the wiring of their events to the window's handlers.
 #include "mainwindow/doc.h"
 
 #include "mainwindow/DocToolbar.h"
@@ -18,9 +18,9 @@
 
 namespace {
 
-// A font by the names the designer uses: "System" and "SmallSystem" (case
-// ignored) are the platform's fonts; size 0 keeps the platform's size.
-QFont designerFont(const QString &name, int size)
+// A font by name, where "System" and "SmallSystem" (case ignored) are the
+// platform's fonts; size 0 keeps the platform's size.
+QFont namedFont(const QString &name, int size)
 {
     QFont f;
     if (name.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0)
@@ -72,11 +72,11 @@ void doc::CreateControls()
             m_locked.push_back({w, locks, QRect(x, y, width, height)});
     };
 
-    // 1. The update-check socket sits idle until a check starts it.
+    // The update-check socket sits idle until a check starts it.
     versionsocket = new QObject(this);
     versionsocket->setObjectName(QStringLiteral("versionsocket"));
 
-    // 2. The note editor.
+    // The note editor.
     Field1 = styledField(c, QStringLiteral("Field1"));
     Field1->setFont(QFont(QStringLiteral("Arial"), 12));
     Field1->setTabChangesFocus(false); // Tab types a tab into the note
@@ -85,11 +85,11 @@ void doc::CreateControls()
     Field1->viewport()->installEventFilter(this);
     connect(Field1, &QTextEdit::cursorPositionChanged, this, &doc::Field1_SelChange);
 
-    // 3. The note list.
+    // The note list.
     ListBox1 = new NoteListBox(c);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setFrameShape(QFrame::StyledPanel);
-    ListBox1->setFont(designerFont(QStringLiteral("smallsystem"), 0));
+    ListBox1->setFont(namedFont(QStringLiteral("smallsystem"), 0));
     ListBox1->setDefaultRowHeight(17);
     place(ListBox1, 8, 32, 165, 326, LockLeft | LockTop | LockBottom);
     connect(ListBox1, &NoteListBox::dropObject, this, &doc::ListBox1_DropObject);
@@ -106,7 +106,7 @@ void doc::CreateControls()
     connect(ListBox1, &NoteListBox::dragRow, this, [this](int row) { ListBox1_DragRow(row); });
     ListBox1->installEventFilter(this);
 
-    // 4. The splitter grip.
+    // The splitter grip.
     sliderectangle = new RectangleControl(c);
     sliderectangle->setObjectName(QStringLiteral("sliderectangle"));
     sliderectangle->setFillColor(QColor(0x64, 0x64, 0x64));
@@ -121,7 +121,7 @@ void doc::CreateControls()
             [this](int x, int y) { sliderectangle_MouseDown(x, y); });
     connect(sliderectangle, &RectangleControl::mouseEnter, this, &doc::sliderectangle_MouseEnter);
 
-    // 5. The category swatch.
+    // The category swatch.
     Rectangle1 = new RectangleControl(c);
     Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
     Rectangle1->setFillColor(Qt::white);
@@ -132,24 +132,24 @@ void doc::CreateControls()
     connect(Rectangle1, &RectangleControl::mouseExit, this, &doc::Rectangle1_MouseExit);
     connect(Rectangle1, &RectangleControl::mouseDown, this, [this](int x, int y) { Rectangle1_MouseDown(x, y); });
 
-    // 6. Hidden styled buffer.
+    // Hidden styled buffer.
     blackfield = styledField(c, QStringLiteral("blackfield"));
-    blackfield->setFont(designerFont(QStringLiteral("System"), 12));
+    blackfield->setFont(namedFont(QStringLiteral("System"), 12));
     blackfield->setTabChangesFocus(true);
     place(blackfield, 741, 41, 10, 10, LockLeft | LockTop);
     blackfield->setVisible(false);
 
-    // 7. The search box, its grey text the placeholder.
+    // The search box, its grey text the placeholder.
     eFindField = new QLineEdit(c);
     eFindField->setObjectName(QStringLiteral("eFindField"));
-    eFindField->setFont(designerFont(QStringLiteral("SmallSystem"), 0));
+    eFindField->setFont(namedFont(QStringLiteral("SmallSystem"), 0));
     setColors(eFindField, QColor(0x64, 0x64, 0x64), Qt::white);
     eFindField->setText(QStringLiteral("Search..."));
     eFindField->setTextMargins(0, 0, 10, 0); // room for the scope arrow
     place(eFindField, 8, 8, 165, 19, LockLeft);
     eFindField->installEventFilter(this);
 
-    // 8. The search-scope arrow, inside the search box at its right end.
+    // The search-scope arrow, inside the search box at its right end.
     searchpopup = new PopupArrow(eFindField);
     searchpopup->setObjectName(QStringLiteral("searchpopup"));
     searchpopup->resize(10, 10);
@@ -157,7 +157,7 @@ void doc::CreateControls()
     placeSearchArrow();
     connect(searchpopup, &PopupArrow::mouseDown, this, [this](int x, int y) { searchpopup_MouseDown(x, y); });
 
-    // 9, 10. Undo-snapshot and statistics timers, off.
+    // Undo-snapshot and statistics timers, off.
     mUndoBackupTimer = new platform::Timer(this, 450, platform::Timer::Off);
     mUndoBackupTimer->setObjectName(QStringLiteral("mUndoBackupTimer"));
     mUndoBackupTimer->action = [this] { mUndoBackupTimer_Action(); };
@@ -165,16 +165,16 @@ void doc::CreateControls()
     lengthtimer->setObjectName(QStringLiteral("lengthtimer"));
     lengthtimer->action = [this] { lengthtimer_Action(); };
 
-    // 11. The toolbar, in the window's toolbar area.
+    // The toolbar, in the window's toolbar area.
     createToolbar();
 
-    // 12, 13. Size and font boxes: typed into or chosen from; skipped by Tab.
+    // Size and font boxes: typed into or chosen from; skipped by Tab.
     cSizeBox = new QComboBox(c);
     cSizeBox->setObjectName(QStringLiteral("cSizeBox"));
     cSizeBox->setEditable(true);
     cSizeBox->setInsertPolicy(QComboBox::NoInsert);
     cSizeBox->setCompleter(nullptr);
-    cSizeBox->setFont(designerFont(QStringLiteral("SmallSystem"), 0));
+    cSizeBox->setFont(namedFont(QStringLiteral("SmallSystem"), 0));
     cSizeBox->setFocusPolicy(Qt::ClickFocus);
     cSizeBox->lineEdit()->setFocusPolicy(Qt::ClickFocus);
     cSizeBox->setToolTip(QStringLiteral("Size"));
@@ -186,7 +186,7 @@ void doc::CreateControls()
     cFontBox->setObjectName(QStringLiteral("cFontBox"));
     cFontBox->setEditable(true);
     cFontBox->setInsertPolicy(QComboBox::NoInsert);
-    cFontBox->setFont(designerFont(QStringLiteral("SmallSystem"), 0));
+    cFontBox->setFont(namedFont(QStringLiteral("SmallSystem"), 0));
     cFontBox->setFocusPolicy(Qt::ClickFocus);
     cFontBox->lineEdit()->setFocusPolicy(Qt::ClickFocus);
     cFontBox->setToolTip(QStringLiteral("Font"));
@@ -194,7 +194,7 @@ void doc::CreateControls()
     connect(cFontBox, &QComboBox::currentTextChanged, this, &doc::cFontBox_Change);
     cFontBox->installEventFilter(this);
 
-    // 14-16. Italic, underline and bold buttons, each caption in its own style.
+    // Italic, underline and bold buttons, each caption in its own style.
     auto bevel = [&](const QString &name, const QString &caption, const QString &tip, int x) {
         auto *b = new BevelButton(c);
         b->setObjectName(name);
@@ -215,7 +215,7 @@ void doc::CreateControls()
     cBoldBox = bevel(QStringLiteral("cBoldBox"), QStringLiteral("B"), QStringLiteral("Bold"), 262);
     connect(cBoldBox, &QToolButton::clicked, this, &doc::cBoldBox_Action);
 
-    // 17. The text-colour swatch.
+    // The text-colour swatch.
     cColorBox = new RectangleControl(c);
     cColorBox->setObjectName(QStringLiteral("cColorBox"));
     cColorBox->setCornerOvals(5, 5);
@@ -225,14 +225,14 @@ void doc::CreateControls()
     place(cColorBox, 336, 7, 20, 21, LockTop | LockRight);
     connect(cColorBox, &RectangleControl::mouseDown, this, [this](int x, int y) { cColorBox_MouseDown(x, y); });
 
-    // 18. Hidden field that reports fonts' canonical names.
+    // Hidden field that reports fonts' canonical names.
     FontChecker = styledField(c, QStringLiteral("FontChecker"));
-    FontChecker->setFont(designerFont(QStringLiteral("System"), 0));
+    FontChecker->setFont(namedFont(QStringLiteral("System"), 0));
     FontChecker->setTabChangesFocus(true);
     place(FontChecker, 1001, 244, 178, 70, 0);
     FontChecker->setVisible(false);
 
-    // 19. The style-check timer, armed once now.
+    // The style-check timer, armed once now.
     tStyleCheckTimer = new platform::Timer(this, 200, platform::Timer::Single);
     tStyleCheckTimer->setObjectName(QStringLiteral("tStyleCheckTimer"));
     tStyleCheckTimer->action = [this] { tStyleCheckTimer_Action(); };

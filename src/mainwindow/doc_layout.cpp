@@ -18,7 +18,7 @@ void doc::applyEdgeLocks(const QSize &from, const QSize &to)
     const bool wasInRule = m_inPaintRule;
     m_inPaintRule = true; // one layout pass at the end, not one per control
     const int dW = to.width() - from.width();
-    const int dH = to.height() - 368;
+    const int dH = to.height() - kDesignedContentSize.height();
     for (const Locked &l : m_locked) {
         QRect g = l.widget->geometry();
         if ((l.edges & LockLeft) && (l.edges & LockRight))

@@ -85,6 +85,8 @@ bool doc::ListBox1_CellClick(int row, int column, int x, int y)
     const QPersistentModelIndex clicked(ListBox1->noteModel()->index(row));
     rowclicked = row;
     LoadNote(row, true);
+    if (clicked.isValid() && !ListBox1->CellBold(clicked.row()))
+        ListBox1->keepSelectionOnThisPress(); // the open note could not be saved: it stays open
     runPendingResort();
     if (clicked.isValid())
         rowclicked = clicked.row();

@@ -6,6 +6,7 @@
 
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/WindowControls.h"
+#include "platform/AtomicFile.h"
 #include "platform/Dates.h"
 #include "platform/Folders.h"
 #include "platform/MacFileInfo.h"
@@ -31,7 +32,10 @@ using store::NoteRow;
 store::XMLPreferences &doc::prefs()
 {
     if (!m_prefs)
-        m_prefs = std::make_unique<store::XMLPreferences>([](const QString &text) { platform::services().msgBox(text); });
+        m_prefs = std::make_unique<store::XMLPreferences>([this](const QString &text) {
+            if (!m_muteStoreMessages)
+                platform::services().msgBox(text);
+        });
     return *m_prefs;
 }
 
@@ -39,21 +43,33 @@ store::XMLPreferences &doc::prefs()
 
 void doc::LoadNote(int row, bool saveFirst)
 {
+    // A note whose text could not be saved stays open: leaving it would
+    // throw the typing away.
+    if (saveFirst && ListBox1->ListCount() > 0 && !closecurrentnote()) {
+        ListBox1->setListIndex(mGetListboxRow(pUniqueNoteNumberForOpenNote));
+        return;
+    }
     loadingnote = true;
+    m_typingPause->setMode(platform::Timer::Off); // the note left was just saved, or is not left
     if (ListBox1->ListCount() == 0) {
         // createblanknote opens the new note itself.
         createblanknote();
     } else {
-        if (saveFirst) {
-            closecurrentnote();
+        if (saveFirst)
             removestyles();
-        }
         ListBox1->clearBold();
         const int r = row > ListBox1->LastIndex() || row < 0 ? 0 : row;
         ListBox1->setCellBold(r, true);
         ListBox1->setListIndex(r);
-        mOpenNoteFile(ListBox1->Cell(r, NoteRow::NoteNumber));
+        const QString number = ListBox1->Cell(r, NoteRow::NoteNumber);
+        mOpenNoteFile(number);
         pUniqueNoteNumberForOpenNote = int(store::noteNumberOf(ListBox1->row(r)));
+        // A note without a body file gets one now: a number counts as taken
+        // only once its file exists, so no later note can be given it too.
+        // (Only under the name its saves use.)
+        const bool ownName = pUniqueNoteNumberForOpenNote > 0 && platform::Str(pUniqueNoteNumberForOpenNote) == number;
+        if (!m_openNoteHasFile && ownName)
+            saveOpenNoteBody(number, {});
         setthelabel();
 
         // The caret: at the end of the text when the row has none; a stored
@@ -76,14 +92,21 @@ void doc::LoadNote(int row, bool saveFirst)
     loadingnote = false;
 }
 
-void doc::closecurrentnote()
+bool doc::closecurrentnote()
 {
+    return saveOpenNote(SaveMoment::Leaving);
+}
+
+bool doc::saveOpenNote(SaveMoment moment)
+{
+    if (moment == SaveMoment::Leaving)
+        m_quitRefused = false; // a Quit after this is a first one again
     const qint64 number = pUniqueNoteNumberForOpenNote;
     const std::optional<size_t> found = store::findNoteRow(ListBox1->rows(), number);
     const store::StyledText runs = store::styledTextOf(*Field1->document());
     // A note whose number is in no row has no row to write to: its caret and
     // name are not put into some other note's row.
-    if (found) {
+    if (found && moment != SaveMoment::Pause) {
         const int r = int(*found);
         const QString text = Field1->toPlainText();
         const int caret = store::characterPosition(text, Field1->textCursor().selectionStart());
@@ -91,28 +114,73 @@ void doc::closecurrentnote()
         if (pUseAbbreviatedNoteAsName)
             ListBox1->setCell(r, NoteRow::Name, store::abbreviatedNoteName(store::plainTextOf(runs)));
     }
-    if (number > 0 || found)
-        saveOpenNoteBody(platform::Str(number), runs);
+    if (number <= 0 && !found)
+        return true;
+    if (saveOpenNoteBody(platform::Str(number), runs) != store::NoteBodySave::Failed) {
+        m_pauseSaveFailing = false;
+        m_quitRefused = false;
+        return true;
+    }
+    // The text is still in the editor; the user hears so once per attempt
+    // to leave, and once for a run of failing pauses.
+    const bool tell = moment == SaveMoment::Pause ? !m_pauseSaveFailing : moment != SaveMoment::Ending;
+    if (moment == SaveMoment::Pause)
+        m_pauseSaveFailing = true;
+    if (tell)
+        platform::services().msgBox(noteNotSavedMessage(m_openNoteHasFile, moment == SaveMoment::Quitting));
+    return false;
 }
 
-void doc::saveOpenNoteBody(const QString &noteNumber, const store::StyledText &runs)
+QString doc::noteNotSavedMessage(bool hasSavedText, bool quitting)
 {
+    QString text = QStringLiteral("An error occurred when saving the current note (the disk may be full, or the "
+                                  "notes folder may not accept changes). Its text is still in the window");
+    text += hasSavedText ? QStringLiteral("; the note's file keeps the text saved last.")
+                         : QStringLiteral(", and nowhere else: the note has never been saved.");
+    if (quitting)
+        text += QStringLiteral(" Choose Quit again to quit without saving it.");
+    return text;
+}
+
+const QString doc::kNoteNotTrashedMessage =
+    QStringLiteral("The note could not be moved to the Trash. It is still in the list.");
+
+store::NoteBodySave doc::saveOpenNoteBody(const QString &noteNumber, const store::StyledText &runs)
+{
+    // A file that already holds exactly this text needs no write (a folder
+    // that accepts no changes then still lets the user move between notes).
+    const QString path = store::noteBodyPath(noteNumber);
+    if (!path.isEmpty() && !m_bodyGuard.openNoteFailedToLoad() && QFileInfo(path).isFile()) {
+        const std::optional<QByteArray> held = platform::readWholeFile(path);
+        if (held && *held == store::encodeNoteBody(runs))
+            return store::NoteBodySave::Written;
+    }
     // A note whose file failed to load is not saved over with the emptied
     // editor unless the user typed into it. A write that fails leaves the
-    // file's last saved text; the user is told, so nothing is lost unnoticed.
-    if (m_bodyGuard.save(noteNumber, runs) == store::NoteBodySave::Failed)
-        platform::services().msgBox(store::kNoteNotSavedMessage);
+    // file's last saved text.
+    const store::NoteBodySave result = m_bodyGuard.save(noteNumber, runs);
+    if (result == store::NoteBodySave::Written && noteNumber == platform::Str(pUniqueNoteNumberForOpenNote))
+        m_openNoteHasFile = true;
+    return result;
+}
+
+void doc::saveAfterTypingPause()
+{
+    if (loadingnote || m_closed || ListBox1->ListCount() == 0)
+        return;
+    saveOpenNote(SaveMoment::Pause);
 }
 
 void doc::mSaveEditfieldToTextFile(const QString &noteNumber, const QTextDocument *styledText)
 {
-    if (styledText)
-        saveOpenNoteBody(noteNumber, store::styledTextOf(*styledText));
+    if (styledText && saveOpenNoteBody(noteNumber, store::styledTextOf(*styledText)) == store::NoteBodySave::Failed)
+        platform::services().msgBox(noteNotSavedMessage(m_openNoteHasFile, false));
 }
 
 void doc::mOpenNoteFile(const QString &noteNumber)
 {
     const store::NoteBodyLoad load = m_bodyGuard.open(noteNumber, m_fontTags);
+    m_openNoteHasFile = load.status != store::NoteBodyStatus::Missing;
     const QScopedValueRollback quiet(m_writingEditor, true);
     if (load.status == store::NoteBodyStatus::Damaged)
         platform::services().msgBox(store::kNoteTextLostMessage);
@@ -137,8 +205,8 @@ int doc::mGetListboxRow(int noteNumber)
 void doc::createblanknote()
 {
     const QDateTime now = platform::currentDateTime();
-    if (ListBox1->ListCount() > 0)
-        closecurrentnote();
+    if (ListBox1->ListCount() > 0 && !closecurrentnote())
+        return; // the open note's text could not be saved: it stays open
     ListBox1->AddRow(store::kUntitledNote);
     resortByKeepSortedMode();
     const int r = store::findJustAddedRow(ListBox1->rows());
@@ -153,25 +221,31 @@ void doc::createblanknote()
 
 void doc::deletethecurrentfile()
 {
-    closecurrentnote();
+    if (!closecurrentnote())
+        return;
     const qint64 number = pUniqueNoteNumberForOpenNote;
-    // Only the open note's own row goes; when no row holds its number no
-    // other note's row is taken instead.
-    if (const std::optional<size_t> found = store::findNoteRow(ListBox1->rows(), number))
-        ListBox1->RemoveRow(int(*found));
     const QString path = store::noteBodyPath(platform::Str(number));
     if (!path.isEmpty() && QFileInfo::exists(path)) {
-        platform::moveToTrash(path);
+        // A note whose file stays where it was keeps its row: it is not deleted.
+        if (!platform::moveToTrash(path)) {
+            platform::services().msgBox(kNoteNotTrashedMessage);
+            return;
+        }
         // The file's Mac codes, where the volume kept them beside it, go with it.
         const QString companion = platform::appleDoubleCompanion(path);
         if (QFileInfo::exists(companion))
             platform::moveToTrash(companion);
     }
+    // Only the open note's own row goes; when no row holds its number no
+    // other note's row is taken instead.
+    if (const std::optional<size_t> found = store::findNoteRow(ListBox1->rows(), number))
+        ListBox1->RemoveRow(int(*found));
     setselectiontofavorite();
     {
         const QScopedValueRollback quiet(m_writingEditor, true);
         Field1->clear();
     }
+    m_openNoteHasFile = false; // the file is in the Trash: nothing below may save over it
     LoadNote(0, false);
 }
 
@@ -410,7 +484,7 @@ void doc::setselectiontofavorite()
     format.setFontWeight(platform::textEquals(defaultbold, QStringLiteral("true")) ? QFont::Bold : QFont::Normal);
     format.setFontItalic(platform::textEquals(defaultitalic, QStringLiteral("true")));
     if (!defaultfont.isEmpty())
-        format.setFontFamilies(QStringList{store::fontFamilyFor(defaultfont)});
+        format.setFontFamilies(QStringList{defaultFontFamily()});
     Field1->mergeCurrentCharFormat(format);
     mUndoBackup();
 }

@@ -8,22 +8,34 @@
 #include "platform/Menus.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "platform/Timer.h"
+#include "store/EditorText.h"
 #include "store/NoteIndexFile.h"
 #include "store/StaleTemporaries.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
 // The build number: a lower number stored by an older build shows the
 // reminder window once more.
 constexpr int kThisBuild = store::kBuildNumber;
+
+// How long typing pauses before the open note's text is saved.
+constexpr int kTypingPauseMs = 500;
 
 void fillIfEmpty(QString &value, const QString &fallback)
 {
@@ -37,22 +49,22 @@ void doc::Event_Open()
 {
     store::removeStaleTemporaryFiles();
 
-    // 1. Built-in defaults, before the settings are read.
+    // Built-in defaults, before the settings are read.
     defaultsize = 0;
     thelasttextfieldcolor = store::rgb(240, 245, 255);
     showconfirmdialog = true;
     printcolor = QStringLiteral("printincolor");
 
-    // 2. The Font menu and the font box.
+    // The Font menu and the font box.
     listFonts();
 
-    // 3. The settings file, or else older versions' settings.
+    // The settings file, or else older versions' settings.
     if (store::settingsFileExists())
         mReadPreferences();
     else
         ImportFrom481StylePrefs();
 
-    // 4. Whatever is still empty gets its default.
+    // Whatever is still empty gets its default.
     fillIfEmpty(defaultunderline, QStringLiteral("false"));
     fillIfEmpty(defaultbold, QStringLiteral("false"));
     fillIfEmpty(defaultitalic, QStringLiteral("false"));
@@ -66,10 +78,10 @@ void doc::Event_Open()
     for (size_t i = 0; i < 6; ++i)
         fillIfEmpty(customcolorname[i], QStringLiteral("Favorite Color ") + platform::Str(int(i) + 1));
 
-    // 5. The category menu's texts.
+    // The category menu's texts.
     updatenotecategories();
 
-    // 6-8. List width (the search box follows only a widened list), list text
+    // List width (the search box follows only a widened list), list text
     // size, editor and search box background.
     if (ListBox1->width() < 150) {
         ListBox1->resize(150, ListBox1->height());
@@ -79,22 +91,46 @@ void doc::Event_Open()
         ListBox1->setTextSize(11);
     applyTextFieldColor(thelasttextfieldcolor);
 
-    // 9. A menu-enabling pass comes with the menu enabling of the window.
+    // A menu-enabling pass comes with the menu enabling of the window.
 
-    // 10-13. Row height, the note list, the note open last, the heading.
+    // The editor's own font is the default font, so every new note starts in it.
+    Field1->setFont(QFont(defaultFontFamily(), defaultsize));
+
+    // The open note's text is saved when typing pauses; every change of the
+    // list writes the note index on the next turn of the event loop.
+    m_typingPause = new platform::Timer(this, kTypingPauseMs, platform::Timer::Off);
+    m_typingPause->setObjectName(QStringLiteral("typingPauseTimer"));
+    m_typingPause->action = [this] { saveAfterTypingPause(); };
+    m_indexWriteTimer = new QTimer(this);
+    m_indexWriteTimer->setSingleShot(true);
+    m_indexWriteTimer->setInterval(0);
+    connect(m_indexWriteTimer, &QTimer::timeout, this, &doc::saveNoteIndexIfChanged);
+    const QAbstractItemModel *model = ListBox1->noteModel();
+    connect(model, &QAbstractItemModel::dataChanged, this, &doc::noteListChanged);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &doc::noteListChanged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &doc::noteListChanged);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &doc::noteListChanged);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &doc::noteListChanged);
+    connect(model, &QAbstractItemModel::modelReset, this, &doc::noteListChanged);
+
+    // Row height, the note list, the note open last, the heading.
     ListBox1->setDefaultRowHeight(ListBox1->textSize() + 5);
     loadlistbox();
     LoadNote(mGetListboxRow(pUniqueNoteNumberForOpenNote), false);
     ListBox1->setHeading(0, QStringLiteral("Note Title"));
 
     // From here on a change to the editor's text not made by the program
-    // itself counts as the user's edit of the open note.
+    // itself counts as the user's edit of the open note, saved when the
+    // typing pauses.
     connect(Field1->document(), &QTextDocument::contentsChanged, this, [this] {
-        if (!loadingnote && !m_writingEditor)
-            m_bodyGuard.noteEdited();
+        if (loadingnote || m_writingEditor)
+            return;
+        m_bodyGuard.noteEdited();
+        m_quitRefused = false;
+        m_typingPause->setMode(platform::Timer::Single);
     });
 
-    // 14-17. Alarms, favourite colour names, the update check, the reminder.
+    // Alarms, favourite colour names, the update check, the reminder.
     checkforalarms();
     checkfavoritecolors();
     if (autoversioncheck)
@@ -107,12 +143,43 @@ void doc::Event_Open()
     }
 }
 
-void doc::Event_Close()
+bool doc::Event_Close()
 {
-    closecurrentnote();
+    return finishRun(false);
+}
+
+bool doc::finishRun(bool force)
+{
+    m_typingPause->setMode(platform::Timer::Off);
+    // The second Quit in a row after a failed save quits without asking again.
+    const bool quitAnyway = force || m_quitRefused;
+    if (!saveOpenNote(quitAnyway ? SaveMoment::Ending : SaveMoment::Quitting) && !quitAnyway) {
+        m_quitRefused = true;
+        return false;
+    }
+    m_closed = true;
+    m_indexWriteTimer->stop();
     mWriteNoteDataFile(false);
     writetoprefsfile();
     QCoreApplication::exit(0);
+    return true;
+}
+
+QStringList plainFontFamilies(const QStringList &families)
+{
+    // Several foundries of one family are listed as "Family [Foundry]"; users
+    // know the family by its name alone, and Qt finds it by that name.
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\[\\]]*\\]$"));
+    QStringList out;
+    QSet<QString> seen;
+    for (QString family : families) {
+        family.remove(foundry);
+        if (!family.isEmpty() && !seen.contains(family)) {
+            seen.insert(family);
+            out.append(family);
+        }
+    }
+    return out;
 }
 
 void doc::listFonts()
@@ -120,7 +187,7 @@ void doc::listFonts()
     // The name under which the editor reports a run set in a font is the
     // family name itself (Qt keeps the family a format was given), so each
     // font's canonical name is its family.
-    const QStringList families = QFontDatabase::families();
+    const QStringList families = plainFontFamilies(QFontDatabase::families());
     m_fontTags = store::FontTags();
     const QSignalBlocker blocker(cFontBox);
     cFontBox->clear();
@@ -147,6 +214,8 @@ void doc::loadlistbox()
 {
     ListBox1->DeleteAllRows();
     store::NoteListLoad load = store::loadNoteList(prefs(), [this] { return convertOlderNotes(); });
+    m_writtenIndex = indexCellsOf(load.rows); // what the note index file holds
+    m_indexWritten = !load.blankNoteAdded;
     ListBox1->setRows(std::move(load.rows));
     if (load.numbersRepaired)
         platform::services().msgBox(store::kNoteNumbersRepairedMessage);
@@ -166,7 +235,40 @@ void doc::mReadNoteDataFile()
 
 void doc::mWriteNoteDataFile(bool legacyLayout)
 {
-    store::writeNoteIndexFile(prefs(), ListBox1->rows(), legacyLayout);
+    // The store tells of a failed write; while writes keep failing it is not
+    // told again at every change.
+    const QScopedValueRollback quiet(m_muteStoreMessages, m_indexWriteFailing);
+    const bool written = store::writeNoteIndexFile(prefs(), ListBox1->rows(), legacyLayout);
+    m_indexWriteFailing = !written;
+    m_indexWritten = written && !legacyLayout;
+    if (m_indexWritten)
+        m_writtenIndex = indexCellsOf(ListBox1->rows());
+}
+
+doc::IndexCells doc::indexCellsOf(const std::vector<store::NoteRow> &rows)
+{
+    IndexCells cells;
+    cells.reserve(rows.size());
+    using store::NoteRow;
+    for (const NoteRow &r : rows)
+        cells.push_back({r.cell[NoteRow::Name], r.cell[NoteRow::NoteNumber], r.cell[NoteRow::Category],
+                         r.cell[NoteRow::Caret], r.cell[NoteRow::DateCreated], r.cell[NoteRow::AlarmTime]});
+    return cells;
+}
+
+void doc::noteListChanged()
+{
+    if (m_indexWriteTimer && !m_closed)
+        m_indexWriteTimer->start();
+}
+
+void doc::saveNoteIndexIfChanged()
+{
+    if (m_closed)
+        return;
+    if (m_indexWritten && indexCellsOf(ListBox1->rows()) == m_writtenIndex)
+        return;
+    mWriteNoteDataFile(false);
 }
 
 // ---- the settings file ----
@@ -209,10 +311,16 @@ store::SavedSettings doc::currentSettings() const
 
 void doc::applySettings(const store::SavedSettings &s)
 {
-    setGeometry(s.windowLeft, s.windowTop, s.windowWidth, s.windowHeight);
-    ListBox1->resize(s.listBoxWidth, ListBox1->height());
+    // Bounds off the screen are restored as stored; only what the window
+    // system cannot map (its coordinates are 16-bit) or what would overflow
+    // in the layout's arithmetic is held to the nearest value that fits.
+    const QRect bounds = storedWindowBounds(s.windowLeft, s.windowTop, s.windowWidth, s.windowHeight);
+    setGeometry(bounds);
+    ListBox1->resize(std::clamp(s.listBoxWidth, 0, kLargestWindowCoordinate), ListBox1->height());
     eFindField->resize(ListBox1->width(), eFindField->height());
-    ListBox1->setTextSize(s.listBoxTextSize);
+    // A text size no font can be drawn in is held to the largest one (the
+    // row height adds 5 pixels to it); below 0 means the platform's size.
+    ListBox1->setTextSize(std::clamp(s.listBoxTextSize, 0, kLargestListTextSize));
     autoversioncheck = s.autoversioncheck;
     showconfirmdialog = s.showconfirmdialog;
     pPlayAlarmSound = s.pPlayAlarmSound;
@@ -250,6 +358,30 @@ void doc::mReadPreferences()
 void doc::writetoprefsfile()
 {
     store::writeSettingsFile(prefs(), currentSettings());
+}
+
+QRect storedWindowBounds(int left, int top, int width, int height)
+{
+    const int lo = -kLargestWindowCoordinate - 1;
+    const int hi = kLargestWindowCoordinate;
+    return QRect(std::clamp(left, lo, hi), std::clamp(top, lo, hi), std::clamp(width, 0, hi),
+                 std::clamp(height, 0, hi));
+}
+
+QString doc::defaultFontFamily() const
+{
+    // The default font's family where it is installed. A generic name (the
+    // desktop's "Sans Serif") or a missing family gives the installed family
+    // the desktop draws it in, so new notes never store a family that is not
+    // there.
+    const QString named = store::fontFamilyFor(defaultfont);
+    if (QFontDatabase::hasFamily(named))
+        return named;
+    const QStringList drawn = plainFontFamilies({QFontInfo(QFont(named)).family()});
+    if (!drawn.isEmpty() && QFontDatabase::hasFamily(drawn.first()))
+        return drawn.first();
+    const QStringList installed = plainFontFamilies(QFontDatabase::families());
+    return installed.isEmpty() ? named : installed.first();
 }
 
 // ---- call points of later work ----

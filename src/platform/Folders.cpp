@@ -48,9 +48,12 @@ QString temporaryFolder()
 
 bool moveToTrash(const QString &path)
 {
-    // The Trash lives in the data folder; without it Qt may put the file
-    // somewhere else while reporting success.
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    // The Trash lives in the data folder. When it cannot be set up there, Qt
+    // 6.4 moves the file into the working folder and reports success: such a
+    // Trash is refused here.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty() || !QDir().mkpath(data + QStringLiteral("/Trash")))
+        return false;
     return QFile::moveToTrash(path);
 }
 

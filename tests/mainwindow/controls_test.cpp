@@ -85,12 +85,15 @@ TEST_F(ControlsTest, TimersStartInTheirDesignedModes)
     EXPECT_EQ(w->lengthtimer->period(), 500);
     EXPECT_EQ(w->lengthtimer->mode(), platform::Timer::Off);
     EXPECT_EQ(w->tStyleCheckTimer->period(), 200);
-    // Armed at creation: it fires once without any selection change.
+    // Armed when the window is made: it fires once without any selection change.
     QSignalSpy fired(w->tStyleCheckTimer, &platform::Timer::fired);
-    if (w->tStyleCheckTimer->isActive()) {
-        EXPECT_TRUE(fired.wait(2000));
+    if (fired.isEmpty()) {
+        ASSERT_TRUE(w->tStyleCheckTimer->isActive());
+        ASSERT_TRUE(fired.wait(2000));
     }
+    EXPECT_EQ(fired.size(), 1);
     EXPECT_FALSE(w->tStyleCheckTimer->isActive());
+    EXPECT_EQ(w->tStyleCheckTimer->mode(), platform::Timer::Off);
 }
 
 TEST_F(ControlsTest, KeyboardFocusSkipsTheStyleBarAndTabStaysInTheEditor)

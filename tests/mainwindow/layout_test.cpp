@@ -114,7 +114,12 @@ TEST_F(LayoutTest, TheStyleBarFollowsTheRightEdgeAndTheTopRowStays)
 
 TEST_F(LayoutTest, GripPointerAndWindowLimits)
 {
-    EXPECT_EQ(w->minimumSize(), QSize(550, 200));
+    // The designed and the smallest sizes are those of the content area, below
+    // the menu bar and the toolbar, in the window as shown.
+    EXPECT_EQ(w->content()->size(), QSize(590, 368));
+    EXPECT_GT(w->height(), 368);
+    w->resize(1, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(w->content()->size(), QSize(550, 200), 2000);
     EXPECT_EQ(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
     QApplication::sendEvent(w->sliderectangle, &enter);

@@ -7,6 +7,7 @@
 #include "platform/Dates.h"
 #include "platform/Folders.h"
 #include "platform/Menus.h"
+#include "platform/Timer.h"
 #include "shell/Menu.h"
 #include "shell/SharedParts.h"
 #include "store/EditorText.h"
@@ -20,15 +21,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 using store::NoteRow;
@@ -149,6 +153,44 @@ TEST_F(NoteLife, StartUpSizesAndDefaultsFromTheSettingsFile)
     }
 }
 
+TEST_F(NoteLife, ExtremeSettingsAreHeldToWhatTheWindowSystemCanShow)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case
+    {
+        const char *name;
+        int left, top, width, height, listWidth, textSize;
+        QRect bounds; // expected
+        int expectedTextSize;
+    } cases[] = {
+        {"largest values", kMax, kMax, kMax, kMax, kMax, kMax, QRect(32767, 32767, 32767, 32767), 32762},
+        {"smallest values", kMin, kMin, kMin, kMin, kMin, kMin, QRect(-32768, -32768, 0, 0), 11},
+        {"off the screen, kept as stored", -5000, 9000, 700, 500, 200, 30, QRect(-5000, 9000, 700, 500), 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        writePlist(store::kSettingsFileName, [&](store::XMLPreferences &p) {
+            p.SetPrefInteger("Window-Left", c.left);
+            p.SetPrefInteger("Window-Top", c.top);
+            p.SetPrefInteger("Window-Width", c.width);
+            p.SetPrefInteger("Window-Height", c.height);
+            p.SetPrefInteger("ListBoxWidth", c.listWidth);
+            p.SetPrefInteger("ListBoxTextSize", c.textSize);
+        });
+        auto w = start();
+        const QRect g = w->geometry();
+        EXPECT_EQ(g.topLeft(), c.bounds.topLeft());
+        // The window is never smaller than its minimum.
+        EXPECT_EQ(g.size(), c.bounds.size().expandedTo(w->minimumSize()));
+        EXPECT_EQ(w->ListBox1->textSize(), c.expectedTextSize);
+        EXPECT_EQ(w->ListBox1->defaultRowHeight(), c.expectedTextSize + 5);
+        EXPECT_LE(w->ListBox1->width(), 32767);
+        w.reset();
+    }
+}
+
 TEST_F(NoteLife, FirstStartMakesOneUntitledNoteAndCloseWritesBothFiles)
 {
     auto w = start();
@@ -158,10 +200,17 @@ TEST_F(NoteLife, FirstStartMakesOneUntitledNoteAndCloseWritesBothFiles)
     EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 1);
     EXPECT_TRUE(w->ListBox1->CellBold(0));
     EXPECT_EQ(w->ListBox1->ListIndex(), 0);
-    EXPECT_FALSE(QFileInfo::exists(prefsPath(store::kNoteIndexFileName))); // not before the close
+    QCoreApplication::processEvents(); // the new row reaches the note index on the next turn
+    EXPECT_TRUE(QFileInfo::exists(prefsPath(store::kNoteIndexFileName)));
     const QString today = platform::longDate(platform::currentDateTime().date());
-    // The Font menu and the font box list the installed fonts with their tags.
+    // The Font menu and the font box list the installed families, each once,
+    // by its name alone.
     ASSERT_GT(w->cFontBox->count(), 0);
+    QStringList shown;
+    for (int i = 0; i < w->cFontBox->count(); ++i)
+        shown << w->cFontBox->itemText(i);
+    EXPECT_EQ(shown, plainFontFamilies(QFontDatabase::families()));
+    EXPECT_EQ(shown.size(), QSet<QString>(shown.cbegin(), shown.cend()).size());
     EXPECT_EQ(Menu()->find("FontName", 0)->text(), w->cFontBox->itemText(0));
     EXPECT_EQ(Menu()->find("FontName", w->cFontBox->count() - 1)->tag(), w->cFontBox->itemData(w->cFontBox->count() - 1).toString());
     finish(w);
@@ -266,7 +315,7 @@ TEST_F(NoteLife, CreateSwitchDeleteToTheTrashAndReuseTheNumber)
     EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::AlarmTime), "No Time");
     EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::DateCreated), platform::longDate(platform::currentDateTime().date()));
     EXPECT_TRUE(w->Field1->toPlainText().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(store::noteBodyPath("2"))); // unsaved until it is left
+    EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath("2"))); // its number is taken at once
     EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Caret), "1");      // the note left was saved
 
     type(w->Field1, "two", 3);
@@ -300,6 +349,49 @@ TEST_F(NoteLife, CreateSwitchDeleteToTheTrashAndReuseTheNumber)
     EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), "Untitled Note");
     EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::NoteNumber), "1");
     EXPECT_TRUE(w->ListBox1->CellBold(0));
+}
+
+TEST_F(NoteLife, ANoteWhoseFileCannotGoToTheTrashKeepsItsRow)
+{
+    auto w = start();
+    type(w->Field1, "still here", 0);
+    w->createblanknote();
+    w->LoadNote(0, true);
+    // A file stands where the Trash folder goes: nothing can be moved there.
+    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
+    testenv::writeFile(trash, "x");
+    w->deletethecurrentfile();
+    EXPECT_EQ(services().messages, QStringList{doc::kNoteNotTrashedMessage});
+    EXPECT_EQ(column(w->ListBox1, NoteRow::NoteNumber), (QStringList{"1", "2"}));
+    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 1);
+    EXPECT_EQ(w->Field1->toPlainText(), "still here");
+    EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath("1")));
+    QFile::remove(trash);
+}
+
+TEST_F(NoteLife, EveryNewNoteStartsInOneInstalledFamily)
+{
+    auto w = start();
+    auto typedFont = [&] {
+        w->Field1->insertPlainText("text");
+        const store::StyledText runs = store::styledTextOf(*w->Field1->document());
+        return runs.isEmpty() ? QString() : runs.first().font;
+    };
+    const QString first = typedFont();
+    EXPECT_TRUE(QFontDatabase::hasFamily(first)) << first.toStdString();
+    EXPECT_EQ(first, w->defaultFontFamily());
+    w->createblanknote();
+    EXPECT_EQ(typedFont(), first);
+    w->createblanknote();
+    EXPECT_EQ(typedFont(), first);
+}
+
+TEST(FontFamilies, FoundryTagsAreDroppedAndEachFamilyListedOnce)
+{
+    EXPECT_EQ(plainFontFamilies({"C059 [UKWN]", "DejaVu Sans", "Nimbus Sans [URW ]", "Nimbus Sans [UKWN]",
+                                 "Nimbus Sans", "Noto Sans [GOOG]", "Font [1] Name"}),
+              (QStringList{"C059", "DejaVu Sans", "Nimbus Sans", "Noto Sans", "Font [1] Name"}));
+    EXPECT_TRUE(plainFontFamilies({}).isEmpty());
 }
 
 TEST_F(NoteLife, LoadNoteRowsAndCarets)
@@ -391,7 +483,7 @@ TEST_F(NoteLife, ADamagedBodyFileIsNotOverwrittenUnlessTheUserTypes)
     EXPECT_EQ(testenv::readFile(store::noteBodyPath("2") + ".damaged"), damaged);
 }
 
-TEST_F(NoteLife, ANoteThatCannotBeSavedIsReportedAndItsFileKept)
+TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
 {
     writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {
         p.SetPrefInteger("NumberOfNotes", 2);
@@ -399,23 +491,214 @@ TEST_F(NoteLife, ANoteThatCannotBeSavedIsReportedAndItsFileKept)
         p.SetPrefString("NoteFileName2", "2");
     });
     ASSERT_TRUE(store::writeNoteBodyFile("1", {store::StyleRun{false, false, false, 12, 0, "", "saved"}}));
+    ASSERT_TRUE(store::writeNoteBodyFile("2", {store::StyleRun{false, false, false, 12, 0, "", "other"}}));
     auto w = start();
-    w->LoadNote(0, false);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     w->Field1->insertPlainText("new words ");
+    const QString typed = w->Field1->toPlainText();
 
     // Something that is not a note file stands where the write must land.
     const QString path = store::noteBodyPath("1");
     ASSERT_TRUE(QFile::rename(path, path + ".aside"));
     ASSERT_TRUE(QDir().mkpath(path));
-    w->LoadNote(1, true);
-    EXPECT_EQ(services().messages, QStringList{store::kNoteNotSavedMessage});
+    auto staysOnNote1 = [&] {
+        EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 1);
+        EXPECT_EQ(w->ListBox1->ListCount(), 2);
+        EXPECT_TRUE(w->ListBox1->CellBold(0));
+        EXPECT_EQ(w->ListBox1->ListIndex(), 0);
+        EXPECT_EQ(w->Field1->toPlainText(), typed);
+    };
+    const QString notSaved = doc::noteNotSavedMessage(true, false);
+    EXPECT_NE(notSaved.indexOf("still in the window"), -1);
 
-    // Where the file can be written, switching says nothing.
+    // Neither a switch, a new note, a delete nor a click on another row leaves it.
+    w->LoadNote(1, true);
+    staysOnNote1();
+    w->createblanknote();
+    staysOnNote1();
+    w->deletethecurrentfile();
+    staysOnNote1();
+    const QRect other = w->ListBox1->visualRect(w->ListBox1->noteModel()->index(1));
+    QTest::mouseClick(w->ListBox1->viewport(), Qt::LeftButton, {}, other.center());
+    staysOnNote1();
+    EXPECT_EQ(services().messages, QStringList(4, notSaved));
+
+    // The first Quit does not quit; typing in between makes the next Quit a
+    // first one again; a second Quit in a row quits.
+    services().messages.clear();
+    EXPECT_FALSE(w->close());
+    staysOnNote1();
+    w->Field1->insertPlainText("more ");
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(services().messages, QStringList(2, doc::noteNotSavedMessage(true, true)));
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(services().messages.size(), 2);
+    EXPECT_EQ(testenv::readFile(path + ".aside"),
+              store::encodeNoteBody({store::StyleRun{false, false, false, 12, 0, "", "saved"}}));
+}
+
+TEST_F(NoteLife, SavingWorksAgainOnceTheFileCanBeWritten)
+{
+    auto w = start();
+    w->Field1->insertPlainText("kept");
+    const QString path = store::noteBodyPath("1");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    w->createblanknote();
+    EXPECT_EQ(w->ListBox1->ListCount(), 1);
     QDir(path).removeRecursively();
     services().messages.clear();
-    w->LoadNote(0, true);
-    w->LoadNote(1, true);
+    w->createblanknote(); // now the note is saved and left without a word
     EXPECT_TRUE(services().messages.isEmpty());
+    EXPECT_EQ(w->ListBox1->ListCount(), 2);
+    EXPECT_EQ(store::decodeNoteBody(testenv::readFile(path))->first().text, "kept");
+}
+
+TEST_F(NoteLife, ANoteNeverSavedIsNotSaidToKeepSavedText)
+{
+    // A file stands where the notes folder goes: no note can be written.
+    QDir().mkpath(platform::preferencesFolder());
+    testenv::writeFile(platform::preferencesFolder() + "/" + store::kNoteFolderName, "x");
+    auto w = start();
+    w->Field1->insertPlainText("only here");
+
+    // Pauses that keep failing tell it once.
+    w->typingPauseTimer()->action();
+    w->typingPauseTimer()->action();
+    EXPECT_EQ(services().messages, QStringList{doc::noteNotSavedMessage(false, false)});
+    EXPECT_EQ(services().messages.first().indexOf("saved last"), -1);
+
+    services().messages.clear();
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(w->Field1->toPlainText(), "only here");
+    EXPECT_EQ(services().messages, QStringList{doc::noteNotSavedMessage(false, true)});
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(services().messages.size(), 1);
+}
+
+TEST_F(NoteLife, TheCloseForASignalQuitsEvenWhenTheNoteCannotBeSaved)
+{
+    auto w = start();
+    w->Field1->insertPlainText("typed");
+    w->ListBox1->setCell(0, NoteRow::Name, "named");
+    const QString path = store::noteBodyPath("1");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    w->closeNow(); // nobody is left to answer a message
+    EXPECT_TRUE(services().messages.isEmpty());
+    EXPECT_EQ(readPlist(store::kNoteIndexFileName).GetPrefString("NoteName1", ""), "named");
+    EXPECT_TRUE(QFileInfo::exists(prefsPath(store::kSettingsFileName)));
+    EXPECT_TRUE(w->close()); // already closed: nothing is asked or saved again
+    EXPECT_TRUE(services().messages.isEmpty());
+}
+
+TEST_F(NoteLife, TypingInANewNoteReachesTheDiskWithoutAClose)
+{
+    auto w = start();
+    EXPECT_FALSE(w->typingPauseTimer()->isActive()); // loading a note is no typing
+    w->createblanknote();
+    EXPECT_FALSE(w->typingPauseTimer()->isActive());
+    w->Field1->insertPlainText("typed before the kill");
+    ASSERT_TRUE(w->typingPauseTimer()->isActive());
+    EXPECT_EQ(w->typingPauseTimer()->period(), 500);
+    EXPECT_EQ(w->typingPauseTimer()->mode(), platform::Timer::Single);
+    w->typingPauseTimer()->action(); // the pause passes
+    QCoreApplication::processEvents();
+
+    // On disk now, with no close: the body file and the row of note 2.
+    EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("2")))->first().text,
+              "typed before the kill");
+    store::XMLPreferences index = readPlist(store::kNoteIndexFileName);
+    EXPECT_EQ(index.GetPrefInteger("NumberOfNotes", 0), 2);
+    EXPECT_EQ(index.GetPrefString("NoteFileName2", ""), "2");
+
+    w.reset(); // killed: nothing more is saved
+    w = start();
+    ASSERT_EQ(w->ListBox1->ListCount(), 2);
+    w->LoadNote(1, false);
+    EXPECT_EQ(w->Field1->toPlainText(), "typed before the kill");
+}
+
+TEST_F(NoteLife, TheNoteIndexIsWrittenWhenWhatItStoresChanges)
+{
+    for (const char *n : {"1", "2"})
+        ASSERT_TRUE(store::writeNoteBodyFile(n, {}));
+    writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {
+        p.SetPrefInteger("NumberOfNotes", 2);
+        p.SetPrefString("NoteName1", "b");
+        p.SetPrefString("NoteFileName1", "1");
+        p.SetPrefString("NoteName2", "a");
+        p.SetPrefString("NoteFileName2", "2");
+    });
+    auto w = start();
+    const QString path = prefsPath(store::kNoteIndexFileName);
+    // Runs `change` with the index file gone and tells whether it came back.
+    auto writes = [&](const std::function<void()> &change) {
+        QCoreApplication::processEvents();
+        QFile::remove(path);
+        change();
+        QCoreApplication::processEvents();
+        return QFileInfo::exists(path);
+    };
+    auto stored = [&](const char *key) { return readPlist(store::kNoteIndexFileName).GetPrefString(key, "?"); };
+
+    EXPECT_FALSE(writes([] {})); // starting writes nothing
+    EXPECT_TRUE(writes([&] { w->ListBox1->setCell(0, NoteRow::Name, "renamed"); }));
+    EXPECT_EQ(stored("NoteName1"), "renamed");
+    EXPECT_TRUE(writes([&] { w->_NoteCategoryMenu_Action(4); }));
+    EXPECT_EQ(stored("NoteLabel1"), "4");
+    EXPECT_TRUE(writes([&] { w->ListBox1->setCell(1, NoteRow::AlarmTime, "09:00;01/04/2026"); }));
+    EXPECT_EQ(stored("NoteTimer2"), "09:00;01/04/2026");
+    EXPECT_TRUE(writes([&] { w->ListBox1->setCell(1, NoteRow::DateCreated, "Friday, March 13, 2026"); }));
+    EXPECT_EQ(stored("NoteDateCreated2"), "Friday, March 13, 2026");
+    EXPECT_TRUE(writes([&] { type(w->Field1, "abc", 2), w->LoadNote(1, true); })); // the caret of the note left
+    EXPECT_EQ(stored("NoteSelStart1"), "2");
+    EXPECT_TRUE(writes([&] { w->_FileSortNotesByName_Action(); }));
+    EXPECT_EQ(stored("NoteName1"), "a");
+    EXPECT_TRUE(writes([&] { w->createblanknote(); }));
+    EXPECT_EQ(stored("NoteFileName3"), "3");
+    EXPECT_TRUE(writes([&] { w->deletethecurrentfile(); }));
+    EXPECT_EQ(readPlist(store::kNoteIndexFileName).GetPrefInteger("NumberOfNotes", 0), 2);
+
+    // What the index does not store, and a re-sort that keeps the order, write nothing.
+    EXPECT_FALSE(writes([&] { w->_FileSortNotesByName_Action(); }));
+    EXPECT_FALSE(writes([&] { w->ListBox1->setListIndex(1); }));
+    EXPECT_FALSE(writes([&] { w->LoadNote(0, false); }));
+    w->_SortNotesKeepNotesSortedByName_Action();
+    EXPECT_FALSE(writes([&] { w->ListBox1->setListIndex(0); })); // keep-sorted re-sorts on every selection
+}
+
+TEST_F(NoteLife, AFailingNoteIndexWriteIsToldOnceUntilOneSucceeds)
+{
+    auto w = start();
+    QCoreApplication::processEvents();
+    const QString path = prefsPath(store::kNoteIndexFileName);
+    ASSERT_TRUE(QFileInfo::exists(path));
+    auto blockIndex = [&] {
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkpath(path + "/blocked")); // a folder where the file goes
+    };
+    auto rename = [&](const QString &name) {
+        w->ListBox1->setCell(0, NoteRow::Name, name);
+        QCoreApplication::processEvents();
+    };
+    blockIndex();
+    services().messages.clear();
+    rename("one");
+    const QStringList told = services().messages;
+    EXPECT_TRUE(told.contains(store::XMLPreferences::messageSaveFailed()));
+    rename("two");
+    rename("three");
+    EXPECT_EQ(services().messages, told);
+
+    QDir(path).removeRecursively();
+    rename("four");
+    EXPECT_EQ(readPlist(store::kNoteIndexFileName).GetPrefString("NoteName1", ""), "four");
+    EXPECT_EQ(services().messages, told);
+    blockIndex();
+    rename("five");
+    EXPECT_EQ(services().messages, told + told);
 }
 
 TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)

@@ -29,8 +29,8 @@ TEST(Startup, OpensTheMainWindowWithItsMenusAndQuitsWithCodeZero)
     QTimer::singleShot(50, [&] {
         doc *w = mainWindow();
         windowTitle = w->windowTitle();
-        size = w->size();
-        minimum = w->minimumSize();
+        size = w->content()->size();
+        minimum = w->content()->minimumSize();
         for (QAction *a : w->menuBar()->actions())
             if (a->isVisible())
                 titles << a->text();
