@@ -32,7 +32,8 @@ apt_get() {
   # DPkg::Lock::Timeout makes apt wait for dpkg's lock; the package lists'
   # lock taken by another "apt-get update" is waited for here.
   until "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
-      apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@" 2> >(tee "$log" >&2); do
+      apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@" 2>"$log"; do
+    cat "$log" >&2
     if ! grep -qiE "could not get lock|unable to lock" "$log" || ((SECONDS >= deadline)); then
       rm -f "$log"
       return 1
@@ -40,6 +41,7 @@ apt_get() {
     echo "Waiting for another package manager run to finish..." >&2
     sleep 5
   done
+  cat "$log" >&2
   rm -f "$log"
 }
 
