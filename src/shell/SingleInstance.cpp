@@ -75,6 +75,7 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList &paths, std::chr
     if (m_lock->error() == QLockFile::LockFailedError) {
         qint64 pid = 0;
         QString host, appName;
+        // File times are the system's: compared with the system's clock.
         const QDateTime modified = QFileInfo(m_lockPath).lastModified();
         if (!m_lock->getLockInfo(&pid, &host, &appName) && modified.isValid()
             && modified.msecsTo(QDateTime::currentDateTime()) > kUnreadableLockAgeMs
