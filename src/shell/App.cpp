@@ -4,13 +4,18 @@
 #include "platform/FileTypes.h"
 #include "platform/Folders.h"
 #include "platform/Menus.h"
+#include "platform/Services.h"
+#include "platform/SharedWindow.h"
 #include "shell/BundleResources.h"
 #include "shell/Menu.h"
+#include "shell/QuitRequests.h"
 #include "shell/SharedParts.h"
+#include "shell/SingleInstance.h"
 #include "shell/UndoFolder.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <exception>
@@ -21,6 +26,32 @@ std::unique_ptr<app> &theApp()
 {
     static std::unique_ptr<app> a;
     return a;
+}
+
+std::function<std::unique_ptr<app>()> &appFactory()
+{
+    static std::function<std::unique_ptr<app>()> factory;
+    return factory;
+}
+
+// The main window comes forward (restored when minimised) to take files another
+// start handed over.
+void bringForward(QWidget *window)
+{
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// A signal or the end of the desktop session: the same close as Quit, and
+// the run ends even when a save failed (no one is left to answer).
+void closeOnRequest()
+{
+    if (doc *w = platform::SharedWindow<doc>::existing())
+        w->closeNow();
+    QApplication::closeAllWindows();
+    QCoreApplication::exit(0);
 }
 } // namespace
 
@@ -71,7 +102,7 @@ void _InitFileTypes()
 
 void _NewAppInstance()
 {
-    theApp() = std::make_unique<app>();
+    theApp() = appFactory() ? appFactory()() : std::make_unique<app>();
     theApp()->setMenuBar(Menu());
     // Registered with the framework: windows show the application's bar.
     platform::setApplicationMenuBar(theApp()->MenuBar());
@@ -125,8 +156,45 @@ void releaseRunObjects()
     releaseMenu();
 }
 
+void setAppFactoryForTesting(std::function<std::unique_ptr<app>()> factory)
+{
+    appFactory() = std::move(factory);
+}
+
 int _Main()
 {
+    return _Main(QCoreApplication::arguments().mid(1));
+}
+
+int _Main(const QStringList &fileArguments)
+{
+    // One instance per user, settled before the main window is made or any
+    // note is read. The paths are made absolute here, against this start's
+    // own working folder.
+    SingleInstance instance(platform::preferencesFolder(), platform::temporaryFolder());
+    QStringList absolutePaths;
+    for (const QString &path : fileArguments)
+        absolutePaths << QFileInfo(path).absoluteFilePath();
+    switch (instance.claim(absolutePaths)) {
+    case SingleInstance::Outcome::Running:
+        break;
+    case SingleInstance::Outcome::HandedOver:
+        return 0;
+    case SingleInstance::Outcome::NoAnswer:
+        qWarning("%s", qPrintable(kInstanceNotAnsweringMessage));
+        platform::services().msgBox(kInstanceNotAnsweringMessage);
+        return 1;
+    }
+    QuitRequests quitRequests(closeOnRequest);
+    instance.listen();
+    QObject::connect(&instance, &SingleInstance::filesHandedOver, &instance, [](const QStringList &paths) {
+        if (doc *w = platform::SharedWindow<doc>::existing())
+            bringForward(w);
+        for (const QString &path : paths)
+            if (App())
+                App()->Event_OpenDocument(path);
+    });
+
     int code = 0;
     try {
         _Startup();
@@ -140,8 +208,7 @@ int _Main()
             if (App())
                 App()->Event_Close();
         });
-        const QStringList args = QCoreApplication::arguments().mid(1);
-        for (const QString &path : args)
+        for (const QString &path : fileArguments)
             QTimer::singleShot(0, qApp, [path] {
                 if (App())
                     App()->Event_OpenDocument(path);

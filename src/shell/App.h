@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 namespace platform {
 class MenuBarModel;
 }
@@ -42,14 +45,25 @@ private:
     platform::MenuBarModel *m_menuBar = nullptr;
 };
 
-// The registered application object (nullptr before start-up step 3).
+// The registered application object (nullptr until start-up makes it).
 app *App();
 
 namespace shell {
 
-// Start-up, from framework initialisation to the event loop and back out.
-// Returns the process exit code.
+// Shown when another copy of the program holds the lock but does not answer.
+inline const QString kInstanceNotAnsweringMessage = QStringLiteral(
+    "Tessaline is already running but does not answer. Nothing was opened or changed. "
+    "Quit the running Tessaline (or end it if it does not respond) and try again.");
+
+// Start-up, from framework initialisation to the event loop and back out,
+// with the command line's file arguments. Another copy of the program
+// running for this user gets the file arguments instead, and this one leaves
+// with 0 (or with 1 when that copy does not answer). Returns the process
+// exit code.
 int _Main();
+int _Main(const QStringList &fileArguments);
+// Makes the application object start-up registers (nullptr restores `app`).
+void setAppFactoryForTesting(std::function<std::unique_ptr<app>()> factory);
 // The start-up routines, in the order _Startup runs them.
 void _Startup();
 void _InitFileTypes();

@@ -1,15 +1,68 @@
 #include "shell/UndoFolder.h"
 
+#include "platform/Folders.h"
+#include "store/NoteBody.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace UndoFolder {
+
+namespace {
+
+// The notes folder's identity, when it exists (looked up without creating it).
+bool isNotesFolder(const struct stat &folder)
+{
+    const QString notes = QDir(platform::preferencesFolder()).filePath(store::kNoteFolderName);
+    struct stat st {};
+    if (::stat(QFile::encodeName(notes).constData(), &st) != 0)
+        return false;
+    return st.st_dev == folder.st_dev && st.st_ino == folder.st_ino;
+}
+
+// Opens the undo folder itself, never a link in its place; -1 unless it is a
+// folder owned by us that is not the notes folder.
+int openOwnFolder(const QString &folder, bool privateOnly)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    const bool ours = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+                      && (!privateOnly || (st.st_mode & 077) == 0) && !isNotesFolder(st);
+    if (!ours) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
 
 QString path(const QString &temporaryFolder)
 {
     return QDir(temporaryFolder).filePath(kFolderName);
+}
+
+QString create(const QString &temporaryFolder)
+{
+    if (temporaryFolder.isEmpty())
+        return {};
+    const QString folder = path(temporaryFolder);
+    // mkdir never follows a link standing at the path: it fails with EEXIST.
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    const int fd = openOwnFolder(folder, true);
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return folder;
 }
 
 void removeLevels(const QString &temporaryFolder)
@@ -17,14 +70,17 @@ void removeLevels(const QString &temporaryFolder)
     if (temporaryFolder.isEmpty())
         return;
     const QString folder = path(temporaryFolder);
-    if (!QFileInfo(folder).isDir())
+    const int fd = openOwnFolder(folder, false);
+    if (fd < 0)
         return;
-    QDir dir(folder);
+    // Each entry is unlinked relative to the folder we opened and checked, so
+    // a link named like a level goes, and its target stays.
     for (int i = 0; i <= 9; ++i) {
-        QFile::remove(dir.filePath(QString::number(i)));
+        ::unlinkat(fd, QByteArray::number(i).constData(), 0);
         QCoreApplication::processEvents();
     }
-    QDir().rmdir(folder);
+    ::close(fd);
+    ::rmdir(QFile::encodeName(folder).constData());
 }
 
 } // namespace UndoFolder

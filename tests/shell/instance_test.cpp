@@ -1,0 +1,329 @@
+// One instance per user, and quitting on a signal: the built program run in
+// child processes on a private home, and the start-up routine run in this
+// process beside them.
+#include "mainwindow/doc.h"
+#include "platform/Folders.h"
+#include "platform/SharedWindow.h"
+#include "shell/App.h"
+#include "shell/Menu.h"
+#include "shell/SingleInstance.h"
+#include "store/NoteBody.h"
+#include "store/NoteIndexFile.h"
+#include "store/SettingsFile.h"
+#include "support/RecordingServices.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kProgram = QStringLiteral(TESSALINE_BINARY_DIR "/tessaline");
+
+// A home of its own for programs started by a test.
+struct Home
+{
+    QTemporaryDir dir{QDir::tempPath() + "/tessaline-home-XXXXXX"};
+    QString config() const { return dir.path() + "/.config"; }
+    QString runtime() const { return dir.path() + "/runtime"; }
+    Home()
+    {
+        QDir().mkpath(config());
+        QDir().mkpath(dir.path() + "/.local/share");
+        QDir().mkdir(runtime());
+        QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", dir.path());
+        env.insert("XDG_CONFIG_HOME", config());
+        env.insert("XDG_DATA_HOME", dir.path() + "/.local/share");
+        env.insert("XDG_CACHE_HOME", dir.path() + "/.cache");
+        env.insert("XDG_RUNTIME_DIR", runtime());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        return env;
+    }
+    QString socketPath() const { return shell::SingleInstance(config(), runtime()).socketPath(); }
+    QString lockPath() const { return config() + "/" + shell::SingleInstance::kLockFileName; }
+};
+
+// The test process's own home, where shell::_Main in this process looks.
+struct OwnHome
+{
+    static QProcessEnvironment environment() { return QProcessEnvironment::systemEnvironment(); }
+    static QString socketPath()
+    {
+        return shell::SingleInstance(platform::preferencesFolder(), platform::temporaryFolder()).socketPath();
+    }
+};
+
+// Copies of the program started by a test; whatever still runs at the end
+// is woken and killed.
+class Programs
+{
+public:
+    ~Programs()
+    {
+        for (auto &p : m_processes) {
+            if (p->state() != QProcess::NotRunning) {
+                ::kill(pid_t(p->processId()), SIGCONT);
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+    QProcess &start(const QProcessEnvironment &env, const QStringList &args = {}, const QString &workingFolder = {})
+    {
+        auto &p = *m_processes.emplace_back(std::make_unique<QProcess>());
+        p.setProcessEnvironment(env);
+        if (!workingFolder.isEmpty())
+            p.setWorkingDirectory(workingFolder);
+        p.start(kProgram, args);
+        EXPECT_TRUE(p.waitForStarted(10000));
+        return p;
+    }
+    // Another program, e.g. one that takes a dead instance's process number.
+    QProcess &startOther(const QString &program, const QStringList &args)
+    {
+        auto &p = *m_processes.emplace_back(std::make_unique<QProcess>());
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForStarted(10000));
+        return p;
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+// Waits until the running instance listens for later starts (by then it
+// also answers quit signals).
+bool waitUntilListening(const QString &socketPath, QProcess &first)
+{
+    const bool listening = QTest::qWaitFor([&] { return QFileInfo::exists(socketPath); }, 15000);
+    EXPECT_TRUE(listening) << first.readAllStandardError().toStdString();
+    return listening;
+}
+
+// Runs a second start to its end; its exit code, -1 when it did not end in time.
+int runToEnd(QProcess &p, int ms = 15000)
+{
+    if (p.state() != QProcess::NotRunning && !p.waitForFinished(ms))
+        return -1;
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// Every file under a folder with its bytes.
+std::map<QString, QByteArray> snapshot(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[path] = testenv::readFile(path);
+    }
+    return files;
+}
+
+// Records the files start-up and later starts hand to the application.
+class RecordingApp : public app
+{
+public:
+    static inline QStringList opened;
+    void Event_OpenDocument(const QString &path) override { opened << path; }
+};
+
+} // namespace
+
+TEST(SingleInstance, ASecondStartLeavesWithZeroAndTheFirstKeepsRunning)
+{
+    Home home;
+    Programs programs;
+    QProcess &first = programs.start(home.environment());
+    ASSERT_TRUE(waitUntilListening(home.socketPath(), first));
+    const QString lock = testenv::readFile(home.lockPath());
+
+    QElapsedTimer clock;
+    clock.start();
+    QProcess &second = programs.start(home.environment(), {"note.txt"});
+    EXPECT_EQ(runToEnd(second), 0) << second.readAllStandardError().toStdString();
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(testenv::readFile(home.lockPath()), lock); // still the first's lock
+}
+
+TEST(SingleInstance, FilesOfALaterStartReachTheRunningInstance)
+{
+    RecordingApp::opened.clear();
+    shell::setAppFactoryForTesting([] { return std::make_unique<RecordingApp>(); });
+    Programs programs;
+    QTemporaryDir elsewhere;
+    QDir(elsewhere.path()).mkdir("sub");
+    int secondCode = -2;
+    bool cameForward = false;
+    QTimer::singleShot(0, [&] {
+        doc *w = mainWindow();
+        w->showMinimized();
+        // The later start runs in a folder of its own: a relative path is
+        // taken against that folder.
+        QProcess &second = programs.start(OwnHome::environment(), {"sub/note.txt", "/abs/other.rtf"},
+                                          elsewhere.path());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return second.state() == QProcess::NotRunning && RecordingApp::opened.size() >= 3; }, 15000));
+        secondCode = runToEnd(second, 0);
+        cameForward = !w->isMinimized() && w->isVisible();
+        Menu()->choose("FileQuit");
+    });
+    const int code = shell::_Main({"first.txt"});
+    shell::setAppFactoryForTesting(nullptr);
+
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(secondCode, 0);
+    EXPECT_TRUE(cameForward);
+    EXPECT_EQ(RecordingApp::opened,
+              (QStringList{"first.txt", elsewhere.path() + "/sub/note.txt", "/abs/other.rtf"}));
+    // The lock and the socket went with the instance.
+    EXPECT_FALSE(QFileInfo::exists(platform::preferencesFolder() + "/" + shell::SingleInstance::kLockFileName));
+    EXPECT_FALSE(QFileInfo::exists(OwnHome::socketPath()));
+}
+
+TEST(SingleInstance, AnInstanceThatDoesNotAnswerGetsAMessageAndNothingIsTouched)
+{
+    Programs programs;
+    QProcess &first = programs.start(OwnHome::environment());
+    ASSERT_TRUE(waitUntilListening(OwnHome::socketPath(), first));
+    ::kill(pid_t(first.processId()), SIGSTOP);
+    const auto before = snapshot(testenv::home());
+    RecordingServices::get().messages.clear();
+
+    QElapsedTimer clock;
+    clock.start();
+    const int code = shell::_Main({"note.txt"});
+    const qint64 waited = clock.elapsed();
+
+    EXPECT_EQ(code, 1);
+    EXPECT_GE(waited, shell::SingleInstance::kAnswerTime.count() - 100);
+    EXPECT_LT(waited, shell::SingleInstance::kAnswerTime.count() + 3000);
+    EXPECT_EQ(RecordingServices::get().messages, QStringList{shell::kInstanceNotAnsweringMessage});
+    EXPECT_EQ(platform::SharedWindow<doc>::existing(), nullptr);
+    EXPECT_EQ(App(), nullptr);
+    EXPECT_EQ(snapshot(testenv::home()), before);
+
+    // Woken again, the first instance was never disturbed.
+    ::kill(pid_t(first.processId()), SIGCONT);
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST(SingleInstance, ALockLeftBehindIsTakenOver)
+{
+    struct Case
+    {
+        const char *name;
+        // Leaves a lock behind in the home; may start helper processes.
+        std::function<void(Home &, Programs &)> leave;
+    } cases[] = {
+        {"an instance that was killed",
+         [](Home &home, Programs &programs) {
+             QProcess &killed = programs.start(home.environment());
+             ASSERT_TRUE(waitUntilListening(home.socketPath(), killed));
+             killed.kill();
+             killed.waitForFinished(5000);
+             ASSERT_TRUE(QFileInfo::exists(home.lockPath()));
+             ASSERT_TRUE(QFileInfo::exists(home.socketPath()));
+         }},
+        {"its process number now used by another program",
+         [](Home &home, Programs &programs) {
+             QProcess &other = programs.startOther("sleep", {"60"});
+             testenv::writeFile(home.lockPath(), QByteArray::number(other.processId()) + "\n" +
+                                                     QFile::encodeName(kProgram) + "\n" +
+                                                     QSysInfo::machineHostName().toUtf8() + "\n");
+         }},
+        {"a lock file left empty by an interrupted write",
+         [](Home &home, Programs &) {
+             testenv::writeFile(home.lockPath(), "");
+             QFile f(home.lockPath());
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Home home;
+        Programs programs;
+        c.leave(home, programs);
+        QProcess &next = programs.start(home.environment());
+        // The new start became the running instance: it holds the lock and a
+        // later start hands over to it.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return testenv::readFile(home.lockPath()).startsWith(QByteArray::number(next.processId()) + "\n"); },
+            15000))
+            << next.readAllStandardError().toStdString();
+        ASSERT_TRUE(waitUntilListening(home.socketPath(), next));
+        QProcess &later = programs.start(home.environment());
+        EXPECT_EQ(runToEnd(later), 0);
+        EXPECT_EQ(next.state(), QProcess::Running);
+    }
+}
+
+// A signal quits as Quit does: the open note's text, the note index and the
+// settings are saved, and the program leaves with 0.
+TEST(QuitRequests, EachQuitSignalSavesTheOpenNoteAndQuits)
+{
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(sig);
+        QDir(platform::preferencesFolder()).removeRecursively();
+        const QByteArray typed = "typed just before the signal " + QByteArray::number(sig);
+        // As the program starts from a desktop; a shell may have started this
+        // test with SIGINT ignored, and an ignored signal stays ignored.
+        std::signal(sig, SIG_DFL);
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the signal did not end the run";
+            QCoreApplication::exit(2);
+        });
+        giveUp.start(15000);
+        QTimer::singleShot(0, [&] {
+            mainWindow()->Field1->setPlainText(QString::fromUtf8(typed));
+            ::raise(sig);
+            ::raise(sig); // a second request finds the close done
+        });
+        EXPECT_EQ(shell::_Main({}), 0);
+        EXPECT_TRUE(testenv::readFile(store::noteBodyPath("1")).contains(typed));
+        EXPECT_TRUE(QFileInfo::exists(platform::preferencesFolder() + "/" + store::kNoteIndexFileName));
+        EXPECT_TRUE(QFileInfo::exists(platform::preferencesFolder() + "/" + store::kSettingsFileName));
+    }
+}
+
+TEST(QuitRequests, TheProgramSavesAndLeavesWithZeroOnSIGTERM)
+{
+    Home home;
+    Programs programs;
+    QProcess &program = programs.start(home.environment());
+    ASSERT_TRUE(waitUntilListening(home.socketPath(), program));
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(15000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(home.config() + "/" + store::kNoteIndexFileName));
+    EXPECT_TRUE(QFileInfo::exists(home.config() + "/" + store::kSettingsFileName));
+    EXPECT_FALSE(QFileInfo::exists(home.lockPath()));
+    EXPECT_FALSE(QFileInfo::exists(home.socketPath()));
+}
