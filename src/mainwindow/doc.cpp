@@ -1,6 +1,10 @@
 #include "mainwindow/doc.h"
 
+#include "mainwindow/DocFonts.h"
+#include "mainwindow/NoteIndexWriter.h"
 #include "mainwindow/NoteListBox.h"
+#include "mainwindow/NoteSorting.h"
+#include "mainwindow/OpenNote.h"
 #include "mainwindow/WindowControls.h"
 #include "platform/Menus.h"
 #include "platform/SharedWindow.h"
@@ -17,12 +21,14 @@ doc *mainWindow()
     return platform::SharedWindow<doc>::instance();
 }
 
-// Reads like the window's construction order: settings, controls, the
-// controls' Open events, then the window's own Open.
+// Reads like the window's construction order: the window, its controls and
+// the parts that work on them, the controls' Open events, then the window's
+// own Open.
 doc::doc()
 {
     Layout();
     CreateControls();
+    createParts();
     fitWindowToContent();
     ListBox1_Open();
     cSizeBox_Open();
@@ -30,6 +36,15 @@ doc::doc()
 }
 
 doc::~doc() = default;
+
+void doc::createParts()
+{
+    m_fonts = std::make_unique<DocFonts>();
+    m_openNote = std::make_unique<OpenNote>(*this);
+    m_noteIndex = std::make_unique<NoteIndexWriter>(
+        *ListBox1, [this]() -> store::XMLPreferences & { return prefs(); }, this);
+    m_sorting = std::make_unique<NoteSorting>(*this);
+}
 
 void doc::Layout()
 {

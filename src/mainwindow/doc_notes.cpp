@@ -4,7 +4,10 @@
 // move notes between the list, the editor and the files.
 #include "mainwindow/doc.h"
 
+#include "mainwindow/DocFonts.h"
 #include "mainwindow/NoteListBox.h"
+#include "mainwindow/NoteSorting.h"
+#include "mainwindow/OpenNote.h"
 #include "mainwindow/WindowControls.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dates.h"
@@ -29,16 +32,6 @@
 
 using store::NoteRow;
 
-store::XMLPreferences &doc::prefs()
-{
-    if (!m_prefs)
-        m_prefs = std::make_unique<store::XMLPreferences>([this](const QString &text) {
-            if (!m_muteStoreMessages)
-                platform::services().msgBox(text);
-        });
-    return *m_prefs;
-}
-
 // ---- opening and saving ----
 
 void doc::LoadNote(int row, bool saveFirst)
@@ -46,11 +39,11 @@ void doc::LoadNote(int row, bool saveFirst)
     // A note whose text could not be saved stays open: leaving it would
     // throw the typing away.
     if (saveFirst && ListBox1->ListCount() > 0 && !closecurrentnote()) {
-        ListBox1->setListIndex(mGetListboxRow(pUniqueNoteNumberForOpenNote));
+        ListBox1->setListIndex(mGetListboxRow(settings.pUniqueNoteNumberForOpenNote));
         return;
     }
     loadingnote = true;
-    m_typingPause->setMode(platform::Timer::Off); // the note left was just saved, or is not left
+    m_openNote->stopTypingPause(); // the note left was just saved, or is not left
     if (ListBox1->ListCount() == 0) {
         // createblanknote opens the new note itself.
         createblanknote();
@@ -63,13 +56,10 @@ void doc::LoadNote(int row, bool saveFirst)
         ListBox1->setListIndex(r);
         const QString number = ListBox1->Cell(r, NoteRow::NoteNumber);
         mOpenNoteFile(number);
-        pUniqueNoteNumberForOpenNote = int(store::noteNumberOf(ListBox1->row(r)));
+        settings.pUniqueNoteNumberForOpenNote = int(store::noteNumberOf(ListBox1->row(r)));
         // A note without a body file gets one now: a number counts as taken
         // only once its file exists, so no later note can be given it too.
-        // (Only under the name its saves use.)
-        const bool ownName = pUniqueNoteNumberForOpenNote > 0 && platform::Str(pUniqueNoteNumberForOpenNote) == number;
-        if (!m_openNoteHasFile && ownName)
-            saveOpenNoteBody(number, {});
+        m_openNote->claimFile(number);
         setthelabel();
 
         // The caret: at the end of the text when the row has none; a stored
@@ -94,101 +84,22 @@ void doc::LoadNote(int row, bool saveFirst)
 
 bool doc::closecurrentnote()
 {
-    return saveOpenNote(SaveMoment::Leaving);
-}
-
-bool doc::saveOpenNote(SaveMoment moment)
-{
-    if (moment == SaveMoment::Leaving)
-        m_quitRefused = false; // a Quit after this is a first one again
-    const qint64 number = pUniqueNoteNumberForOpenNote;
-    const std::optional<size_t> found = store::findNoteRow(ListBox1->rows(), number);
-    const store::StyledText runs = store::styledTextOf(*Field1->document());
-    // A note whose number is in no row has no row to write to: its caret and
-    // name are not put into some other note's row.
-    if (found && moment != SaveMoment::Pause) {
-        const int r = int(*found);
-        const QString text = Field1->toPlainText();
-        const int caret = store::characterPosition(text, Field1->textCursor().selectionStart());
-        ListBox1->setCell(r, NoteRow::Caret, platform::Str(caret));
-        if (pUseAbbreviatedNoteAsName)
-            ListBox1->setCell(r, NoteRow::Name, store::abbreviatedNoteName(store::plainTextOf(runs)));
-    }
-    if (number <= 0 && !found)
-        return true;
-    if (saveOpenNoteBody(platform::Str(number), runs) != store::NoteBodySave::Failed) {
-        m_pauseSaveFailing = false;
-        m_quitRefused = false;
-        return true;
-    }
-    // The text is still in the editor; the user hears so once per attempt
-    // to leave, and once for a run of failing pauses.
-    const bool tell = moment == SaveMoment::Pause ? !m_pauseSaveFailing : moment != SaveMoment::Ending;
-    if (moment == SaveMoment::Pause)
-        m_pauseSaveFailing = true;
-    if (tell)
-        platform::services().msgBox(noteNotSavedMessage(m_openNoteHasFile, moment == SaveMoment::Quitting));
-    return false;
-}
-
-QString doc::noteNotSavedMessage(bool hasSavedText, bool quitting)
-{
-    QString text = QStringLiteral("An error occurred when saving the current note (the disk may be full, or the "
-                                  "notes folder may not accept changes). Its text is still in the window");
-    text += hasSavedText ? QStringLiteral("; the note's file keeps the text saved last.")
-                         : QStringLiteral(", and nowhere else: the note has never been saved.");
-    if (quitting)
-        text += QStringLiteral(" Choose Quit again to quit without saving it.");
-    return text;
-}
-
-const QString doc::kNoteNotTrashedMessage =
-    QStringLiteral("The note could not be moved to the Trash. It is still in the list.");
-
-store::NoteBodySave doc::saveOpenNoteBody(const QString &noteNumber, const store::StyledText &runs)
-{
-    // A file that already holds exactly this text needs no write (a folder
-    // that accepts no changes then still lets the user move between notes).
-    const QString path = store::noteBodyPath(noteNumber);
-    if (!path.isEmpty() && !m_bodyGuard.openNoteFailedToLoad() && QFileInfo(path).isFile()) {
-        const std::optional<QByteArray> held = platform::readWholeFile(path);
-        if (held && *held == store::encodeNoteBody(runs))
-            return store::NoteBodySave::Written;
-    }
-    // A note whose file failed to load is not saved over with the emptied
-    // editor unless the user typed into it. A write that fails leaves the
-    // file's last saved text.
-    const store::NoteBodySave result = m_bodyGuard.save(noteNumber, runs);
-    if (result == store::NoteBodySave::Written && noteNumber == platform::Str(pUniqueNoteNumberForOpenNote))
-        m_openNoteHasFile = true;
-    return result;
-}
-
-void doc::saveAfterTypingPause()
-{
-    if (loadingnote || m_closed || ListBox1->ListCount() == 0)
-        return;
-    saveOpenNote(SaveMoment::Pause);
+    return m_openNote->saveOnLeaving();
 }
 
 void doc::mSaveEditfieldToTextFile(const QString &noteNumber, const QTextDocument *styledText)
 {
-    if (styledText && saveOpenNoteBody(noteNumber, store::styledTextOf(*styledText)) == store::NoteBodySave::Failed)
-        platform::services().msgBox(noteNotSavedMessage(m_openNoteHasFile, false));
+    if (styledText)
+        m_openNote->saveTextAs(noteNumber, *styledText);
 }
 
 void doc::mOpenNoteFile(const QString &noteNumber)
 {
-    const store::NoteBodyLoad load = m_bodyGuard.open(noteNumber, m_fontTags);
-    m_openNoteHasFile = load.status != store::NoteBodyStatus::Missing;
-    const QScopedValueRollback quiet(m_writingEditor, true);
-    if (load.status == store::NoteBodyStatus::Damaged)
-        platform::services().msgBox(store::kNoteTextLostMessage);
-    // A missing, damaged or unreadable file leaves an empty editor, never the
-    // previous note's text under this note's number.
-    store::setStyledText(*Field1->document(), load.status == store::NoteBodyStatus::Loaded ? load.runs
-                                                                                           : store::StyledText());
+    m_openNote->open(noteNumber);
 }
+
+const QString doc::kNoteNotTrashedMessage =
+    QStringLiteral("The note could not be moved to the Trash. It is still in the list.");
 
 QString doc::mAssignNewFileName()
 {
@@ -208,7 +119,7 @@ void doc::createblanknote()
     if (ListBox1->ListCount() > 0 && !closecurrentnote())
         return; // the open note's text could not be saved: it stays open
     ListBox1->AddRow(store::kUntitledNote);
-    resortByKeepSortedMode();
+    m_sorting->resortByKeepSortedMode();
     const int r = store::findJustAddedRow(ListBox1->rows());
     ListBox1->setCell(r, NoteRow::NoteNumber, mAssignNewFileName());
     ListBox1->setCell(r, NoteRow::DateCreated, platform::longDate(now.date()));
@@ -223,7 +134,7 @@ void doc::deletethecurrentfile()
 {
     if (!closecurrentnote())
         return;
-    const qint64 number = pUniqueNoteNumberForOpenNote;
+    const qint64 number = settings.pUniqueNoteNumberForOpenNote;
     const QString path = store::noteBodyPath(platform::Str(number));
     if (!path.isEmpty() && QFileInfo::exists(path)) {
         // A note whose file stays where it was keeps its row: it is not deleted.
@@ -241,11 +152,8 @@ void doc::deletethecurrentfile()
     if (const std::optional<size_t> found = store::findNoteRow(ListBox1->rows(), number))
         ListBox1->RemoveRow(int(*found));
     setselectiontofavorite();
-    {
-        const QScopedValueRollback quiet(m_writingEditor, true);
-        Field1->clear();
-    }
-    m_openNoteHasFile = false; // the file is in the Trash: nothing below may save over it
+    m_openNote->clearEditor();
+    m_openNote->forgetFile(); // the file is in the Trash: nothing below may save over it
     LoadNote(0, false);
 }
 
@@ -253,38 +161,17 @@ void doc::deletethecurrentfile()
 
 void doc::mSortByName()
 {
-    pKeepNotesSorted = store::modeAfterSort(pKeepNotesSorted, store::SortKey::Name);
-    sortListBoxByColumn(NoteRow::Name);
+    m_sorting->sortBy(store::SortKey::Name);
 }
 
 void doc::mSortByDate()
 {
-    pKeepNotesSorted = store::modeAfterSort(pKeepNotesSorted, store::SortKey::Date);
-    sortListBoxByColumn(NoteRow::DateCreated);
+    m_sorting->sortBy(store::SortKey::Date);
 }
 
 void doc::mSortByCategory()
 {
-    pKeepNotesSorted = store::modeAfterSort(pKeepNotesSorted, store::SortKey::Category);
-    sortListBoxByColumn(NoteRow::Category);
-}
-
-void doc::resortByKeepSortedMode()
-{
-    const std::optional<store::SortKey> key = store::keepSortedKey(pKeepNotesSorted);
-    if (!key)
-        return;
-    switch (*key) {
-    case store::SortKey::Category:
-        mSortByCategory();
-        break;
-    case store::SortKey::Date:
-        mSortByDate();
-        break;
-    case store::SortKey::Name:
-        mSortByName();
-        break;
-    }
+    m_sorting->sortBy(store::SortKey::Category);
 }
 
 // ---- categories ----
@@ -306,7 +193,7 @@ void doc::setthelabel()
     }
     if (ListBox1->ListCount() == 0)
         return;
-    const int r = mGetListboxRow(pUniqueNoteNumberForOpenNote);
+    const int r = mGetListboxRow(settings.pUniqueNoteNumberForOpenNote);
     const std::optional<int> category = store::categoryOf(ListBox1->Cell(r, NoteRow::Category));
     if (!category)
         return; // no category: nothing ticked, the swatch keeps its colour
@@ -317,11 +204,10 @@ void doc::setthelabel()
 
 void doc::updatenotecategories()
 {
-    const QString names[] = {LabelName1, LabelName2, LabelName3, LabelName4, LabelName5,
-                             LabelName6, LabelName7, LabelName8, LabelName9, LabelName10};
+    const std::array<QString, 10> names = settings.labelNameTexts();
     for (int k = 1; k <= 10; ++k) {
         if (platform::MenuItem *item = categoryItem(k))
-            item->setText(names[k - 1]);
+            item->setText(names[size_t(k - 1)]);
     }
 }
 
@@ -358,35 +244,21 @@ bool doc::_FileSortNotesByDate_Action()
     return false;
 }
 
-namespace {
-
-// Keep Notes Sorted By: the current mode's item switches keeping sorted off;
-// another sets its mode first (the sort keeps only its own mode) and sorts.
-void keepSortedBy(doc &w, store::SortKey key, void (doc::*sort)())
-{
-    const store::KeepSortedChoice choice = store::chooseKeepSorted(w.pKeepNotesSorted, key);
-    w.pKeepNotesSorted = choice.mode;
-    if (choice.sortNow)
-        (w.*sort)();
-}
-
-} // namespace
-
 bool doc::_SortNotesKeepNotesSortedByName_Action()
 {
-    keepSortedBy(*this, store::SortKey::Name, &doc::mSortByName);
+    m_sorting->keepSortedBy(store::SortKey::Name);
     return false;
 }
 
 bool doc::_SortNotesKeepNotesSortedByCategory_Action()
 {
-    keepSortedBy(*this, store::SortKey::Category, &doc::mSortByCategory);
+    m_sorting->keepSortedBy(store::SortKey::Category);
     return false;
 }
 
 bool doc::_SortNotesKeepNotesSortedByDateCreated_Action()
 {
-    keepSortedBy(*this, store::SortKey::Date, &doc::mSortByDate);
+    m_sorting->keepSortedBy(store::SortKey::Date);
     return false;
 }
 
@@ -394,10 +266,10 @@ bool doc::_NoteCategoryMenu_Action(int index)
 {
     if (ListBox1->ListCount() > 0 && index >= 0 && index <= 10) {
         // "None" stores "0"; the row is the open note's, row 0 when none holds it.
-        ListBox1->setCell(mGetListboxRow(pUniqueNoteNumberForOpenNote), NoteRow::Category, platform::Str(index));
+        ListBox1->setCell(mGetListboxRow(settings.pUniqueNoteNumberForOpenNote), NoteRow::Category, platform::Str(index));
     }
     setthelabel();
-    resortByKeepSortedMode();
+    m_sorting->resortByKeepSortedMode();
     return false;
 }
 
@@ -477,14 +349,14 @@ void doc::setselectiontofavorite()
 {
     // The default style on the editor's selection, then an undo snapshot.
     QTextCharFormat format;
-    format.setForeground(QColor::fromRgb(thelastdefaultcolor));
-    if (defaultsize > 0)
-        format.setFontPointSize(defaultsize);
-    format.setFontUnderline(platform::textEquals(defaultunderline, QStringLiteral("true")));
-    format.setFontWeight(platform::textEquals(defaultbold, QStringLiteral("true")) ? QFont::Bold : QFont::Normal);
-    format.setFontItalic(platform::textEquals(defaultitalic, QStringLiteral("true")));
-    if (!defaultfont.isEmpty())
-        format.setFontFamilies(QStringList{defaultFontFamily()});
+    format.setForeground(QColor::fromRgb(settings.thelastdefaultcolor));
+    if (settings.defaultsize > 0)
+        format.setFontPointSize(settings.defaultsize);
+    format.setFontUnderline(platform::textEquals(settings.defaultunderline, QStringLiteral("true")));
+    format.setFontWeight(platform::textEquals(settings.defaultbold, QStringLiteral("true")) ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(platform::textEquals(settings.defaultitalic, QStringLiteral("true")));
+    if (!settings.defaultfont.isEmpty())
+        format.setFontFamilies(QStringList{DocFonts::installedFamilyFor(settings.defaultfont)});
     Field1->mergeCurrentCharFormat(format);
     mUndoBackup();
 }
@@ -496,6 +368,6 @@ void doc::checkfavoritecolors()
 {
     for (int i = 0; i < 6; ++i) {
         if (platform::MenuItem *item = platform::sharedMenuBar()->find(QStringLiteral("MyColor"), i))
-            item->setText(customcolorname[size_t(i)]);
+            item->setText(settings.customcolorname[size_t(i)]);
     }
 }

@@ -64,7 +64,9 @@ std::vector<int> textOrder(const std::vector<NoteRow> &rows, int column)
     return stableOrder(keys);
 }
 
-std::vector<int> dateOrder(std::vector<NoteRow> &rows, const QDateTime &now, int *repaired)
+} // namespace
+
+std::vector<qint64> dateSortKeys(std::vector<NoteRow> &rows, const QDateTime &now, int *repaired)
 {
     const QString today = platform::longDate(now.date());
     const qint64 nowKey = now.toSecsSinceEpoch();
@@ -89,10 +91,8 @@ std::vector<int> dateOrder(std::vector<NoteRow> &rows, const QDateTime &now, int
         row.dateSortKey() = QString::number(key);
         keys.push_back(key);
     }
-    return stableOrder(keys);
+    return keys;
 }
-
-} // namespace
 
 std::optional<QDateTime> dateCreatedMoment(const QString &text, const QDateTime &now)
 {
@@ -123,7 +123,7 @@ SortOrder sortOrder(std::vector<NoteRow> &rows, SortKey key, const QDateTime &no
         result.order = textOrder(rows, NoteRow::Category);
         break;
     case SortKey::Date:
-        result.order = dateOrder(rows, now, &result.repaired);
+        result.order = stableOrder(dateSortKeys(rows, now, &result.repaired));
         break;
     }
     return result;

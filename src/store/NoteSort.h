@@ -56,6 +56,12 @@ struct SortOrder
     int repaired = 0;
 };
 
+// The date sort's keys (seconds since the epoch), read once per distinct
+// date created: an unreadable date is replaced for good by `now`'s long date
+// (counted in `repaired`) and keyed as `now`; each row's key is also written
+// into its date sort key cell.
+std::vector<qint64> dateSortKeys(std::vector<NoteRow> &rows, const QDateTime &now, int *repaired);
+
 // Works out the order of a sort by `key` without moving the rows.
 // Names and categories compare as text, case ignored (so category "10" comes
 // between "1" and "2"). For the date, every row's date created is read once
