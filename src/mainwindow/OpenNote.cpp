@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QScopedValueRollback>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -41,6 +42,19 @@ void OpenNote::open(const QString &noteNumber)
     // previous note's text under this note's number.
     store::setStyledText(*w.Field1->document(),
                          load.status == store::NoteBodyStatus::Loaded ? load.runs : store::StyledText());
+}
+
+void OpenNote::placeCaret(const QString &caretCell)
+{
+    const QString text = w.Field1->toPlainText();
+    const int length = store::characterPosition(text, int(text.size()));
+    const double stored = platform::Val(caretCell);
+    const int caret = caretCell.isEmpty() ? length : int(qBound(0.0, stored, double(length)));
+    QTextCursor cursor = w.Field1->textCursor();
+    cursor.setPosition(store::utf16Position(text, caret));
+    w.Field1->setTextCursor(cursor);
+    w.Field1->viewport()->update();
+    w.Field1->setFocus();
 }
 
 void OpenNote::claimFile(const QString &noteNumber)

@@ -31,6 +31,9 @@ public:
     bool saveBeforeQuit(bool force);
     // Saves a text of the editor as a body file, telling the user on failure.
     void saveTextAs(const QString &noteNumber, const QTextDocument &styledText);
+    // Puts the caret where the row's caret cell says: at the end of the text
+    // when the cell is empty; a position past the end stays inside the text.
+    void placeCaret(const QString &caretCell);
     // Gives the open note its body file when it has none yet, so its number
     // counts as taken (only under the name its saves use).
     void claimFile(const QString &noteNumber);

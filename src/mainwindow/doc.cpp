@@ -1,3 +1,6 @@
+// The main window's frame: its construction in named steps, the content
+// area and its size, closing, and the routing of the controls' Qt events to
+// the window's handlers.
 #include "mainwindow/doc.h"
 
 #include "mainwindow/DocFonts.h"
@@ -87,16 +90,6 @@ void doc::applyTextFieldColor(store::Rgb color)
         p.setColor(QPalette::Base, c);
         w->setPalette(p);
     }
-}
-
-bool doc::menuAction(const QString &name, int index)
-{
-    return noteStoreMenuAction(name, index);
-}
-
-void doc::importasnewnote(const QString &path)
-{
-    Q_UNUSED(path);
 }
 
 void doc::closeEvent(QCloseEvent *event)

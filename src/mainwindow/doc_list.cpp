@@ -1,12 +1,14 @@
 // How the note list presents the notes and answers the user: category
-// colours, the alarm mark, opening on click, renaming in place, the date
-// comparison, drag reorder and dropped files.
+// colours and the category menu's ticks and names, the alarm mark, opening
+// on click, renaming in place, the date comparison, drag reorder and
+// dropped files.
 #include "mainwindow/doc.h"
 
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/NoteSorting.h"
 #include "mainwindow/WindowControls.h"
 #include "platform/Dates.h"
+#include "platform/Menus.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "store/Categories.h"
@@ -103,6 +105,43 @@ void doc::ListBox1_DropObject(const QStringList &files, int action)
         importasnewnote(path);
 }
 
+// ---- categories ----
+
+platform::MenuItem *doc::categoryItem(int index)
+{
+    // Looked up once: the label refresh runs for every painted list row.
+    QPointer<platform::MenuItem> &item = m_categoryItems[size_t(index)];
+    if (!item)
+        item = platform::sharedMenuBar()->find(QStringLiteral("NoteCategoryMenu"), index);
+    return item;
+}
+
+void doc::setthelabel()
+{
+    for (int k = 0; k < store::kCategoryCount; ++k) {
+        if (platform::MenuItem *item = categoryItem(k))
+            item->setChecked(false);
+    }
+    if (ListBox1->ListCount() == 0)
+        return;
+    const int r = mGetListboxRow(settings.pUniqueNoteNumberForOpenNote);
+    const std::optional<int> category = store::categoryOf(ListBox1->Cell(r, NoteRow::Category));
+    if (!category)
+        return; // no category: nothing ticked, the swatch keeps its colour
+    Rectangle1->setFillColor(QColor::fromRgb(store::kCategoryColors[size_t(*category)]));
+    if (platform::MenuItem *item = categoryItem(*category))
+        item->setChecked(true);
+}
+
+void doc::updatenotecategories()
+{
+    const std::array<QString, 10> names = settings.labelNameTexts();
+    for (int k = 1; k <= 10; ++k) {
+        if (platform::MenuItem *item = categoryItem(k))
+            item->setText(names[size_t(k - 1)]);
+    }
+}
+
 // ---- the category swatch beside the style bar ----
 
 void doc::Rectangle1_MouseEnter()
@@ -126,4 +165,9 @@ bool doc::Rectangle1_MouseDown(int, int)
 {
     // The note information sheet comes with the note store's sheets.
     return false;
+}
+
+void doc::importasnewnote(const QString &path)
+{
+    Q_UNUSED(path); // importing comes with the editing services
 }
