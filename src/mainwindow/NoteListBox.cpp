@@ -242,25 +242,8 @@ void NoteListBox::AddRow(const QString &name)
 {
     store::NoteRow r;
     r.name() = name;
-    addRow(r);
-}
-
-void NoteListBox::InsertRow(int row, const QString &name)
-{
-    store::NoteRow r;
-    r.name() = name;
-    insertRow(row, r);
-}
-
-void NoteListBox::addRow(const store::NoteRow &row)
-{
-    insertRow(ListCount(), row);
-}
-
-void NoteListBox::insertRow(int row, const store::NoteRow &r)
-{
     m_quietSelection = true;
-    m_model->insertNoteRow(row, r);
+    m_model->insertNoteRow(ListCount(), r);
     m_quietSelection = false;
     m_lastListIndex = ListIndex();
 }

@@ -55,11 +55,8 @@ public:
     // ---- rows ----
     int ListCount() const;
     int LastIndex() const { return ListCount() - 1; }
-    // Appends / inserts a row named `name`, its other cells empty.
+    // Appends a row named `name`, its other cells empty.
     void AddRow(const QString &name);
-    void InsertRow(int row, const QString &name);
-    void addRow(const store::NoteRow &row);
-    void insertRow(int row, const store::NoteRow &r);
     void RemoveRow(int row);
     void DeleteAllRows();
     // Replaces every row at once (the quick way to fill the list).
@@ -103,7 +100,6 @@ public:
 
     // ---- file drops ----
     void AcceptFileDrop(const QString &fileTypeName);
-    QStringList acceptedFileTypes() const { return m_acceptedTypes; }
     // The dropped local files that some accepted file type takes, in drop order.
     QStringList acceptedFiles(const QList<QUrl> &urls) const;
 

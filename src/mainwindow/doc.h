@@ -26,7 +26,6 @@ class QLineEdit;
 class QPainter;
 class QTextDocument;
 class QTextEdit;
-class QTimer;
 class BevelButton;
 class DocFonts;
 class DocToolbar;

@@ -129,20 +129,4 @@ SortOrder sortOrder(std::vector<NoteRow> &rows, SortKey key, const QDateTime &no
     return result;
 }
 
-void applyOrder(std::vector<NoteRow> &rows, const std::vector<int> &order)
-{
-    std::vector<NoteRow> sorted;
-    sorted.reserve(order.size());
-    for (int i : order)
-        sorted.push_back(std::move(rows[size_t(i)]));
-    rows = std::move(sorted);
-}
-
-int sortRows(std::vector<NoteRow> &rows, SortKey key, const QDateTime &now)
-{
-    const SortOrder sorted = sortOrder(rows, key, now);
-    applyOrder(rows, sorted.order);
-    return sorted.repaired;
-}
-
 } // namespace store

@@ -70,10 +70,4 @@ std::vector<qint64> dateSortKeys(std::vector<NoteRow> &rows, const QDateTime &no
 // cell; then the rows are ordered by those keys.
 SortOrder sortOrder(std::vector<NoteRow> &rows, SortKey key, const QDateTime &now);
 
-// Puts the rows in the given order (new row i = old row order[i]).
-void applyOrder(std::vector<NoteRow> &rows, const std::vector<int> &order);
-
-// sortOrder, then applyOrder; returns the number of repaired dates.
-int sortRows(std::vector<NoteRow> &rows, SortKey key, const QDateTime &now);
-
 } // namespace store
