@@ -32,6 +32,7 @@ struct Panes
     int gripTop;
     int editorLeft;
     int editorWidth;
+    friend bool operator==(const Panes &, const Panes &) = default;
 };
 Panes panesBesideList(int contentWidth, int listWidth, int listHeight);
 
