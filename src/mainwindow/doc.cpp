@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QTextDocument>
 #include <QTextEdit>
 
 doc *mainWindow()
@@ -38,7 +39,12 @@ doc::doc()
     Event_Open();
 }
 
-doc::~doc() = default;
+doc::~doc()
+{
+    // The parts go before the controls: the editor says nothing more to them.
+    if (Field1)
+        QObject::disconnect(Field1->document(), nullptr, this, nullptr);
+}
 
 void doc::createParts()
 {

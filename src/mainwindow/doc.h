@@ -139,12 +139,8 @@ public:
     // geometry holds whenever the window is drawn.
     void Event_Paint();
 
-    // ---- note list helpers (doc_list.cpp) ----
     // The background of the editor and the search box.
     void applyTextFieldColor(store::Rgb color);
-
-    // ---- call points of the editing services (bodies come with them) ----
-    void importasnewnote(const QString &path);
 
     // ---- note store and start-up (doc_notes.cpp, doc_open.cpp) ----
     void Event_Open();
@@ -186,9 +182,7 @@ public:
 
     // ---- the parts the window is made of ----
     OpenNote &openNote() { return *m_openNote; }
-    NoteIndexWriter &noteIndex() { return *m_noteIndex; }
-    DocFonts &fonts() { return *m_fonts; }
-    NoteSorting &sorting() { return *m_sorting; }
+    const DocFonts &fonts() const { return *m_fonts; }
     // The settings store, its messages shown as message boxes.
     store::XMLPreferences &prefs();
 
@@ -216,6 +210,7 @@ public:
     std::vector<store::NoteRow> convertOlderNotes();
     void startAutomaticUpdateCheck();
     void showReminderWindow();
+    void importasnewnote(const QString &path);
 
     static const QString kNoteNotTrashedMessage;
 
@@ -228,21 +223,29 @@ protected:
 
 private:
     friend class DocControls;
-    // Start-up steps.
+    // ---- start-up steps ----
+    // Applies the menu bar, the title and the designed content size.
     void Layout();
+    // Creates the 19 controls with their fonts, bounds, edge locks and wiring.
+    void CreateControls();
+    // Creates the open note, the note index writer, the sorting and the fonts.
+    void createParts();
     // Sizes the window so that its content area has the designed size.
     void fitWindowToContent();
-    void CreateControls();
-    void createParts();
+    // Defaults for the settings that are still empty after reading them.
     void fillMissingSettings();
+    // The list's width and text size, the fields' background, the editor's font.
     void applyListAndEditorLook();
+    // The automatic update check and the reminder window, as the settings say.
     void showStartupReminders();
     // The orderly end of the run; `force` quits even when the note cannot be saved.
     bool finishRun(bool force);
     // Moves the locked controls by a change of the content size.
     void applyEdgeLocks(const QSize &from, const QSize &to);
     void placeSearchArrow();
+    // The list's width, the search box following it.
     void setListWidth(int width);
+    // The editor from `left` to 8 pixels from the content's right edge.
     void setEditorLeft(int left);
 
     std::unique_ptr<store::XMLPreferences> m_prefs;
