@@ -85,7 +85,8 @@ bool doc::_NoteCategoryMenu_Action(int index)
 {
     if (ListBox1->ListCount() > 0 && index >= 0 && index <= 10) {
         // "None" stores "0"; the row is the open note's, row 0 when none holds it.
-        ListBox1->setCell(mGetListboxRow(settings.pUniqueNoteNumberForOpenNote), NoteRow::Category, platform::Str(index));
+        const int row = mGetListboxRow(settings.pUniqueNoteNumberForOpenNote);
+        ListBox1->setCell(row, NoteRow::Category, platform::Str(index));
     }
     setthelabel();
     m_sorting->resortByKeepSortedMode();

@@ -26,7 +26,8 @@ void doc::setselectiontofavorite()
     if (settings.defaultsize > 0)
         format.setFontPointSize(settings.defaultsize);
     format.setFontUnderline(platform::textEquals(settings.defaultunderline, QStringLiteral("true")));
-    format.setFontWeight(platform::textEquals(settings.defaultbold, QStringLiteral("true")) ? QFont::Bold : QFont::Normal);
+    const bool bold = platform::textEquals(settings.defaultbold, QStringLiteral("true"));
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
     format.setFontItalic(platform::textEquals(settings.defaultitalic, QStringLiteral("true")));
     if (!settings.defaultfont.isEmpty())
         format.setFontFamilies(QStringList{DocFonts::installedFamilyFor(settings.defaultfont)});
