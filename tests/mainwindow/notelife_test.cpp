@@ -739,6 +739,19 @@ TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
               QStringList{"Tessaline was unable to recognise the date on some notes. These notes have had their dates "
                           "set to today's date."});
     EXPECT_EQ(list->Cell(2, NoteRow::DateCreated), platform::longDate(platform::currentDateTime().date()));
+    // The date sort's comparison orders rows by their dates' keys and leaves other columns to the text order.
+    const struct
+    {
+        int row1, row2, result;
+    } comparisons[] = {{0, 1, -1}, {1, 0, 1}, {2, 3, 0}, {3, 1, 1}};
+    for (const auto &c : comparisons) {
+        int result = 99;
+        EXPECT_TRUE(w->ListBox1_CompareRows(c.row1, c.row2, NoteRow::DateCreated, result));
+        EXPECT_EQ(result, c.result) << c.row1 << " against " << c.row2;
+    }
+    int untouched = 99;
+    EXPECT_FALSE(w->ListBox1_CompareRows(0, 1, NoteRow::Name, untouched));
+    EXPECT_EQ(untouched, 99);
 
     // Keep sorted by name: on and sorted; a new note lands in its sorted place and is numbered there.
     w->_SortNotesKeepNotesSortedByName_Action();
