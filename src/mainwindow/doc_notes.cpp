@@ -49,9 +49,7 @@ void doc::LoadNote(int row, bool saveFirst)
         // only once its file exists, so no later note can be given it too.
         m_openNote->claimFile(number);
         setthelabel();
-
         m_openNote->placeCaret(ListBox1->Cell(r, NoteRow::Caret));
-
         mClearTheUndos();
         mUndoBackup();
     }

@@ -22,8 +22,9 @@
 void doc::Event_Open()
 {
     store::removeStaleTemporaryFiles();
-    // The settings start at their built-in defaults (those of SavedSettings).
     m_fonts->listFonts(cFontBox); // the Font menu and the font box
+    // The settings: from their built-in defaults (SavedSettings' own) the
+    // settings file or else older versions' settings take them.
     if (store::settingsFileExists())
         mReadPreferences();
     else
@@ -35,7 +36,7 @@ void doc::Event_Open()
     loadlistbox();
     LoadNote(mGetListboxRow(settings.pUniqueNoteNumberForOpenNote), false);
     ListBox1->setHeading(0, QStringLiteral("Note Title"));
-    m_openNote->watchEdits();
+    m_openNote->watchEdits(); // the user's typing from here on
     checkforalarms();
     checkfavoritecolors();
     showStartupReminders();
