@@ -15,7 +15,6 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
-#include <numeric>
 
 // ---- model ----
 
@@ -243,25 +242,8 @@ void NoteListBox::AddRow(const QString &name)
 {
     store::NoteRow r;
     r.name() = name;
-    addRow(r);
-}
-
-void NoteListBox::InsertRow(int row, const QString &name)
-{
-    store::NoteRow r;
-    r.name() = name;
-    insertRow(row, r);
-}
-
-void NoteListBox::addRow(const store::NoteRow &row)
-{
-    insertRow(ListCount(), row);
-}
-
-void NoteListBox::insertRow(int row, const store::NoteRow &r)
-{
     m_quietSelection = true;
-    m_model->insertNoteRow(row, r);
+    m_model->insertNoteRow(ListCount(), r);
     m_quietSelection = false;
     m_lastListIndex = ListIndex();
 }
@@ -389,22 +371,6 @@ void NoteListBox::sortRows(const std::vector<int> &order)
     viewport()->update();
 }
 
-void NoteListBox::sortByColumn(int column, const RowComparison &compare)
-{
-    const auto &rs = m_model->rows();
-    if (column < 0 || column >= int(store::NoteRow().cell.size()))
-        return;
-    std::vector<int> order(rs.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        int result = 0;
-        if (compare && compare(a, b, column, result))
-            return result < 0;
-        return platform::compareText(rs[a].cell[column], rs[b].cell[column]) < 0;
-    });
-    sortRows(order);
-}
-
 void NoteListBox::setTextSize(int points)
 {
     // Sizes are the desktop's points of 1/72 inch on a 72-dpi screen, that
@@ -475,14 +441,6 @@ QStringList NoteListBox::acceptedFiles(const QList<QUrl> &urls) const
             }
     }
     return files;
-}
-
-void NoteListBox::dragReorder(int from, int to)
-{
-    if (from < 0 || from >= ListCount())
-        return;
-    Q_EMIT dragRow(from);
-    moveRowKeepingSelection(from, to);
 }
 
 void NoteListBox::moveRowKeepingSelection(int from, int to)

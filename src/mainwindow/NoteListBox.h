@@ -55,11 +55,8 @@ public:
     // ---- rows ----
     int ListCount() const;
     int LastIndex() const { return ListCount() - 1; }
-    // Appends / inserts a row named `name`, its other cells empty.
+    // Appends a row named `name`, its other cells empty.
     void AddRow(const QString &name);
-    void InsertRow(int row, const QString &name);
-    void addRow(const store::NoteRow &row);
-    void insertRow(int row, const store::NoteRow &r);
     void RemoveRow(int row);
     void DeleteAllRows();
     // Replaces every row at once (the quick way to fill the list).
@@ -86,13 +83,6 @@ public:
     // Reorders the rows so that new row i is old row order[i] (a permutation).
     // The bold flag and the selection move with their rows; emits no change().
     void sortRows(const std::vector<int> &order);
-    // A row comparison in the list's CompareRows form: true when it decided
-    // `result` (-1, 0, 1) for the pair, false to leave the pair to the text
-    // comparison. Must be a strict weak ordering over the rows.
-    using RowComparison = std::function<bool(int row1, int row2, int column, int &result)>;
-    // Stable ascending sort by `column`: `compare` first, else the cells'
-    // text without regard to case.
-    void sortByColumn(int column, const RowComparison &compare = {});
 
     // ---- look ----
     // Text size (pixels, as the row height assumes); 0 is the platform's default size.
@@ -110,14 +100,8 @@ public:
 
     // ---- file drops ----
     void AcceptFileDrop(const QString &fileTypeName);
-    QStringList acceptedFileTypes() const { return m_acceptedTypes; }
     // The dropped local files that some accepted file type takes, in drop order.
     QStringList acceptedFiles(const QList<QUrl> &urls) const;
-
-    // ---- drag reorder (also what a mouse drag in the list does) ----
-    // Emits dragRow(from) and then moves the row to stand before row `to`
-    // (0..ListCount(); counted before the move). The moved row stays selected.
-    void dragReorder(int from, int to);
 
     // Called before the text of every note row's cell is drawn, the painter
     // moved to the cell's top left and clipped to it, `cell` the cell's

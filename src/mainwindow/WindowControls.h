@@ -17,7 +17,6 @@ public:
 
     QColor fillColor() const { return m_fill; }
     void setFillColor(const QColor &c);
-    int borderWidth() const { return m_borderWidth; }
     void setBorderWidth(int w);
     QColor borderColor() const { return m_border; }
     void setBorderColor(const QColor &c);

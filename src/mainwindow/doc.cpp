@@ -1,6 +1,13 @@
+// The main window's frame: its construction in named steps, the content
+// area and its size, closing, and the routing of the controls' Qt events to
+// the window's handlers.
 #include "mainwindow/doc.h"
 
+#include "mainwindow/DocFonts.h"
+#include "mainwindow/NoteIndexWriter.h"
 #include "mainwindow/NoteListBox.h"
+#include "mainwindow/NoteSorting.h"
+#include "mainwindow/OpenNote.h"
 #include "mainwindow/WindowControls.h"
 #include "platform/Menus.h"
 #include "platform/SharedWindow.h"
@@ -10,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QTextDocument>
 #include <QTextEdit>
 
 doc *mainWindow()
@@ -17,19 +25,35 @@ doc *mainWindow()
     return platform::SharedWindow<doc>::instance();
 }
 
-// Reads like the window's construction order: settings, controls, the
-// controls' Open events, then the window's own Open.
+// Reads like the window's construction order: the window, its controls and
+// the parts that work on them, the controls' Open events, then the window's
+// own Open.
 doc::doc()
 {
     Layout();
     CreateControls();
+    createParts();
     fitWindowToContent();
     ListBox1_Open();
     cSizeBox_Open();
     Event_Open();
 }
 
-doc::~doc() = default;
+doc::~doc()
+{
+    // The parts go before the controls: the editor says nothing more to them.
+    if (Field1)
+        QObject::disconnect(Field1->document(), nullptr, this, nullptr);
+}
+
+void doc::createParts()
+{
+    m_fonts = std::make_unique<DocFonts>();
+    m_openNote = std::make_unique<OpenNote>(*this);
+    m_noteIndex = std::make_unique<NoteIndexWriter>(
+        *ListBox1, [this]() -> store::XMLPreferences & { return prefs(); }, this);
+    m_sorting = std::make_unique<NoteSorting>(*this);
+}
 
 void doc::Layout()
 {
@@ -72,16 +96,6 @@ void doc::applyTextFieldColor(store::Rgb color)
         p.setColor(QPalette::Base, c);
         w->setPalette(p);
     }
-}
-
-bool doc::menuAction(const QString &name, int index)
-{
-    return noteStoreMenuAction(name, index);
-}
-
-void doc::importasnewnote(const QString &path)
-{
-    Q_UNUSED(path);
 }
 
 void doc::closeEvent(QCloseEvent *event)

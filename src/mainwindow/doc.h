@@ -1,10 +1,11 @@
 // The main window: the note list, the editor, the search box, the style bar
-// and the toolbar. It owns the working state of a run and saves everything
-// when it closes. Its methods are spread over doc_*.cpp by concern.
+// and the toolbar. It owns the parts that do the work (the open note, the
+// note index writer, the sorting, the fonts) and the settings of a run; its
+// own methods, spread over doc_*.cpp by concern, call them by name.
 #pragma once
 
+#include "mainwindow/PaneLayout.h"
 #include "platform/Menus.h"
-#include "store/NoteBody.h"
 #include "store/NoteRow.h"
 #include "store/SettingsFile.h"
 #include "store/Rgb.h"
@@ -25,10 +26,13 @@ class QLineEdit;
 class QPainter;
 class QTextDocument;
 class QTextEdit;
-class QTimer;
 class BevelButton;
+class DocFonts;
 class DocToolbar;
+class NoteIndexWriter;
 class NoteListBox;
+class NoteSorting;
+class OpenNote;
 class PopupArrow;
 class RectangleControl;
 class ToolButton;
@@ -47,44 +51,21 @@ public:
     doc();
     ~doc() override;
 
-    // ---- properties (saved ones are read at start-up and written on close) ----
-    int pUniqueNoteNumberForOpenNote = 0;
-    QString PageS;
+    // ---- properties ----
+    // The settings read at start-up and written at close, under their own
+    // names (settings.defaultfont, settings.LabelName1, ...).
+    store::SavedSettings settings;
     QString texttosearchfor;
     int thelastresult = 0;
     QString thelasttextsearchedfor;
-    bool findinallnotes = false;
     int thelastnotesearchedin = 0;
-    QString LabelName1, LabelName2, LabelName3, LabelName4, LabelName5, LabelName6, LabelName7;
-    QString defaultbold;
-    QString defaultfont;
-    QString defaultitalic;
-    int defaultsize = 0;
-    QString defaultunderline;
-    QString printcolor;
-    bool showconfirmdialog = false;
-    store::Rgb thelastdefaultcolor = store::rgb(0, 0, 0);
-    store::Rgb thelasttextcolor = store::rgb(0, 0, 0);
-    store::Rgb thelasttextfieldcolor = store::rgb(0, 0, 0);
-    std::array<store::Rgb, 6> customcolor{store::rgb(0, 0, 0), store::rgb(0, 0, 0), store::rgb(0, 0, 0),
-                                          store::rgb(0, 0, 0), store::rgb(0, 0, 0), store::rgb(0, 0, 0)};
-    std::array<QString, 6> customcolorname;
-    bool autoversioncheck = false;
     std::array<int, 10> UndoCursorPosition{};
     std::array<int, 10> UndoSelLength{};
     int CurrentUndoLevel = 0;
     bool doinganundoorredo = false;
     int pMouseDownSelStart = 0;
     int pMouseDownSelLength = 0;
-    QString pKeepNotesSorted;
     bool loadingnote = false;
-    bool pPlayAlarmSound = true;
-    bool pUseAbbreviatedNoteAsName = false;
-    bool pDoNotShowReminder = false;
-    int pVersionLastUsed = 0;
-    QString LabelName8;
-    QString LabelName10;
-    QString LabelName9;
 
     // ---- the 19 controls, in creation order (also reachable by object name) ----
     QObject *versionsocket = nullptr; // the update-check socket; its class comes with the update check
@@ -158,18 +139,8 @@ public:
     // geometry holds whenever the window is drawn.
     void Event_Paint();
 
-    // ---- note list helpers (doc_list.cpp) ----
-    // Sorts the list ascending by `column` (0 name, 2 category, 4 date
-    // created): the date keys are computed and unreadable dates repaired
-    // once before sorting, with one beep and message when any was repaired.
-    void sortListBoxByColumn(int column);
-    // The keep-sorted re-sort of ListBox1_Change, run now when one is pending.
-    void runPendingResort();
     // The background of the editor and the search box.
     void applyTextFieldColor(store::Rgb color);
-
-    // ---- call points of the editing services (bodies come with them) ----
-    void importasnewnote(const QString &path);
 
     // ---- note store and start-up (doc_notes.cpp, doc_open.cpp) ----
     void Event_Open();
@@ -181,6 +152,7 @@ public:
     // same saves as Quit, run once, and the program quits even when a save
     // fails (there is no one left to answer).
     void closeNow();
+    bool isClosed() const { return m_closed; }
     // Opens the note of `row`. With `saveFirst` the open note is saved first;
     // when that fails the open note stays open and nothing else happens.
     void LoadNote(int row, bool saveFirst);
@@ -194,13 +166,6 @@ public:
     void loadlistbox();
     void mReadNoteDataFile();
     void mWriteNoteDataFile(bool legacyLayout);
-    // Writes the note index when what it stores (each row's name, number,
-    // category, caret, date created and alarm time, in list order) differs
-    // from what was written last. Every change of the list arms this for the
-    // next turn of the event loop, so a burst of changes writes once.
-    void saveNoteIndexIfChanged();
-    // Saves the open note's text about half a second after typing pauses.
-    platform::Timer *typingPauseTimer() const { return m_typingPause; }
     void mReadPreferences();
     void writetoprefsfile();
     QString mAssignNewFileName();
@@ -214,14 +179,12 @@ public:
     void checkforalarms();
     QDateTime getdatefromstring(const QString &alarmTime);
     void checkfavoritecolors();
-    // Re-sorts by the keep-sorted mode ("Category", "Date", "Name"; else none).
-    void resortByKeepSortedMode();
-    // The Font menu's items as start-up made them (caption, canonical name),
-    // through which stored font names are mapped.
-    const store::FontTags &fontTags() const { return m_fontTags; }
-    // The family new notes start in: the default font's when installed, else
-    // the desktop's general font's.
-    QString defaultFontFamily() const;
+
+    // ---- the parts the window is made of ----
+    OpenNote &openNote() { return *m_openNote; }
+    const DocFonts &fonts() const { return *m_fonts; }
+    // The settings store, its messages shown as message boxes.
+    store::XMLPreferences &prefs();
 
     // Menu handlers of the note life cycle, sorting and categories.
     bool _filenewNote_Action();
@@ -247,58 +210,9 @@ public:
     std::vector<store::NoteRow> convertOlderNotes();
     void startAutomaticUpdateCheck();
     void showReminderWindow();
+    void importasnewnote(const QString &path);
 
-    // Messages of the main window.
-    static QString noteNotSavedMessage(bool hasSavedText, bool quitting);
     static const QString kNoteNotTrashedMessage;
-
-private:
-    store::SavedSettings currentSettings() const;
-    void applySettings(const store::SavedSettings &settings);
-    void listFonts();
-    // The open note's text saved as its body file (guarded when it failed to
-    // load). A file that already holds exactly this text is not written again.
-    store::NoteBodySave saveOpenNoteBody(const QString &noteNumber, const store::StyledText &runs);
-    enum class SaveMoment { Leaving, Quitting, Pause, Ending };
-    bool saveOpenNote(SaveMoment moment);
-    // The orderly end of the run; `force` quits even when the note cannot be saved.
-    bool finishRun(bool force);
-    void saveAfterTypingPause();
-    void noteListChanged();
-    platform::MenuItem *categoryItem(int index);
-    // The settings store, its messages shown as message boxes.
-    store::XMLPreferences &prefs();
-
-    std::unique_ptr<store::XMLPreferences> m_prefs;
-    store::NoteBodyGuard m_bodyGuard;
-    store::FontTags m_fontTags;
-    std::array<QPointer<platform::MenuItem>, 11> m_categoryItems;
-    // True while the program itself changes the editor's text.
-    bool m_writingEditor = false;
-    // The open note's body file held its text at some moment of this run
-    // (it was read or written), so a failed save leaves that text on disk.
-    bool m_openNoteHasFile = false;
-    // A Quit was refused because the open note could not be saved; a second
-    // Quit in a row quits. Typing or a successful save clears it.
-    bool m_quitRefused = false;
-    // A save after a typing pause failed and the user was told; later pauses
-    // say nothing more until a save succeeds.
-    bool m_pauseSaveFailing = false;
-    platform::Timer *m_typingPause = nullptr;
-
-    // The note index as last written (stored cells, in order).
-    using IndexCells = std::vector<std::array<QString, 6>>;
-    static IndexCells indexCellsOf(const std::vector<store::NoteRow> &rows);
-    IndexCells m_writtenIndex;
-    bool m_indexWritten = false;
-    // A write of the note index failed and the store's message was shown;
-    // further failures stay quiet until a write succeeds.
-    bool m_indexWriteFailing = false;
-    bool m_muteStoreMessages = false;
-    QTimer *m_indexWriteTimer = nullptr;
-
-public:
-    // ---- end of note store and start-up ----
 
 protected:
     int rowclicked = 0;
@@ -308,48 +222,47 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    friend class DocControls;
+    // ---- start-up steps ----
     // Applies the menu bar, the title and the designed content size.
     void Layout();
-    // Sizes the window so that its content area has the designed size.
-    void fitWindowToContent();
-    static constexpr QSize kDesignedContentSize{590, 368};
-    static constexpr QSize kMinimumContentSize{550, 200};
     // Creates the 19 controls with their fonts, bounds, edge locks and wiring.
     void CreateControls();
-    void createToolbar();
+    // Creates the open note, the note index writer, the sorting and the fonts.
+    void createParts();
+    // Sizes the window so that its content area has the designed size.
+    void fitWindowToContent();
+    // Defaults for the settings that are still empty after reading them.
+    void fillMissingSettings();
+    // The list's width and text size, the fields' background, the editor's font.
+    void applyListAndEditorLook();
+    // The automatic update check and the reminder window, as the settings say.
+    void showStartupReminders();
+    // The orderly end of the run; `force` quits even when the note cannot be saved.
+    bool finishRun(bool force);
     // Moves the locked controls by a change of the content size.
     void applyEdgeLocks(const QSize &from, const QSize &to);
     void placeSearchArrow();
+    // The list's width, the search box following it.
+    void setListWidth(int width);
+    // The editor from `left` to 8 pixels from the content's right edge.
+    void setEditorLeft(int left);
 
-    // Edge locks: the content edges whose distance a control keeps.
-    enum Lock : unsigned { LockLeft = 1, LockTop = 2, LockRight = 4, LockBottom = 8 };
-    struct Locked
-    {
-        QWidget *widget;
-        unsigned edges;
-        QRect designed; // bounds at the designed content size
-    };
-    std::vector<Locked> m_locked;
+    std::unique_ptr<store::XMLPreferences> m_prefs;
+    std::unique_ptr<DocFonts> m_fonts;
+    std::unique_ptr<OpenNote> m_openNote;
+    std::unique_ptr<NoteIndexWriter> m_noteIndex;
+    std::unique_ptr<NoteSorting> m_sorting;
+    std::array<QPointer<platform::MenuItem>, 11> m_categoryItems;
+    platform::MenuItem *categoryItem(int index);
+
+    std::vector<LockedControl> m_locked;
     QWidget *m_content = nullptr;
     QSize m_laidOutSize;
     bool m_inPaintRule = false;
     int m_mouseX = 0; // the pointer's x in content coordinates at the last grip drag
-    bool m_resortPending = false;
     bool m_closed = false;
 };
 
 // The shared main window, created on first use.
 doc *mainWindow();
-
-// Font family names as users know them: a "Family [Foundry]" entry of the
-// font database becomes "Family", listed once, in the given order.
-QStringList plainFontFamilies(const QStringList &families);
-
-// Window coordinates and sizes the window system can map (X11's are 16-bit);
-// within them no sum of the layout overflows.
-inline constexpr int kLargestWindowCoordinate = 32767;
-// The largest list text size: its row (5 pixels more) still fits a window.
-inline constexpr int kLargestListTextSize = kLargestWindowCoordinate - 5;
-// Stored window bounds held to what the window system can map; bounds off
-// the screen stay as they are.
-QRect storedWindowBounds(int left, int top, int width, int height);

@@ -1,5 +1,5 @@
-// The pane layout: edge locks on resizing, the layout rule that keeps the
-// search box, grip and editor beside the list, and the splitter grip.
+// The window's side of the pane layout: it applies the rules of PaneLayout to
+// the controls on resizing, on every layout pass and on grip drags.
 #include "mainwindow/doc.h"
 
 #include "mainwindow/NoteListBox.h"
@@ -8,32 +8,25 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
-#include <algorithm>
-
-// Horizontal locks move by the change of width from the controls' present
-// bounds (the splitter owns the list's and the editor's widths); vertical
-// locks are taken from the designed bounds so a tiny window loses nothing.
 void doc::applyEdgeLocks(const QSize &from, const QSize &to)
 {
     const bool wasInRule = m_inPaintRule;
     m_inPaintRule = true; // one layout pass at the end, not one per control
-    const int dW = to.width() - from.width();
-    const int dH = to.height() - kDesignedContentSize.height();
-    for (const Locked &l : m_locked) {
-        QRect g = l.widget->geometry();
-        if ((l.edges & LockLeft) && (l.edges & LockRight))
-            g.setWidth(std::max(0, g.width() + dW));
-        else if (l.edges & LockRight)
-            g.moveLeft(g.left() + dW);
-        if ((l.edges & LockTop) && (l.edges & LockBottom)) {
-            g.moveTop(l.designed.top());
-            g.setHeight(std::max(0, l.designed.height() + dH));
-        } else if (l.edges & LockBottom) {
-            g.moveTop(l.designed.top() + dH);
-        }
-        l.widget->setGeometry(g);
-    }
+    for (const LockedControl &l : m_locked)
+        l.widget->setGeometry(
+            lockedBounds(l.widget->geometry(), l.designed, l.edges, to.width() - from.width(), to.height()));
     m_inPaintRule = wasInRule;
+}
+
+void doc::setListWidth(int width)
+{
+    ListBox1->resize(width, ListBox1->height());
+    eFindField->resize(ListBox1->width(), eFindField->height());
+}
+
+void doc::setEditorLeft(int left)
+{
+    Field1->setGeometry(left, Field1->y(), m_content->width() - left - 8, Field1->height());
 }
 
 void doc::Event_Paint()
@@ -41,16 +34,13 @@ void doc::Event_Paint()
     if (m_inPaintRule || !m_content || !ListBox1 || !Field1)
         return;
     m_inPaintRule = true;
-    const int W = m_content->width();
-    // An editor narrower than 267 takes width back from the list.
-    if (Field1->width() < 267) {
-        ListBox1->resize(W - 288, ListBox1->height());
-        eFindField->resize(ListBox1->width(), eFindField->height());
-    }
-    const int w = ListBox1->width();
-    sliderectangle->move(w + 10, int(ListBox1->height() / 2.0 + 31));
-    const int left = w + 15;
-    Field1->setGeometry(left, Field1->y(), W - left - 8, Field1->height());
+    const Panes p = paneRule(m_content->width(), ListBox1->width(), ListBox1->height(), Field1->width());
+    if (p.listWidth != ListBox1->width())
+        setListWidth(p.listWidth);
+    // The list's own width (a widget may refuse a size) places the rest.
+    const Panes placed = panesBesideList(m_content->width(), ListBox1->width(), ListBox1->height());
+    sliderectangle->move(placed.gripLeft, placed.gripTop);
+    setEditorLeft(placed.editorLeft);
     m_inPaintRule = false;
 }
 
@@ -71,13 +61,10 @@ bool doc::sliderectangle_MouseDown(int, int)
 
 void doc::sliderectangle_MouseDrag(int, int)
 {
-    const int W = m_content->width();
-    const int gripLeft = std::clamp(m_mouseX, 150, std::max(150, W - 310));
+    const Panes p = panesBesideList(m_content->width(), draggedListWidth(m_content->width(), m_mouseX), 0);
     m_inPaintRule = true;
-    sliderectangle->move(gripLeft, sliderectangle->y());
-    ListBox1->resize(gripLeft - 10, ListBox1->height());
-    eFindField->resize(ListBox1->width(), eFindField->height());
-    const int left = ListBox1->width() + 15;
-    Field1->setGeometry(left, Field1->y(), W - left - 8, Field1->height());
+    sliderectangle->move(p.gripLeft, sliderectangle->y());
+    setListWidth(p.listWidth);
+    setEditorLeft(ListBox1->width() + 15);
     m_inPaintRule = false;
 }

@@ -1,20 +1,20 @@
 // How the note list presents the notes and answers the user: category
-// colours, the alarm mark, opening on click, renaming in place, re-sorting
-// by the keep-sorted mode, drag reorder, dropped files and the date sort.
+// colours and the category menu's ticks and names, the alarm mark, opening
+// on click, renaming in place, the date comparison, drag reorder and
+// dropped files.
 #include "mainwindow/doc.h"
 
 #include "mainwindow/NoteListBox.h"
+#include "mainwindow/NoteSorting.h"
 #include "mainwindow/WindowControls.h"
 #include "platform/Dates.h"
+#include "platform/Menus.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "store/Categories.h"
-#include "store/NoteSort.h"
 
 #include <QPainter>
 #include <QTextEdit>
-#include <QTimer>
-
 
 using store::NoteRow;
 
@@ -39,40 +39,15 @@ bool doc::ListBox1_CellBackgroundPaint(QPainter &g, int row, int column, const Q
     return false;
 }
 
+// The date sort's comparison, over the keys it computed before sorting.
 bool doc::ListBox1_CompareRows(int row1, int row2, int column, int &result)
 {
     if (column != NoteRow::DateCreated)
         return false;
-    const double k1 = platform::Val(ListBox1->Cell(row1, NoteRow::DateSortKey));
-    const double k2 = platform::Val(ListBox1->Cell(row2, NoteRow::DateSortKey));
+    const qint64 k1 = m_sorting->dateKey(row1);
+    const qint64 k2 = m_sorting->dateKey(row2);
     result = k2 < k1 ? 1 : (k1 < k2 ? -1 : 0);
     return true;
-}
-
-void doc::sortListBoxByColumn(int column)
-{
-    store::SortKey key;
-    if (column == NoteRow::Name)
-        key = store::SortKey::Name;
-    else if (column == NoteRow::Category)
-        key = store::SortKey::Category;
-    else if (column == NoteRow::DateCreated)
-        key = store::SortKey::Date;
-    else
-        return;
-    // The order (and for dates the keys and any repair) is worked out on a
-    // copy first; the rows then move in one step.
-    std::vector<NoteRow> rows = ListBox1->rows();
-    const store::SortOrder sorted = store::sortOrder(rows, key, platform::currentDateTime());
-    if (key == store::SortKey::Date)
-        for (int r = 0; r < int(rows.size()); ++r)
-            if (!(rows[r] == ListBox1->rows()[r]))
-                ListBox1->setRow(r, rows[r]);
-    ListBox1->sortRows(sorted.order);
-    if (sorted.repaired > 0) {
-        platform::services().beep();
-        platform::services().msgBox(store::kDateRepairMessage);
-    }
 }
 
 bool doc::ListBox1_CellClick(int row, int column, int x, int y)
@@ -87,7 +62,7 @@ bool doc::ListBox1_CellClick(int row, int column, int x, int y)
     LoadNote(row, true);
     if (clicked.isValid() && !ListBox1->CellBold(clicked.row()))
         ListBox1->keepSelectionOnThisPress(); // the open note could not be saved: it stays open
-    runPendingResort();
+    m_sorting->runPendingResort();
     if (clicked.isValid())
         rowclicked = clicked.row();
     return false;
@@ -101,30 +76,13 @@ void doc::ListBox1_DoubleClick()
 
 void doc::ListBox1_Change()
 {
-    // A note being loaded selects its row: re-sorting then would move rows
-    // under LoadNote's feet, so the re-sort waits until the load is done.
-    if (loadingnote) {
-        if (!m_resortPending) {
-            m_resortPending = true;
-            QTimer::singleShot(0, this, &doc::runPendingResort);
-        }
-        return;
-    }
-    m_resortPending = false;
-    resortByKeepSortedMode();
-}
-
-void doc::runPendingResort()
-{
-    if (!m_resortPending || loadingnote)
-        return;
-    ListBox1_Change();
+    m_sorting->selectionChanged();
 }
 
 bool doc::ListBox1_DragRow(int row)
 {
     Q_UNUSED(row);
-    pKeepNotesSorted.clear(); // the dragged order is the order now
+    settings.pKeepNotesSorted.clear(); // the dragged order is the order now
     return false;
 }
 
@@ -147,17 +105,53 @@ void doc::ListBox1_DropObject(const QStringList &files, int action)
         importasnewnote(path);
 }
 
+// ---- categories ----
+
+platform::MenuItem *doc::categoryItem(int index)
+{
+    // Looked up once: the label refresh runs for every painted list row.
+    QPointer<platform::MenuItem> &item = m_categoryItems[size_t(index)];
+    if (!item)
+        item = platform::sharedMenuBar()->find(QStringLiteral("NoteCategoryMenu"), index);
+    return item;
+}
+
+void doc::setthelabel()
+{
+    for (int k = 0; k < store::kCategoryCount; ++k) {
+        if (platform::MenuItem *item = categoryItem(k))
+            item->setChecked(false);
+    }
+    if (ListBox1->ListCount() == 0)
+        return;
+    const int r = mGetListboxRow(settings.pUniqueNoteNumberForOpenNote);
+    const std::optional<int> category = store::categoryOf(ListBox1->Cell(r, NoteRow::Category));
+    if (!category)
+        return; // no category: nothing ticked, the swatch keeps its colour
+    Rectangle1->setFillColor(QColor::fromRgb(store::kCategoryColors[size_t(*category)]));
+    if (platform::MenuItem *item = categoryItem(*category))
+        item->setChecked(true);
+}
+
+void doc::updatenotecategories()
+{
+    const std::array<QString, 10> names = settings.labelNameTexts();
+    for (int k = 1; k <= 10; ++k) {
+        if (platform::MenuItem *item = categoryItem(k))
+            item->setText(names[size_t(k - 1)]);
+    }
+}
+
 // ---- the category swatch beside the style bar ----
 
 void doc::Rectangle1_MouseEnter()
 {
     setCursor(Qt::PointingHandCursor);
-    const int row = mGetListboxRow(pUniqueNoteNumberForOpenNote);
-    const QString *names[] = {&LabelName1, &LabelName2, &LabelName3, &LabelName4, &LabelName5,
-                              &LabelName6, &LabelName7, &LabelName8, &LabelName9, &LabelName10};
+    const int row = mGetListboxRow(settings.pUniqueNoteNumberForOpenNote);
+    const std::array<QString, 10> names = settings.labelNameTexts();
     const auto category = store::categoryOf(ListBox1->Cell(row, NoteRow::Category));
     if (category && *category >= 1 && *category <= 10)
-        Rectangle1->setToolTip(*names[*category - 1]);
+        Rectangle1->setToolTip(names[size_t(*category - 1)]);
     else
         Rectangle1->setToolTip(QStringLiteral("No Category - Click To Set"));
 }
@@ -171,4 +165,9 @@ bool doc::Rectangle1_MouseDown(int, int)
 {
     // The note information sheet comes with the note store's sheets.
     return false;
+}
+
+void doc::importasnewnote(const QString &path)
+{
+    Q_UNUSED(path); // importing comes with the editing services
 }

@@ -19,10 +19,6 @@ namespace store {
 // Shown by the main window when a note body file turns out to be damaged.
 inline const QString kNoteTextLostMessage =
     QStringLiteral("An error occurred when loading the current note. The note text was lost.");
-// Shown when the open note's text could not be written (a full disk, a
-// folder without write access); the file keeps its last saved text.
-inline const QString kNoteNotSavedMessage =
-    QStringLiteral("An error occurred when saving the current note. Its last saved text was kept.");
 
 inline const QString kNoteFolderName = QStringLiteral("Tessaline Files");
 

@@ -64,7 +64,9 @@ std::vector<int> textOrder(const std::vector<NoteRow> &rows, int column)
     return stableOrder(keys);
 }
 
-std::vector<int> dateOrder(std::vector<NoteRow> &rows, const QDateTime &now, int *repaired)
+} // namespace
+
+std::vector<qint64> dateSortKeys(std::vector<NoteRow> &rows, const QDateTime &now, int *repaired)
 {
     const QString today = platform::longDate(now.date());
     const qint64 nowKey = now.toSecsSinceEpoch();
@@ -89,10 +91,8 @@ std::vector<int> dateOrder(std::vector<NoteRow> &rows, const QDateTime &now, int
         row.dateSortKey() = QString::number(key);
         keys.push_back(key);
     }
-    return stableOrder(keys);
+    return keys;
 }
-
-} // namespace
 
 std::optional<QDateTime> dateCreatedMoment(const QString &text, const QDateTime &now)
 {
@@ -123,26 +123,10 @@ SortOrder sortOrder(std::vector<NoteRow> &rows, SortKey key, const QDateTime &no
         result.order = textOrder(rows, NoteRow::Category);
         break;
     case SortKey::Date:
-        result.order = dateOrder(rows, now, &result.repaired);
+        result.order = stableOrder(dateSortKeys(rows, now, &result.repaired));
         break;
     }
     return result;
-}
-
-void applyOrder(std::vector<NoteRow> &rows, const std::vector<int> &order)
-{
-    std::vector<NoteRow> sorted;
-    sorted.reserve(order.size());
-    for (int i : order)
-        sorted.push_back(std::move(rows[size_t(i)]));
-    rows = std::move(sorted);
-}
-
-int sortRows(std::vector<NoteRow> &rows, SortKey key, const QDateTime &now)
-{
-    const SortOrder sorted = sortOrder(rows, key, now);
-    applyOrder(rows, sorted.order);
-    return sorted.repaired;
 }
 
 } // namespace store

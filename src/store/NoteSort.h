@@ -56,6 +56,12 @@ struct SortOrder
     int repaired = 0;
 };
 
+// The date sort's keys (seconds since the epoch), read once per distinct
+// date created: an unreadable date is replaced for good by `now`'s long date
+// (counted in `repaired`) and keyed as `now`; each row's key is also written
+// into its date sort key cell.
+std::vector<qint64> dateSortKeys(std::vector<NoteRow> &rows, const QDateTime &now, int *repaired);
+
 // Works out the order of a sort by `key` without moving the rows.
 // Names and categories compare as text, case ignored (so category "10" comes
 // between "1" and "2"). For the date, every row's date created is read once
@@ -63,11 +69,5 @@ struct SortOrder
 // each row's key (seconds since the epoch) is written into its date sort key
 // cell; then the rows are ordered by those keys.
 SortOrder sortOrder(std::vector<NoteRow> &rows, SortKey key, const QDateTime &now);
-
-// Puts the rows in the given order (new row i = old row order[i]).
-void applyOrder(std::vector<NoteRow> &rows, const std::vector<int> &order);
-
-// sortOrder, then applyOrder; returns the number of repaired dates.
-int sortRows(std::vector<NoteRow> &rows, SortKey key, const QDateTime &now);
 
 } // namespace store

@@ -93,7 +93,7 @@ void readSettingsFile(XMLPreferences &prefs, SavedSettings &s)
     s.defaultsize = prefs.GetPrefInteger(QStringLiteral("DefaultSize"), 11);
     s.thelastdefaultcolor = getColour(prefs, QStringLiteral("TheLastDefaultColor"), kNamedColour, rgb(0, 0, 0));
     for (int i = 0; i < 10; ++i)
-        s.LabelName[i] = prefs.GetPrefString(QStringLiteral("LabelName") + QString::number(i + 1), defaultLabelNames()[i]);
+        *s.labelNames()[size_t(i)] = prefs.GetPrefString(QStringLiteral("LabelName") + QString::number(i + 1), defaultLabelNames()[i]);
     for (int n = 1; n <= 6; ++n) {
         s.customcolorname[n - 1] =
             prefs.GetPrefString(customNameKey(n), QStringLiteral("Favorite Color ") + QString::number(n));
@@ -133,7 +133,7 @@ bool writeSettingsFile(XMLPreferences &prefs, const SavedSettings &s)
     prefs.SetPrefInteger(QStringLiteral("DefaultSize"), s.defaultsize);
     setColour(prefs, QStringLiteral("TheLastDefaultColor"), kNamedColour, s.thelastdefaultcolor);
     for (int i = 0; i < 10; ++i)
-        prefs.SetPrefString(QStringLiteral("LabelName") + QString::number(i + 1), s.LabelName[i]);
+        prefs.SetPrefString(QStringLiteral("LabelName") + QString::number(i + 1), s.labelNameTexts()[size_t(i)]);
     for (int n = 1; n <= 6; ++n) {
         prefs.SetPrefString(customNameKey(n), s.customcolorname[n - 1]);
         setColour(prefs, customColourBase(n), kFavouriteColour, s.customcolor[n - 1]);

@@ -46,10 +46,24 @@ struct SavedSettings
     QString defaultfont;
     int defaultsize = 0;
     Rgb thelastdefaultcolor = rgb(0, 0, 0);
-    std::array<QString, 10> LabelName;   // categories 1 to 10 at indexes 0 to 9
+    // The names of categories 1 to 10.
+    QString LabelName1, LabelName2, LabelName3, LabelName4, LabelName5;
+    QString LabelName6, LabelName7, LabelName8, LabelName9, LabelName10;
     std::array<QString, 6> customcolorname;
     std::array<Rgb, 6> customcolor{rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0),
                                     rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0)};
+
+    // The category names 1 to 10 in order (at indexes 0 to 9).
+    std::array<QString *, 10> labelNames()
+    {
+        return {&LabelName1, &LabelName2, &LabelName3, &LabelName4, &LabelName5,
+                &LabelName6, &LabelName7, &LabelName8, &LabelName9, &LabelName10};
+    }
+    std::array<QString, 10> labelNameTexts() const
+    {
+        return {LabelName1, LabelName2, LabelName3, LabelName4, LabelName5,
+                LabelName6, LabelName7, LabelName8, LabelName9, LabelName10};
+    }
 };
 
 // The default names of categories 1 to 10.

@@ -19,7 +19,6 @@ public:
     using MessageSink = std::function<void(const QString &)>;
 
     explicit XMLPreferences(MessageSink messages = {});
-    void setMessageSink(MessageSink messages) { m_messages = std::move(messages); }
 
     // Binds the store to the file `name` in the Preferences folder, with a
     // fresh dictionary loaded from the file when it exists. An empty name
@@ -51,7 +50,6 @@ public:
     QString boundFile() const { return m_prefFile; }
     // The values of the bound file (empty when unbound).
     const PlistDict &values() const;
-    bool loadFailed() const { return m_loadFailed; }
 
     // The messages, word for word.
     static QString messageLookupFailed(const QString &name);

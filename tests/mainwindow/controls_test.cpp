@@ -175,11 +175,11 @@ TEST_F(ControlsTest, ToolbarNewNoteAndDeleteRunTheirNoteCommands)
     w->DocToolbar1->AddNote->trigger();
     EXPECT_EQ(w->ListBox1->ListCount(), before + 1);
 
-    w->showconfirmdialog = true; // deleting waits for the confirmation sheet
+    w->settings.showconfirmdialog = true; // deleting waits for the confirmation sheet
     w->DocToolbar1->DeleteNote->trigger();
     EXPECT_EQ(w->ListBox1->ListCount(), before + 1);
 
-    w->showconfirmdialog = false;
+    w->settings.showconfirmdialog = false;
     w->DocToolbar1->DeleteNote->trigger();
     EXPECT_EQ(w->ListBox1->ListCount(), before);
     // The flexible space does nothing.

@@ -1,7 +1,9 @@
 // The main window's start-up and closing, and the note life cycle, through
 // real files in the test's private home: settings and note index written at
 // close and read at the next start, body files, the Trash.
+#include "mainwindow/DocFonts.h"
 #include "mainwindow/NoteListBox.h"
+#include "mainwindow/OpenNote.h"
 #include "mainwindow/WindowControls.h"
 #include "mainwindow/doc.h"
 #include "platform/Dates.h"
@@ -136,7 +138,7 @@ TEST_F(NoteLife, StartUpSizesAndDefaultsFromTheSettingsFile)
         if (c.settings)
             writePlist(store::kSettingsFileName, c.settings);
         auto w = start();
-        EXPECT_EQ(w->defaultsize, c.defaultSize);
+        EXPECT_EQ(w->settings.defaultsize, c.defaultSize);
         EXPECT_EQ(w->ListBox1->width(), c.listWidth);
         EXPECT_EQ(w->eFindField->width(), c.searchWidth);
         EXPECT_EQ(w->ListBox1->textSize(), c.textSize);
@@ -144,11 +146,11 @@ TEST_F(NoteLife, StartUpSizesAndDefaultsFromTheSettingsFile)
         EXPECT_EQ(w->ListBox1->heading(0), "Note Title");
         // A settings file that lacks the keys turns the options on; a first
         // start (no file at all) leaves them off.
-        EXPECT_EQ(w->autoversioncheck, bool(c.settings));
-        EXPECT_EQ(w->findinallnotes, bool(c.settings));
-        EXPECT_TRUE(w->showconfirmdialog);
-        EXPECT_EQ(w->LabelName10, "Navy");
-        EXPECT_EQ(w->customcolorname[5], "Favorite Color 6");
+        EXPECT_EQ(w->settings.autoversioncheck, bool(c.settings));
+        EXPECT_EQ(w->settings.findinallnotes, bool(c.settings));
+        EXPECT_TRUE(w->settings.showconfirmdialog);
+        EXPECT_EQ(w->settings.LabelName10, "Navy");
+        EXPECT_EQ(w->settings.customcolorname[5], "Favorite Color 6");
         w.reset();
     }
 }
@@ -197,7 +199,7 @@ TEST_F(NoteLife, FirstStartMakesOneUntitledNoteAndCloseWritesBothFiles)
     ASSERT_EQ(w->ListBox1->ListCount(), 1);
     EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), "Untitled Note");
     EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::NoteNumber), "1");
-    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 1);
+    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 1);
     EXPECT_TRUE(w->ListBox1->CellBold(0));
     EXPECT_EQ(w->ListBox1->ListIndex(), 0);
     QCoreApplication::processEvents(); // the new row reaches the note index on the next turn
@@ -275,7 +277,7 @@ TEST_F(NoteLife, ARestartBringsBackTheSameNotesAndTheNoteOpenLast)
             return out;
         }()) << col;
     EXPECT_EQ(column(w->ListBox1, NoteRow::Category), (QStringList{"", "3", "10"}));
-    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 2);
+    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 2);
     EXPECT_TRUE(w->ListBox1->CellBold(1));
     EXPECT_EQ(w->Field1->toPlainText(), "second\nnote text");
     EXPECT_EQ(w->Field1->textCursor().position(), 3);
@@ -300,7 +302,7 @@ TEST_F(NoteLife, AStoredOpenNoteThatNoRowHoldsReopensTheFirstRow)
         p.SetPrefString("NoteFileName2", "8");
     });
     auto w = start();
-    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 7);
+    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 7);
     EXPECT_TRUE(w->ListBox1->CellBold(0));
     EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::AlarmTime), "No Time");
 }
@@ -311,7 +313,7 @@ TEST_F(NoteLife, CreateSwitchDeleteToTheTrashAndReuseTheNumber)
     type(w->Field1, "one", 1);
     w->createblanknote();
     EXPECT_EQ(column(w->ListBox1, NoteRow::NoteNumber), (QStringList{"1", "2"}));
-    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 2);
+    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 2);
     EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::AlarmTime), "No Time");
     EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::DateCreated), platform::longDate(platform::currentDateTime().date()));
     EXPECT_TRUE(w->Field1->toPlainText().isEmpty());
@@ -330,7 +332,7 @@ TEST_F(NoteLife, CreateSwitchDeleteToTheTrashAndReuseTheNumber)
     type(w->Field1, "one, edited", 0);
     w->deletethecurrentfile();
     EXPECT_EQ(column(w->ListBox1, NoteRow::NoteNumber), (QStringList{"2"}));
-    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 2);
+    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 2);
     EXPECT_EQ(w->Field1->toPlainText(), "two");
     EXPECT_FALSE(QFileInfo::exists(store::noteBodyPath("1")));
     const QByteArray trashed = testenv::readFile(trashFolder() + "/1");
@@ -363,7 +365,7 @@ TEST_F(NoteLife, ANoteWhoseFileCannotGoToTheTrashKeepsItsRow)
     w->deletethecurrentfile();
     EXPECT_EQ(services().messages, QStringList{doc::kNoteNotTrashedMessage});
     EXPECT_EQ(column(w->ListBox1, NoteRow::NoteNumber), (QStringList{"1", "2"}));
-    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 1);
+    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 1);
     EXPECT_EQ(w->Field1->toPlainText(), "still here");
     EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath("1")));
     QFile::remove(trash);
@@ -379,7 +381,7 @@ TEST_F(NoteLife, EveryNewNoteStartsInOneInstalledFamily)
     };
     const QString first = typedFont();
     EXPECT_TRUE(QFontDatabase::hasFamily(first)) << first.toStdString();
-    EXPECT_EQ(first, w->defaultFontFamily());
+    EXPECT_EQ(first, DocFonts::installedFamilyFor(w->settings.defaultfont));
     w->createblanknote();
     EXPECT_EQ(typedFont(), first);
     w->createblanknote();
@@ -413,17 +415,17 @@ TEST_F(NoteLife, LoadNoteRowsAndCarets)
     w->LoadNote(2, false);
     EXPECT_EQ(w->Field1->textCursor().position(), 10); // past the end: held inside the text
     w->LoadNote(7, false);                             // past the last row: row 0
-    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 1);
+    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 1);
     EXPECT_FALSE(w->loadingnote);
 }
 
 TEST_F(NoteLife, SavingANoteWhoseNumberIsInNoRowLeavesTheOtherRowsAlone)
 {
     auto w = start();
-    w->pUseAbbreviatedNoteAsName = true;
+    w->settings.pUseAbbreviatedNoteAsName = true;
     w->ListBox1->setCell(0, NoteRow::Name, "Keep me");
     w->ListBox1->setCell(0, NoteRow::Caret, "4");
-    w->pUniqueNoteNumberForOpenNote = 99;
+    w->settings.pUniqueNoteNumberForOpenNote = 99;
     type(w->Field1, "stray text", 6);
     w->closecurrentnote();
     EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), "Keep me");
@@ -438,7 +440,7 @@ TEST_F(NoteLife, SavingANoteWhoseNumberIsInNoRowLeavesTheOtherRowsAlone)
 TEST_F(NoteLife, AbbreviatedNamesTakeTheStartOfTheText)
 {
     auto w = start();
-    w->pUseAbbreviatedNoteAsName = true;
+    w->settings.pUseAbbreviatedNoteAsName = true;
     const QString euro = QString::fromUtf8("\xE2\x82\xAC");
     struct Case
     {
@@ -452,7 +454,7 @@ TEST_F(NoteLife, AbbreviatedNamesTakeTheStartOfTheText)
         w->closecurrentnote();
         EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), c.name);
     }
-    w->pUseAbbreviatedNoteAsName = false;
+    w->settings.pUseAbbreviatedNoteAsName = false;
     type(w->Field1, "changed", 0);
     w->closecurrentnote();
     EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), QString(38, 'a'));
@@ -503,13 +505,13 @@ TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
     ASSERT_TRUE(QFile::rename(path, path + ".aside"));
     ASSERT_TRUE(QDir().mkpath(path));
     auto staysOnNote1 = [&] {
-        EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 1);
+        EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 1);
         EXPECT_EQ(w->ListBox1->ListCount(), 2);
         EXPECT_TRUE(w->ListBox1->CellBold(0));
         EXPECT_EQ(w->ListBox1->ListIndex(), 0);
         EXPECT_EQ(w->Field1->toPlainText(), typed);
     };
-    const QString notSaved = doc::noteNotSavedMessage(true, false);
+    const QString notSaved = OpenNote::notSavedMessage(true, false);
     EXPECT_NE(notSaved.indexOf("still in the window"), -1);
 
     // Neither a switch, a new note, a delete nor a click on another row leaves it.
@@ -531,7 +533,7 @@ TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
     staysOnNote1();
     w->Field1->insertPlainText("more ");
     EXPECT_FALSE(w->close());
-    EXPECT_EQ(services().messages, QStringList(2, doc::noteNotSavedMessage(true, true)));
+    EXPECT_EQ(services().messages, QStringList(2, OpenNote::notSavedMessage(true, true)));
     EXPECT_TRUE(w->close());
     EXPECT_EQ(services().messages.size(), 2);
     EXPECT_EQ(testenv::readFile(path + ".aside"),
@@ -564,15 +566,15 @@ TEST_F(NoteLife, ANoteNeverSavedIsNotSaidToKeepSavedText)
     w->Field1->insertPlainText("only here");
 
     // Pauses that keep failing tell it once.
-    w->typingPauseTimer()->action();
-    w->typingPauseTimer()->action();
-    EXPECT_EQ(services().messages, QStringList{doc::noteNotSavedMessage(false, false)});
+    w->openNote().typingPauseTimer()->action();
+    w->openNote().typingPauseTimer()->action();
+    EXPECT_EQ(services().messages, QStringList{OpenNote::notSavedMessage(false, false)});
     EXPECT_EQ(services().messages.first().indexOf("saved last"), -1);
 
     services().messages.clear();
     EXPECT_FALSE(w->close());
     EXPECT_EQ(w->Field1->toPlainText(), "only here");
-    EXPECT_EQ(services().messages, QStringList{doc::noteNotSavedMessage(false, true)});
+    EXPECT_EQ(services().messages, QStringList{OpenNote::notSavedMessage(false, true)});
     EXPECT_TRUE(w->close());
     EXPECT_EQ(services().messages.size(), 1);
 }
@@ -596,14 +598,14 @@ TEST_F(NoteLife, TheCloseForASignalQuitsEvenWhenTheNoteCannotBeSaved)
 TEST_F(NoteLife, TypingInANewNoteReachesTheDiskWithoutAClose)
 {
     auto w = start();
-    EXPECT_FALSE(w->typingPauseTimer()->isActive()); // loading a note is no typing
+    EXPECT_FALSE(w->openNote().typingPauseTimer()->isActive()); // loading a note is no typing
     w->createblanknote();
-    EXPECT_FALSE(w->typingPauseTimer()->isActive());
+    EXPECT_FALSE(w->openNote().typingPauseTimer()->isActive());
     w->Field1->insertPlainText("typed before the kill");
-    ASSERT_TRUE(w->typingPauseTimer()->isActive());
-    EXPECT_EQ(w->typingPauseTimer()->period(), 500);
-    EXPECT_EQ(w->typingPauseTimer()->mode(), platform::Timer::Single);
-    w->typingPauseTimer()->action(); // the pause passes
+    ASSERT_TRUE(w->openNote().typingPauseTimer()->isActive());
+    EXPECT_EQ(w->openNote().typingPauseTimer()->period(), 500);
+    EXPECT_EQ(w->openNote().typingPauseTimer()->mode(), platform::Timer::Single);
+    w->openNote().typingPauseTimer()->action(); // the pause passes
     QCoreApplication::processEvents();
 
     // On disk now, with no close: the body file and the row of note 2.
@@ -737,10 +739,23 @@ TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
               QStringList{"Tessaline was unable to recognise the date on some notes. These notes have had their dates "
                           "set to today's date."});
     EXPECT_EQ(list->Cell(2, NoteRow::DateCreated), platform::longDate(platform::currentDateTime().date()));
+    // The date sort's comparison orders rows by their dates' keys and leaves other columns to the text order.
+    const struct
+    {
+        int row1, row2, result;
+    } comparisons[] = {{0, 1, -1}, {1, 0, 1}, {2, 3, 0}, {3, 1, 1}};
+    for (const auto &c : comparisons) {
+        int result = 99;
+        EXPECT_TRUE(w->ListBox1_CompareRows(c.row1, c.row2, NoteRow::DateCreated, result));
+        EXPECT_EQ(result, c.result) << c.row1 << " against " << c.row2;
+    }
+    int untouched = 99;
+    EXPECT_FALSE(w->ListBox1_CompareRows(0, 1, NoteRow::Name, untouched));
+    EXPECT_EQ(untouched, 99);
 
     // Keep sorted by name: on and sorted; a new note lands in its sorted place and is numbered there.
     w->_SortNotesKeepNotesSortedByName_Action();
-    EXPECT_EQ(w->pKeepNotesSorted, "Name");
+    EXPECT_EQ(w->settings.pKeepNotesSorted, "Name");
     EXPECT_EQ(column(list, NoteRow::Name), (QStringList{"Apple", "fig", "kiwi", "pear"}));
     w->createblanknote();
     EXPECT_EQ(column(list, NoteRow::Name), (QStringList{"Apple", "fig", "kiwi", "pear", "Untitled Note"}));
@@ -749,16 +764,16 @@ TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
     EXPECT_EQ(column(list, NoteRow::Name),
               (QStringList{"fig", "kiwi", "pear", "Untitled Note", "Untitled Note", "zucchini"}));
     EXPECT_EQ(list->Cell(4, NoteRow::NoteNumber), "6");
-    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 6);
+    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 6);
 
     // A one-off sort by another key switches it off; choosing the mode's item twice turns it on, then off.
     w->_FileSortNotesByDate_Action();
-    EXPECT_EQ(w->pKeepNotesSorted, "");
+    EXPECT_EQ(w->settings.pKeepNotesSorted, "");
     w->_SortNotesKeepNotesSortedByCategory_Action();
-    EXPECT_EQ(w->pKeepNotesSorted, "Category");
+    EXPECT_EQ(w->settings.pKeepNotesSorted, "Category");
     const QStringList byCategory = column(list, NoteRow::Name);
     w->_SortNotesKeepNotesSortedByCategory_Action();
-    EXPECT_EQ(w->pKeepNotesSorted, "");
+    EXPECT_EQ(w->settings.pKeepNotesSorted, "");
     EXPECT_EQ(column(list, NoteRow::Name), byCategory);
     EXPECT_EQ(services().beeps, 1); // the repaired dates stay repaired
 }
@@ -788,7 +803,7 @@ TEST_F(NoteLife, CategoryMenuSwatchAndNames)
         EXPECT_FALSE(item(k)->isChecked()) << k;
     EXPECT_EQ(w->Rectangle1->fillColor(), QColor(0x7F, 0x7F, 0x7F));
 
-    w->LabelName1 = "Urgent";
+    w->settings.LabelName1 = "Urgent";
     w->updatenotecategories();
     EXPECT_EQ(item(1)->text(), "Urgent");
     EXPECT_EQ(item(0)->text(), "None");

@@ -24,7 +24,7 @@ protected:
 
     void setRows(std::vector<store::NoteRow> rows)
     {
-        w->pKeepNotesSorted.clear();
+        w->settings.pKeepNotesSorted.clear();
         w->ListBox1->setRows(std::move(rows));
         w->ListBox1->clearBold();
         w->ListBox1->setListIndex(-1);
@@ -124,23 +124,23 @@ TEST_F(NoteListTest, AClickOpensTheClickedNoteEvenWhenKeepSortedMovesIt)
     // sorted by name; the click's re-sort moves every row.
     setRows({note("Zebra", 1), note("Banana", 2), note("Cherry", 3)});
     w->LoadNote(0, false);
-    w->pKeepNotesSorted = "Name";
+    w->settings.pKeepNotesSorted = "Name";
 
     click(1); // Banana
-    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 2);
+    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 2);
     EXPECT_EQ(names(), (QStringList{"Banana", "Cherry", "Zebra"}));
     EXPECT_EQ(w->ListBox1->ListIndex(), 0);
     EXPECT_TRUE(w->ListBox1->CellBold(0));
     EXPECT_FALSE(w->ListBox1->CellBold(2));
     QCoreApplication::processEvents();
     EXPECT_EQ(names(), (QStringList{"Banana", "Cherry", "Zebra"}));
-    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 2);
+    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 2);
 }
 
 TEST_F(NoteListTest, ADoubleClickRenamesTheClickedNoteInPlace)
 {
     setRows({note("Apple", 1), note("Melon", 2), note("Kiwi", 3)});
-    w->pKeepNotesSorted = "Name";
+    w->settings.pKeepNotesSorted = "Name";
     w->LoadNote(0, false);
     QCoreApplication::processEvents();
     ASSERT_EQ(names(), (QStringList{"Apple", "Kiwi", "Melon"}));
@@ -156,17 +156,17 @@ TEST_F(NoteListTest, ADoubleClickRenamesTheClickedNoteInPlace)
 
     // The name is kept as typed and not re-sorted until the selection changes.
     EXPECT_EQ(names(), (QStringList{"Apple", "Kiwi", "Banana"}));
-    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 2);
+    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 2);
     click(0);
     EXPECT_EQ(names(), (QStringList{"Apple", "Banana", "Kiwi"}));
-    EXPECT_EQ(w->pUniqueNoteNumberForOpenNote, 1);
+    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 1);
 }
 
 TEST_F(NoteListTest, DraggingARowReordersAndSwitchesKeepSortedOff)
 {
     setRows({note("Apple", 1), note("Kiwi", 2), note("Melon", 3), note("Pear", 4)});
     w->LoadNote(0, false);
-    w->pKeepNotesSorted = "Name";
+    w->settings.pKeepNotesSorted = "Name";
 
     QWidget *vp = w->ListBox1->viewport();
     const QPoint from = rowCenter(0);
@@ -179,7 +179,7 @@ TEST_F(NoteListTest, DraggingARowReordersAndSwitchesKeepSortedOff)
     }
     QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
 
-    EXPECT_TRUE(w->pKeepNotesSorted.isEmpty());
+    EXPECT_TRUE(w->settings.pKeepNotesSorted.isEmpty());
     EXPECT_EQ(names(), (QStringList{"Kiwi", "Melon", "Apple", "Pear"}));
     EXPECT_EQ(w->ListBox1->ListIndex(), 2); // the dragged note stays selected
     // The dragged order stays when the selection changes.
@@ -234,8 +234,8 @@ TEST_F(NoteListTest, TheSwatchHelpTagNamesTheOpenNotesCategory)
     {
         QString category, helpTag;
     };
-    w->LabelName3 = "Yellow";
-    w->LabelName10 = "Navy";
+    w->settings.LabelName3 = "Yellow";
+    w->settings.LabelName10 = "Navy";
     const Case cases[] = {
         {"3", "Yellow"}, {"10", "Navy"}, {"0", "No Category - Click To Set"},
         {"", "No Category - Click To Set"}, {"11", "No Category - Click To Set"},
@@ -243,7 +243,7 @@ TEST_F(NoteListTest, TheSwatchHelpTagNamesTheOpenNotesCategory)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.category.toStdString());
         setRows({note("a", 5), note("b", 7, c.category)});
-        w->pUniqueNoteNumberForOpenNote = 7;
+        w->settings.pUniqueNoteNumberForOpenNote = 7;
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         QApplication::sendEvent(w->Rectangle1, &enter);
         EXPECT_EQ(w->Rectangle1->toolTip(), c.helpTag);
@@ -254,8 +254,8 @@ TEST_F(NoteListTest, TheSwatchHelpTagNamesTheOpenNotesCategory)
     }
     // After a category name changes, the next entry shows the new name.
     setRows({note("a", 5, "3")});
-    w->pUniqueNoteNumberForOpenNote = 5;
-    w->LabelName3 = "Lemon";
+    w->settings.pUniqueNoteNumberForOpenNote = 5;
+    w->settings.LabelName3 = "Lemon";
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QApplication::sendEvent(w->Rectangle1, &enter);
     EXPECT_EQ(w->Rectangle1->toolTip(), "Lemon");

@@ -42,6 +42,21 @@ QString longDate(int y, int m, int d)
 
 } // namespace
 
+namespace {
+
+// Sorts the rows into the order sortOrder works out; the number of repaired dates.
+int sortRows(std::vector<NoteRow> &rows, SortKey key, const QDateTime &now)
+{
+    const SortOrder sorted = sortOrder(rows, key, now);
+    std::vector<NoteRow> out;
+    for (int i : sorted.order)
+        out.push_back(rows[size_t(i)]);
+    rows = std::move(out);
+    return sorted.repaired;
+}
+
+} // namespace
+
 TEST(NoteSort, NamesAscendIgnoringCaseAndEqualNamesKeepTheirOrder)
 {
     std::vector<NoteRow> rows{row("pear", "1"), row("Apple", "2"), row("apple", "3"), row("Banana", "4"),

@@ -56,7 +56,7 @@ TEST_F(Settings, WritesAllKeysInOrderWithTheirKinds)
     s.thelasttextcolor = rgb(255, 0, 0);
     s.customcolor[2] = rgb(1, 2, 3);
     s.customcolorname[2] = QStringLiteral("Mine");
-    s.LabelName[0] = QStringLiteral("Urgent");
+    s.LabelName1 = QStringLiteral("Urgent");
     ASSERT_TRUE(writeSettingsFile(prefs, s));
     const PlistDict d = onDisk();
 
@@ -114,8 +114,8 @@ TEST_F(Settings, EmptyDictionaryGivesEveryDefault)
     EXPECT_EQ(s.defaultbold, QStringLiteral("false"));
     EXPECT_EQ(s.defaultfont, QStringLiteral("SmallSystem"));
     EXPECT_EQ(s.defaultsize, 11);
-    EXPECT_EQ(s.LabelName, defaultLabelNames());
-    EXPECT_EQ(s.LabelName[9], QStringLiteral("Navy"));
+    EXPECT_EQ(s.labelNameTexts(), defaultLabelNames());
+    EXPECT_EQ(s.LabelName10, QStringLiteral("Navy"));
     EXPECT_EQ(s.customcolorname[5], QStringLiteral("Favorite Color 6"));
     EXPECT_TRUE(messages.isEmpty());
     // Written back at once, in the codec's form, keeping the foreign key.

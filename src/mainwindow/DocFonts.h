@@ -1,0 +1,31 @@
+// The installed fonts as the main window offers them: the Font menu and the
+// font box filled with plain family names, the tags through which stored
+// font names are mapped, and the family new notes start in.
+#pragma once
+
+#include "store/StyleRun.h"
+
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+
+// Font family names as users know them: a "Family [Foundry]" entry of the
+// font database becomes "Family", listed once, in the given order.
+QStringList plainFontFamilies(const QStringList &families);
+
+class DocFonts
+{
+public:
+    // Fills the Font menu and `fontBox` with the installed families.
+    void listFonts(QComboBox *fontBox);
+    // The Font menu's items as listFonts made them (caption, canonical name).
+    const store::FontTags &tags() const { return m_tags; }
+    // The family a font name stands for when it is installed, else the
+    // installed family the desktop draws it in, so new notes never store a
+    // family that is not there.
+    static QString installedFamilyFor(const QString &fontName);
+
+private:
+    store::FontTags m_tags;
+};

@@ -1,0 +1,54 @@
+// Keeps the note index file in step with the note list: every change of the
+// list arms a write for the next turn of the event loop (so a burst of
+// changes writes once), the write happens only when what the file stores
+// differs from what was written last, and a failing write is reported once
+// until a write succeeds again.
+#pragma once
+
+#include "store/NoteRow.h"
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class NoteListBox;
+class QTimer;
+namespace store {
+class XMLPreferences;
+}
+
+class NoteIndexWriter : public QObject
+{
+    Q_OBJECT
+public:
+    NoteIndexWriter(NoteListBox &list, std::function<store::XMLPreferences &()> prefs, QObject *parent);
+
+    // The rows just read from the file (`written`: the file holds them as they are).
+    void loaded(const std::vector<store::NoteRow> &rows, bool written);
+    // Writes the list now. False when the file could not be saved.
+    bool write(bool legacyLayout);
+    // Writes the list when what the file stores (each row's name, number,
+    // category, caret, date created and alarm time, in list order) changed.
+    void writeIfChanged();
+    // No more writes on change (the run is ending).
+    void stop();
+    // True while a write runs after an earlier one failed: the store's
+    // messages stay unshown.
+    bool quiet() const { return m_quiet; }
+
+private:
+    using IndexCells = std::vector<std::array<QString, 6>>;
+    static IndexCells indexCellsOf(const std::vector<store::NoteRow> &rows);
+    void listChanged();
+
+    NoteListBox &m_list;
+    std::function<store::XMLPreferences &()> m_prefs;
+    QTimer *m_timer = nullptr;
+    IndexCells m_written; // the note index as last written
+    bool m_hasWritten = false;
+    bool m_failing = false;
+    bool m_quiet = false;
+    bool m_stopped = false;
+};

@@ -1,0 +1,45 @@
+// The order of the note list: the one-off sorts by name, category and date
+// created (the date sort computes its keys and repairs unreadable dates
+// first), the keep-sorted mode with its re-sort after every selection, and
+// the Keep Notes Sorted By choices.
+#pragma once
+
+#include "store/NoteSort.h"
+
+#include <QtGlobal>
+
+#include <vector>
+
+class doc;
+
+class NoteSorting
+{
+public:
+    explicit NoteSorting(doc &window);
+
+    // A one-off sort by `key`: the keep-sorted mode stays only when it is
+    // that key's, then the list is sorted.
+    void sortBy(store::SortKey key);
+    // Sorts the list ascending by `key`. For the date the keys are computed
+    // and unreadable dates repaired once before sorting (one beep and
+    // message when any was), and the rows are ordered by ListBox1_CompareRows.
+    void sortList(store::SortKey key);
+    // The date sort's key of `row` while a date sort runs, else the one its
+    // date sort key cell holds.
+    qint64 dateKey(int row) const;
+    // Re-sorts by the keep-sorted mode ("Category", "Date", "Name"; else none).
+    void resortByKeepSortedMode();
+    // A Keep Notes Sorted By choice: the current mode's switches keeping
+    // sorted off; another sets its mode and sorts.
+    void keepSortedBy(store::SortKey key);
+    // The list's selection changed: re-sorts by the keep-sorted mode, after
+    // the load when a note is being loaded (its rows must stay put until then).
+    void selectionChanged();
+    // The re-sort a load put off, run now when one is pending.
+    void runPendingResort();
+
+private:
+    doc &w;
+    std::vector<qint64> m_dateKeys;
+    bool m_resortPending = false;
+};

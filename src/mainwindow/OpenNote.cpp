@@ -1,0 +1,176 @@
+#include "mainwindow/OpenNote.h"
+
+#include "mainwindow/DocFonts.h"
+#include "mainwindow/NoteListBox.h"
+#include "mainwindow/doc.h"
+#include "platform/AtomicFile.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "platform/Timer.h"
+#include "store/EditorText.h"
+#include "store/NoteList.h"
+
+#include <QFileInfo>
+#include <QScopedValueRollback>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+using store::NoteRow;
+
+namespace {
+// How long typing pauses before the open note's text is saved.
+constexpr int kTypingPauseMs = 500;
+} // namespace
+
+OpenNote::OpenNote(doc &window)
+    : w(window)
+{
+    m_typingPause = new platform::Timer(&w, kTypingPauseMs, platform::Timer::Off);
+    m_typingPause->setObjectName(QStringLiteral("typingPauseTimer"));
+    m_typingPause->action = [this] { saveAfterTypingPause(); };
+}
+
+void OpenNote::open(const QString &noteNumber)
+{
+    const store::NoteBodyLoad load = m_guard.open(noteNumber, w.fonts().tags());
+    m_hasFile = load.status != store::NoteBodyStatus::Missing;
+    const QScopedValueRollback quiet(m_writingEditor, true);
+    if (load.status == store::NoteBodyStatus::Damaged)
+        platform::services().msgBox(store::kNoteTextLostMessage);
+    // A missing, damaged or unreadable file leaves an empty editor, never the
+    // previous note's text under this note's number.
+    store::setStyledText(*w.Field1->document(),
+                         load.status == store::NoteBodyStatus::Loaded ? load.runs : store::StyledText());
+}
+
+void OpenNote::placeCaret(const QString &caretCell)
+{
+    const QString text = w.Field1->toPlainText();
+    const int length = store::characterPosition(text, int(text.size()));
+    const double stored = platform::Val(caretCell);
+    const int caret = caretCell.isEmpty() ? length : int(qBound(0.0, stored, double(length)));
+    QTextCursor cursor = w.Field1->textCursor();
+    cursor.setPosition(store::utf16Position(text, caret));
+    w.Field1->setTextCursor(cursor);
+    w.Field1->viewport()->update();
+    w.Field1->setFocus();
+}
+
+void OpenNote::claimFile(const QString &noteNumber)
+{
+    const int number = w.settings.pUniqueNoteNumberForOpenNote;
+    if (!m_hasFile && number > 0 && platform::Str(number) == noteNumber)
+        saveBody(noteNumber, {});
+}
+
+void OpenNote::clearEditor()
+{
+    const QScopedValueRollback quiet(m_writingEditor, true);
+    w.Field1->clear();
+}
+
+void OpenNote::watchEdits()
+{
+    QObject::connect(w.Field1->document(), &QTextDocument::contentsChanged, &w, [this] {
+        if (w.loadingnote || m_writingEditor)
+            return;
+        m_guard.noteEdited();
+        m_quitRefused = false;
+        m_typingPause->setMode(platform::Timer::Single);
+    });
+}
+
+void OpenNote::stopTypingPause()
+{
+    m_typingPause->setMode(platform::Timer::Off);
+}
+
+bool OpenNote::saveBeforeQuit(bool force)
+{
+    stopTypingPause();
+    // The second Quit in a row after a failed save quits without asking again.
+    const bool quitAnyway = force || m_quitRefused;
+    if (!save(quitAnyway ? Moment::Ending : Moment::Quitting) && !quitAnyway) {
+        m_quitRefused = true;
+        return false;
+    }
+    return true;
+}
+
+bool OpenNote::save(Moment moment)
+{
+    if (moment == Moment::Leaving)
+        m_quitRefused = false; // a Quit after this is a first one again
+    const qint64 number = w.settings.pUniqueNoteNumberForOpenNote;
+    const std::optional<size_t> found = store::findNoteRow(w.ListBox1->rows(), number);
+    const store::StyledText runs = store::styledTextOf(*w.Field1->document());
+    // A note whose number is in no row has no row to write to: its caret and
+    // name are not put into some other note's row.
+    if (found && moment != Moment::Pause) {
+        const int r = int(*found);
+        const QString text = w.Field1->toPlainText();
+        const int caret = store::characterPosition(text, w.Field1->textCursor().selectionStart());
+        w.ListBox1->setCell(r, NoteRow::Caret, platform::Str(caret));
+        if (w.settings.pUseAbbreviatedNoteAsName)
+            w.ListBox1->setCell(r, NoteRow::Name, store::abbreviatedNoteName(store::plainTextOf(runs)));
+    }
+    if (number <= 0 && !found)
+        return true;
+    if (saveBody(platform::Str(number), runs) != store::NoteBodySave::Failed) {
+        m_pauseSaveFailing = false;
+        m_quitRefused = false;
+        return true;
+    }
+    // The text is still in the editor; the user hears so once per attempt
+    // to leave, and once for a run of failing pauses.
+    const bool tell = moment == Moment::Pause ? !m_pauseSaveFailing : moment != Moment::Ending;
+    if (moment == Moment::Pause)
+        m_pauseSaveFailing = true;
+    if (tell)
+        platform::services().msgBox(notSavedMessage(m_hasFile, moment == Moment::Quitting));
+    return false;
+}
+
+QString OpenNote::notSavedMessage(bool hasSavedText, bool quitting)
+{
+    QString text = QStringLiteral("An error occurred when saving the current note (the disk may be full, or the "
+                                  "notes folder may not accept changes). Its text is still in the window");
+    text += hasSavedText ? QStringLiteral("; the note's file keeps the text saved last.")
+                         : QStringLiteral(", and nowhere else: the note has never been saved.");
+    if (quitting)
+        text += QStringLiteral(" Choose Quit again to quit without saving it.");
+    return text;
+}
+
+store::NoteBodySave OpenNote::saveBody(const QString &noteNumber, const store::StyledText &runs)
+{
+    // A file that already holds exactly this text needs no write (a folder
+    // that accepts no changes then still lets the user move between notes).
+    const QString path = store::noteBodyPath(noteNumber);
+    if (!path.isEmpty() && !m_guard.openNoteFailedToLoad() && QFileInfo(path).isFile()) {
+        const std::optional<QByteArray> held = platform::readWholeFile(path);
+        if (held && *held == store::encodeNoteBody(runs))
+            return store::NoteBodySave::Written;
+    }
+    // A note whose file failed to load is not saved over with the emptied
+    // editor unless the user typed into it. A write that fails leaves the
+    // file's last saved text.
+    const store::NoteBodySave result = m_guard.save(noteNumber, runs);
+    if (result == store::NoteBodySave::Written && noteNumber == platform::Str(w.settings.pUniqueNoteNumberForOpenNote))
+        m_hasFile = true;
+    return result;
+}
+
+void OpenNote::saveAfterTypingPause()
+{
+    if (w.loadingnote || w.isClosed() || w.ListBox1->ListCount() == 0)
+        return;
+    save(Moment::Pause);
+}
+
+void OpenNote::saveTextAs(const QString &noteNumber, const QTextDocument &styledText)
+{
+    if (saveBody(noteNumber, store::styledTextOf(styledText)) == store::NoteBodySave::Failed)
+        platform::services().msgBox(notSavedMessage(m_hasFile, false));
+}

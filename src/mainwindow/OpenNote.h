@@ -1,0 +1,74 @@
+// The note open in the main window's editor: loading its body file into the
+// editor, saving the editor back (when leaving the note, when typing pauses,
+// when quitting), the guard that keeps a damaged file from being saved over
+// with an emptied editor, and the user's answers to a save that failed.
+#pragma once
+
+#include "store/NoteBody.h"
+
+#include <QString>
+
+class QTextDocument;
+class doc;
+namespace platform {
+class Timer;
+}
+
+class OpenNote
+{
+public:
+    explicit OpenNote(doc &window);
+
+    // Loads the body file of `noteNumber` into the editor (an empty editor
+    // when the file is missing, damaged or unreadable; a damaged one is told).
+    void open(const QString &noteNumber);
+    // Saves the open note when the user leaves it: its caret and name into
+    // its row, its text into its body file. False, after telling the user,
+    // when the text could not be written.
+    bool saveOnLeaving() { return save(Moment::Leaving); }
+    // The save before the run ends. False when it failed and the user may
+    // still keep the note: a second Quit in a row (or `force`) ends anyway.
+    bool saveBeforeQuit(bool force);
+    // Saves a text of the editor as a body file, telling the user on failure.
+    void saveTextAs(const QString &noteNumber, const QTextDocument &styledText);
+    // Puts the caret where the row's caret cell says: at the end of the text
+    // when the cell is empty; a position past the end stays inside the text.
+    void placeCaret(const QString &caretCell);
+    // Gives the open note its body file when it has none yet, so its number
+    // counts as taken (only under the name its saves use).
+    void claimFile(const QString &noteNumber);
+    // The note's file went to the Trash: nothing may save over it.
+    void forgetFile() { m_hasFile = false; }
+    // Empties the editor as the program, not as the user's edit.
+    void clearEditor();
+    // From now on an edit of the editor not made by the program is the user's,
+    // saved when typing pauses.
+    void watchEdits();
+    void stopTypingPause();
+    // Saves the open note's text about half a second after typing pauses.
+    platform::Timer *typingPauseTimer() const { return m_typingPause; }
+
+    static QString notSavedMessage(bool hasSavedText, bool quitting);
+
+private:
+    enum class Moment { Leaving, Quitting, Pause, Ending };
+    bool save(Moment moment);
+    void saveAfterTypingPause();
+    // A file that already holds exactly this text is not written again.
+    store::NoteBodySave saveBody(const QString &noteNumber, const store::StyledText &runs);
+
+    doc &w;
+    store::NoteBodyGuard m_guard;
+    platform::Timer *m_typingPause = nullptr;
+    // True while the program itself changes the editor's text.
+    bool m_writingEditor = false;
+    // The open note's body file held its text at some moment of this run
+    // (it was read or written), so a failed save leaves that text on disk.
+    bool m_hasFile = false;
+    // A Quit was refused because the open note could not be saved; a second
+    // Quit in a row quits. Typing or a successful save clears it.
+    bool m_quitRefused = false;
+    // A save after a typing pause failed and the user was told; later pauses
+    // say nothing more until a save succeeds.
+    bool m_pauseSaveFailing = false;
+};

@@ -1,0 +1,44 @@
+#include "mainwindow/PaneLayout.h"
+
+#include <algorithm>
+
+QRect storedWindowBounds(int left, int top, int width, int height)
+{
+    const int lo = -kLargestWindowCoordinate - 1;
+    const int hi = kLargestWindowCoordinate;
+    return QRect(std::clamp(left, lo, hi), std::clamp(top, lo, hi), std::clamp(width, 0, hi),
+                 std::clamp(height, 0, hi));
+}
+
+Panes panesBesideList(int contentWidth, int listWidth, int listHeight)
+{
+    const int editorLeft = listWidth + 15;
+    return {listWidth, listWidth + 10, int(listHeight / 2.0 + 31), editorLeft, contentWidth - editorLeft - 8};
+}
+
+Panes paneRule(int contentWidth, int listWidth, int listHeight, int editorWidth)
+{
+    return panesBesideList(contentWidth, editorWidth < 267 ? contentWidth - 288 : listWidth, listHeight);
+}
+
+int draggedListWidth(int contentWidth, int pointerX)
+{
+    return std::clamp(pointerX, 150, std::max(150, contentWidth - 310)) - 10;
+}
+
+QRect lockedBounds(const QRect &current, const QRect &designed, unsigned edges, int widthChange, int height)
+{
+    QRect g = current;
+    const int dH = height - kDesignedContentSize.height();
+    if ((edges & LockLeft) && (edges & LockRight))
+        g.setWidth(std::max(0, g.width() + widthChange));
+    else if (edges & LockRight)
+        g.moveLeft(g.left() + widthChange);
+    if ((edges & LockTop) && (edges & LockBottom)) {
+        g.moveTop(designed.top());
+        g.setHeight(std::max(0, designed.height() + dH));
+    } else if (edges & LockBottom) {
+        g.moveTop(designed.top() + dH);
+    }
+    return g;
+}

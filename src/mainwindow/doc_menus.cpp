@@ -1,0 +1,124 @@
+// The main window's menu commands of the note life cycle, sorting and
+// categories, and the one-off sorts they run.
+#include "mainwindow/doc.h"
+
+#include "mainwindow/NoteListBox.h"
+#include "mainwindow/NoteSorting.h"
+#include "platform/Text.h"
+
+using store::NoteRow;
+
+bool doc::menuAction(const QString &name, int index)
+{
+    return noteStoreMenuAction(name, index);
+}
+
+// ---- sorting ----
+
+void doc::mSortByName()
+{
+    m_sorting->sortBy(store::SortKey::Name);
+}
+
+void doc::mSortByDate()
+{
+    m_sorting->sortBy(store::SortKey::Date);
+}
+
+void doc::mSortByCategory()
+{
+    m_sorting->sortBy(store::SortKey::Category);
+}
+
+// ---- menu handlers ----
+
+bool doc::_filenewNote_Action()
+{
+    createblanknote();
+    return false;
+}
+
+bool doc::_FileClose_Action()
+{
+    // Quitting closes the main window, whose Close handler saves and quits.
+    close();
+    return false;
+}
+
+bool doc::_FileSortNotesByName_Action()
+{
+    mSortByName();
+    return false;
+}
+
+bool doc::_FileSortNotesByCategory_Action()
+{
+    mSortByCategory();
+    return false;
+}
+
+bool doc::_FileSortNotesByDate_Action()
+{
+    mSortByDate();
+    return false;
+}
+
+bool doc::_SortNotesKeepNotesSortedByName_Action()
+{
+    m_sorting->keepSortedBy(store::SortKey::Name);
+    return false;
+}
+
+bool doc::_SortNotesKeepNotesSortedByCategory_Action()
+{
+    m_sorting->keepSortedBy(store::SortKey::Category);
+    return false;
+}
+
+bool doc::_SortNotesKeepNotesSortedByDateCreated_Action()
+{
+    m_sorting->keepSortedBy(store::SortKey::Date);
+    return false;
+}
+
+bool doc::_NoteCategoryMenu_Action(int index)
+{
+    if (ListBox1->ListCount() > 0 && index >= 0 && index <= 10) {
+        // "None" stores "0"; the row is the open note's, row 0 when none holds it.
+        const int row = mGetListboxRow(settings.pUniqueNoteNumberForOpenNote);
+        ListBox1->setCell(row, NoteRow::Category, platform::Str(index));
+    }
+    setthelabel();
+    m_sorting->resortByKeepSortedMode();
+    return false;
+}
+
+bool doc::noteStoreMenuAction(const QString &name, int index)
+{
+    struct Plain
+    {
+        const char *name;
+        bool (doc::*handler)();
+    };
+    static const Plain plain[] = {
+        {"filenewNote", &doc::_filenewNote_Action},
+        {"FileClose", &doc::_FileClose_Action},
+        {"FileSortNotesByName", &doc::_FileSortNotesByName_Action},
+        {"FileSortNotesByCategory", &doc::_FileSortNotesByCategory_Action},
+        {"FileSortNotesByDate", &doc::_FileSortNotesByDate_Action},
+        {"SortNotesKeepNotesSortedByName", &doc::_SortNotesKeepNotesSortedByName_Action},
+        {"SortNotesKeepNotesSortedByCategory", &doc::_SortNotesKeepNotesSortedByCategory_Action},
+        {"SortNotesKeepNotesSortedByDateCreated", &doc::_SortNotesKeepNotesSortedByDateCreated_Action},
+    };
+    for (const Plain &p : plain) {
+        if (platform::textEquals(name, QLatin1String(p.name))) {
+            (this->*p.handler)();
+            return true;
+        }
+    }
+    if (platform::textEquals(name, QStringLiteral("NoteCategoryMenu"))) {
+        _NoteCategoryMenu_Action(index);
+        return true;
+    }
+    return false;
+}

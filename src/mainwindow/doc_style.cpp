@@ -1,0 +1,47 @@
+// The default text style and the favourite colours as the main window
+// applies them; the style bar and the undo levels fill in the rest.
+#include "mainwindow/doc.h"
+
+#include "mainwindow/DocFonts.h"
+#include "platform/Menus.h"
+#include "platform/Text.h"
+
+#include <QTextEdit>
+
+void doc::removestyles()
+{
+    // Bold, italic and underline off for the editor's selection.
+    QTextCharFormat format;
+    format.setFontWeight(QFont::Normal);
+    format.setFontItalic(false);
+    format.setFontUnderline(false);
+    Field1->mergeCurrentCharFormat(format);
+}
+
+void doc::setselectiontofavorite()
+{
+    // The default style on the editor's selection, then an undo snapshot.
+    QTextCharFormat format;
+    format.setForeground(QColor::fromRgb(settings.thelastdefaultcolor));
+    if (settings.defaultsize > 0)
+        format.setFontPointSize(settings.defaultsize);
+    format.setFontUnderline(platform::textEquals(settings.defaultunderline, QStringLiteral("true")));
+    const bool bold = platform::textEquals(settings.defaultbold, QStringLiteral("true"));
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(platform::textEquals(settings.defaultitalic, QStringLiteral("true")));
+    if (!settings.defaultfont.isEmpty())
+        format.setFontFamilies(QStringList{DocFonts::installedFamilyFor(settings.defaultfont)});
+    Field1->mergeCurrentCharFormat(format);
+    mUndoBackup();
+}
+
+void doc::mClearTheUndos() {}
+void doc::mUndoBackup() {}
+
+void doc::checkfavoritecolors()
+{
+    for (int i = 0; i < 6; ++i) {
+        if (platform::MenuItem *item = platform::sharedMenuBar()->find(QStringLiteral("MyColor"), i))
+            item->setText(settings.customcolorname[size_t(i)]);
+    }
+}
