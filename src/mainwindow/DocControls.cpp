@@ -5,6 +5,7 @@
 #include "mainwindow/WindowControls.h"
 #include "mainwindow/doc.h"
 #include "platform/Timer.h"
+#include "update/MacPADVersionCheckSocket.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -82,8 +83,11 @@ void DocControls::place(doc &w, QWidget *control, const QRect &bounds, unsigned 
 void DocControls::createEditor(doc &w)
 {
     // The update-check socket sits idle until a check starts it.
-    w.versionsocket = new QObject(&w);
+    w.versionsocket = new MacPADVersionCheckSocket(&w);
     w.versionsocket->setObjectName(QStringLiteral("versionsocket"));
+    QObject::connect(w.versionsocket, &MacPADVersionCheckSocket::Finished, &w, &doc::versionsocket_Finished);
+    QObject::connect(w.versionsocket, &MacPADVersionCheckSocket::UpdateAvailable, &w,
+                     &doc::showUpdateAvailableSheet);
 
     // The note editor.
     w.Field1 = styledField(w.m_content, QStringLiteral("Field1"));

@@ -27,6 +27,7 @@ class QPainter;
 class QTextDocument;
 class QTextEdit;
 class BevelButton;
+class MacPADVersionCheckSocket;
 class DocFonts;
 class DocToolbar;
 class NoteIndexWriter;
@@ -68,7 +69,7 @@ public:
     bool loadingnote = false;
 
     // ---- the 19 controls, in creation order (also reachable by object name) ----
-    QObject *versionsocket = nullptr; // the update-check socket; its class comes with the update check
+    MacPADVersionCheckSocket *versionsocket = nullptr; // the update check, idle until a check starts
     QTextEdit *Field1 = nullptr;
     NoteListBox *ListBox1 = nullptr;
     RectangleControl *sliderectangle = nullptr;
@@ -200,17 +201,23 @@ public:
     // name is none of them.
     bool noteStoreMenuAction(const QString &name, int index);
 
-    // Call points of later work (editing services, older versions' data,
-    // update check, reminder window): called at their place, bodies to come.
+    // Call points of later work (editing services, older versions' data):
+    // called at their place, bodies to come.
     void removestyles();
     void setselectiontofavorite();
     void mClearTheUndos();
     void mUndoBackup();
     void ImportFrom481StylePrefs();
     std::vector<store::NoteRow> convertOlderNotes();
-    void startAutomaticUpdateCheck();
-    void showReminderWindow();
     void importasnewnote(const QString &path);
+
+    // ---- update check and welcome reminder (doc_update.cpp) ----
+    // The start-up check of the update feed, silent but for a newer version.
+    void startAutomaticUpdateCheck();
+    // The welcome and donation reminder window.
+    void showReminderWindow();
+    // The Update Available sheet on this window, offering `productURL`.
+    void showUpdateAvailableSheet(const QString &productURL);
 
     static const QString kNoteNotTrashedMessage;
 

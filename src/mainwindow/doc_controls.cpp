@@ -55,7 +55,6 @@ void doc::DocToolbar1_Action(ToolButton *item)
 // ---- handlers whose behaviour arrives with the editor, style bar, search
 // and update check; the events are wired so those only fill the bodies ----
 
-void doc::versionsocket_Finished(int) {}
 void doc::Field1_TextChange() {}
 bool doc::Field1_MouseDown(int, int) { return false; }
 void doc::Field1_SelChange() {}

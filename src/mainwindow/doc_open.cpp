@@ -187,6 +187,3 @@ std::vector<store::NoteRow> doc::convertOlderNotes()
 {
     return {};
 }
-
-void doc::startAutomaticUpdateCheck() {}
-void doc::showReminderWindow() {}

@@ -3,6 +3,7 @@
 #include "mainwindow/doc.h"
 #include "platform/FileTypes.h"
 #include "platform/Folders.h"
+#include "platform/MakerLinks.h"
 #include "platform/Menus.h"
 #include "platform/Services.h"
 #include "platform/SharedWindow.h"
@@ -12,6 +13,7 @@
 #include "shell/SharedParts.h"
 #include "shell/SingleInstance.h"
 #include "shell/UndoFolder.h"
+#include "update/MacPADVersionCheckSocket.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -90,7 +92,11 @@ void app::_helpreg_Action() {}
 void app::_prefm_Action() {}
 void app::_SetFavorite_Action() {}
 void app::_HelpSubmitAQuestion_Action() {}
-void app::_HelpUpdates_Action() {}
+void app::_HelpUpdates_Action()
+{
+    // A check the user asked for: the main window reports its outcome.
+    mainWindow()->versionsocket->CheckVersion(platform::updateFeedAddress(), false);
+}
 void app::_favoriteColorsEditFavoriteColors_Action() {}
 
 namespace shell {

@@ -4,6 +4,7 @@
 #include "platform/Pictures.h"
 #include "shell/BundleResources.h"
 #include "shell/Menu.h"
+#include "update/UpdateWindows.h"
 
 namespace shell {
 
@@ -49,6 +50,7 @@ void installSharedParts()
 {
     platform::installMenuBarAccessor(&menuBar);
     platform::installPictureSource(&pictureNamed);
+    update::registerUpdateWindows();
 }
 
 } // namespace shell

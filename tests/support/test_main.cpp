@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Dates.h"
+#include "platform/MakerLinks.h"
 
 #include <QLocale>
 
@@ -22,6 +23,9 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // Tests never depend on today's date: the program's clock stands still.
     platform::setClockForTesting(QDateTime(QDate(2026, 3, 14), QTime(10, 30, 15)));
+    // Nor on the network: an update check that a test does not point at a
+    // server of its own goes to a closed port of this machine.
+    platform::setUpdateFeedAddressForTesting(QStringLiteral("http://127.0.0.1:9/updates/tessaline.xml"));
     TestApplication app(argc, argv);
     TestApplication::setApplicationName("tessaline-tests");
 #ifdef TESSALINE_TEST_GUI

@@ -1,0 +1,206 @@
+#include "update/MacPADVersionCheckSocket.h"
+
+#include "platform/MakerLinks.h"
+#include "platform/Text.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringList>
+#include <QUrl>
+
+namespace update {
+
+namespace {
+
+bool isNumber(const QString &part)
+{
+    if (part.isEmpty())
+        return false;
+    for (QChar c : part)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// Compares two digit strings of any length as numbers.
+int compareNumbers(QString a, QString b)
+{
+    auto dropLeadingZeros = [](QString &s) {
+        qsizetype i = 0;
+        while (i + 1 < s.size() && s[i] == QLatin1Char('0'))
+            ++i;
+        s.remove(0, i);
+    };
+    dropLeadingZeros(a);
+    dropLeadingZeros(b);
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
+
+int sign(int n)
+{
+    return (n > 0) - (n < 0);
+}
+
+} // namespace
+
+int compareVersions(const QString &a, const QString &b)
+{
+    const QStringList pa = a.split(QLatin1Char('.'));
+    const QStringList pb = b.split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < qMax(pa.size(), pb.size()); ++i) {
+        if (i >= pa.size())
+            return -1;
+        if (i >= pb.size())
+            return 1;
+        const int c = isNumber(pa[i]) && isNumber(pb[i]) ? compareNumbers(pa[i], pb[i])
+                                                           : pa[i].compare(pb[i], Qt::CaseInsensitive);
+        if (c != 0)
+            return sign(c);
+    }
+    return 0;
+}
+
+QString productPageOrHome(const QString &fromFeed)
+{
+    const QUrl url(fromFeed.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !url.host().isEmpty())
+        return fromFeed;
+    return platform::kMakerHomePage;
+}
+
+} // namespace update
+
+using namespace update;
+
+MacPADVersionCheckSocket::MacPADVersionCheckSocket(QObject *parent)
+    : QObject(parent), m_http(new QNetworkAccessManager(this))
+{
+    m_timeLimit.setSingleShot(true);
+    m_timeLimit.setInterval(kDefaultTimeLimitMs);
+    connect(&m_timeLimit, &QTimer::timeout, this, [this] {
+        if (m_reply)
+            m_reply->abort(); // finishes the reply as cancelled: code 2
+    });
+}
+
+MacPADVersionCheckSocket::~MacPADVersionCheckSocket()
+{
+    abandonRequest();
+}
+
+QString MacPADVersionCheckSocket::runningVersion() const
+{
+    return m_runningVersion.isNull() ? QCoreApplication::applicationVersion() : m_runningVersion;
+}
+
+void MacPADVersionCheckSocket::CheckVersion(const QString &url, bool startupCheck)
+{
+    pStartupCheck = startupCheck;
+    abandonRequest();
+    if (url.isEmpty()) {
+        returnError(NoAddress);
+        return;
+    }
+    m_reply = m_http->get(QNetworkRequest(QUrl(url)));
+    connect(m_reply, &QNetworkReply::finished, this, &MacPADVersionCheckSocket::replyFinished);
+    m_timeLimit.start();
+}
+
+void MacPADVersionCheckSocket::abandonRequest()
+{
+    m_timeLimit.stop();
+    if (QNetworkReply *reply = m_reply) {
+        m_reply = nullptr;
+        disconnect(reply, nullptr, this, nullptr);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void MacPADVersionCheckSocket::replyFinished()
+{
+    QNetworkReply *reply = m_reply;
+    if (!reply || sender() != reply)
+        return;
+    m_reply = nullptr;
+    m_timeLimit.stop();
+    reply->deleteLater();
+
+    // The HTTP client reports statuses such as 404 or 500 as errors of their
+    // own; those are answers of the server and are read. Only a failure to
+    // get an answer at all (no connection, a lost connection, a cut-off
+    // reply, the time limit) is a failed check.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int error = reply->error();
+    const bool contentOrServerStatus = (error > 200 && error < 300) || (error > 400 && error < 500);
+    if (status.isValid() && (error == QNetworkReply::NoError || contentOrServerStatus))
+        Event_PageReceived(status.toInt(), reply->readAll());
+    else
+        Event_Error();
+}
+
+void MacPADVersionCheckSocket::Event_Error()
+{
+    returnError(NotReachable);
+}
+
+void MacPADVersionCheckSocket::Event_PageReceived(int httpStatus, const QByteArray &body)
+{
+    using platform::InStr;
+    using platform::Mid;
+    if (httpStatus == 404) {
+        returnError(NotAFeed);
+        return;
+    }
+    const QString reply = QString::fromUtf8(body);
+    const int p = InStr(reply, QStringLiteral("<?xml"));
+    if (p == 0) {
+        returnError(NotAFeed);
+        return;
+    }
+    const QString T = Mid(reply, p);
+    const QString stringTag = QStringLiteral("<string>");
+    const QString lt = QStringLiteral("<");
+
+    const int i = InStr(T, QStringLiteral(">productVersion<"));
+    const int j = i == 0 ? 0 : InStr(i, T, stringTag);
+    if (j == 0) {
+        returnError(NoVersion);
+        return;
+    }
+    // The texts are taken as written, spaces and line ends included; a value
+    // without a closing "<" runs to the end of the reply.
+    const int vs = j + int(stringTag.size());
+    const int ve = InStr(vs, T, lt);
+    const QString version = Mid(T, vs, ve - vs);
+
+    QString page = platform::kMakerHomePage;
+    const int k = InStr(T, QStringLiteral(">productPageURL<"));
+    const int s = k == 0 ? 0 : InStr(k, T, stringTag);
+    if (s != 0) {
+        const int us = s + int(stringTag.size());
+        const int ue = InStr(us, T, lt);
+        if (ue != 0)
+            page = productPageOrHome(Mid(T, us, ue - us));
+    }
+
+    if (compareVersions(version, runningVersion()) > 0) {
+        emit UpdateAvailable(page);
+        returnError(NewerVersion);
+    } else {
+        returnError(UpToDate);
+    }
+}
+
+void MacPADVersionCheckSocket::returnError(int code)
+{
+    // No connection stays open once a check has ended.
+    m_http->clearConnectionCache();
+    emit Finished(code);
+}

@@ -1,0 +1,83 @@
+// The update check: fetches the maker's update feed (a MacPAD version file),
+// takes the newest version and the product page out of it, compares the
+// version with the running one and reports one result code per check.
+#pragma once
+
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+class QNetworkAccessManager;
+
+
+namespace update {
+
+// Result codes of Finished.
+enum UpdateResult : int {
+    UpToDate = 0,      // the feed's version is not newer than the running one
+    NoAddress = 1,     // the feed address was empty; nothing was sent
+    NotReachable = 2,  // no connection, connection lost, or the time limit passed
+    NotAFeed = 3,      // status 404, or no "<?xml" in the reply
+    NoVersion = 4,     // the feed names no product version
+    NewerVersion = 5,  // a newer version: UpdateAvailable was raised first
+};
+
+// Orders two version texts part by part, split at ".": as numbers where both
+// parts are numbers ("4.10" after "4.9"), otherwise as text ignoring case; a
+// missing part sorts first ("4.1" before "4.1.1"). Negative, 0 or positive.
+int compareVersions(const QString &a, const QString &b);
+
+// The product page address handed on from a feed: the feed's own when it is
+// an http or https address, otherwise the maker's home page.
+QString productPageOrHome(const QString &fromFeed);
+
+} // namespace update
+
+class MacPADVersionCheckSocket : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MacPADVersionCheckSocket(QObject *parent = nullptr);
+    ~MacPADVersionCheckSocket() override;
+
+    // True while the check in progress was started automatically at start-up.
+    bool pStartupCheck = false;
+
+    // Starts a check of the feed at `url` and returns at once; the outcome
+    // arrives as exactly one Finished. An empty address finishes with 1
+    // before this returns. A check still running is abandoned without a
+    // Finished of its own: the caller hears the result of the new one.
+    void CheckVersion(const QString &url, bool startupCheck);
+
+    // The version compared against: the application's version unless set.
+    QString runningVersion() const;
+    void setRunningVersion(const QString &version) { m_runningVersion = version; }
+    // The longest a check may take before it ends with code 2.
+    static constexpr int kDefaultTimeLimitMs = 15000;
+    void setTimeLimit(int ms) { m_timeLimit.setInterval(ms); }
+    bool isChecking() const { return m_reply != nullptr; }
+
+signals:
+    // The result code of a check (update::UpdateResult).
+    void Finished(int code);
+    // A newer version was found; raised just before Finished with 5, so
+    // the owner can offer the product page.
+    void UpdateAvailable(const QString &productURL);
+
+protected:
+    // Every outcome passes here: closes the connection, then reports.
+    void returnError(int code);
+
+private:
+    void Event_PageReceived(int httpStatus, const QByteArray &body);
+    void Event_Error();
+    void replyFinished();
+    void abandonRequest();
+
+    QNetworkAccessManager *m_http = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    QTimer m_timeLimit;
+    QString m_runningVersion;
+};

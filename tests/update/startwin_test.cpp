@@ -1,0 +1,173 @@
+// The welcome and donation reminder: when start-up shows it, and how each
+// way of closing it keeps the do-not-show choice in the main window.
+#include "mainwindow/doc.h"
+#include "platform/FileTypes.h"
+#include "platform/Folders.h"
+#include "platform/MakerLinks.h"
+#include "platform/SharedWindow.h"
+#include "shell/SharedParts.h"
+#include "store/SettingsFile.h"
+#include "store/XMLPreferences.h"
+#include "support/RecordingServices.h"
+
+#include "update/startwin.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+class Reminder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FileTypes::_Initialize();
+        shell::installSharedParts();
+        QDir(platform::preferencesFolder()).removeRecursively();
+        closeReminder();
+    }
+    void TearDown() override { closeReminder(); }
+
+    static startwin *reminder() { return platform::SharedWindow<startwin>::existing(); }
+    static void closeReminder()
+    {
+        if (startwin *s = reminder())
+            s->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A settings file holding only the reminder's two keys (each when given).
+    static void writeSettings(std::optional<int> versionLastUsed, std::optional<bool> doNotShow)
+    {
+        store::XMLPreferences p;
+        p.InitPrefFile(store::kSettingsFileName);
+        if (versionLastUsed)
+            p.SetPrefInteger(QStringLiteral("versionnumberlastused"), *versionLastUsed);
+        if (doNotShow)
+            p.SetPrefBoolean(QStringLiteral("DoNotShowReminder"), *doNotShow);
+        ASSERT_TRUE(p.WritePrefFile());
+    }
+    static bool savedDoNotShow()
+    {
+        store::XMLPreferences p;
+        p.InitPrefFile(store::kSettingsFileName);
+        return p.GetPrefBoolean(QStringLiteral("DoNotShowReminder"), false);
+    }
+};
+
+} // namespace
+
+TEST_F(Reminder, StartUpShowsItWhenDue)
+{
+    const struct
+    {
+        const char *name;
+        bool settingsFile;
+        std::optional<int> versionLastUsed;
+        std::optional<bool> doNotShow;
+        bool shown;
+        bool flagAfter;
+    } cases[] = {
+        {"no settings file", false, {}, {}, true, false},
+        {"version key missing, flag set", true, {}, true, true, false},
+        {"493 with the flag set", true, 493, true, true, false},
+        {"494 with the flag set", true, 494, true, false, true},
+        {"495 with the flag set", true, 495, true, false, true},
+        {"494 with the flag clear", true, 494, false, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(platform::preferencesFolder()).removeRecursively();
+        if (c.settingsFile)
+            writeSettings(c.versionLastUsed, c.doNotShow);
+        RecordingServices::install();
+        auto w = std::make_unique<doc>();
+        startwin *s = reminder();
+        EXPECT_EQ(s && s->isVisible(), c.shown);
+        EXPECT_EQ(w->settings.pDoNotShowReminder, c.flagAfter);
+        w.reset();
+        closeReminder();
+    }
+}
+
+TEST_F(Reminder, EveryWayOfClosingKeepsATickedBox)
+{
+    enum How { CloseButton, Donate, CloseBox, Escape, Return };
+    const struct
+    {
+        const char *name;
+        How how;
+        bool ticked;
+    } cases[] = {
+        {"Close, ticked", CloseButton, true},   {"Close, unticked", CloseButton, false},
+        {"Donate, ticked", Donate, true},       {"Donate, unticked", Donate, false},
+        {"close box, ticked", CloseBox, true},  {"close box, unticked", CloseBox, false},
+        {"Escape, ticked", Escape, true},       {"Escape, unticked", Escape, false},
+        {"Return, ticked", Return, true},       {"Return, unticked", Return, false},
+    };
+    RecordingServices::install();
+    auto w = std::make_unique<doc>(); // a first start shows the reminder
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingServices &rec = RecordingServices::install();
+        w->settings.pDoNotShowReminder = false;
+        w->showReminderWindow();
+        startwin *s = reminder();
+        ASSERT_TRUE(s && s->isVisible());
+        EXPECT_EQ(s->windowTitle(), "Welcome to Tessaline");
+        EXPECT_EQ(s->cDoNotShowReminder->text(), "Do not show reminder again for this version");
+        EXPECT_FALSE(s->cDoNotShowReminder->isChecked());
+        s->cDoNotShowReminder->setChecked(c.ticked);
+        switch (c.how) {
+        case CloseButton: s->b3->click(); break;
+        case Donate: s->b->click(); break;
+        case CloseBox: s->close(); break;
+        case Escape: QTest::keyClick(s, Qt::Key_Escape); break;
+        case Return: QTest::keyClick(s, Qt::Key_Return); break;
+        }
+        EXPECT_FALSE(s->isVisible());
+        EXPECT_EQ(w->settings.pDoNotShowReminder, c.ticked);
+        EXPECT_EQ(rec.urls, c.how == Donate ? QStringList{platform::kMakerDonationPage} : QStringList{});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(reminder(), nullptr);
+    }
+    // It never clears a flag that is already set.
+    w->settings.pDoNotShowReminder = true;
+    w->showReminderWindow();
+    reminder()->b3->click();
+    EXPECT_TRUE(w->settings.pDoNotShowReminder);
+}
+
+TEST_F(Reminder, ATickAfterTheMainWindowClosedIsNotSaved)
+{
+    writeSettings(493, true);
+    RecordingServices::install();
+    auto w = std::make_unique<doc>();
+    startwin *s = reminder();
+    ASSERT_TRUE(s && s->isVisible());
+    s->cDoNotShowReminder->setChecked(true);
+    w->close(); // writes the settings file with the flag as it stands: cleared
+    EXPECT_FALSE(savedDoNotShow());
+    s->close();
+    EXPECT_FALSE(savedDoNotShow());
+    w.reset();
+
+    // Closing after the main window is gone changes nothing and makes no window.
+    auto again = std::make_unique<doc>(); // 494, flag clear: shown
+    s = reminder();
+    ASSERT_TRUE(s && s->isVisible());
+    s->cDoNotShowReminder->setChecked(true);
+    again.reset();
+    s->close();
+    EXPECT_EQ(platform::SharedWindow<doc>::existing(), nullptr);
+}

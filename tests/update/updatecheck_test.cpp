@@ -1,0 +1,260 @@
+// The update check end to end against a server on 127.0.0.1: each canned
+// reply gives one result code, the main window's message for a check the
+// user started, and the Update Available sheet with the page Download opens.
+#include "mainwindow/MainWindowFixture.h"
+#include "platform/MakerLinks.h"
+#include "platform/SharedWindow.h"
+#include "shell/App.h"
+#include "update/FeedServer.h"
+#include "update/MacPADVersionCheckSocket.h"
+#include "update/versionwindow.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString kError = QStringLiteral("An error occurred, version checking was not possible.");
+const QString kUpToDate =
+    QStringLiteral("The current version of Tessaline is v4.9.4\nNo updates are available at present.");
+
+QByteArray feed(const QByteArray &version, const QByteArray &page = "https://www.varnholt.com/tessaline/")
+{
+    QByteArray f = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+                   "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                   "<plist version=\"1.0\">\n<dict>\n"
+                   "\t<key>productName</key>\n\t<string>Tessaline</string>\n"
+                   "\t<key>productVersion</key>\n\t<string>" + version + "</string>\n";
+    if (!page.isNull())
+        f += "\t<key>productPageURL</key>\n\t<string>" + page + "</string>\n";
+    return f + "</dict>\n</plist>\n";
+}
+
+void dropClosedWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class UpdateCheck : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        w->versionsocket->setRunningVersion(QStringLiteral("4.9.4"));
+        w->versionsocket->setTimeLimit(1000);
+        m_feedAddress = platform::updateFeedAddress();
+    }
+    void TearDown() override
+    {
+        platform::setUpdateFeedAddressForTesting(m_feedAddress);
+        MainWindowTest::TearDown();
+        dropClosedWindows();
+    }
+    static versionwindow *sheet() { return platform::SharedWindow<versionwindow>::existing(); }
+
+    QString m_feedAddress;
+};
+
+} // namespace
+
+TEST_F(UpdateCheck, CannedRepliesGiveOneCodeItsMessageAndTheSheet)
+{
+    enum How { Answer, HangUpEarly, Silent, Refused };
+    const QString home = platform::kMakerHomePage;
+    const QString none; // no sheet
+    const QByteArray newer = feed("4.9.5", "https://www.varnholt.com/tessaline/");
+    const struct
+    {
+        const char *name;
+        QByteArray reply;
+        How how;
+        bool startup;
+        int code;
+        QStringList messages;
+        QString page;
+    } cases[] = {
+        {"404 carrying a feed", FeedServer::http(404, newer), Answer, false, 3, {kError}, none},
+        {"HTML page with status 200", FeedServer::http(200, "<html><body>Moved</body></html>"), Answer, false, 3,
+         {kError}, none},
+        {"500 carrying a feed is read", FeedServer::http(500, newer), Answer, false, 5, {},
+         "https://www.varnholt.com/tessaline/"},
+        {"feed without the keys", FeedServer::http(200, "<?xml version=\"1.0\"?><plist><dict/></plist>"), Answer,
+         false, 4, {kError}, none},
+        {"version key without a string",
+         FeedServer::http(200, "<?xml version=\"1.0\"?><key>productVersion</key><integer>5</integer>"), Answer,
+         false, 4, {kError}, none},
+        {"equal version", FeedServer::http(200, feed("4.9.4")), Answer, false, 0, {kUpToDate}, none},
+        {"older version", FeedServer::http(200, feed("4.9.3")), Answer, false, 0, {kUpToDate}, none},
+        {"newer version", FeedServer::http(200, newer), Answer, false, 5, {}, "https://www.varnholt.com/tessaline/"},
+        {"a part reaching 10 is newer", FeedServer::http(200, feed("4.10", "http://example.org/p")), Answer, false, 5,
+         {}, "http://example.org/p"},
+        {"a longer version is newer", FeedServer::http(200, feed("4.9.4.1", "http://example.org/p")), Answer, false,
+         5, {}, "http://example.org/p"},
+        {"newer, no product page key", FeedServer::http(200, feed("5.0", QByteArray())), Answer, false, 5, {}, home},
+        {"newer, a script address as page", FeedServer::http(200, feed("5.0", "javascript:alert(1)")), Answer,
+         false, 5, {}, home},
+        {"newer, a file address as page", FeedServer::http(200, feed("5.0", "file:///etc/passwd")), Answer, false, 5,
+         {}, home},
+        {"newer, page handed on untrimmed", FeedServer::http(200, feed("5.0", " https://example.org/p\n")), Answer,
+         false, 5, {}, " https://example.org/p\n"},
+        {"text before <?xml is skipped",
+         FeedServer::http(200, "<key>productVersion</key><string>9.0</string>\n" + feed("4.9.4")), Answer, false, 0,
+         {kUpToDate}, none},
+        {"reply cut off mid-body", FeedServer::http(200, newer.left(60), newer.size()), HangUpEarly, false, 2,
+         {kError}, none},
+        {"server never answers", QByteArray(), Silent, false, 2, {kError}, none},
+        {"connection refused", QByteArray(), Refused, false, 2, {kError}, none},
+        {"start-up check, 404", FeedServer::http(404, newer), Answer, true, 3, {}, none},
+        {"start-up check, up to date", FeedServer::http(200, feed("4.9.4")), Answer, true, 0, {}, none},
+        {"start-up check, never answers", QByteArray(), Silent, true, 2, {}, none},
+        {"start-up check, newer version", FeedServer::http(200, newer), Answer, true, 5, {},
+         "https://www.varnholt.com/tessaline/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FeedServer server;
+        ASSERT_TRUE(server.listening());
+        server.reply = c.reply;
+        server.behaviour = c.how == HangUpEarly ? FeedServer::AnswerAndHangUp
+                           : c.how == Silent    ? FeedServer::NeverAnswer
+                                                : FeedServer::Answer;
+        QString url = server.url();
+        if (c.how == Refused) {
+            QTcpServer closed;
+            ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+            url = QStringLiteral("http://127.0.0.1:%1/updates/tessaline.xml").arg(closed.serverPort());
+        }
+        RecordingServices &rec = RecordingServices::install();
+        QSignalSpy finished(w->versionsocket, &MacPADVersionCheckSocket::Finished);
+
+        if (c.startup) {
+            platform::setUpdateFeedAddressForTesting(url);
+            w->startAutomaticUpdateCheck();
+        } else {
+            w->versionsocket->CheckVersion(url, false);
+        }
+        EXPECT_EQ(w->versionsocket->pStartupCheck, c.startup);
+        ASSERT_TRUE(finished.wait(5000));
+        EXPECT_EQ(finished.at(0).at(0).toInt(), c.code);
+        EXPECT_EQ(rec.messages, c.messages);
+        EXPECT_EQ(rec.beeps, c.messages.contains(kError) ? 1 : 0);
+        if (c.how != Refused) {
+            ASSERT_FALSE(server.requests.isEmpty());
+            EXPECT_TRUE(server.requests.first().startsWith("GET /updates/tessaline.xml HTTP/1.1\r\n"));
+        }
+
+        versionwindow *shown = sheet();
+        if (c.page.isNull()) {
+            EXPECT_TRUE(!shown || !shown->isVisible());
+        } else {
+            ASSERT_TRUE(shown && shown->isVisible());
+            EXPECT_EQ(shown->parentWidget(), w.get()); // a sheet of the main window
+            EXPECT_EQ(shown->productURL, c.page);
+            shown->PushButton2->click();
+            EXPECT_EQ(rec.urls, QStringList{c.page});
+            EXPECT_FALSE(shown->isVisible());
+        }
+        // The check leaves no connection open, and it ended once.
+        QTRY_VERIFY_WITH_TIMEOUT(server.allClosed(), 5000);
+        EXPECT_EQ(finished.size(), 1);
+        EXPECT_FALSE(w->versionsocket->isChecking());
+        dropClosedWindows();
+        EXPECT_EQ(sheet(), nullptr);
+    }
+}
+
+TEST_F(UpdateCheck, ASecondCheckReplacesTheOneRunning)
+{
+    FeedServer first;
+    first.behaviour = FeedServer::NeverAnswer; // until told to
+    first.reply = FeedServer::http(200, feed("5.0"));
+    FeedServer second;
+    second.reply = FeedServer::http(200, feed("4.9.4"));
+    RecordingServices &rec = RecordingServices::install();
+    QSignalSpy finished(w->versionsocket, &MacPADVersionCheckSocket::Finished);
+
+    w->versionsocket->CheckVersion(first.url(), true);
+    QTRY_COMPARE_WITH_TIMEOUT(first.requests.size(), 1, 5000);
+    w->versionsocket->CheckVersion(second.url(), false);
+    ASSERT_TRUE(finished.wait(5000));
+    first.answerNow(); // too late: the first check was abandoned
+    EXPECT_FALSE(finished.wait(300));
+    QTRY_VERIFY_WITH_TIMEOUT(first.allClosed(), 5000);
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(rec.messages, QStringList{kUpToDate}); // reported as the user's check
+    EXPECT_EQ(sheet(), nullptr);
+
+    FeedServer slow;
+    slow.behaviour = FeedServer::NeverAnswer;
+    // An empty address finishes at once, also while a check is running.
+    w->versionsocket->CheckVersion(slow.url(), false);
+    QTRY_COMPARE_WITH_TIMEOUT(slow.requests.size(), 1, 5000);
+    finished.clear();
+    w->versionsocket->CheckVersion(QString(), true);
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished.at(0).at(0).toInt(), 1);
+    EXPECT_TRUE(w->versionsocket->pStartupCheck);
+    EXPECT_EQ(rec.messages, QStringList{kUpToDate}); // the start-up check says nothing
+    QTRY_VERIFY_WITH_TIMEOUT(slow.allClosed(), 5000);
+    EXPECT_EQ(finished.size(), 1);
+
+    w->versionsocket->CheckVersion(QString(), false);
+    EXPECT_EQ(rec.messages, (QStringList{kUpToDate, kError}));
+}
+
+TEST_F(UpdateCheck, TheSheetsKeysAndButtons)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(versionwindow *)> press;
+        QStringList urls;
+    } cases[] = {
+        {"Return presses Download", [](versionwindow *s) { QTest::keyClick(s, Qt::Key_Return); },
+         {"https://example.org/p"}},
+        {"Escape presses Cancel", [](versionwindow *s) { QTest::keyClick(s, Qt::Key_Escape); }, {}},
+        {"Cancel", [](versionwindow *s) { s->PushButton3->click(); }, {}},
+        {"the close box cancels", [](versionwindow *s) { s->close(); }, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingServices &rec = RecordingServices::install();
+        w->showUpdateAvailableSheet(QStringLiteral("https://example.org/p"));
+        versionwindow *s = sheet();
+        ASSERT_TRUE(s && s->isVisible());
+        EXPECT_EQ(s->windowTitle(), "Update Available");
+        EXPECT_EQ(s->StaticText1->text(), "A new version of Tessaline is now available for download.");
+        EXPECT_EQ(s->PushButton2->text(), "Download");
+        EXPECT_EQ(s->PushButton3->text(), "Cancel");
+        EXPECT_EQ(s->windowModality(), Qt::WindowModal);
+        c.press(s);
+        EXPECT_FALSE(s->isVisible());
+        EXPECT_EQ(rec.urls, c.urls);
+        dropClosedWindows();
+        EXPECT_EQ(sheet(), nullptr); // the next result makes a new sheet
+    }
+}
+
+TEST_F(UpdateCheck, CheckForUpdatesAsksTheFeedAndReportsToTheMainWindow)
+{
+    FeedServer server;
+    server.reply = FeedServer::http(200, feed("4.9.4"));
+    platform::setUpdateFeedAddressForTesting(server.url());
+    const QString oldVersion = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("4.9.4"));
+    RecordingServices &rec = RecordingServices::install();
+
+    app application;
+    application._HelpUpdates_Action();
+    doc *shared = platform::SharedWindow<doc>::existing();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_FALSE(shared->versionsocket->pStartupCheck);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.messages, QStringList{kUpToDate}, 5000);
+    EXPECT_EQ(server.requests.size(), 1);
+
+    delete shared;
+    QCoreApplication::setApplicationVersion(oldVersion);
+}
