@@ -10,6 +10,8 @@
 #include "update/versionwindow.h"
 
 #include <QLabel>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
 #include <QPushButton>
 
 namespace {
@@ -42,6 +44,9 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
+        // Straight to 127.0.0.1, whatever proxy the machine names.
+        QNetworkProxyFactory::setUseSystemConfiguration(false);
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         w->versionsocket->setRunningVersion(QStringLiteral("4.9.4"));
         w->versionsocket->setTimeLimit(1000);
         m_feedAddress = platform::updateFeedAddress();
