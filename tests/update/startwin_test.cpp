@@ -156,7 +156,9 @@ TEST_F(Reminder, ATickAfterTheMainWindowClosedIsNotSaved)
     startwin *s = reminder();
     ASSERT_TRUE(s && s->isVisible());
     s->cDoNotShowReminder->setChecked(true);
-    w->close(); // writes the settings file with the flag as it stands: cleared
+    // The main window's close writes the settings with the flag as it stands
+    // (cleared); a full close would also end the event loop of this test.
+    w->writetoprefsfile();
     EXPECT_FALSE(savedDoNotShow());
     s->close();
     EXPECT_FALSE(savedDoNotShow());
