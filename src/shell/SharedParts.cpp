@@ -1,5 +1,6 @@
 #include "shell/SharedParts.h"
 
+#include "ipod/IpodWindows.h"
 #include "platform/Menus.h"
 #include "platform/Pictures.h"
 #include "shell/BundleResources.h"
@@ -49,6 +50,7 @@ void installSharedParts()
 {
     platform::installMenuBarAccessor(&menuBar);
     platform::installPictureSource(&pictureNamed);
+    ipod::registerIpodWindows();
 }
 
 } // namespace shell
