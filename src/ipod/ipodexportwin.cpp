@@ -91,6 +91,22 @@ QFrame *separator(QWidget *parent, int top)
 
 } // namespace
 
+// A plain text from the iPod in the main window's default style; "\r", "\n"
+// and "\r\n" all end a paragraph.
+void ipodexportwin::setPlainNoteText(QTextEdit *field, const QString &text) const
+{
+    store::StyleRun run;
+    run.text = text;
+    if (m_main) {
+        if (!m_main->settings.defaultfont.isEmpty())
+            run.font = m_main->settings.defaultfont;
+        if (m_main->settings.defaultsize > 0)
+            run.size = m_main->settings.defaultsize;
+        run.color = m_main->settings.thelastdefaultcolor;
+    }
+    store::setStyledText(*field->document(), {run});
+}
+
 ipodexportwin::ipodexportwin(doc *main) : m_main(main ? main : mainWindow())
 {
     Layout();
@@ -438,7 +454,7 @@ void ipodexportwin::bImporttoMac_Action()
         platform::services().msgBox(kFileNotImported);
         return;
     }
-    invisifield->setPlainText(*text);
+    setPlainNoteText(invisifield, *text);
 
     NoteListBox *list = m_main->ListBox1;
     if (list->ListCount() >= 1)
@@ -497,7 +513,7 @@ void ipodexportwin::mViewNote()
     }
     ipodviewer *viewer = platform::SharedWindow<ipodviewer>::instance();
     platform::showSheet(viewer, this);
-    viewer->field1->setPlainText(*text);
+    setPlainNoteText(viewer->field1, *text);
     viewer->titletext->setText(item->text(0));
 }
 

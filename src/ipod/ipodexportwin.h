@@ -115,6 +115,7 @@ private:
     // The selected row of the iPod list, -1 for none.
     int selectedIpodRow() const;
     void refillMacList();
+    void setPlainNoteText(QTextEdit *field, const QString &text) const;
 
     doc *m_main = nullptr;
 };

@@ -345,6 +345,50 @@ TEST_F(IpodWindow, ANoteWhoseBodyCannotBeReadCopiesNothingAndSaysSo)
     EXPECT_EQ(services->beeps, 2);
 }
 
+TEST_F(IpodWindow, AnIpodThatVanishesWhileTheNoteIsReadGetsNothingWrittenAndIsReported)
+{
+    setNotes({{"Shopping", "milk"}});
+    const QString pod = mountIpod("NANO");
+    ipodexportwin *w = open();
+    w->maclistbox->setCurrentRow(0);
+    // The command looks at the volumes twice before it reads the note (its
+    // check, the Notes folder); the iPod is gone by the look after the read.
+    struct Vanishing : ipod::VolumeSource
+    {
+        QList<ipod::MountedVolume> volumes;
+        mutable int looks = 2;
+        QList<ipod::MountedVolume> mountedVolumes() const override
+        {
+            return looks-- > 0 ? volumes : QList<ipod::MountedVolume>();
+        }
+    };
+    auto source = std::make_unique<Vanishing>();
+    source->volumes = volumes->volumes;
+    ipod::installVolumeSource(std::move(source));
+
+    w->bImportToIpod_Action();
+    EXPECT_TRUE(noteEntries(pod + "/Notes").isEmpty());
+    EXPECT_EQ(services->messages, QStringList{ipodexportwin::kNoteNotCopied});
+    expectNoIpodState(w);
+}
+
+TEST_F(IpodWindow, ANoteCopiedOutAndBackKeepsItsParagraphs)
+{
+    setNotes({{"Shopping", "milk\rbread"}});
+    const QString pod = mountIpod("NANO");
+    ipodexportwin *w = open();
+    w->maclistbox->setCurrentRow(0);
+    w->bImportToIpod_Action();
+    ASSERT_EQ(ipodRows(w), QStringList{"Shopping"});
+    selectIpodRow(w, 0);
+    w->viewbut_Action();
+    EXPECT_EQ(platform::SharedWindow<ipodviewer>::existing()->field1->toPlainText(), "milk\nbread");
+    w->bImporttoMac_Action();
+    const NoteRow copy = main->ListBox1->row(1);
+    EXPECT_EQ(copy.name(), "Shopping");
+    EXPECT_EQ(ipod::textOfRuns(store::readNoteBodyFile(copy.noteNumber(), store::FontTags()).runs), "milk\rbread");
+}
+
 // ---- copying into the note list ----
 
 TEST_F(IpodWindow, CopyingIntoTheListAddsANoteWithItsOwnNumberAndBody)
