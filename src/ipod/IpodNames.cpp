@@ -12,6 +12,10 @@ namespace {
 // "._" of the companion beside the file.
 constexpr int kMaxNameBytes = 200;
 
+// Characters an iPod's FAT file system refuses in a name: a note named with
+// one of them could never be copied.
+const QString kRefusedByFat = QStringLiteral(":*?\"<>|");
+
 bool allDots(const QString &s)
 {
     for (QChar c : s)
@@ -32,7 +36,8 @@ QString fileNameForNote(const QString &noteName)
             name.append(noteName.at(++i));
             continue;
         }
-        if (c.isSurrogate() || c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+        if (c.isSurrogate() || c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control
+            || kRefusedByFat.contains(c))
             name.append(QLatin1Char(' '));
         else
             name.append(c);

@@ -11,8 +11,8 @@ namespace ipod {
 inline constexpr int kPartLength = 4096;
 inline const QString kPartWord = QStringLiteral(" Part ");
 
-// The file name a note name becomes: "/" and "\" and control characters turn
-// into blanks; a name left empty or of dots only becomes "Untitled Note"; a
+// The file name a note name becomes: "/" and "\", the other characters FAT
+// refuses (: * ? " < > |) and control characters turn into blanks; a name left empty or of dots only becomes "Untitled Note"; a
 // leading "._" (the form of the companions that hold file types) becomes
 // "_._"; a name too long for the file system is shortened at a character
 // boundary, leaving room for the " 12" and " Part 12" that may follow.

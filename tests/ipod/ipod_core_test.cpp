@@ -144,6 +144,7 @@ TEST(IpodNames, NoteNamesBecomeSafeFileNames)
     } cases[] = {
         {"Shopping", "Shopping"},
         {"a/b\\c", "a b c"},
+        {"Meeting: \"Mon\" <9> *now*? a|b", "Meeting   Mon   9   now   a b"},
         {"", "Untitled Note"},
         {".", "Untitled Note"},
         {"..", "Untitled Note"},
