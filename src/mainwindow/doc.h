@@ -197,6 +197,8 @@ public:
     bool _SortNotesKeepNotesSortedByCategory_Action();
     bool _SortNotesKeepNotesSortedByDateCreated_Action();
     bool _NoteCategoryMenu_Action(int index);
+    // File > iPod Note Transfer...
+    bool _fileexportNotesToiPod_Action();
     // Runs the handler above bound to `name` (case ignored); false when the
     // name is none of them.
     bool noteStoreMenuAction(const QString &name, int index);

@@ -9,6 +9,7 @@
 #include "mainwindow/WindowControls.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
+#include "platform/WindowRegistry.h"
 
 #include <QLineEdit>
 
@@ -45,6 +46,7 @@ void doc::DocToolbar1_Action(ToolButton *item)
         // The iPod window reads the saved body file, so the open note is saved first.
         if (ListBox1->ListCount() >= 1)
             closecurrentnote();
+        platform::openWindow(QStringLiteral("ipodexportwin"), this);
     } else if (is("Emailnote")) {
         // E-mail comes with the editing services.
     } else if (is("Settings")) {

@@ -5,12 +5,25 @@
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/NoteSorting.h"
 #include "platform/Text.h"
+#include "platform/WindowRegistry.h"
 
 using store::NoteRow;
 
 bool doc::menuAction(const QString &name, int index)
 {
+    if (platform::textEquals(name, QStringLiteral("fileexportNotesToiPod"))) {
+        _fileexportNotesToiPod_Action();
+        return true;
+    }
     return noteStoreMenuAction(name, index);
+}
+
+// Brings the iPod window to the front (creating it on first use). Unlike the
+// toolbar's iPod Transfer it leaves the open note unsaved.
+bool doc::_fileexportNotesToiPod_Action()
+{
+    platform::openWindow(QStringLiteral("ipodexportwin"), this);
+    return false;
 }
 
 // ---- sorting ----

@@ -1,5 +1,6 @@
 #include "shell/SharedParts.h"
 
+#include "ipod/IpodWindows.h"
 #include "platform/Menus.h"
 #include "platform/Pictures.h"
 #include "shell/BundleResources.h"
@@ -51,6 +52,7 @@ void installSharedParts()
     platform::installMenuBarAccessor(&menuBar);
     platform::installPictureSource(&pictureNamed);
     update::registerUpdateWindows();
+    ipod::registerIpodWindows();
 }
 
 } // namespace shell

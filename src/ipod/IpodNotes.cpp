@@ -1,0 +1,227 @@
+#include "ipod/IpodNotes.h"
+
+#include "ipod/IpodNames.h"
+#include "platform/MacFileInfo.h"
+#include "platform/Text.h"
+#include "store/StoredFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace ipod {
+
+namespace {
+
+// Finder info and a resource fork; a Mac's companions are a few kilobytes.
+constexpr qint64 kMaxCompanionSize = qint64(16) * 1024 * 1024;
+
+// Every entry of a folder, hidden ones included, links not followed.
+QFileInfoList entriesOf(const QString &folder)
+{
+    QDir dir(folder);
+    return dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                             QDir::Name | QDir::IgnoreCase);
+}
+
+bool isPlainFolder(const QFileInfo &info)
+{
+    return info.isDir() && !info.isSymLink();
+}
+
+// No companion stands beside the file, or a plain one small enough to read:
+// a FIFO or a device in its place would hang the listing, and the volume's
+// content comes from anywhere.
+bool companionIsSafe(const QString &path)
+{
+    const QFileInfo companion(platform::appleDoubleCompanion(path));
+    if (!companion.exists() && !companion.isSymLink())
+        return true;
+    return companion.isFile() && !companion.isSymLink() && companion.size() <= kMaxCompanionSize;
+}
+
+bool isTextFile(const QFileInfo &info)
+{
+    if (!info.isFile() || info.isSymLink() || platform::isAppleDoubleCompanion(info.fileName())
+        || !companionIsSafe(info.absoluteFilePath()))
+        return false;
+    const auto codes = platform::readMacCodes(info.absoluteFilePath());
+    return codes && platform::textEquals(QString::fromLatin1(codes->type), QStringLiteral("text"));
+}
+
+void removeWithCompanion(const QString &path)
+{
+    QFile::remove(path);
+    const QString companion = platform::appleDoubleCompanion(path);
+    if (QFileInfo(companion).isFile())
+        QFile::remove(companion);
+}
+
+} // namespace
+
+QString notesFolder(const QString &volumeRoot)
+{
+    if (volumeRoot.isEmpty() || !QFileInfo(volumeRoot).isDir())
+        return {};
+    const QString path = QDir(volumeRoot).filePath(kNotesFolderName);
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return {};
+    if (!info.exists() && !QDir(volumeRoot).mkdir(kNotesFolderName))
+        return {};
+    return QFileInfo(path).isDir() ? QFileInfo(path).absoluteFilePath() : QString();
+}
+
+QList<IpodNoteFile> listNoteFiles(const QString &notes)
+{
+    QList<IpodNoteFile> files;
+    if (notes.isEmpty())
+        return files;
+    const QFileInfoList top = entriesOf(notes);
+    QFileInfoList subfolders;
+    for (const QFileInfo &item : top) {
+        if (isTextFile(item))
+            files.append({item.fileName(), item.absoluteFilePath()});
+        else if (isPlainFolder(item))
+            subfolders.append(item);
+    }
+    for (const QFileInfo &folder : subfolders)
+        for (const QFileInfo &item : entriesOf(folder.absoluteFilePath()))
+            if (isTextFile(item))
+                files.append({item.fileName(), item.absoluteFilePath()});
+    return files;
+}
+
+bool isNoteFilePath(const QString &path, const QString &notes)
+{
+    if (path.isEmpty() || notes.isEmpty() || !QFileInfo(path).isAbsolute())
+        return false;
+    const QString root = QDir::cleanPath(QFileInfo(notes).absoluteFilePath());
+    if (QFileInfo(root).isSymLink() || !QFileInfo(root).isDir())
+        return false;
+    const QString clean = QDir::cleanPath(path);
+    if (!clean.startsWith(root + QLatin1Char('/')))
+        return false;
+    const QStringList parts = clean.mid(root.size() + 1).split(QLatin1Char('/'));
+    if (parts.size() > 2)
+        return false;
+    // A subfolder reached through a link could lead anywhere.
+    if (parts.size() == 2 && !isPlainFolder(QFileInfo(root + QLatin1Char('/') + parts.first())))
+        return false;
+    const QFileInfo file(clean);
+    return file.isFile() && !file.isSymLink() && !platform::isAppleDoubleCompanion(file.fileName());
+}
+
+std::optional<QString> readNoteFile(const QString &path)
+{
+    const store::StoredFileRead file = store::readStoredFile(path);
+    if (!file.ok())
+        return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(file.bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(file.bytes);
+    return text;
+}
+
+QString textOfRuns(const store::StyledText &runs)
+{
+    QString text;
+    for (const store::StyleRun &run : runs)
+        text += run.text;
+    return text;
+}
+
+bool writeNoteFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError
+        || !platform::writeMacCodes(path, kNoteFileType, kNoteFileCreator)) {
+        removeWithCompanion(path);
+        return false;
+    }
+    return true;
+}
+
+CopyResult copyNoteToFolder(const QString &notes, const QString &noteName, const QString &text)
+{
+    CopyResult result;
+    if (notes.isEmpty() || !QFileInfo(notes).isDir())
+        return result;
+    const QDir folder(notes);
+    result.name = uniqueNameIn(notes, fileNameForNote(noteName));
+    const QString target = folder.filePath(result.name);
+    if (characterCount(text) <= kPartLength) {
+        result.ok = writeNoteFile(target, text);
+        if (result.ok)
+            result.written << target;
+        return result;
+    }
+    if (!folder.mkdir(result.name))
+        return result;
+    const QStringList parts = splitByCharacters(text, kPartLength);
+    for (int k = 0; k < parts.size(); ++k) {
+        const QString part = QDir(target).filePath(partFileName(result.name, k + 1));
+        if (!writeNoteFile(part, parts.at(k))) {
+            for (const QString &done : std::as_const(result.written))
+                removeWithCompanion(done);
+            QDir(notes).rmdir(result.name);
+            result.written.clear();
+            return result;
+        }
+        result.written << part;
+    }
+    result.ok = true;
+    return result;
+}
+
+bool deleteNoteFile(const QString &path, const QString &notes)
+{
+    if (!isNoteFilePath(path, notes))
+        return false;
+    if (!QFile::remove(path))
+        return false;
+    const QString companion = platform::appleDoubleCompanion(path);
+    const QFileInfo info(companion);
+    if (info.isFile() && !info.isSymLink())
+        QFile::remove(companion);
+    return true;
+}
+
+void removeEmptySubfolders(const QString &notes)
+{
+    if (notes.isEmpty())
+        return;
+    QFileInfoList subfolders;
+    for (const QFileInfo &item : entriesOf(notes))
+        if (isPlainFolder(item))
+            subfolders.append(item);
+    for (const QFileInfo &folder : subfolders) {
+        const QFileInfoList items = entriesOf(folder.absoluteFilePath());
+        QStringList orphans;
+        bool empty = true;
+        for (const QFileInfo &item : items) {
+            const QString name = item.fileName();
+            const bool orphan = item.isFile() && !item.isSymLink() && platform::isAppleDoubleCompanion(name)
+                                && !QFileInfo::exists(QDir(folder.absoluteFilePath()).filePath(name.mid(2)));
+            if (!orphan) {
+                empty = false;
+                break;
+            }
+            orphans << item.absoluteFilePath();
+        }
+        if (!empty)
+            continue;
+        for (const QString &orphan : std::as_const(orphans))
+            QFile::remove(orphan);
+        QDir(notes).rmdir(folder.fileName());
+    }
+}
+
+} // namespace ipod

@@ -1,0 +1,75 @@
+// The Notes folder of an iPod: which files it lists, copying a note's text
+// to it (whole, or as a folder of part files), reading a note file back, and
+// deleting one with the folders it leaves empty. The volume takes no extended
+// attributes, so a file's type code lives in its "._name" companion: the
+// listing skips companions and a delete removes them with their file.
+// Every path handed in from outside is checked to lie inside the Notes folder.
+#pragma once
+
+#include "store/StyleRun.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace ipod {
+
+inline const QString kNotesFolderName = QStringLiteral("Notes");
+// The type and creator the copies carry: plain text, as a Mac's text editor writes it.
+inline const QByteArray kNoteFileType = QByteArrayLiteral("TEXT");
+inline const QByteArray kNoteFileCreator = QByteArrayLiteral("ttxt");
+
+struct IpodNoteFile
+{
+    QString name; // the file's name
+    QString path; // its absolute path
+};
+
+// The Notes folder of the volume at `volumeRoot`, created when missing.
+// Empty when there is none to be had (an item that is no folder, or a link,
+// stands in its place, or it cannot be created).
+QString notesFolder(const QString &volumeRoot);
+
+// The files of Mac type "text" (case ignored) directly in `notes`, then those
+// directly in each of its subfolders, subfolder by subfolder. Companions,
+// links and anything deeper are not listed.
+QList<IpodNoteFile> listNoteFiles(const QString &notes);
+
+// True when `path` names a file (not a link, not a companion) directly in
+// `notes` or directly in one of its subfolders.
+bool isNoteFilePath(const QString &path, const QString &notes);
+
+// The text of a note file on the iPod (UTF-8, else Latin-1), or nothing when
+// it cannot be read (not a regular file, far too large, unreadable).
+std::optional<QString> readNoteFile(const QString &path);
+
+// The text of a note's styled text, its runs joined.
+QString textOfRuns(const store::StyledText &runs);
+
+struct CopyResult
+{
+    bool ok = false;
+    QString name;          // the file (or part folder) name used
+    QStringList written;   // the files written, in order
+};
+
+// Copies a note's text into `notes` under its sanitised, unique name: one
+// file, or for a text over kPartLength characters a folder of that name
+// holding its part files. Never writes over an item; on a failure what was
+// written of it is removed again.
+CopyResult copyNoteToFolder(const QString &notes, const QString &noteName, const QString &text);
+
+// Writes a new note file (never over an existing item) with its type code.
+// False, leaving nothing behind, when either could not be written.
+bool writeNoteFile(const QString &path, const QString &text);
+
+// Deletes a listed note file and its companion. False when the file stays.
+bool deleteNoteFile(const QString &path, const QString &notes);
+
+// Removes the direct subfolders of `notes` that hold nothing, or nothing but
+// companions whose files are gone (those go with them).
+void removeEmptySubfolders(const QString &notes);
+
+} // namespace ipod

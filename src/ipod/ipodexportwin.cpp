@@ -1,0 +1,607 @@
+#include "ipod/ipodexportwin.h"
+
+#include "ipod/Ejector.h"
+#include "ipod/IpodNames.h"
+#include "ipod/IpodNotes.h"
+#include "ipod/clearipodconfirm.h"
+#include "ipod/ipodviewer.h"
+#include "mainwindow/NoteListBox.h"
+#include "mainwindow/WindowControls.h"
+#include "mainwindow/doc.h"
+#include "platform/Dates.h"
+#include "platform/Pictures.h"
+#include "platform/Services.h"
+#include "platform/SharedWindow.h"
+#include "platform/Text.h"
+#include "platform/Timer.h"
+#include "platform/Windows.h"
+#include "store/EditorText.h"
+#include "store/NoteBody.h"
+#include "store/NoteList.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+using store::NoteRow;
+
+const QString ipodexportwin::kNoIpodsRow = QStringLiteral("No iPods connected");
+const QString ipodexportwin::kNoIpodsMessage = QStringLiteral(
+    "No iPods are connected. To transfer notes, ensure your iPod is connected, and disk mode is enabled.");
+const QString ipodexportwin::kChooseNoteToCopy = QStringLiteral("Please choose a note to copy.");
+const QString ipodexportwin::kNoteNotCopied =
+    QStringLiteral("An error occurred, this note could not be copied to your iPod.");
+const QString ipodexportwin::kChooseFileToImport = QStringLiteral("Please choose a file to import.");
+const QString ipodexportwin::kFileNotImported = QStringLiteral("An error occurred, this file could not be imported.");
+const QString ipodexportwin::kChooseFileToView = QStringLiteral("Please choose a file to view.");
+const QString ipodexportwin::kFileNotOpened = QStringLiteral("An error occurred, this file could not be opened.");
+const QString ipodexportwin::kChooseFileToDelete = QStringLiteral("Please choose a file to delete.");
+const QString ipodexportwin::kFileNotDeleted = QStringLiteral("An error occurred, this file could not be deleted.");
+const QString ipodexportwin::kEjectFailed = QStringLiteral("An error occured when trying to eject this iPod.");
+
+namespace {
+
+constexpr int kPollPeriodMs = 4000;
+
+QFont smallSystemFont()
+{
+    return QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
+}
+
+BevelButton *iconButton(QWidget *parent, const char *picture, const QString &help, const QRect &bounds)
+{
+    auto *b = new BevelButton(parent);
+    if (const QPixmap *p = platform::picture(QString::fromLatin1(picture))) {
+        b->setIcon(QIcon(*p));
+        b->setIconSize(QSize(24, 24));
+    }
+    b->setToolTip(help);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFont(smallSystemFont());
+    b->setGeometry(bounds);
+    return b;
+}
+
+BevelButton *arrowButton(QWidget *parent, const QString &caption, const QString &help, const QRect &bounds)
+{
+    auto *b = new BevelButton(parent);
+    b->setText(caption);
+    b->setToolTip(help);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFont(smallSystemFont());
+    b->setGeometry(bounds);
+    return b;
+}
+
+QFrame *separator(QWidget *parent, int top)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(-1, top, 482, 1);
+    return line;
+}
+
+} // namespace
+
+// A plain text from the iPod in the main window's default style; "\r", "\n"
+// and "\r\n" all end a paragraph.
+void ipodexportwin::setPlainNoteText(QTextEdit *field, const QString &text) const
+{
+    store::StyleRun run;
+    run.text = text;
+    if (m_main) {
+        if (!m_main->settings.defaultfont.isEmpty())
+            run.font = m_main->settings.defaultfont;
+        if (m_main->settings.defaultsize > 0)
+            run.size = m_main->settings.defaultsize;
+        run.color = m_main->settings.thelastdefaultcolor;
+    }
+    store::setStyledText(*field->document(), {run});
+}
+
+ipodexportwin::ipodexportwin(doc *main) : m_main(main ? main : mainWindow())
+{
+    Layout();
+    CreateControls();
+    AddMenuHandlers();
+    maclistbox_Open();
+    Event_Open();
+}
+
+ipodexportwin::~ipodexportwin() = default;
+
+void ipodexportwin::Layout()
+{
+    setWindowTitle(QStringLiteral("Save Notes To iPod"));
+    setFixedSize(480, 440);
+    setSizeGripEnabled(false);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    setObjectName(QStringLiteral("ipodexportwin"));
+}
+
+void ipodexportwin::CreateControls()
+{
+    okbut = new QPushButton(QStringLiteral("Okay"), this);
+    okbut->setGeometry(205, 400, 69, 20);
+    okbut->setDefault(true);
+    okbut->setAutoDefault(true);
+    connect(okbut, &QPushButton::clicked, this, [this] { okbut_Action(); });
+
+    Separator1 = separator(this, 387);
+
+    ipodlistbox = new QTreeWidget(this);
+    ipodlistbox->setGeometry(261, 83, 200, 256);
+    ipodlistbox->setColumnCount(2);
+    ipodlistbox->setColumnHidden(1, true);
+    ipodlistbox->setHeaderHidden(true);
+    ipodlistbox->setRootIsDecorated(false);
+    ipodlistbox->setSelectionMode(QAbstractItemView::SingleSelection);
+    ipodlistbox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ipodlistbox->setFont(smallSystemFont());
+    connect(ipodlistbox, &QTreeWidget::itemDoubleClicked, this, [this] { ipodlistbox_DoubleClick(); });
+
+    noipodsfound = new QLabel(kNoIpodsMessage, this);
+    noipodsfound->setGeometry(277, 103, 170, 75);
+    noipodsfound->setWordWrap(true);
+    noipodsfound->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    noipodsfound->setFont(smallSystemFont());
+    noipodsfound->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    deletebutton = iconButton(this, "ToolbarDeleteIcon", QStringLiteral("Delete note from iPod"), {390, 343, 32, 32});
+    connect(deletebutton, &QToolButton::clicked, this, [this] { deletebutton_Action(); });
+    bImporttoMac = arrowButton(this, QStringLiteral("<"), QStringLiteral("Copy the selected note to Tessaline"),
+                               {219, 210, 40, 22});
+    connect(bImporttoMac, &QToolButton::clicked, this, [this] { bImporttoMac_Action(); });
+    viewbut = iconButton(this, "MagnifyingGlassIcon", QStringLiteral("View Note"), {353, 343, 32, 32});
+    connect(viewbut, &QToolButton::clicked, this, [this] { viewbut_Action(); });
+
+    // The work field through which a note from the iPod passes into the note folder.
+    invisifield = new QTextEdit(this);
+    invisifield->setGeometry(712, 512, 100, 22);
+    invisifield->setVisible(false);
+
+    ejectbut = iconButton(this, "ejecticon", QStringLiteral("Eject iPod"), {429, 343, 32, 32});
+    connect(ejectbut, &QToolButton::clicked, this, [this] { ejectbut_Action(); });
+
+    ipodnamemenu = new QComboBox(this);
+    ipodnamemenu->setGeometry(277, 59, 170, 20);
+    QFont bold = smallSystemFont();
+    bold.setBold(true);
+    ipodnamemenu->setFont(bold);
+    // The program's own selections run the Change handler themselves.
+    connect(ipodnamemenu, &QComboBox::currentIndexChanged, this, [this] { ipodnamemenu_Change(); });
+
+    maclistbox = new QListWidget(this);
+    maclistbox->setGeometry(19, 83, 200, 256);
+    maclistbox->setSelectionMode(QAbstractItemView::SingleSelection);
+    maclistbox->setDragDropMode(QAbstractItemView::NoDragDrop);
+    maclistbox->setFont(smallSystemFont());
+    maclistbox->setAttribute(Qt::WA_MacShowFocusRect, false);
+
+    lookforipodstimer = new platform::Timer(this, kPollPeriodMs, platform::Timer::Off);
+    lookforipodstimer->action = [this] { lookforipodstimer_Action(); };
+
+    bImportToIpod = arrowButton(this, QStringLiteral(">"), QStringLiteral("Copy the selected note to the iPod"),
+                                {219, 173, 40, 22});
+    connect(bImportToIpod, &QToolButton::clicked, this, [this] { bImportToIpod_Action(); });
+
+    contentstext1 = new QLabel(QStringLiteral("Tessaline Notes"), this);
+    contentstext1->setGeometry(37, 59, 164, 20);
+    contentstext1->setAlignment(Qt::AlignCenter);
+    contentstext1->setFont(bold);
+
+    Separator2 = separator(this, 51);
+
+    StaticText1 = new QLabel(QStringLiteral("Note transfer is supported for iPod, iPod Classic, iPod Mini and iPod Nano.\n"
+                                            "Note transfer is not possible to iPod Touch or iPhone."),
+                             this);
+    StaticText1->setGeometry(7, 8, 466, 32);
+    StaticText1->setWordWrap(true);
+    StaticText1->setAlignment(Qt::AlignCenter);
+    StaticText1->setFont(smallSystemFont());
+
+    viewbut1 = iconButton(this, "MagnifyingGlassIcon", QStringLiteral("View Note"), {20, 343, 32, 32});
+    connect(viewbut1, &QToolButton::clicked, this, [this] { viewbut1_Action(); });
+
+    // The message lies over the iPod list.
+    noipodsfound->raise();
+}
+
+void ipodexportwin::AddMenuHandlers()
+{
+    // Close Window and Clear Note reach menuAction while this window is in front.
+}
+
+bool ipodexportwin::menuAction(const QString &name, int)
+{
+    if (platform::textEquals(name, QStringLiteral("fileclose"))) {
+        _fileclose_Action();
+        return true;
+    }
+    if (platform::textEquals(name, QStringLiteral("EditClearNote"))) {
+        _EditClearNote_Action();
+        return true;
+    }
+    return false;
+}
+
+// ---- opening, closing ----
+
+void ipodexportwin::maclistbox_Open()
+{
+    refillMacList();
+}
+
+void ipodexportwin::refillMacList()
+{
+    maclistbox->clear();
+    if (!m_main)
+        return;
+    for (int i = 0; i < m_main->ListBox1->ListCount(); ++i)
+        maclistbox->addItem(m_main->ListBox1->Cell(i, NoteRow::Name));
+}
+
+void ipodexportwin::Event_Open()
+{
+    ipodnamemenu->blockSignals(true);
+    ipodnamemenu->clear();
+    ipodnamemenu->blockSignals(false);
+    addIpodRows(ipod::ipodVolumes(ipod::volumeSource().mountedVolumes()));
+    if (ipodnamemenu->count() < 1)
+        enterNoIpodRows();
+    selectFirstIpodRow();
+}
+
+void ipodexportwin::okbut_Action()
+{
+    close();
+}
+
+bool ipodexportwin::_fileclose_Action()
+{
+    close();
+    return false;
+}
+
+// ---- detection ----
+
+void ipodexportwin::addIpodRows(const QList<ipod::MountedVolume> &ipods)
+{
+    const QSignalBlocker quiet(ipodnamemenu);
+    for (const ipod::MountedVolume &v : ipods)
+        ipodnamemenu->addItem(v.name, v.rootPath);
+}
+
+void ipodexportwin::enterNoIpodRows()
+{
+    const QSignalBlocker quiet(ipodnamemenu);
+    ipodnamemenu->setEnabled(false);
+    ipodnamemenu->addItem(kNoIpodsRow);
+    lookforipodstimer->setMode(platform::Timer::Multiple);
+}
+
+void ipodexportwin::selectFirstIpodRow()
+{
+    {
+        const QSignalBlocker quiet(ipodnamemenu);
+        ipodnamemenu->setCurrentIndex(ipodnamemenu->count() > 0 ? 0 : -1);
+    }
+    ipodnamemenu_Change();
+}
+
+void ipodexportwin::lookforipodstimer_Action()
+{
+    const QList<ipod::MountedVolume> ipods = ipod::ipodVolumes(ipod::volumeSource().mountedVolumes());
+    for (const ipod::MountedVolume &v : ipods) {
+        if (!ipodnamemenu->isEnabled()) {
+            const QSignalBlocker quiet(ipodnamemenu);
+            ipodnamemenu->clear();
+            ipodnamemenu->setEnabled(true);
+        }
+        addIpodRows({v});
+        lookforipodstimer->setMode(platform::Timer::Off);
+    }
+    selectFirstIpodRow();
+}
+
+void ipodexportwin::ipodnamemenu_Change()
+{
+    const QString text = ipodnamemenu->currentText();
+    if (text.isEmpty() || platform::textEquals(text, kNoIpodsRow))
+        return;
+    noipodsfound->setText(QString());
+    loadipoddetails();
+}
+
+std::optional<ipod::MountedVolume> ipodexportwin::chosenIpod() const
+{
+    if (ipodnamemenu->currentIndex() < 0)
+        return std::nullopt;
+    return ipod::findChosenIpod(ipod::volumeSource().mountedVolumes(), ipodnamemenu->currentText(),
+                                ipodnamemenu->currentData().toString());
+}
+
+QString ipodexportwin::chosenNotesFolder() const
+{
+    const std::optional<ipod::MountedVolume> chosen = chosenIpod();
+    return chosen ? ipod::notesFolder(chosen->rootPath) : QString();
+}
+
+bool ipodexportwin::checkipodexists()
+{
+    if (chosenIpod())
+        return true;
+    ipoddisappeared();
+    return false;
+}
+
+int ipodexportwin::getvolumenumber()
+{
+    const std::optional<ipod::MountedVolume> chosen = chosenIpod();
+    if (!chosen)
+        return -1;
+    return int(ipod::volumeSource().mountedVolumes().indexOf(*chosen));
+}
+
+void ipodexportwin::ipoddisappeared()
+{
+    {
+        const QSignalBlocker quiet(ipodnamemenu);
+        ipodnamemenu->clear();
+    }
+    addIpodRows(ipod::ipodVolumes(ipod::volumeSource().mountedVolumes()));
+    if (ipodnamemenu->count() < 1) {
+        enterNoIpodRows();
+        noipodsfound->setText(kNoIpodsMessage);
+    }
+    selectFirstIpodRow();
+}
+
+// ---- the iPod list ----
+
+void ipodexportwin::loadipoddetails()
+{
+    ipodlistbox->clear();
+    if (!checkipodexists())
+        return;
+    const QString notes = chosenNotesFolder();
+    if (notes.isEmpty())
+        return;
+    for (const ipod::IpodNoteFile &file : ipod::listNoteFiles(notes))
+        ipodlistbox->addTopLevelItem(new QTreeWidgetItem(QStringList{file.name, file.path}));
+}
+
+int ipodexportwin::selectedIpodRow() const
+{
+    for (int i = 0; i < ipodlistbox->topLevelItemCount(); ++i)
+        if (ipodlistbox->topLevelItem(i)->isSelected())
+            return i;
+    return -1;
+}
+
+// ---- copying to the iPod ----
+
+void ipodexportwin::bImportToIpod_Action()
+{
+    if (!checkipodexists())
+        return;
+    const QString notes = chosenNotesFolder();
+    const int row = maclistbox->currentRow();
+    if (row < 0 || !maclistbox->item(row)->isSelected()) {
+        platform::services().beep();
+        platform::services().msgBox(kChooseNoteToCopy);
+        return;
+    }
+    // The saved body file, not the editor. A missing file is an empty note;
+    // one that cannot be read copies nothing (never some other note's text).
+    const qint64 number = platform::ValInteger(m_main->ListBox1->Cell(row, NoteRow::NoteNumber));
+    const store::NoteBodyLoad load = store::readNoteBodyFile(platform::Str(number), store::FontTags());
+    if (load.failed() || notes.isEmpty()) {
+        platform::services().beep();
+        platform::services().msgBox(kNoteNotCopied);
+        return;
+    }
+    // The iPod may have gone while the note was read: then nothing is written.
+    if (!checkipodexists()) {
+        platform::services().beep();
+        platform::services().msgBox(kNoteNotCopied);
+        return;
+    }
+    const ipod::CopyResult copy =
+        ipod::copyNoteToFolder(notes, maclistbox->item(row)->text(), ipod::textOfRuns(load.runs));
+    if (!copy.ok) {
+        platform::services().beep();
+        platform::services().msgBox(kNoteNotCopied);
+    }
+    loadipoddetails();
+}
+
+// ---- copying into the note list ----
+
+void ipodexportwin::bImporttoMac_Action()
+{
+    const QDateTime now = platform::currentDateTime();
+    struct Refill
+    {
+        ipodexportwin *w;
+        ~Refill() { w->refillMacList(); }
+    } refill{this};
+
+    if (!checkipodexists())
+        return;
+    const int row = selectedIpodRow();
+    if (row < 0) {
+        platform::services().beep();
+        platform::services().msgBox(kChooseFileToImport);
+        return;
+    }
+    QTreeWidgetItem *item = ipodlistbox->topLevelItem(row);
+    const QString path = item->text(1);
+    const QString notes = chosenNotesFolder();
+    std::optional<QString> text;
+    if (ipod::isNoteFilePath(path, notes))
+        text = ipod::readNoteFile(path);
+    if (!text) {
+        platform::services().beep();
+        platform::services().msgBox(kFileNotImported);
+        return;
+    }
+    setPlainNoteText(invisifield, *text);
+
+    NoteListBox *list = m_main->ListBox1;
+    if (list->ListCount() >= 1)
+        m_main->closecurrentnote();
+    list->AddRow(store::kUntitledNote);
+    auto resort = [this] {
+        const QString mode = m_main->settings.pKeepNotesSorted;
+        if (platform::textEquals(mode, QStringLiteral("Category")))
+            m_main->mSortByCategory();
+        else if (platform::textEquals(mode, QStringLiteral("Date")))
+            m_main->mSortByDate();
+        else if (platform::textEquals(mode, QStringLiteral("Name")))
+            m_main->mSortByName();
+    };
+    resort();
+    const int r = store::findJustAddedRow(list->rows());
+    list->setCell(r, NoteRow::Name, ipod::noteNameForFile(item->text(0)));
+    list->setCell(r, NoteRow::NoteNumber, m_main->mAssignNewFileName());
+    list->setCell(r, NoteRow::DateCreated, platform::longDate(now.date()));
+    list->setCell(r, NoteRow::AlarmTime, store::kNoTime);
+    m_main->mSaveEditfieldToTextFile(list->Cell(r, NoteRow::NoteNumber), invisifield->document());
+    resort();
+}
+
+// ---- viewing ----
+
+void ipodexportwin::viewbut_Action()
+{
+    mViewNote();
+}
+
+void ipodexportwin::ipodlistbox_DoubleClick()
+{
+    mViewNote();
+}
+
+void ipodexportwin::mViewNote()
+{
+    if (!checkipodexists())
+        return;
+    const int row = selectedIpodRow();
+    if (row < 0) {
+        platform::services().beep();
+        platform::services().msgBox(kChooseFileToView);
+        return;
+    }
+    QTreeWidgetItem *item = ipodlistbox->topLevelItem(row);
+    const QString path = item->text(1);
+    std::optional<QString> text;
+    if (ipod::isNoteFilePath(path, chosenNotesFolder()))
+        text = ipod::readNoteFile(path);
+    if (!text) {
+        platform::services().beep();
+        platform::services().msgBox(kFileNotOpened);
+        return;
+    }
+    ipodviewer *viewer = platform::SharedWindow<ipodviewer>::instance();
+    platform::showSheet(viewer, this);
+    setPlainNoteText(viewer->field1, *text);
+    viewer->titletext->setText(item->text(0));
+}
+
+void ipodexportwin::viewbut1_Action()
+{
+    int row = maclistbox->currentRow();
+    if (row < 0 || !maclistbox->item(row)->isSelected())
+        row = 0;
+    const QString number = m_main->ListBox1->Cell(row, NoteRow::NoteNumber);
+    ipodviewer *viewer = platform::SharedWindow<ipodviewer>::instance();
+    platform::showSheet(viewer, this);
+    viewer->titletext->setText(maclistbox->item(row) ? maclistbox->item(row)->text() : QString());
+    store::noteFolder();
+    // The stored font names, unmapped; a damaged or unreadable file shows nothing.
+    const store::NoteBodyLoad load = store::readNoteBodyFile(number, store::FontTags());
+    if (load.status == store::NoteBodyStatus::Loaded)
+        store::setStyledText(*viewer->field1->document(), load.runs);
+    else
+        viewer->field1->clear();
+}
+
+// ---- deleting ----
+
+void ipodexportwin::deletebutton_Action()
+{
+    if (m_main->settings.showconfirmdialog) {
+        clearipodconfirm *sheet = platform::SharedWindow<clearipodconfirm>::instance();
+        platform::showSheet(sheet, this);
+        return;
+    }
+    clearipodfile();
+}
+
+bool ipodexportwin::_EditClearNote_Action()
+{
+    deletebutton_Action();
+    return false;
+}
+
+void ipodexportwin::clearipodfile()
+{
+    if (!checkipodexists())
+        return;
+    const int row = selectedIpodRow();
+    if (row < 0) {
+        platform::services().msgBox(kChooseFileToDelete);
+        return;
+    }
+    const QString path = ipodlistbox->topLevelItem(row)->text(1);
+    const QString notes = chosenNotesFolder();
+    // Only a note file inside the chosen iPod's Notes folder is ever deleted.
+    if (!ipod::isNoteFilePath(path, notes)) {
+        platform::services().beep();
+        platform::services().msgBox(kFileNotDeleted);
+        loadipoddetails();
+        return;
+    }
+    ipod::deleteNoteFile(path, notes);
+    lookforemptyfolders();
+    loadipoddetails();
+    if (ipodlistbox->topLevelItemCount() > 0)
+        ipodlistbox->topLevelItem(0)->setSelected(true);
+}
+
+void ipodexportwin::lookforemptyfolders()
+{
+    if (!checkipodexists())
+        return;
+    ipod::removeEmptySubfolders(chosenNotesFolder());
+}
+
+// ---- ejecting ----
+
+void ipodexportwin::ejectbut_Action()
+{
+    // Only the chosen iPod, where it was found; with none there is nothing to eject.
+    const std::optional<ipod::MountedVolume> chosen = chosenIpod();
+    if (!chosen || !ipod::ejectVolume(*chosen, ipod::commandRunner())) {
+        platform::services().beep();
+        platform::services().msgBox(kEjectFailed);
+    }
+    {
+        const QSignalBlocker quiet(ipodnamemenu);
+        ipodnamemenu->setEnabled(false);
+        ipodnamemenu->clear();
+        ipodnamemenu->addItem(kNoIpodsRow);
+    }
+    selectFirstIpodRow();
+    ipodlistbox->clear();
+    lookforipodstimer->setMode(platform::Timer::Multiple);
+}

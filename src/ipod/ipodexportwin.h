@@ -1,0 +1,121 @@
+// The iPod transfer window: the note list on the left, the chosen iPod's
+// note files on the right, arrows copying a note either way, and buttons
+// viewing a note of either side, deleting an iPod note and ejecting the iPod.
+// It finds iPods among the mounted volumes (polling every 4 s while none is
+// connected) and acts only on the chosen one, found again by its mount point.
+#pragma once
+
+#include "ipod/IpodVolumes.h"
+#include "platform/Menus.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <optional>
+
+class BevelButton;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTextEdit;
+class QTreeWidget;
+class doc;
+namespace platform {
+class Timer;
+}
+
+class ipodexportwin : public QDialog, public platform::MenuHandlerTarget
+{
+    Q_OBJECT
+public:
+    // `main` is the main window whose notes are listed (the shared one when null).
+    explicit ipodexportwin(doc *main = nullptr);
+    ~ipodexportwin() override;
+
+    // ---- controls, in creation order ----
+    QPushButton *okbut = nullptr;
+    QFrame *Separator1 = nullptr;
+    QTreeWidget *ipodlistbox = nullptr; // column 0 the file name, hidden column 1 its path
+    QLabel *noipodsfound = nullptr;
+    BevelButton *deletebutton = nullptr;
+    BevelButton *bImporttoMac = nullptr;
+    BevelButton *viewbut = nullptr;
+    QTextEdit *invisifield = nullptr;
+    BevelButton *ejectbut = nullptr;
+    QComboBox *ipodnamemenu = nullptr; // rows: iPod names, each holding its mount point
+    QListWidget *maclistbox = nullptr;
+    platform::Timer *lookforipodstimer = nullptr;
+    BevelButton *bImportToIpod = nullptr;
+    QLabel *contentstext1 = nullptr;
+    QFrame *Separator2 = nullptr;
+    QLabel *StaticText1 = nullptr;
+    BevelButton *viewbut1 = nullptr;
+
+    // ---- event handlers ----
+    void okbut_Action();
+    void ipodlistbox_DoubleClick();
+    void deletebutton_Action();
+    void bImporttoMac_Action();
+    void viewbut_Action();
+    void ejectbut_Action();
+    void ipodnamemenu_Change();
+    void maclistbox_Open();
+    void lookforipodstimer_Action();
+    void bImportToIpod_Action();
+    void viewbut1_Action();
+    void Event_Open();
+    bool _fileclose_Action();
+    bool _EditClearNote_Action();
+    // Close Window and Clear Note run the handlers above while this window is in front.
+    bool menuAction(const QString &name, int index) override;
+
+    // ---- routines ----
+    void loadipoddetails();
+    void ipoddisappeared();
+    // True when the chosen iPod is still mounted where it was found;
+    // otherwise rescans (ipoddisappeared) and returns false.
+    bool checkipodexists();
+    // The index of the chosen iPod among the mounted volumes, -1 when it is
+    // not mounted: never another volume in its place.
+    int getvolumenumber();
+    void clearipodfile();
+    void lookforemptyfolders();
+
+    // The chosen iPod while it is mounted where it was found.
+    std::optional<ipod::MountedVolume> chosenIpod() const;
+    // Its Notes folder (created when missing); empty when it is gone or has none.
+    QString chosenNotesFolder() const;
+
+    static const QString kNoIpodsRow;
+    static const QString kNoIpodsMessage;
+    static const QString kChooseNoteToCopy;
+    static const QString kNoteNotCopied;
+    static const QString kChooseFileToImport;
+    static const QString kFileNotImported;
+    static const QString kChooseFileToView;
+    static const QString kFileNotOpened;
+    static const QString kChooseFileToDelete;
+    static const QString kFileNotDeleted;
+    static const QString kEjectFailed;
+
+protected:
+    void mViewNote();
+
+private:
+    void Layout();
+    void CreateControls();
+    void AddMenuHandlers();
+    // Fills the chooser with the iPods mounted now.
+    void addIpodRows(const QList<ipod::MountedVolume> &ipods);
+    // Selects the chooser's row 0 and runs its Change, also when row 0 was selected.
+    void selectFirstIpodRow();
+    void enterNoIpodRows();
+    // The selected row of the iPod list, -1 for none.
+    int selectedIpodRow() const;
+    void refillMacList();
+    void setPlainNoteText(QTextEdit *field, const QString &text) const;
+
+    doc *m_main = nullptr;
+};

@@ -1,0 +1,459 @@
+// The iPod rules without a window: which volumes are iPods, the names and
+// pieces notes are written under, the Notes folder's listing, deletes and
+// sweeps, path checks, and the eject commands.
+#include "ipod/Ejector.h"
+#include "ipod/IpodNames.h"
+#include "ipod/IpodNotes.h"
+#include "ipod/IpodVolumes.h"
+#include "platform/MacFileInfo.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace ipod;
+
+namespace {
+
+QString makeFolder(const QString &path)
+{
+    EXPECT_TRUE(QDir().mkpath(path)) << path.toStdString();
+    return path;
+}
+
+// A plain file carrying the given Mac type ("" for none).
+void makeFile(const QString &path, const QByteArray &type, const QByteArray &bytes = "x")
+{
+    testenv::writeFile(path, bytes);
+    if (!type.isEmpty()) {
+        ASSERT_TRUE(platform::writeMacCodes(path, type, "ttxt"));
+    }
+}
+
+// The type kept the way a FAT volume keeps it: only in the "._" companion.
+void makeFileWithCompanion(const QString &path, const QByteArray &type)
+{
+    testenv::writeFile(path, "x");
+    QByteArray info(32, '\0');
+    info.replace(0, 4, type);
+    info.replace(4, 4, "ttxt");
+    testenv::writeFile(platform::appleDoubleCompanion(path),
+                       platform::buildAppleDouble({{platform::kAppleDoubleFinderInfo, info}}));
+}
+
+QStringList names(const QList<IpodNoteFile> &files)
+{
+    QStringList out;
+    for (const IpodNoteFile &f : files)
+        out << f.name;
+    return out;
+}
+
+class IpodFolders : public ::testing::Test
+{
+protected:
+    QTemporaryDir tmp;
+    QString root(const QString &name) { return makeFolder(tmp.filePath(name)); }
+};
+
+} // namespace
+
+// ---- detection ----
+
+TEST_F(IpodFolders, VolumesHoldingIpodControlInAnyCaseAreIpods)
+{
+    FolderVolumes source;
+    makeFolder(root("NANO") + "/iPod_Control");
+    makeFolder(root("CLASSIC") + "/IPOD_CONTROL");
+    testenv::writeFile(root("SHUFFLE") + "/ipod_control", "a file counts too");
+    root("STICK");
+    makeFolder(root("OTHER") + "/iPod_Control_Backup");
+    for (const char *n : {"NANO", "CLASSIC", "SHUFFLE", "STICK", "OTHER"})
+        source.mount(tmp.filePath(n));
+    source.mount(tmp.filePath("unmounted-folder"));
+
+    QStringList found;
+    for (const MountedVolume &v : ipodVolumes(source.mountedVolumes()))
+        found << v.name;
+    EXPECT_EQ(found, (QStringList{"NANO", "CLASSIC", "SHUFFLE"}));
+}
+
+TEST_F(IpodFolders, TheChosenIpodIsFoundByItsMountPointNeverByNameAlone)
+{
+    // Two volumes named NANO: the first is no iPod, the second is.
+    const QString plain = root("a/NANO");
+    const QString player = root("b/NANO");
+    makeFolder(player + "/iPod_Control");
+    FolderVolumes source;
+    source.mount(plain);
+    source.mount(player);
+
+    const auto chosen = findChosenIpod(source.mountedVolumes(), "nano", player);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->rootPath, player);
+    EXPECT_FALSE(findChosenIpod(source.mountedVolumes(), "NANO", plain)) << "not an iPod";
+    EXPECT_FALSE(findChosenIpod(source.mountedVolumes(), "NANO", QString()));
+    source.unmount(player);
+    EXPECT_FALSE(findChosenIpod(source.mountedVolumes(), "NANO", player)) << "gone, and no stand-in";
+}
+
+// The system's own list of mounted file systems, against a real mount.
+TEST(IpodStorageInfo, FindsAnIpodOnAMountedTmpfs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a tmpfs; the system volume source was not exercised";
+    QTemporaryDir tmp;
+    const QString mountPoint = makeFolder(tmp.filePath("TESTPOD"));
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "tessaline-ipod-test", mountPoint}) != 0)
+        GTEST_SKIP() << "mount -t tmpfs failed here; the system volume source was not exercised";
+    struct Unmount
+    {
+        QString at;
+        ~Unmount() { QProcess::execute("umount", {at}); }
+    } unmount{mountPoint};
+    ASSERT_TRUE(QDir(mountPoint).mkdir("iPod_Control"));
+    QStorageInfo::mountedVolumes(); // the list is read afresh on each call
+
+    StorageInfoVolumes source;
+    const QList<MountedVolume> ipods = ipodVolumes(source.mountedVolumes());
+    const auto it = std::find_if(ipods.begin(), ipods.end(),
+                                 [&](const MountedVolume &v) { return v.rootPath == mountPoint; });
+    ASSERT_NE(it, ipods.end());
+    EXPECT_EQ(it->name, "TESTPOD");
+    EXPECT_EQ(it->device, "tessaline-ipod-test");
+    EXPECT_TRUE(findChosenIpod(source.mountedVolumes(), "testpod", mountPoint));
+}
+
+// ---- names ----
+
+TEST(IpodNames, NoteNamesBecomeSafeFileNames)
+{
+    const struct
+    {
+        QString note;
+        QString file;
+    } cases[] = {
+        {"Shopping", "Shopping"},
+        {"a/b\\c", "a b c"},
+        {"Meeting: \"Mon\" <9> *now*? a|b", "Meeting   Mon   9   now   a b"},
+        {"", "Untitled Note"},
+        {".", "Untitled Note"},
+        {"..", "Untitled Note"},
+        {"...", "Untitled Note"},
+        {"/", "Untitled Note"},
+        {"  ", "Untitled Note"},
+        {QString("tab\there\nnl") + QChar(0x7f) + QChar(0), "tab here nl  "},
+        {QString(QChar(0x1b)), "Untitled Note"},
+        {"._hidden", "_._hidden"},
+        {".profile", ".profile"},
+        {QString::fromUtf8("Caf\xc3\xa9 \xf0\x9f\x8e\xb5"), QString::fromUtf8("Caf\xc3\xa9 \xf0\x9f\x8e\xb5")},
+        {QString(QChar(0xd800)) + "x", " x"}, // a lone surrogate
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fileNameForNote(c.note), c.file) << c.note.toStdString();
+
+    // Too long for a file system: shortened at a character boundary.
+    const QString longName = QString(150, QChar(0x00e9)) + QString::fromUtf8("\xf0\x9f\x8e\xb5");
+    const QString shortened = fileNameForNote(longName);
+    EXPECT_LE(shortened.toUtf8().size(), 200);
+    EXPECT_EQ(shortened, QString(100, QChar(0x00e9)));
+    const QString emoji = QString::fromUtf8("\xf0\x9f\x8e\xb5").repeated(60);
+    EXPECT_EQ(fileNameForNote(emoji), QString::fromUtf8("\xf0\x9f\x8e\xb5").repeated(50));
+
+    EXPECT_EQ(noteNameForFile(QString("a\tb")), "a b");
+    EXPECT_EQ(noteNameForFile(QString("\n")), "Untitled Note");
+    EXPECT_EQ(noteNameForFile("Shopping 1"), "Shopping 1");
+}
+
+TEST_F(IpodFolders, UniqueNamesCountFromOneAndAnyItemBlocksAName)
+{
+    const QString notes = root("Notes");
+    const struct
+    {
+        QStringList present; // names ending in "/" are folders
+        QString base;
+        QString expected;
+    } cases[] = {
+        {{}, "Shopping", "Shopping"},
+        {{"Shopping"}, "Shopping", "Shopping 1"},
+        {{"Shopping", "Shopping 1"}, "Shopping", "Shopping 2"},
+        {{"Shopping/"}, "Shopping", "Shopping 1"},
+        {{"Shopping", "Shopping 2"}, "Shopping", "Shopping 1"},
+        {{"sub/Shopping"}, "Shopping", "Shopping"}, // subfolders are not looked at
+    };
+    for (const auto &c : cases) {
+        QDir(notes).removeRecursively();
+        makeFolder(notes);
+        for (const QString &p : c.present) {
+            if (p.endsWith('/'))
+                makeFolder(notes + "/" + p);
+            else
+                testenv::writeFile(notes + "/" + p, "x");
+        }
+        EXPECT_EQ(uniqueNameIn(notes, c.base), c.expected) << c.present.join(",").toStdString();
+    }
+    // A dangling link blocks its name as well.
+    QDir(notes).removeRecursively();
+    makeFolder(notes);
+    ASSERT_TRUE(QFile::link(notes + "/nowhere", notes + "/Shopping"));
+    EXPECT_EQ(uniqueNameIn(notes, "Shopping"), "Shopping 1");
+}
+
+// ---- splitting ----
+
+TEST(IpodSplit, LongTextsSplitByCharactersIntoFullPartsAndARest)
+{
+    const struct
+    {
+        int length;
+        QList<int> parts;
+    } cases[] = {
+        {0, {0}}, {1, {1}}, {4096, {4096}}, {4097, {4096, 1}}, {8192, {4096, 4096}}, {8193, {4096, 4096, 1}},
+    };
+    for (const auto &c : cases) {
+        const QString text(c.length, 'a');
+        QList<int> lengths;
+        for (const QString &p : splitByCharacters(text))
+            lengths << int(p.size());
+        EXPECT_EQ(lengths, c.parts) << c.length;
+    }
+}
+
+TEST(IpodSplit, SurrogatePairsAndUtf8SequencesAreNeverCut)
+{
+    // 4095 ASCII characters, then characters of 4 UTF-8 bytes (2 UTF-16 units each).
+    const QString clef = QString::fromUtf8("\xf0\x9d\x84\x9e");
+    const QString text = QString(4095, 'a') + clef.repeated(3);
+    ASSERT_EQ(characterCount(text), 4098);
+    const QStringList parts = splitByCharacters(text);
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[0], QString(4095, 'a') + clef);
+    EXPECT_EQ(parts[1], clef.repeated(2));
+    EXPECT_EQ(parts.join(QString()), text);
+    for (const QString &p : parts)
+        EXPECT_EQ(QString::fromUtf8(p.toUtf8()), p) << "every part is whole UTF-8";
+
+    // Exactly 4096 characters that take more than 4096 UTF-16 units stay one file.
+    EXPECT_EQ(splitByCharacters(clef.repeated(4096)).size(), 1);
+    EXPECT_EQ(splitByCharacters(QString::fromUtf8("\xc3\xa9").repeated(4097)).size(), 2);
+}
+
+// ---- the Notes folder ----
+
+TEST_F(IpodFolders, NotesFolderIsCreatedWhenMissingAndRefusedWhenNoFolder)
+{
+    const QString pod = root("POD");
+    EXPECT_EQ(notesFolder(pod), pod + "/Notes");
+    EXPECT_TRUE(QFileInfo(pod + "/Notes").isDir());
+
+    const QString filePod = root("FILEPOD");
+    testenv::writeFile(filePod + "/Notes", "not a folder");
+    EXPECT_EQ(notesFolder(filePod), QString());
+
+    const QString linkPod = root("LINKPOD");
+    ASSERT_TRUE(QFile::link(root("elsewhere"), linkPod + "/Notes"));
+    EXPECT_EQ(notesFolder(linkPod), QString());
+    EXPECT_EQ(notesFolder(tmp.filePath("missing-volume")), QString());
+}
+
+TEST_F(IpodFolders, ListingShowsTextFilesThenSubfolderFilesAndSkipsTheRest)
+{
+    const QString notes = root("POD/Notes");
+    makeFile(notes + "/b upper", "TEXT");
+    makeFile(notes + "/a lower", "text");
+    makeFile(notes + "/untyped", "");
+    makeFile(notes + "/picture", "JPEG");
+    makeFileWithCompanion(notes + "/fat note", "TEXT"); // its type only in "._fat note"
+    makeFile(makeFolder(notes + "/Long") + "/Long Part 1", "TEXT");
+    makeFile(notes + "/Long/Long Part 2", "TEXT");
+    makeFile(makeFolder(notes + "/Long/deeper") + "/too deep", "TEXT");
+    makeFile(makeFolder(notes + "/Other") + "/a lower", "TEXT");
+    ASSERT_TRUE(QFile::link(notes + "/a lower", notes + "/link to note"));
+    const QString outside = root("outside");
+    makeFile(outside + "/secret", "TEXT");
+    ASSERT_TRUE(QFile::link(outside, notes + "/linked folder"));
+
+    // Companions that would hang a read: a FIFO, a link to an endless device.
+    testenv::writeFile(notes + "/fifo note", "x");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(notes + "/._fifo note").constData(), 0600), 0);
+    testenv::writeFile(notes + "/zero note", "x");
+    ASSERT_TRUE(QFile::link("/dev/zero", notes + "/._zero note"));
+
+    const QList<IpodNoteFile> files = listNoteFiles(notes);
+    EXPECT_EQ(names(files),
+              (QStringList{"a lower", "b upper", "fat note", "Long Part 1", "Long Part 2", "a lower"}));
+    EXPECT_EQ(files.value(5).path, notes + "/Other/a lower");
+    EXPECT_EQ(files.value(2).path, notes + "/fat note");
+}
+
+TEST_F(IpodFolders, OnlyFilesDirectlyInNotesOrOneSubfolderDownPassThePathCheck)
+{
+    const QString pod = root("POD");
+    const QString notes = root("POD/Notes");
+    makeFile(notes + "/note", "TEXT");
+    makeFile(makeFolder(notes + "/sub") + "/part", "TEXT");
+    makeFile(makeFolder(notes + "/sub/deeper") + "/deep", "TEXT");
+    makeFile(pod + "/beside", "TEXT");
+    const QString outside = root("outside");
+    makeFile(outside + "/secret", "TEXT");
+    ASSERT_TRUE(QFile::link(outside, notes + "/linked"));
+    ASSERT_TRUE(QFile::link(outside + "/secret", notes + "/filelink"));
+    makeFolder(notes + "/folder");
+
+    const struct
+    {
+        QString path;
+        bool inside;
+    } cases[] = {
+        {notes + "/note", true},
+        {notes + "/sub/part", true},
+        {notes + "/./sub/../note", true},
+        {notes + "/sub/deeper/deep", false},
+        {pod + "/beside", false},
+        {notes + "/../beside", false},
+        {notes + "/sub/../../beside", false},
+        {notes + "/linked/secret", false},
+        {notes + "/filelink", false},
+        {notes + "/._note", false},
+        {notes + "/folder", false},
+        {notes + "/missing", false},
+        {"note", false},
+        {"", false},
+        {outside + "/secret", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(isNoteFilePath(c.path, notes), c.inside) << c.path.toStdString();
+}
+
+TEST_F(IpodFolders, CopiesGoOutWholeOrAsPartFilesUnderUniqueNames)
+{
+    const QString notes = root("POD/Notes");
+    CopyResult one = copyNoteToFolder(notes, "Shop/ping", "milk\rbread");
+    ASSERT_TRUE(one.ok);
+    EXPECT_EQ(one.name, "Shop ping");
+    EXPECT_EQ(testenv::readFile(notes + "/Shop ping"), "milk\rbread");
+    const auto codes = platform::readMacCodes(notes + "/Shop ping");
+    ASSERT_TRUE(codes);
+    EXPECT_EQ(codes->type, "TEXT");
+
+    EXPECT_EQ(copyNoteToFolder(notes, "Shop ping", "").name, "Shop ping 1");
+    EXPECT_EQ(testenv::readFile(notes + "/Shop ping 1"), "");
+
+    const QString longText = QString(4096, 'a') + QString(4096, 'b') + "c";
+    CopyResult parts = copyNoteToFolder(notes, "Long", longText);
+    ASSERT_TRUE(parts.ok);
+    EXPECT_EQ(parts.written, (QStringList{notes + "/Long/Long Part 1", notes + "/Long/Long Part 2",
+                                          notes + "/Long/Long Part 3"}));
+    EXPECT_EQ(testenv::readFile(notes + "/Long/Long Part 3"), "c");
+    CopyResult again = copyNoteToFolder(notes, "Long", longText);
+    EXPECT_EQ(again.written.value(0), notes + "/Long 1/Long 1 Part 1");
+
+    EXPECT_EQ(names(listNoteFiles(notes)),
+              (QStringList{"Shop ping", "Shop ping 1", "Long Part 1", "Long Part 2", "Long Part 3", "Long 1 Part 1",
+                           "Long 1 Part 2", "Long 1 Part 3"}));
+    EXPECT_EQ(readNoteFile(notes + "/Shop ping"), QString("milk\rbread"));
+}
+
+TEST_F(IpodFolders, NothingIsWrittenOverAnItemOrLeftHalfWritten)
+{
+    const QString notes = root("POD/Notes");
+    EXPECT_FALSE(writeNoteFile(notes + "/missing folder/note", "x"));
+    testenv::writeFile(notes + "/taken", "keep");
+    EXPECT_FALSE(writeNoteFile(notes + "/taken", "new"));
+    EXPECT_EQ(testenv::readFile(notes + "/taken"), "keep");
+    EXPECT_FALSE(copyNoteToFolder(QString(), "x", "x").ok);
+}
+
+TEST_F(IpodFolders, ReadingAnIpodFileTakesUtf8ElseLatin1AndRefusesNonFiles)
+{
+    const QString notes = root("POD/Notes");
+    testenv::writeFile(notes + "/utf8", "caf\xc3\xa9");
+    testenv::writeFile(notes + "/latin1", "caf\xe9");
+    EXPECT_EQ(readNoteFile(notes + "/utf8"), QString::fromUtf8("caf\xc3\xa9"));
+    EXPECT_EQ(readNoteFile(notes + "/latin1"), QString::fromUtf8("caf\xc3\xa9"));
+    EXPECT_FALSE(readNoteFile(notes));
+    EXPECT_FALSE(readNoteFile(notes + "/missing"));
+}
+
+TEST_F(IpodFolders, DeletesRemoveTheCompanionAndSweepsOnlyEmptySubfolders)
+{
+    const QString notes = root("POD/Notes");
+    makeFileWithCompanion(makeFolder(notes + "/Long") + "/Long Part 1", "TEXT");
+    makeFile(makeFolder(notes + "/Kept") + "/Kept Part 1", "TEXT");
+    makeFolder(notes + "/Empty");
+    makeFolder(notes + "/Nested/inner");
+    testenv::writeFile(makeFolder(notes + "/Orphans") + "/._gone", "stale companion");
+    makeFileWithCompanion(notes + "/top", "TEXT");
+
+    EXPECT_TRUE(deleteNoteFile(notes + "/Long/Long Part 1", notes));
+    EXPECT_FALSE(QFileInfo::exists(notes + "/Long/._Long Part 1")) << "the companion goes with its file";
+    EXPECT_TRUE(deleteNoteFile(notes + "/top", notes));
+    EXPECT_FALSE(QFileInfo::exists(notes + "/._top"));
+    EXPECT_FALSE(deleteNoteFile(notes + "/../outside", notes));
+    EXPECT_FALSE(deleteNoteFile(notes + "/Kept", notes));
+
+    removeEmptySubfolders(notes);
+    QStringList left = QDir(notes).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(left, (QStringList{"Kept", "Nested"}));
+    EXPECT_TRUE(QFileInfo(notes + "/Nested/inner").isDir()) << "the sweep goes one level deep only";
+}
+
+// ---- eject ----
+
+namespace {
+struct RecordingRunner : CommandRunner
+{
+    QList<QStringList> calls; // program first, then its arguments
+    QList<bool> answers;      // taken in order; true when none left
+    bool run(const QString &program, const QStringList &arguments) override
+    {
+        calls << (QStringList{program} + arguments);
+        return answers.isEmpty() ? true : answers.takeFirst();
+    }
+};
+} // namespace
+
+TEST(IpodEject, UnmountsThenPowersOffTheVolumesDeviceWithoutAShell)
+{
+    const MountedVolume pod{"NANO", "/media/u/NANO", "/dev/sdb1"};
+    RecordingRunner runner;
+    EXPECT_TRUE(ejectVolume(pod, runner));
+    EXPECT_EQ(runner.calls, (QList<QStringList>{{"udisksctl", "unmount", "--block-device", "/dev/sdb1"},
+                                                {"udisksctl", "power-off", "--block-device", "/dev/sdb1"}}));
+
+    RecordingRunner refused;
+    refused.answers = {false};
+    EXPECT_FALSE(ejectVolume(pod, refused));
+    EXPECT_EQ(refused.calls.size(), 1) << "no power-off after a failed unmount";
+
+    RecordingRunner noPower;
+    noPower.answers = {true, false};
+    EXPECT_TRUE(ejectVolume(pod, noPower)) << "unmounted is safe to unplug";
+
+    for (const QString &device : {QString(), QString("-rf"), QString("tmpfs"), QString("/dev/../etc/passwd")}) {
+        RecordingRunner none;
+        EXPECT_FALSE(ejectVolume({"NANO", "/media/u/NANO", device}, none)) << device.toStdString();
+        EXPECT_TRUE(none.calls.isEmpty());
+    }
+}
+
+TEST(IpodEject, TheProcessRunnerPassesArgumentsUntouched)
+{
+    QTemporaryDir tmp;
+    const QString out = tmp.filePath("out");
+    ProcessRunner runner;
+    // A shell would expand these; an argument list hands them over as they are.
+    EXPECT_TRUE(runner.run("touch", {out + " $(id)"}));
+    EXPECT_TRUE(QFileInfo::exists(out + " $(id)"));
+    EXPECT_FALSE(runner.run("false", {}));
+    EXPECT_FALSE(runner.run(tmp.filePath("no-such-program"), {}));
+}

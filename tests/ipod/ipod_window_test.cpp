@@ -1,0 +1,627 @@
+// The iPod transfer window over a real main window, with temporary folders
+// for mounted volumes and a recording runner for the eject commands.
+#include "ipod/Ejector.h"
+#include "ipod/IpodNotes.h"
+#include "ipod/IpodVolumes.h"
+#include "ipod/clearipodconfirm.h"
+#include "ipod/ipodexportwin.h"
+#include "ipod/ipodviewer.h"
+#include "mainwindow/DocToolbar.h"
+#include "mainwindow/NoteListBox.h"
+#include "mainwindow/doc.h"
+#include "platform/FileTypes.h"
+#include "platform/Folders.h"
+#include "platform/MacFileInfo.h"
+#include "platform/SharedWindow.h"
+#include "platform/Timer.h"
+#include "platform/WindowRegistry.h"
+#include "shell/Menu.h"
+#include "shell/SharedParts.h"
+#include "store/NoteBody.h"
+#include "support/RecordingServices.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+using store::NoteRow;
+
+namespace {
+
+struct RecordingRunner : ipod::CommandRunner
+{
+    QList<QStringList> calls;
+    bool answer = true;
+    bool run(const QString &program, const QStringList &arguments) override
+    {
+        calls << (QStringList{program} + arguments);
+        return answer;
+    }
+};
+
+NoteRow noteRow(const QString &name, int number)
+{
+    NoteRow r;
+    r.name() = name;
+    r.noteNumber() = QString::number(number);
+    r.dateCreated() = QStringLiteral("Saturday, March 15, 2008");
+    r.alarmTime() = store::kNoTime;
+    return r;
+}
+
+store::StyledText runsOf(const QString &text)
+{
+    store::StyleRun run;
+    run.text = text;
+    return {run};
+}
+
+class IpodWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FileTypes::_Initialize();
+        shell::installSharedParts();
+        platform::setResourcesFolderForTesting(QStringLiteral(TESSALINE_SOURCE_DIR "/resources"));
+        services = &RecordingServices::install();
+        QDir(platform::preferencesFolder()).removeRecursively();
+        auto source = std::make_unique<ipod::FolderVolumes>();
+        volumes = source.get();
+        ipod::installVolumeSource(std::move(source));
+        auto r = std::make_unique<RecordingRunner>();
+        runner = r.get();
+        ipod::installCommandRunner(std::move(r));
+        main = mainWindow();
+        main->show();
+    }
+
+    void TearDown() override
+    {
+        Menu()->setFrontWindowForTesting(nullptr);
+        delete platform::SharedWindow<doc>::existing(); // no Close: nothing saved
+        ipod::installVolumeSource(nullptr);
+        ipod::installCommandRunner(nullptr);
+        platform::setResourcesFolderForTesting(QString());
+    }
+
+    // A volume folder holding "iPod_Control" (and a Notes folder), mounted.
+    QString mountIpod(const QString &relative, const QString &device = QString())
+    {
+        const QString root = tmp.filePath(relative);
+        EXPECT_TRUE(QDir().mkpath(root + "/iPod_Control"));
+        EXPECT_TRUE(QDir().mkpath(root + "/Notes"));
+        volumes->mount(root, device);
+        return root;
+    }
+
+    static void putNoteFile(const QString &path, const QByteArray &text)
+    {
+        testenv::writeFile(path, text);
+        ASSERT_TRUE(platform::writeMacCodes(path, "TEXT", "ttxt"));
+    }
+
+    // The main list holds these notes, each with a body file of its text.
+    void setNotes(const QList<std::pair<QString, QString>> &notes)
+    {
+        std::vector<NoteRow> rows;
+        int n = 1;
+        for (const auto &[name, text] : notes) {
+            rows.push_back(noteRow(name, n));
+            if (!text.isNull()) {
+                EXPECT_TRUE(store::writeNoteBodyFile(QString::number(n), runsOf(text)));
+            }
+            ++n;
+        }
+        main->ListBox1->setRows(rows);
+    }
+
+    ipodexportwin *open()
+    {
+        EXPECT_TRUE(platform::openWindow("ipodexportwin", main));
+        return platform::SharedWindow<ipodexportwin>::existing();
+    }
+
+    static QStringList chooserRows(ipodexportwin *w)
+    {
+        QStringList rows;
+        for (int i = 0; i < w->ipodnamemenu->count(); ++i)
+            rows << w->ipodnamemenu->itemText(i);
+        return rows;
+    }
+    static QStringList ipodRows(ipodexportwin *w, int column = 0)
+    {
+        QStringList rows;
+        for (int i = 0; i < w->ipodlistbox->topLevelItemCount(); ++i)
+            rows << w->ipodlistbox->topLevelItem(i)->text(column);
+        return rows;
+    }
+    static QStringList macRows(ipodexportwin *w)
+    {
+        QStringList rows;
+        for (int i = 0; i < w->maclistbox->count(); ++i)
+            rows << w->maclistbox->item(i)->text();
+        return rows;
+    }
+    static void selectIpodRow(ipodexportwin *w, int row)
+    {
+        w->ipodlistbox->setCurrentItem(w->ipodlistbox->topLevelItem(row));
+    }
+    static QStringList entries(const QString &folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    // The entries without the companions that hold type codes.
+    static QStringList noteEntries(const QString &folder)
+    {
+        QStringList out;
+        for (const QString &e : entries(folder))
+            if (!e.startsWith("._"))
+                out << e;
+        return out;
+    }
+    // The window stands in the no-iPod state.
+    static void expectNoIpodState(ipodexportwin *w)
+    {
+        EXPECT_FALSE(w->ipodnamemenu->isEnabled());
+        EXPECT_EQ(chooserRows(w), QStringList{"No iPods connected"});
+        EXPECT_EQ(w->lookforipodstimer->mode(), platform::Timer::Multiple);
+        EXPECT_EQ(w->lookforipodstimer->period(), 4000);
+    }
+
+    QTemporaryDir tmp;
+    ipod::FolderVolumes *volumes = nullptr;
+    RecordingRunner *runner = nullptr;
+    RecordingServices *services = nullptr;
+    doc *main = nullptr;
+};
+
+} // namespace
+
+// ---- opening and detection ----
+
+TEST_F(IpodWindow, OpensInTheNoIpodStateAndThePollFindsAnIpod)
+{
+    setNotes({{"First", "one"}, {"Second", "two"}});
+    ipodexportwin *w = open();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Save Notes To iPod");
+    EXPECT_EQ(macRows(w), (QStringList{"First", "Second"}));
+    expectNoIpodState(w);
+    EXPECT_EQ(w->noipodsfound->text(), ipodexportwin::kNoIpodsMessage);
+
+    w->lookforipodstimer_Action(); // a tick that finds nothing
+    expectNoIpodState(w);
+
+    const QString pod = mountIpod("NANO");
+    putNoteFile(pod + "/Notes/Recipe", "flour");
+    w->lookforipodstimer_Action();
+    EXPECT_TRUE(w->ipodnamemenu->isEnabled());
+    EXPECT_EQ(chooserRows(w), QStringList{"NANO"});
+    EXPECT_EQ(w->noipodsfound->text(), QString());
+    EXPECT_EQ(w->lookforipodstimer->mode(), platform::Timer::Off);
+    EXPECT_EQ(ipodRows(w), QStringList{"Recipe"});
+    EXPECT_EQ(ipodRows(w, 1), QStringList{pod + "/Notes/Recipe"});
+
+    // A second use brings the same window back.
+    EXPECT_EQ(open(), w);
+}
+
+TEST_F(IpodWindow, TwoIpodsAreListedInOrderAndEachListsItsOwnNotes)
+{
+    const QString a = mountIpod("one/NANO");
+    const QString b = mountIpod("two/NANO"); // the same name, told apart by the mount point
+    volumes->mount(tmp.filePath("STICK"));
+    putNoteFile(a + "/Notes/from a", "a");
+    putNoteFile(b + "/Notes/from b", "b");
+    ipodexportwin *w = open();
+    EXPECT_EQ(chooserRows(w), (QStringList{"NANO", "NANO"}));
+    EXPECT_EQ(ipodRows(w), QStringList{"from a"});
+    w->ipodnamemenu->setCurrentIndex(1);
+    EXPECT_EQ(ipodRows(w), QStringList{"from b"});
+    EXPECT_EQ(w->getvolumenumber(), 1);
+}
+
+TEST_F(IpodWindow, AVolumeOfTheSameNameThatIsNoIpodIsNeverActedOn)
+{
+    setNotes({{"Shopping", "milk"}});
+    const QString stick = tmp.filePath("first/NANO");
+    QDir().mkpath(stick);
+    volumes->mount(stick); // volume 0: no iPod
+    const QString pod = mountIpod("second/NANO");
+    ipodexportwin *w = open();
+    EXPECT_EQ(chooserRows(w), QStringList{"NANO"});
+    EXPECT_TRUE(w->checkipodexists());
+    EXPECT_EQ(w->getvolumenumber(), 1);
+
+    w->maclistbox->setCurrentRow(0);
+    w->bImportToIpod_Action();
+    EXPECT_TRUE(QFileInfo::exists(pod + "/Notes/Shopping"));
+    EXPECT_TRUE(entries(stick).isEmpty()) << "nothing written to the other volume";
+
+    // The iPod leaves; the volume of its name stays. Nothing may stand in for it.
+    volumes->unmount(pod);
+    w->maclistbox->setCurrentRow(0);
+    w->bImportToIpod_Action();
+    EXPECT_TRUE(entries(stick).isEmpty());
+    EXPECT_EQ(w->getvolumenumber(), -1);
+    expectNoIpodState(w);
+    w->ejectbut_Action();
+    EXPECT_TRUE(runner->calls.isEmpty()) << "never eject another disk";
+}
+
+TEST_F(IpodWindow, AVanishedIpodStopsEveryCommandSilently)
+{
+    setNotes({{"Shopping", "milk"}});
+    const QString pod = mountIpod("NANO");
+    putNoteFile(pod + "/Notes/Recipe", "flour");
+    ipodexportwin *w = open();
+    selectIpodRow(w, 0);
+    w->maclistbox->setCurrentRow(0);
+    volumes->unmount(pod);
+    main->settings.showconfirmdialog = false;
+
+    w->bImportToIpod_Action();
+    w->bImporttoMac_Action();
+    w->viewbut_Action();
+    w->deletebutton_Action();
+    EXPECT_TRUE(services->messages.isEmpty());
+    EXPECT_EQ(services->beeps, 0);
+    EXPECT_EQ(entries(pod + "/Notes"), QStringList{"Recipe"});
+    EXPECT_EQ(main->ListBox1->ListCount(), 1);
+    expectNoIpodState(w);
+    EXPECT_EQ(w->noipodsfound->text(), ipodexportwin::kNoIpodsMessage);
+    EXPECT_EQ(ipodRows(w), QStringList{"Recipe"}) << "the vanished iPod's rows stay under the message";
+
+    // With another iPod left, the chooser is refilled and its notes listed.
+    const QString other = mountIpod("CLASSIC");
+    putNoteFile(other + "/Notes/Other", "x");
+    w->ipoddisappeared();
+    EXPECT_EQ(chooserRows(w), QStringList{"CLASSIC"});
+    EXPECT_EQ(ipodRows(w), QStringList{"Other"});
+}
+
+// ---- copying to the iPod ----
+
+TEST_F(IpodWindow, CopyingToTheIpodWritesTheSavedNoteUnderAUniqueName)
+{
+    setNotes({{"Shop/ping", "milk"}, {"Long", QString(4097, 'x')}, {"No body", QString()}});
+    const QString pod = mountIpod("NANO");
+    ipodexportwin *w = open();
+
+    w->bImportToIpod_Action();
+    EXPECT_EQ(services->messages, QStringList{"Please choose a note to copy."});
+    EXPECT_EQ(services->beeps, 1);
+
+    w->maclistbox->setCurrentRow(0);
+    w->bImportToIpod_Action();
+    w->bImportToIpod_Action();
+    EXPECT_EQ(testenv::readFile(pod + "/Notes/Shop ping"), "milk");
+    EXPECT_EQ(testenv::readFile(pod + "/Notes/Shop ping 1"), "milk");
+    w->maclistbox->setCurrentRow(1);
+    w->bImportToIpod_Action();
+    EXPECT_EQ(testenv::readFile(pod + "/Notes/Long/Long Part 1"), QByteArray(4096, 'x'));
+    EXPECT_EQ(testenv::readFile(pod + "/Notes/Long/Long Part 2"), "x");
+    w->maclistbox->setCurrentRow(2);
+    w->bImportToIpod_Action();
+    EXPECT_EQ(testenv::readFile(pod + "/Notes/No body"), "") << "a missing body file gives an empty note";
+
+    EXPECT_EQ(ipodRows(w), (QStringList{"No body", "Shop ping", "Shop ping 1", "Long Part 1", "Long Part 2"}));
+    EXPECT_EQ(w->ipodlistbox->selectedItems().size(), 0);
+    EXPECT_EQ(services->messages.size(), 1);
+}
+
+TEST_F(IpodWindow, ANoteWhoseBodyCannotBeReadCopiesNothingAndSaysSo)
+{
+    setNotes({{"Readable", "secret of the first note"}, {"Unreadable", QString()}, {"Damaged", QString()}});
+    // A folder in the body file's place, and a record cut short.
+    QDir().mkpath(store::noteFolder() + "/2");
+    testenv::writeFile(store::noteFolder() + "/3", QByteArray("\0\0\0\0\x0c\0\0\0\0\0\0\0\x10Gen", 16));
+    const QString pod = mountIpod("NANO");
+    ipodexportwin *w = open();
+    w->maclistbox->setCurrentRow(0);
+    w->bImportToIpod_Action();
+    for (int row : {1, 2}) {
+        w->maclistbox->setCurrentRow(row);
+        w->bImportToIpod_Action();
+    }
+    EXPECT_EQ(noteEntries(pod + "/Notes"), QStringList{"Readable"});
+    EXPECT_EQ(testenv::readFile(pod + "/Notes/Readable"), "secret of the first note");
+    EXPECT_FALSE(QFileInfo::exists(pod + "/Notes/Unreadable"));
+    EXPECT_FALSE(QFileInfo::exists(pod + "/Notes/Damaged"));
+    EXPECT_EQ(services->messages, QStringList(2, ipodexportwin::kNoteNotCopied));
+    EXPECT_EQ(services->beeps, 2);
+}
+
+TEST_F(IpodWindow, AnIpodThatVanishesWhileTheNoteIsReadGetsNothingWrittenAndIsReported)
+{
+    setNotes({{"Shopping", "milk"}});
+    const QString pod = mountIpod("NANO");
+    ipodexportwin *w = open();
+    w->maclistbox->setCurrentRow(0);
+    // The command looks at the volumes twice before it reads the note (its
+    // check, the Notes folder); the iPod is gone by the look after the read.
+    struct Vanishing : ipod::VolumeSource
+    {
+        QList<ipod::MountedVolume> volumes;
+        mutable int looks = 2;
+        QList<ipod::MountedVolume> mountedVolumes() const override
+        {
+            return looks-- > 0 ? volumes : QList<ipod::MountedVolume>();
+        }
+    };
+    auto source = std::make_unique<Vanishing>();
+    source->volumes = volumes->volumes;
+    ipod::installVolumeSource(std::move(source));
+
+    w->bImportToIpod_Action();
+    EXPECT_TRUE(noteEntries(pod + "/Notes").isEmpty());
+    EXPECT_EQ(services->messages, QStringList{ipodexportwin::kNoteNotCopied});
+    expectNoIpodState(w);
+}
+
+TEST_F(IpodWindow, ANoteCopiedOutAndBackKeepsItsParagraphs)
+{
+    setNotes({{"Shopping", "milk\rbread"}});
+    const QString pod = mountIpod("NANO");
+    ipodexportwin *w = open();
+    w->maclistbox->setCurrentRow(0);
+    w->bImportToIpod_Action();
+    ASSERT_EQ(ipodRows(w), QStringList{"Shopping"});
+    selectIpodRow(w, 0);
+    w->viewbut_Action();
+    EXPECT_EQ(platform::SharedWindow<ipodviewer>::existing()->field1->toPlainText(), "milk\nbread");
+    w->bImporttoMac_Action();
+    const NoteRow copy = main->ListBox1->row(1);
+    EXPECT_EQ(copy.name(), "Shopping");
+    EXPECT_EQ(ipod::textOfRuns(store::readNoteBodyFile(copy.noteNumber(), store::FontTags()).runs), "milk\rbread");
+}
+
+// ---- copying into the note list ----
+
+TEST_F(IpodWindow, CopyingIntoTheListAddsANoteWithItsOwnNumberAndBody)
+{
+    setNotes({{"Zebra", "z"}, {"Apple", "a"}});
+    main->settings.pKeepNotesSorted = "Name";
+    const QString pod = mountIpod("NANO");
+    putNoteFile(pod + "/Notes/Mango", "ripe\nsweet");
+    QDir().mkpath(pod + "/Notes/Long");
+    putNoteFile(pod + "/Notes/Long/Long Part 2", "second part");
+    ipodexportwin *w = open();
+
+    w->bImporttoMac_Action();
+    EXPECT_EQ(services->messages, QStringList{"Please choose a file to import."});
+
+    selectIpodRow(w, 0);
+    w->bImporttoMac_Action();
+    selectIpodRow(w, 1);
+    w->bImporttoMac_Action();
+    EXPECT_EQ(services->messages.size(), 1);
+
+    QStringList names;
+    for (const NoteRow &r : main->ListBox1->rows())
+        names << r.name();
+    EXPECT_EQ(names, (QStringList{"Apple", "Long Part 2", "Mango", "Zebra"}));
+    EXPECT_EQ(macRows(w), names) << "the left list mirrors the note list";
+    const NoteRow mango = main->ListBox1->row(2);
+    EXPECT_EQ(mango.dateCreated(), "Saturday, March 14, 2026");
+    EXPECT_EQ(mango.alarmTime(), "No Time");
+    EXPECT_FALSE(mango.noteNumber().isEmpty());
+    EXPECT_NE(mango.noteNumber(), main->ListBox1->row(1).noteNumber());
+    const store::NoteBodyLoad body = store::readNoteBodyFile(mango.noteNumber(), store::FontTags());
+    ASSERT_EQ(body.status, store::NoteBodyStatus::Loaded);
+    EXPECT_EQ(ipod::textOfRuns(body.runs), "ripe\rsweet");
+    EXPECT_TRUE(QFileInfo::exists(pod + "/Notes/Mango")) << "the iPod file stays";
+}
+
+TEST_F(IpodWindow, PathsOutsideTheChosenNotesFolderAreNeverReadOrDeleted)
+{
+    setNotes({{"Note", "n"}});
+    main->settings.showconfirmdialog = false;
+    const QString pod = mountIpod("NANO");
+    putNoteFile(pod + "/Notes/Listed", "listed");
+    const QString outside = tmp.filePath("outside");
+    putNoteFile(outside, "private");
+    ipodexportwin *w = open();
+    // A row whose hidden path leads out of the Notes folder.
+    w->ipodlistbox->topLevelItem(0)->setText(1, pod + "/Notes/../../outside");
+    selectIpodRow(w, 0);
+
+    w->bImporttoMac_Action();
+    w->viewbut_Action();
+    w->clearipodfile();
+    EXPECT_EQ(services->messages,
+              (QStringList{ipodexportwin::kFileNotImported, ipodexportwin::kFileNotOpened,
+                           ipodexportwin::kFileNotDeleted}));
+    EXPECT_EQ(services->beeps, 3);
+    EXPECT_EQ(testenv::readFile(outside), "private");
+    EXPECT_EQ(main->ListBox1->ListCount(), 1);
+    EXPECT_FALSE(platform::SharedWindow<ipodviewer>::existing());
+}
+
+// ---- viewing ----
+
+TEST_F(IpodWindow, ViewingShowsEitherSidesNoteInTheSheet)
+{
+    setNotes({{"First", "first text"}, {"Second", "second text"}});
+    const QString pod = mountIpod("NANO");
+    putNoteFile(pod + "/Notes/Recipe", "flour");
+    ipodexportwin *w = open();
+
+    w->viewbut_Action();
+    EXPECT_EQ(services->messages, QStringList{"Please choose a file to view."});
+    EXPECT_EQ(services->beeps, 1);
+
+    selectIpodRow(w, 0);
+    w->ipodlistbox_DoubleClick();
+    ipodviewer *viewer = platform::SharedWindow<ipodviewer>::existing();
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->titletext->text(), "Recipe");
+    EXPECT_EQ(viewer->field1->toPlainText(), "flour");
+    EXPECT_TRUE(viewer->field1->isReadOnly());
+    viewer->PushButton1->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(platform::SharedWindow<ipodviewer>::existing());
+
+    // No row chosen on the left: the first note.
+    w->viewbut1_Action();
+    viewer = platform::SharedWindow<ipodviewer>::existing();
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->titletext->text(), "First");
+    EXPECT_EQ(viewer->field1->toPlainText(), "first text");
+    w->maclistbox->setCurrentRow(1);
+    w->viewbut1_Action();
+    EXPECT_EQ(viewer->titletext->text(), "Second");
+    EXPECT_EQ(viewer->field1->toPlainText(), "second text");
+}
+
+// ---- deleting ----
+
+TEST_F(IpodWindow, DeletingRemovesTheFileItsCompanionAndEmptiedPartFolders)
+{
+    main->settings.showconfirmdialog = false;
+    const QString pod = mountIpod("NANO");
+    putNoteFile(pod + "/Notes/Top", "t");
+    QDir().mkpath(pod + "/Notes/Long");
+    QDir().mkpath(pod + "/Notes/Empty");
+    // The type kept as a FAT volume keeps it: in the "._" companion only.
+    testenv::writeFile(pod + "/Notes/Long/Long Part 1", "p");
+    QByteArray info(32, '\0');
+    info.replace(0, 8, "TEXTttxt");
+    testenv::writeFile(pod + "/Notes/Long/._Long Part 1",
+                       platform::buildAppleDouble({{platform::kAppleDoubleFinderInfo, info}}));
+    ipodexportwin *w = open();
+    ASSERT_EQ(ipodRows(w), (QStringList{"Top", "Long Part 1"}));
+
+    w->deletebutton_Action();
+    EXPECT_EQ(services->messages, QStringList{"Please choose a file to delete."});
+    EXPECT_EQ(services->beeps, 0);
+
+    selectIpodRow(w, 1);
+    w->deletebutton_Action();
+    EXPECT_EQ(noteEntries(pod + "/Notes"), QStringList{"Top"});
+    EXPECT_FALSE(QFileInfo::exists(pod + "/Notes/Long")) << "the part folder goes once empty";
+    EXPECT_FALSE(QFileInfo::exists(pod + "/Notes/Empty"));
+    EXPECT_EQ(ipodRows(w), QStringList{"Top"});
+    EXPECT_TRUE(w->ipodlistbox->topLevelItem(0)->isSelected());
+
+    // Clear Note while the iPod window is in front deletes the iPod note, not the open note.
+    const int notesBefore = main->ListBox1->ListCount();
+    Menu()->setFrontWindowForTesting(w);
+    EXPECT_TRUE(Menu()->choose("EditClearNote"));
+    EXPECT_FALSE(QFileInfo::exists(pod + "/Notes/Top"));
+    EXPECT_FALSE(QFileInfo::exists(pod + "/Notes/._Top"));
+    EXPECT_EQ(main->ListBox1->ListCount(), notesBefore);
+    EXPECT_EQ(w->ipodlistbox->topLevelItemCount(), 0);
+}
+
+TEST_F(IpodWindow, TheConfirmationSheetDeletesOnlyOnDelete)
+{
+    main->settings.showconfirmdialog = true;
+    const QString pod = mountIpod("NANO");
+    putNoteFile(pod + "/Notes/Top", "t");
+    ipodexportwin *w = open();
+
+    w->deletebutton_Action(); // no row selected: the sheet comes all the same
+    clearipodconfirm *sheet = platform::SharedWindow<clearipodconfirm>::existing();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(services->messages.isEmpty());
+    sheet->PushButton1->click();
+    EXPECT_EQ(services->messages, QStringList{"Please choose a file to delete."});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    selectIpodRow(w, 0);
+    w->deletebutton_Action();
+    sheet = platform::SharedWindow<clearipodconfirm>::existing();
+    ASSERT_TRUE(sheet);
+    sheet->PushButton2->click();
+    EXPECT_TRUE(QFileInfo::exists(pod + "/Notes/Top"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    w->deletebutton_Action();
+    platform::SharedWindow<clearipodconfirm>::existing()->PushButton1->click();
+    EXPECT_FALSE(QFileInfo::exists(pod + "/Notes/Top"));
+}
+
+// ---- ejecting ----
+
+TEST_F(IpodWindow, EjectRunsUdisksForTheChosenIpodAndResetsTheWindow)
+{
+    volumes->mount(tmp.filePath("plain/NANO"), "/dev/sda1"); // a disk of the same name first
+    QDir().mkpath(tmp.filePath("plain/NANO"));
+    const QString pod = mountIpod("pod/NANO", "/dev/sdb1");
+    putNoteFile(pod + "/Notes/Recipe", "flour");
+    ipodexportwin *w = open();
+    ASSERT_EQ(ipodRows(w), QStringList{"Recipe"});
+
+    w->ejectbut_Action();
+    EXPECT_EQ(runner->calls, (QList<QStringList>{{"udisksctl", "unmount", "--block-device", "/dev/sdb1"},
+                                                 {"udisksctl", "power-off", "--block-device", "/dev/sdb1"}}));
+    EXPECT_TRUE(services->messages.isEmpty());
+    expectNoIpodState(w);
+    EXPECT_EQ(w->ipodlistbox->topLevelItemCount(), 0);
+    EXPECT_EQ(w->noipodsfound->text(), QString()) << "eject leaves the label as it was";
+
+    // The eject did not happen: the next tick finds the iPod again.
+    w->lookforipodstimer_Action();
+    EXPECT_EQ(chooserRows(w), QStringList{"NANO"});
+    EXPECT_EQ(ipodRows(w), QStringList{"Recipe"});
+
+    runner->answer = false;
+    w->ejectbut_Action();
+    EXPECT_EQ(services->messages, QStringList{"An error occured when trying to eject this iPod."});
+    EXPECT_EQ(services->beeps, 1);
+    expectNoIpodState(w);
+
+    // In the no-iPod state there is nothing to eject: no command runs.
+    runner->calls.clear();
+    w->ejectbut_Action();
+    EXPECT_TRUE(runner->calls.isEmpty());
+    EXPECT_EQ(services->messages.size(), 2);
+}
+
+// ---- opening from the main window, closing ----
+
+TEST_F(IpodWindow, TheToolbarSavesTheOpenNoteFirstTheMenuDoesNot)
+{
+    const QString number = main->ListBox1->Cell(0, NoteRow::NoteNumber);
+    ASSERT_FALSE(number.isEmpty());
+    auto savedText = [&] {
+        return ipod::textOfRuns(store::readNoteBodyFile(number, store::FontTags()).runs);
+    };
+    main->Field1->setPlainText("typed before the menu");
+    Menu()->setFrontWindowForTesting(main);
+    EXPECT_TRUE(Menu()->choose("FileExportNotesToiPod"));
+    ipodexportwin *w = platform::SharedWindow<ipodexportwin>::existing();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_NE(savedText(), "typed before the menu");
+
+    // Close Window while the iPod window is in front closes only that window.
+    Menu()->setFrontWindowForTesting(w);
+    EXPECT_TRUE(Menu()->choose("FileClose"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(platform::SharedWindow<ipodexportwin>::existing());
+    EXPECT_FALSE(main->isClosed());
+
+    main->Field1->setPlainText("typed before the toolbar");
+    main->DocToolbar1_Action(main->DocToolbar1->iPodTransfer);
+    EXPECT_EQ(savedText(), "typed before the toolbar");
+    w = platform::SharedWindow<ipodexportwin>::existing();
+    ASSERT_TRUE(w);
+    w->okbut->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(platform::SharedWindow<ipodexportwin>::existing());
+}
