@@ -61,6 +61,7 @@ BevelButton *iconButton(QWidget *parent, const char *picture, const QString &hel
     if (const QPixmap *p = platform::picture(QString::fromLatin1(picture))) {
         b->setIcon(QIcon(*p));
         b->setIconSize(QSize(24, 24));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly); // a bevel button shows its text by default
     }
     b->setToolTip(help);
     b->setFocusPolicy(Qt::NoFocus);

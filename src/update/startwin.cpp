@@ -37,8 +37,10 @@ void startwin::CreateControls()
     s->setObjectName(QStringLiteral("s"));
     s->setWordWrap(true);
     s->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Window layouts measure text in screen pixels (a point is a pixel at the
+    // 72 dpi they were drawn for), so the label's 12 points are 12 pixels.
     QFont twelve = system;
-    twelve.setPointSize(12);
+    twelve.setPixelSize(12);
     s->setFont(twelve);
     s->setStyleSheet(QStringLiteral("color: black"));
     s->setGeometry(154, 24, 237, 128);

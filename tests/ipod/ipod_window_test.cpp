@@ -21,6 +21,10 @@
 #include "support/RecordingServices.h"
 #include "support/TestEnv.h"
 
+#include "mainwindow/WindowControls.h"
+
+#include <QToolButton>
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -201,6 +205,11 @@ TEST_F(IpodWindow, OpensInTheNoIpodStateAndThePollFindsAnIpod)
     EXPECT_EQ(macRows(w), (QStringList{"First", "Second"}));
     expectNoIpodState(w);
     EXPECT_EQ(w->noipodsfound->text(), ipodexportwin::kNoIpodsMessage);
+    // The picture buttons show their pictures, not an empty caption.
+    for (BevelButton *b : {w->viewbut, w->viewbut1, w->deletebutton, w->ejectbut}) {
+        EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly) << b->objectName().toStdString();
+    }
 
     w->lookforipodstimer_Action(); // a tick that finds nothing
     expectNoIpodState(w);
