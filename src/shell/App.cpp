@@ -3,7 +3,9 @@
 #include "mainwindow/doc.h"
 #include "platform/FileTypes.h"
 #include "platform/Folders.h"
+#include "platform/DesktopStyle.h"
 #include "platform/Menus.h"
+#include "platform/QtServices.h"
 #include "shell/BundleResources.h"
 #include "shell/Menu.h"
 #include "shell/SharedParts.h"
@@ -123,6 +125,14 @@ void releaseRunObjects()
     platform::setApplicationMenuBar(nullptr);
     theApp().reset();
     releaseMenu();
+}
+
+void setUpRuntime()
+{
+    QApplication::setApplicationName(QStringLiteral("Tessaline"));
+    QApplication::setApplicationVersion(app::ShortVersion());
+    QApplication::setStyle(new platform::DesktopStyle);
+    platform::installServices(std::make_unique<platform::QtServices>());
 }
 
 int _Main()

@@ -47,6 +47,9 @@ app *App();
 
 namespace shell {
 
+// What main() sets up on the framework before start-up: the application's
+// name and version, the desktop style and the real system services.
+void setUpRuntime();
 // Start-up, from framework initialisation to the event loop and back out.
 // Returns the process exit code.
 int _Main();
