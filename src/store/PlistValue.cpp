@@ -115,7 +115,8 @@ PlistDict::PlistDict(std::initializer_list<std::pair<QString, PlistValue>> entri
 void PlistDict::reserve(qsizetype n)
 {
     m_keys.reserve(n);
-    m_values.reserve(n);
+    m_values.reserve(size_t(n));
+    m_hashes.reserve(size_t(n));
 }
 
 namespace {
@@ -151,6 +152,18 @@ void PlistDict::placeInIndex(qsizetype entry) const
 
 qsizetype PlistDict::indexOf(const QString &key, size_t *hash) const
 {
+    // Keys are unique, so an equal key is the entry. No hash is needed then:
+    // insert only uses it for a key that is not there yet.
+    if (m_next < m_keys.size() && m_keys[m_next] == key)
+        return m_next++;
+    const qsizetype found = lookUp(key, hash);
+    if (found >= 0)
+        m_next = found + 1;
+    return found;
+}
+
+qsizetype PlistDict::lookUp(const QString &key, size_t *hash) const
+{
     if (m_keys.size() < kIndexThreshold) {
         for (qsizetype i = 0; i < m_keys.size(); ++i) {
             if (m_keys[i] == key)
@@ -176,13 +189,13 @@ qsizetype PlistDict::indexOf(const QString &key, size_t *hash) const
 const PlistValue *PlistDict::find(const QString &key) const
 {
     const qsizetype i = indexOf(key);
-    return i < 0 ? nullptr : &m_values[i];
+    return i < 0 ? nullptr : &m_values[size_t(i)];
 }
 
 PlistValue *PlistDict::find(const QString &key)
 {
     const qsizetype i = indexOf(key);
-    return i < 0 ? nullptr : &m_values[i];
+    return i < 0 ? nullptr : &m_values[size_t(i)];
 }
 
 PlistValue PlistDict::value(const QString &key) const
@@ -191,17 +204,18 @@ PlistValue PlistDict::value(const QString &key) const
     return v ? *v : PlistValue();
 }
 
-void PlistDict::insert(const QString &key, PlistValue value)
+void PlistDict::insert(QString &&key, PlistValue value)
 {
     size_t hash = 0;
     const qsizetype i = indexOf(key, &hash);
     if (i >= 0) {
-        m_values[i] = std::move(value);
+        m_values[size_t(i)] = std::move(value);
         return;
     }
     const bool indexed = !m_slots.empty() && m_hashes.size() == size_t(m_keys.size());
-    m_keys.append(key);
-    m_values.append(std::move(value));
+    m_keys.append(std::move(key));
+    m_values.push_back(std::move(value));
+    m_next = m_keys.size(); // a reader storing keys compares none on the way
     if (!indexed)
         return; // built when first needed
     m_hashes.push_back(hash);
