@@ -72,6 +72,11 @@ void useHome(int notes)
     if (!home) {
         home = std::make_unique<Home>();
         home->notes = notes;
+        // Kept on request, to profile a start-up child by hand.
+        if (qEnvironmentVariableIsSet("TESSALINE_BENCH_KEEP_FIXTURES")) {
+            home->dir.setAutoRemove(false);
+            std::fprintf(stderr, "fixture of %d notes: XDG_CONFIG_HOME=%s\n", notes, qPrintable(home->dir.path()));
+        }
         qputenv("XDG_CONFIG_HOME", home->dir.path().toLocal8Bit());
         std::vector<store::NoteRow> rows(static_cast<size_t>(notes));
         const QString paragraph = QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do "
