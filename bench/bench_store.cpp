@@ -3,9 +3,12 @@
 // ratio <= 1), the note body decoder against QString::fromUtf8 over the same
 // bytes and its encoder against QString::toUtf8 of the same texts (goal:
 // ratio <= 3), each for a realistic note of about 2 KB in a few runs and for
-// the worst case of 10,000 runs. Ratios are shown as counters and in a summary.
+// the worst case of 10,000 runs; finding a note's row through the number map
+// against the scan over the rows. Ratios are shown as counters and in a summary.
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
+#include "store/NoteList.h"
+#include "store/NoteRows.h"
 #include "store/SettingsFile.h"
 #include "store/XMLDictionary.h"
 
@@ -246,8 +249,24 @@ void BM_NoteBodyEncode10000Runs(benchmark::State &state)
     bodyEncode(state, "note body encode, 10,000 runs", noteRuns());
 }
 
+// Finding a note's row by its number in a list of 10,000 notes: the map kept
+// beside the rows against the scan over them (the yardstick), for the last row.
+void BM_NoteRowLookUp(benchmark::State &state)
+{
+    std::vector<NoteRow> list(10000);
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i].noteNumber() = QString::number(i + 1);
+    const NoteRows rows(list);
+    rows.findNoteRow(0); // the map is built on the first look-up, as after a load
+    const qint64 last = qint64(list.size());
+    compare(
+        state, "note row look-up, 10,000 rows", "scan", [&] { benchmark::DoNotOptimize(rows.findNoteRow(last)); },
+        [&] { benchmark::DoNotOptimize(findNoteRow(list, last)); });
+}
+
 } // namespace
 
+BENCHMARK(BM_NoteRowLookUp)->UseManualTime()->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_NoteIndexParse)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoteIndexWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsParse)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -274,8 +293,9 @@ int main(int argc, char **argv)
     for (const auto &[name, ratio] : ratios()) {
         const bool body = name.rfind("note body", 0) == 0;
         const bool encode = name.rfind("note body encode", 0) == 0;
-        std::printf("  %-30s %5.2f  (goal <= %s, against %s)\n", name.c_str(), ratio, body ? "3" : "1.0",
-                    encode ? "QString::toUtf8" : body ? "QString::fromUtf8" : "libplist");
+        const bool rows = name.rfind("note row", 0) == 0;
+        std::printf("  %-30s %6.3f  (goal <= %s, against %s)\n", name.c_str(), ratio, body ? "3" : "1.0",
+                    rows ? "the scan over the rows" : encode ? "QString::toUtf8" : body ? "QString::fromUtf8" : "libplist");
     }
     return 0;
 }
