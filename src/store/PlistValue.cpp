@@ -124,6 +124,11 @@ size_t hashOf(const QString &key)
 {
     return qHash(key, QHashSeed::globalSeed());
 }
+
+quint32 checkOf(size_t hash)
+{
+    return quint32(quint64(hash) >> 32);
+}
 } // namespace
 
 void PlistDict::buildIndex() const
@@ -136,7 +141,7 @@ void PlistDict::buildIndex() const
         for (qsizetype i = 0; i < m_keys.size(); ++i)
             m_hashes[size_t(i)] = hashOf(m_keys[i]);
     }
-    m_slots.assign(capacity, -1);
+    m_slots.assign(capacity, Slot{-1, 0});
     for (qsizetype i = 0; i < m_keys.size(); ++i)
         placeInIndex(i);
 }
@@ -144,10 +149,11 @@ void PlistDict::buildIndex() const
 void PlistDict::placeInIndex(qsizetype entry) const
 {
     const size_t mask = m_slots.size() - 1;
-    size_t slot = m_hashes[size_t(entry)] & mask;
-    while (m_slots[slot] >= 0)
+    const size_t hash = m_hashes[size_t(entry)];
+    size_t slot = hash & mask;
+    while (m_slots[slot].entry >= 0)
         slot = (slot + 1) & mask;
-    m_slots[slot] = qint32(entry);
+    m_slots[slot] = Slot{qint32(entry), checkOf(hash)};
 }
 
 qsizetype PlistDict::indexOf(const QString &key, size_t *hash) const
@@ -177,12 +183,13 @@ qsizetype PlistDict::lookUp(const QString &key, size_t *hash) const
     if (hash)
         *hash = h;
     const size_t mask = m_slots.size() - 1;
+    const quint32 check = checkOf(h);
     for (size_t slot = h & mask;; slot = (slot + 1) & mask) {
-        const qint32 entry = m_slots[slot];
-        if (entry < 0)
+        const Slot s = m_slots[slot];
+        if (s.entry < 0)
             return -1;
-        if (m_hashes[size_t(entry)] == h && m_keys[entry] == key)
-            return entry;
+        if (s.check == check && m_keys[s.entry] == key)
+            return s.entry;
     }
 }
 

@@ -142,9 +142,16 @@ private:
     std::vector<PlistValue> m_values;
     // Built on demand once the dictionary is big enough to make scanning
     // slow: open addressing over entry numbers, each key's hash kept so the
-    // table grows without hashing the keys again.
+    // table grows without hashing the keys again. A slot holds part of its
+    // key's hash too, so probing a large table passes over other keys
+    // without reading them.
+    struct Slot
+    {
+        qint32 entry; // -1 for an empty slot
+        quint32 check; // the upper half of the key's hash
+    };
     mutable std::vector<size_t> m_hashes;
-    mutable std::vector<qint32> m_slots;
+    mutable std::vector<Slot> m_slots;
     // The entry after the one last found: readers look keys up in the order
     // they were stored (a note index reads its six keys per note in file
     // order), and one comparison there spares hashing the key and probing.
