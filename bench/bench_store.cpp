@@ -266,7 +266,8 @@ void BM_NoteRowLookUp(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_NoteRowLookUp)->UseManualTime()->Unit(benchmark::kNanosecond);
+// A fixed count: the timed side takes nanoseconds, the scan beside it microseconds.
+BENCHMARK(BM_NoteRowLookUp)->UseManualTime()->Unit(benchmark::kNanosecond)->Iterations(20000);
 BENCHMARK(BM_NoteIndexParse)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoteIndexWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsParse)->UseManualTime()->Unit(benchmark::kMicrosecond);
