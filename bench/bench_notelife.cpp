@@ -1,7 +1,13 @@
-// Start-up and note switching of the main window with 10 and with 10,000
+// Start-up and note switching of the main window with 10, 10,000 and 50,000
 // notes (note index plus body files of about 2 KB each), in one run, and the
-// resident memory the larger list costs. Goals: 10,000-note start-up within
-// 2x the 10-note one, switching within 1.5x, at most 30 MB more memory.
+// resident memory the larger list costs. Program start-up is a fresh process
+// until the window's first paint: the program's own start-up (main()'s set-up,
+// style and services included) at each size and, as the yardstick, a bare Qt
+// window with a list, an editor and a menu bar started the same way, all
+// interleaved round by round so that drift of the machine cancels. Goals:
+// 50,000-note start-up within 2x the 10-note one, the 10-note start-up within
+// 1.1x the bare window, switching at 10,000 notes within 1.05x of 10 notes
+// (keep-sorted off), at most 30 MB more memory at 10,000 notes.
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/doc.h"
 #include "platform/Services.h"
@@ -20,9 +26,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <vector>
+
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <unistd.h>
@@ -64,6 +72,11 @@ void useHome(int notes)
     if (!home) {
         home = std::make_unique<Home>();
         home->notes = notes;
+        // Kept on request, to profile a start-up child by hand.
+        if (qEnvironmentVariableIsSet("TESSALINE_BENCH_KEEP_FIXTURES")) {
+            home->dir.setAutoRemove(false);
+            std::fprintf(stderr, "fixture of %d notes: XDG_CONFIG_HOME=%s\n", notes, qPrintable(home->dir.path()));
+        }
         qputenv("XDG_CONFIG_HOME", home->dir.path().toLocal8Bit());
         std::vector<store::NoteRow> rows(static_cast<size_t>(notes));
         const QString paragraph = QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do "
@@ -94,6 +107,7 @@ void useHome(int notes)
         settings.pDoNotShowReminder = true;
         settings.pUniqueNoteNumberForOpenNote = notes; // the last row: the longest look-up
         settings.defaultsize = 12;
+        settings.pKeepNotesSorted.clear(); // a date sort would re-sort at every switch, by design
         store::writeSettingsFile(prefs, settings);
     }
     qputenv("XDG_CONFIG_HOME", home->dir.path().toLocal8Bit());
@@ -134,40 +148,62 @@ void BM_StartUp(benchmark::State &state)
     seconds()["start-up " + std::to_string(notes)] = total / double(state.iterations());
 }
 
-// Program start-up as the user sees it: a fresh process (Qt, fonts, menus,
-// settings, note list, the last note opened) until its window is shown. The
-// child is this benchmark itself, run with --startup-child.
-void BM_ProgramStartUp(benchmark::State &state)
+// Program start-up as the user sees it, from the process's start to its
+// window's first paint. Each round starts the bare window and the program at
+// each size once, in an order that rotates from round to round; the time of
+// each is the median over the rounds.
+const int kStartUpSizes[] = {10, 10000, 50000};
+
+double median(std::vector<double> v)
 {
-    const int notes = int(state.range(0));
-    useHome(notes);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), qEnvironmentVariable("XDG_CONFIG_HOME"));
-    double total = 0;
-    for (auto _ : state) {
-        QProcess child;
-        child.setProcessEnvironment(env);
-        const auto t0 = Clock::now();
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--startup-child")});
-        if (!child.waitForFinished(60000) || child.exitCode() != 0)
-            std::abort();
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
-    }
-    seconds()["program " + std::to_string(notes)] = total / double(state.iterations());
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-// The child: the program's own start-up, then out as soon as the window is
-// on screen, without the Close that would save.
-int startupChild(int argc, char **argv)
+double runChild(const QString &program, int notes)
 {
-    QApplication app(argc, argv);
-    platform::installServices(std::make_unique<SilentServices>());
-    shell::_Startup();
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<doc *>(w) && !QTest::qWaitForWindowExposed(w))
-            return 1;
-    std::fflush(stdout);
-    _exit(0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (notes > 0) {
+        useHome(notes);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), qEnvironmentVariable("XDG_CONFIG_HOME"));
+    }
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    const auto t0 = Clock::now();
+    child.start(program, {});
+    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        std::fprintf(stderr, "start-up child %s failed\n", qPrintable(program));
+        std::abort();
+    }
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void BM_ProgramStartUp(benchmark::State &state)
+{
+    for (int notes : kStartUpSizes)
+        useHome(notes); // the fixtures are written before any timing
+    std::map<std::string, std::vector<double>> times;
+    int round = 0;
+    for (auto _ : state) {
+        const int kinds = 1 + int(std::size(kStartUpSizes));
+        for (int k = 0; k < kinds; ++k) {
+            const int kind = (k + round) % kinds;
+            if (kind == 0)
+                times["bare window"].push_back(runChild(QStringLiteral(STARTUP_BARE), 0));
+            else {
+                const int notes = kStartUpSizes[kind - 1];
+                times["program " + std::to_string(notes)].push_back(runChild(QStringLiteral(STARTUP_PROGRAM), notes));
+            }
+        }
+        ++round;
+    }
+    for (const auto &[name, list] : times) {
+        seconds()[name] = median(list);
+        state.counters[name + " ms"] = median(list) * 1e3;
+    }
 }
 
 // Switching: the open note saved and the next one opened, alternating
@@ -182,6 +218,8 @@ void BM_SwitchNote(benchmark::State &state)
     const auto t0 = Clock::now();
     for (auto _ : state) {
         w->LoadNote(i % 2 == 0 ? i % (last + 1) : last - i % (last + 1), true);
+        // Back to the event loop, so the repaint of the list and the editor is counted.
+        QCoreApplication::processEvents();
         ++i;
     }
     seconds()["switch " + std::to_string(notes)] =
@@ -200,7 +238,7 @@ long residentKilobytes()
 
 } // namespace
 
-BENCHMARK(BM_ProgramStartUp)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ProgramStartUp)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_StartUp)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwitchNote)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -208,8 +246,6 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc > 1 && std::strcmp(argv[1], "--startup-child") == 0)
-        return startupChild(argc, argv);
     QTemporaryDir home; // never the user's own files
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
@@ -238,11 +274,15 @@ int main(int argc, char **argv)
         const auto &s = seconds();
         return s.count(a) && s.count(b) && s.at(b) > 0 ? s.at(a) / s.at(b) : 0.0;
     };
-    std::printf("\nRatios (10,000 notes / 10 notes, same run):\n");
-    std::printf("  program start-up %5.2f  (goal <= 2.0; a fresh process until its window shows)\n",
-                ratio("program 10000", "program 10"));
-    std::printf("  window start-up  %5.2f  (window only, in a warm process)\n", ratio("start-up 10000", "start-up 10"));
-    std::printf("  switching      %5.2f  (goal <= 1.5)\n", ratio("switch 10000", "switch 10"));
+    std::printf("\nRatios (same run):\n");
+    std::printf("  program start-up, 50,000 / 10 notes    %5.2f  (goal <= 2.0; 10,000 / 10 notes: %.2f)\n",
+                ratio("program 50000", "program 10"), ratio("program 10000", "program 10"));
+    std::printf("  program start-up, 10 notes / bare window %5.2f  (goal <= 1.1; %.1f ms against %.1f ms)\n",
+                ratio("program 10", "bare window"), seconds()["program 10"] * 1e3, seconds()["bare window"] * 1e3);
+    std::printf("  window start-up, 10,000 / 10 notes     %5.2f  (window only, in a warm process)\n",
+                ratio("start-up 10000", "start-up 10"));
+    std::printf("  switching, 10,000 / 10 notes           %5.2f  (goal <= 1.05; keep-sorted off)\n",
+                ratio("switch 10000", "switch 10"));
     std::printf("  resident memory %+.1f MB at 10,000 notes (goal <= +30 MB; %.1f MB with 10 notes)\n",
                 double(rss10000 - rss10) / 1024.0, double(rss10) / 1024.0);
     return 0;

@@ -1,9 +1,14 @@
 // Speed of the stored formats, each beside a yardstick measured in the same
 // run: the property-list codec against libplist on the same bytes (goal:
-// ratio <= 1), the note body codec against QString::fromUtf8 over the same
-// bytes (goal: ratio <= 3). Ratios are shown as counters and in a summary.
+// ratio <= 1), the note body decoder against QString::fromUtf8 over the same
+// bytes and its encoder against QString::toUtf8 of the same texts (goal:
+// ratio <= 3), each for a realistic note of about 2 KB in a few runs and for
+// the worst case of 10,000 runs; finding a note's row through the number map
+// against the scan over the rows. Ratios are shown as counters and in a summary.
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
+#include "store/NoteList.h"
+#include "store/NoteRows.h"
 #include "store/SettingsFile.h"
 #include "store/XMLDictionary.h"
 
@@ -97,6 +102,32 @@ const QByteArray &noteBytes()
     return bytes;
 }
 
+// A realistic note: about 2 KB of text in six runs (a heading, body text,
+// a bold phrase, a coloured line).
+const StyledText &smallNoteRuns()
+{
+    static const StyledText runs = [] {
+        const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog near the café. ");
+        StyledText r;
+        r.append(StyleRun{true, false, false, 18, rgb(0, 0, 0), QStringLiteral("Helvetica"),
+                          QStringLiteral("Meeting notes, Thursday\r")});
+        r.append(StyleRun{false, false, false, 12, rgb(0, 0, 0), QStringLiteral("Helvetica"), sentence.repeated(12) + "\r"});
+        r.append(StyleRun{true, false, false, 12, rgb(0, 0, 0), QStringLiteral("Helvetica"), QStringLiteral("Decision: ")});
+        r.append(StyleRun{false, false, false, 12, rgb(0, 0, 0), QStringLiteral("Helvetica"), sentence.repeated(10) + "\r"});
+        r.append(StyleRun{false, true, false, 12, rgb(200, 0, 0), QStringLiteral("Times Roman"),
+                          QStringLiteral("Follow up next week.\r")});
+        r.append(StyleRun{false, false, false, 12, rgb(0, 0, 0), QStringLiteral("Helvetica"), sentence.repeated(10)});
+        return r;
+    }();
+    return runs;
+}
+
+const QByteArray &smallNoteBytes()
+{
+    static const QByteArray bytes = encodeNoteBody(smallNoteRuns());
+    return bytes;
+}
+
 double seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
@@ -184,35 +215,69 @@ void BM_NoteIndexFileWrite(benchmark::State &state)
         benchmark::DoNotOptimize(writeNoteIndexFile(prefs, rows, false));
 }
 
-void BM_NoteBodyDecode(benchmark::State &state)
+void bodyDecode(benchmark::State &state, const char *name, const QByteArray &bytes)
 {
-    const QByteArray &bytes = noteBytes();
     compare(
-        state, "note body decode", "fromUtf8", [&] { benchmark::DoNotOptimize(decodeNoteBody(bytes)); },
+        state, name, "fromUtf8", [&] { benchmark::DoNotOptimize(decodeNoteBody(bytes)); },
         [&] { benchmark::DoNotOptimize(QString::fromUtf8(bytes)); });
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-void BM_NoteBodyEncode(benchmark::State &state)
+// The yardstick converts the same texts the encoder writes, run by run.
+void bodyEncode(benchmark::State &state, const char *name, const StyledText &runs)
 {
-    const QByteArray &bytes = noteBytes();
-    const StyledText &runs = noteRuns();
+    qsizetype bytes = 0;
+    for (const StyleRun &run : runs)
+        bytes += run.text.toUtf8().size();
     compare(
-        state, "note body encode", "fromUtf8", [&] { benchmark::DoNotOptimize(encodeNoteBody(runs)); },
-        [&] { benchmark::DoNotOptimize(QString::fromUtf8(bytes)); });
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+        state, name, "toUtf8", [&] { benchmark::DoNotOptimize(encodeNoteBody(runs)); },
+        [&] {
+            for (const StyleRun &run : runs)
+                benchmark::DoNotOptimize(run.text.toUtf8());
+        });
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void BM_NoteBodyDecode2KB(benchmark::State &state) { bodyDecode(state, "note body decode, 2 KB", smallNoteBytes()); }
+void BM_NoteBodyEncode2KB(benchmark::State &state) { bodyEncode(state, "note body encode, 2 KB", smallNoteRuns()); }
+void BM_NoteBodyDecode10000Runs(benchmark::State &state)
+{
+    bodyDecode(state, "note body decode, 10,000 runs", noteBytes());
+}
+void BM_NoteBodyEncode10000Runs(benchmark::State &state)
+{
+    bodyEncode(state, "note body encode, 10,000 runs", noteRuns());
+}
+
+// Finding a note's row by its number in a list of 10,000 notes: the map kept
+// beside the rows against the scan over them (the yardstick), for the last row.
+void BM_NoteRowLookUp(benchmark::State &state)
+{
+    std::vector<NoteRow> list(10000);
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i].noteNumber() = QString::number(i + 1);
+    const NoteRows rows(list);
+    rows.findNoteRow(0); // the map is built on the first look-up, as after a load
+    const qint64 last = qint64(list.size());
+    compare(
+        state, "note row look-up, 10,000 rows", "scan", [&] { benchmark::DoNotOptimize(rows.findNoteRow(last)); },
+        [&] { benchmark::DoNotOptimize(findNoteRow(list, last)); });
 }
 
 } // namespace
 
+// A fixed count: the timed side takes nanoseconds, the scan beside it microseconds.
+BENCHMARK(BM_NoteRowLookUp)->UseManualTime()->Unit(benchmark::kNanosecond)->Iterations(20000);
 BENCHMARK(BM_NoteIndexParse)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoteIndexWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsParse)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SettingsWrite)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NoteIndexFileRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoteIndexFileWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NoteBodyDecode)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_NoteBodyEncode)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NoteBodyDecode2KB)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NoteBodyEncode2KB)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NoteBodyDecode10000Runs)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NoteBodyEncode10000Runs)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
@@ -228,8 +293,10 @@ int main(int argc, char **argv)
     std::printf("\nRatios (ours / yardstick, same run):\n");
     for (const auto &[name, ratio] : ratios()) {
         const bool body = name.rfind("note body", 0) == 0;
-        std::printf("  %-18s %5.2f  (goal <= %s, against %s)\n", name.c_str(), ratio, body ? "3" : "1.0",
-                    body ? "QString::fromUtf8" : "libplist");
+        const bool encode = name.rfind("note body encode", 0) == 0;
+        const bool rows = name.rfind("note row", 0) == 0;
+        std::printf("  %-30s %6.3f  (goal <= %s, against %s)\n", name.c_str(), ratio, body ? "3" : "1.0",
+                    rows ? "the scan over the rows" : encode ? "QString::toUtf8" : body ? "QString::fromUtf8" : "libplist");
     }
     return 0;
 }

@@ -3,8 +3,10 @@
 #include "mainwindow/doc.h"
 #include "platform/FileTypes.h"
 #include "platform/Folders.h"
+#include "platform/DesktopStyle.h"
 #include "platform/MakerLinks.h"
 #include "platform/Menus.h"
+#include "platform/QtServices.h"
 #include "platform/Services.h"
 #include "platform/SharedWindow.h"
 #include "shell/BundleResources.h"
@@ -165,6 +167,14 @@ void releaseRunObjects()
 void setAppFactoryForTesting(std::function<std::unique_ptr<app>()> factory)
 {
     appFactory() = std::move(factory);
+}
+
+void setUpRuntime()
+{
+    QApplication::setApplicationName(QStringLiteral("Tessaline"));
+    QApplication::setApplicationVersion(app::ShortVersion());
+    QApplication::setStyle(new platform::DesktopStyle);
+    platform::installServices(std::make_unique<platform::QtServices>());
 }
 
 int _Main()

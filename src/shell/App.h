@@ -55,6 +55,9 @@ inline const QString kInstanceNotAnsweringMessage = QStringLiteral(
     "Tessaline is already running but does not answer. Nothing was opened or changed. "
     "Quit the running Tessaline (or end it if it does not respond) and try again.");
 
+// What main() sets up on the framework before start-up: the application's
+// name and version, the desktop style and the real system services.
+void setUpRuntime();
 // Start-up, from framework initialisation to the event loop and back out,
 // with the command line's file arguments. Another copy of the program
 // running for this user gets the file arguments instead, and this one leaves

@@ -1,7 +1,5 @@
 // Process entry: the framework (Qt) is initialised, then start-up runs and the
 // event loop turns until the program quits.
-#include "platform/DesktopStyle.h"
-#include "platform/QtServices.h"
 #include "shell/App.h"
 
 #include <QApplication>
@@ -9,9 +7,6 @@
 int main(int argc, char **argv)
 {
     QApplication runtime(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tessaline"));
-    QApplication::setApplicationVersion(app::ShortVersion());
-    QApplication::setStyle(new platform::DesktopStyle);
-    platform::installServices(std::make_unique<platform::QtServices>());
+    shell::setUpRuntime();
     return shell::_Main();
 }

@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <charconv>
+#include <unordered_set>
 
 namespace store {
 
@@ -145,17 +146,23 @@ QByteArray oldBodyBytes(const QString &old)
 
 bool repairNoteNumbers(std::vector<NoteRow> &rows)
 {
-    QSet<QString> held;
+    // Usable numbers are plain decimals of at most nine digits, so as
+    // integers they are equal exactly when their texts are; a set of
+    // integers is much quicker to fill for a long list.
+    std::unordered_set<quint32> heldNumbers;
+    heldNumbers.reserve(rows.size());
     std::vector<size_t> broken;
     for (size_t i = 0; i < rows.size(); ++i) {
         const QString &number = rows[i].noteNumber();
-        if (isUsableNoteNumber(number) && !held.contains(number))
-            held.insert(number);
-        else
+        if (!isUsableNoteNumber(number) || !heldNumbers.insert(number.toUInt()).second)
             broken.push_back(i);
     }
     if (broken.empty())
         return false;
+    QSet<QString> held;
+    held.reserve(qsizetype(heldNumbers.size() + broken.size()));
+    for (quint32 n : heldNumbers)
+        held.insert(QString::number(n));
     // Every fresh number joins `held` at once, so two repaired rows never
     // share one, even when a body file could not be written.
     for (size_t i : broken) {

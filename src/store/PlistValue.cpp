@@ -115,13 +115,19 @@ PlistDict::PlistDict(std::initializer_list<std::pair<QString, PlistValue>> entri
 void PlistDict::reserve(qsizetype n)
 {
     m_keys.reserve(n);
-    m_values.reserve(n);
+    m_values.reserve(size_t(n));
+    m_hashes.reserve(size_t(n));
 }
 
 namespace {
 size_t hashOf(const QString &key)
 {
     return qHash(key, QHashSeed::globalSeed());
+}
+
+quint32 checkOf(size_t hash)
+{
+    return quint32(quint64(hash) >> 32);
 }
 } // namespace
 
@@ -135,7 +141,7 @@ void PlistDict::buildIndex() const
         for (qsizetype i = 0; i < m_keys.size(); ++i)
             m_hashes[size_t(i)] = hashOf(m_keys[i]);
     }
-    m_slots.assign(capacity, -1);
+    m_slots.assign(capacity, Slot{-1, 0});
     for (qsizetype i = 0; i < m_keys.size(); ++i)
         placeInIndex(i);
 }
@@ -143,13 +149,26 @@ void PlistDict::buildIndex() const
 void PlistDict::placeInIndex(qsizetype entry) const
 {
     const size_t mask = m_slots.size() - 1;
-    size_t slot = m_hashes[size_t(entry)] & mask;
-    while (m_slots[slot] >= 0)
+    const size_t hash = m_hashes[size_t(entry)];
+    size_t slot = hash & mask;
+    while (m_slots[slot].entry >= 0)
         slot = (slot + 1) & mask;
-    m_slots[slot] = qint32(entry);
+    m_slots[slot] = Slot{qint32(entry), checkOf(hash)};
 }
 
 qsizetype PlistDict::indexOf(const QString &key, size_t *hash) const
+{
+    // Keys are unique, so an equal key is the entry. No hash is needed then:
+    // insert only uses it for a key that is not there yet.
+    if (m_next < m_keys.size() && m_keys[m_next] == key)
+        return m_next++;
+    const qsizetype found = lookUp(key, hash);
+    if (found >= 0)
+        m_next = found + 1;
+    return found;
+}
+
+qsizetype PlistDict::lookUp(const QString &key, size_t *hash) const
 {
     if (m_keys.size() < kIndexThreshold) {
         for (qsizetype i = 0; i < m_keys.size(); ++i) {
@@ -164,25 +183,26 @@ qsizetype PlistDict::indexOf(const QString &key, size_t *hash) const
     if (hash)
         *hash = h;
     const size_t mask = m_slots.size() - 1;
+    const quint32 check = checkOf(h);
     for (size_t slot = h & mask;; slot = (slot + 1) & mask) {
-        const qint32 entry = m_slots[slot];
-        if (entry < 0)
+        const Slot s = m_slots[slot];
+        if (s.entry < 0)
             return -1;
-        if (m_hashes[size_t(entry)] == h && m_keys[entry] == key)
-            return entry;
+        if (s.check == check && m_keys[s.entry] == key)
+            return s.entry;
     }
 }
 
 const PlistValue *PlistDict::find(const QString &key) const
 {
     const qsizetype i = indexOf(key);
-    return i < 0 ? nullptr : &m_values[i];
+    return i < 0 ? nullptr : &m_values[size_t(i)];
 }
 
 PlistValue *PlistDict::find(const QString &key)
 {
     const qsizetype i = indexOf(key);
-    return i < 0 ? nullptr : &m_values[i];
+    return i < 0 ? nullptr : &m_values[size_t(i)];
 }
 
 PlistValue PlistDict::value(const QString &key) const
@@ -191,17 +211,18 @@ PlistValue PlistDict::value(const QString &key) const
     return v ? *v : PlistValue();
 }
 
-void PlistDict::insert(const QString &key, PlistValue value)
+void PlistDict::insert(QString &&key, PlistValue value)
 {
     size_t hash = 0;
     const qsizetype i = indexOf(key, &hash);
     if (i >= 0) {
-        m_values[i] = std::move(value);
+        m_values[size_t(i)] = std::move(value);
         return;
     }
     const bool indexed = !m_slots.empty() && m_hashes.size() == size_t(m_keys.size());
-    m_keys.append(key);
-    m_values.append(std::move(value));
+    m_keys.append(std::move(key));
+    m_values.push_back(std::move(value));
+    m_next = m_keys.size(); // a reader storing keys compares none on the way
     if (!indexed)
         return; // built when first needed
     m_hashes.push_back(hash);

@@ -118,11 +118,12 @@ public:
     PlistValue *find(const QString &key);
     // The value under the key, or nil.
     PlistValue value(const QString &key) const;
-    void insert(const QString &key, PlistValue value);
+    void insert(const QString &key, PlistValue value) { insert(QString(key), std::move(value)); }
+    void insert(QString &&key, PlistValue value);
 
     const QString &keyAt(qsizetype i) const { return m_keys.at(i); }
-    const PlistValue &valueAt(qsizetype i) const { return m_values.at(i); }
-    PlistValue &valueAt(qsizetype i) { return m_values[i]; }
+    const PlistValue &valueAt(qsizetype i) const { return m_values.at(size_t(i)); }
+    PlistValue &valueAt(qsizetype i) { return m_values[size_t(i)]; }
     const QList<QString> &keys() const { return m_keys; }
 
     // Same keys with equal values; the order does not matter.
@@ -132,16 +133,29 @@ private:
     // The entry of the key, or -1; `hash` receives the key's hash when the
     // index is in use.
     qsizetype indexOf(const QString &key, size_t *hash = nullptr) const;
+    qsizetype lookUp(const QString &key, size_t *hash) const;
     void buildIndex() const;
     void placeInIndex(qsizetype entry) const;
 
     QList<QString> m_keys;
-    QList<PlistValue> m_values;
+    // A vector: growing it moves the values instead of copying them.
+    std::vector<PlistValue> m_values;
     // Built on demand once the dictionary is big enough to make scanning
     // slow: open addressing over entry numbers, each key's hash kept so the
-    // table grows without hashing the keys again.
+    // table grows without hashing the keys again. A slot holds part of its
+    // key's hash too, so probing a large table passes over other keys
+    // without reading them.
+    struct Slot
+    {
+        qint32 entry; // -1 for an empty slot
+        quint32 check; // the upper half of the key's hash
+    };
     mutable std::vector<size_t> m_hashes;
-    mutable std::vector<qint32> m_slots;
+    mutable std::vector<Slot> m_slots;
+    // The entry after the one last found: readers look keys up in the order
+    // they were stored (a note index reads its six keys per note in file
+    // order), and one comparison there spares hashing the key and probing.
+    mutable qsizetype m_next = 0;
 };
 
 inline PlistValue::PlistValue(PlistArray array) : m_v(std::make_shared<PlistArray>(std::move(array))) {}

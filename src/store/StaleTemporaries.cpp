@@ -6,6 +6,7 @@
 #include "store/SettingsFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -72,17 +73,24 @@ bool isSaveTemporaryOf(const QString &name, const QString &target)
 
 int removeStaleTemporaryFiles()
 {
+    // The note folder holds a file per note: its names are read unsorted and
+    // only those shaped like a temporary are looked at further, so start-up
+    // does not sort and examine every note's file.
+    const QDir::Filters filter = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
     int removed = 0;
-    const QDir::Filters filter = QDir::Files | QDir::Hidden | QDir::System;
     if (const QString folder = noteFolder(); !folder.isEmpty()) {
-        for (const QString &name : QDir(folder).entryList(filter)) {
+        for (QDirIterator it(folder, filter); it.hasNext();) {
+            it.next();
+            const QString name = it.fileName();
             const QStringView target = targetOfTemporary(name);
             if (!target.isEmpty() && isNoteFolderTarget(target) && removeIfPlainFile(folder + QLatin1Char('/') + name))
                 ++removed;
         }
     }
     if (const QString folder = platform::preferencesFolder(); !folder.isEmpty()) {
-        for (const QString &name : QDir(folder).entryList(filter)) {
+        for (QDirIterator it(folder, filter); it.hasNext();) {
+            it.next();
+            const QString name = it.fileName();
             if ((isSaveTemporaryOf(name, kSettingsFileName) || isSaveTemporaryOf(name, kNoteIndexFileName))
                 && removeIfPlainFile(folder + QLatin1Char('/') + name))
                 ++removed;

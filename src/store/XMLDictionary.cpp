@@ -400,7 +400,7 @@ public:
         const bool hasKey = top.keyPending;
         top.keyPending = false;
         if (stores)
-            store(top, hasKey, top.pendingKey, std::move(value));
+            store(top, hasKey, std::move(top.pendingKey), std::move(value));
         top.pendingKey = QString();
     }
 
@@ -435,7 +435,7 @@ public:
             return true;
         Frame done = std::move(m_stack.back());
         m_stack.pop_back();
-        store(m_stack.back(), done.hasStoreKey, done.storeKey, std::move(done.container));
+        store(m_stack.back(), done.hasStoreKey, std::move(done.storeKey), std::move(done.container));
         return false;
     }
 
@@ -456,11 +456,11 @@ private:
         QString storeKey;
     };
 
-    static void store(Frame &into, bool hasKey, const QString &key, PlistValue value)
+    static void store(Frame &into, bool hasKey, QString &&key, PlistValue value)
     {
         if (into.isDict) {
             if (hasKey)
-                into.container.dict().insert(key, std::move(value));
+                into.container.dict().insert(std::move(key), std::move(value));
         } else {
             into.container.array().append(std::move(value));
         }

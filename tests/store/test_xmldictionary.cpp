@@ -6,6 +6,8 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <map>
+#include <vector>
 
 using namespace store;
 
@@ -294,4 +296,42 @@ TEST(XMLDictionaryRead, FastAndGeneralReadersAgree)
         EXPECT_EQ(a, b) << text.constData();
         EXPECT_EQ(XMLDictionary::ExportXMLString(fast), XMLDictionary::ExportXMLString(general)) << text.constData();
     }
+}
+
+TEST(PlistDictIndex, LargeDictionaryFindsEveryKeyInAnyOrder)
+{
+    // Past the size where the hashed index takes over, through several
+    // growths of it; looked up in stored order, in a shuffled order and for
+    // keys that are not there, with replacements keeping their place.
+    PlistDict d;
+    std::map<QString, qint64> expected;
+    const int n = 3000;
+    for (int i = 0; i < n; ++i) {
+        const QString key = QStringLiteral("NoteName%1").arg(i);
+        d.insert(key, qint64(i));
+        expected[key] = i;
+    }
+    for (int i = 0; i < n; i += 7) {
+        const QString key = QStringLiteral("NoteName%1").arg(i);
+        d.insert(key, qint64(-i)); // replaced in place
+        expected[key] = -i;
+    }
+    ASSERT_EQ(d.size(), n);
+    EXPECT_EQ(d.keyAt(7), QStringLiteral("NoteName7"));
+    for (int i = 0; i < n; ++i) // stored order
+        ASSERT_EQ(d.value(d.keyAt(i)).toInteger(), expected[d.keyAt(i)]) << i;
+    std::vector<int> order(n);
+    for (int i = 0; i < n; ++i)
+        order[size_t(i)] = (i * 1103) % n; // a permutation, since 1103 and 3000 share no factor
+    const PlistDict copy = d;
+    for (int i : order) {
+        const QString key = QStringLiteral("NoteName%1").arg(i);
+        const PlistValue *v = copy.find(key);
+        ASSERT_NE(v, nullptr) << i;
+        EXPECT_EQ(v->toInteger(), expected[key]);
+    }
+    for (const QString &missing : {QStringLiteral("NoteName3000"), QStringLiteral("notename1"), QString(),
+                                   QStringLiteral("NoteName01")})
+        EXPECT_FALSE(d.contains(missing)) << missing.toStdString();
+    EXPECT_TRUE(d == copy);
 }

@@ -1,0 +1,69 @@
+// The note list's rows with a map from note number to row kept beside them,
+// so that finding a note's row (several times per note switch) does not read
+// every row. Every change to the rows goes through this class, which keeps
+// the map right: an edit of a number cell updates it in place, an append or
+// a removal of the last row too; any other change of order (a sort, a drag,
+// an insertion or removal in the middle, a new list) marks it for a rebuild,
+// done once, on the next look-up, from the numbers already read.
+#pragma once
+
+#include "store/NoteRow.h"
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace store {
+
+class NoteRows
+{
+public:
+    NoteRows() = default;
+    explicit NoteRows(std::vector<NoteRow> rows) { assign(std::move(rows)); }
+
+    const std::vector<NoteRow> &rows() const { return m_rows; }
+    size_t size() const { return m_rows.size(); }
+    bool empty() const { return m_rows.empty(); }
+    const NoteRow &operator[](size_t row) const { return m_rows[row]; }
+
+    // Replaces every row.
+    void assign(std::vector<NoteRow> rows);
+    // Inserts `r` before row `row` (0..size()).
+    void insert(size_t row, NoteRow r);
+    // Removes row `row` (< size()).
+    void erase(size_t row);
+    // Sets one cell of row `row` (< size(); column < 10).
+    void setCell(size_t row, int column, QString text);
+    // Puts old row order[i] at row i. False, changing nothing, when `order`
+    // is not a permutation of the rows.
+    bool reorder(const std::vector<int> &order);
+    // Moves row `from` to stand before row `to` (0..size(), counted before
+    // the move), as a drag does.
+    void move(size_t from, size_t to);
+
+    // Exactly store::findNoteRow(rows(), number): the first row whose number
+    // cell, read with Val, equals the number (an empty cell is 0), or nothing.
+    std::optional<size_t> findNoteRow(qint64 number) const;
+    // The first row holding the number, else row 0.
+    int rowOfNoteNumber(qint64 number) const;
+
+private:
+    struct Entry
+    {
+        size_t first; // the first row holding the number
+        size_t count; // how many rows hold it
+    };
+
+    void addToMap(double key, size_t row) const;
+    void removeFromMap(double key, size_t row) const;
+    void rebuildIfNeeded() const;
+
+    std::vector<NoteRow> m_rows;
+    // Each row's number cell read as findNoteRow compares it; NaN for a cell
+    // no note number can equal.
+    std::vector<double> m_keys;
+    mutable std::unordered_map<double, Entry> m_map;
+    mutable bool m_dirty = false;
+};
+
+} // namespace store
