@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Dates.h"
+#include "support/HeldClock.h"
 
 #include <QLocale>
 
@@ -21,7 +21,7 @@ int main(int argc, char **argv)
     testenv::setUp();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // Tests never depend on today's date: the program's clock stands still.
-    platform::setClockForTesting(QDateTime(QDate(2026, 3, 14), QTime(10, 30, 15)));
+    platform::setClockForTesting(testenv::fixedMoment());
     TestApplication app(argc, argv);
     TestApplication::setApplicationName("tessaline-tests");
 #ifdef TESSALINE_TEST_GUI
