@@ -9,6 +9,7 @@
 #include "platform/Folders.h"
 #include "shell/SharedParts.h"
 #include "store/NoteRow.h"
+#include "support/NoteRows.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnv.h"
 
@@ -62,26 +63,6 @@ protected:
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(grip, &move);
         QTest::mouseRelease(grip, Qt::LeftButton, {}, local);
-    }
-
-    static store::NoteRow note(const QString &name, int number, const QString &category = QString(),
-                               const QString &alarm = store::kNoTime)
-    {
-        store::NoteRow r;
-        r.name() = name;
-        r.noteNumber() = QString::number(number);
-        r.category() = category;
-        r.dateCreated() = QStringLiteral("Saturday, March 15, 2008");
-        r.alarmTime() = alarm;
-        return r;
-    }
-
-    QStringList names() const
-    {
-        QStringList out;
-        for (const store::NoteRow &r : w->ListBox1->rows())
-            out << r.name();
-        return out;
     }
 
     std::unique_ptr<doc> w;

@@ -16,7 +16,9 @@
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
 #include "store/SettingsFile.h"
+#include "support/NoteRows.h"
 #include "support/RecordingServices.h"
+#include "support/StyleRuns.h"
 #include "support/TestEnv.h"
 
 #include <QComboBox>
@@ -41,15 +43,10 @@ using store::NoteRow;
 
 namespace {
 
-QString prefsPath(const QString &name)
-{
-    return platform::preferencesFolder() + "/" + name;
-}
-
-QString trashFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files";
-}
+using testenv::column;
+using testenv::prefsPath;
+using testenv::styleRun;
+using testenv::trashFolder;
 
 // A settings or index file made of just the given keys.
 void writePlist(const QString &name, const std::function<void(store::XMLPreferences &)> &fill)
@@ -73,14 +70,6 @@ void type(QTextEdit *editor, const QString &text, int caret)
     QTextCursor c = editor->textCursor();
     c.setPosition(caret);
     editor->setTextCursor(c);
-}
-
-QStringList column(const NoteListBox *list, int col)
-{
-    QStringList out;
-    for (const NoteRow &r : list->rows())
-        out << r.cell[size_t(col)];
-    return out;
 }
 
 class NoteLife : public ::testing::Test
@@ -263,20 +252,15 @@ TEST_F(NoteLife, ARestartBringsBackTheSameNotesAndTheNoteOpenLast)
     w->_NoteCategoryMenu_Action(10);
     w->LoadNote(1, true); // the second note stays open
     const std::vector<NoteRow> before = w->ListBox1->rows();
-    EXPECT_EQ(column(w->ListBox1, NoteRow::Caret), (QStringList{"5", "3", "2"}));
+    EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::Caret), (QStringList{"5", "3", "2"}));
     finish(w);
 
     w = start();
     ASSERT_EQ(w->ListBox1->ListCount(), 3);
     for (int col : {NoteRow::Name, NoteRow::NoteNumber, NoteRow::Category, NoteRow::Caret, NoteRow::DateCreated,
                     NoteRow::AlarmTime})
-        EXPECT_EQ(column(w->ListBox1, col), [&] {
-            QStringList out;
-            for (const NoteRow &r : before)
-                out << r.cell[size_t(col)];
-            return out;
-        }()) << col;
-    EXPECT_EQ(column(w->ListBox1, NoteRow::Category), (QStringList{"", "3", "10"}));
+        EXPECT_EQ(column(w->ListBox1->rows(), col), column(before, col)) << col;
+    EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::Category), (QStringList{"", "3", "10"}));
     EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 2);
     EXPECT_TRUE(w->ListBox1->CellBold(1));
     EXPECT_EQ(w->Field1->toPlainText(), "second\nnote text");
@@ -312,7 +296,7 @@ TEST_F(NoteLife, CreateSwitchDeleteToTheTrashAndReuseTheNumber)
     auto w = start();
     type(w->Field1, "one", 1);
     w->createblanknote();
-    EXPECT_EQ(column(w->ListBox1, NoteRow::NoteNumber), (QStringList{"1", "2"}));
+    EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2"}));
     EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 2);
     EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::AlarmTime), "No Time");
     EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::DateCreated), platform::longDate(platform::currentDateTime().date()));
@@ -331,7 +315,7 @@ TEST_F(NoteLife, CreateSwitchDeleteToTheTrashAndReuseTheNumber)
     // with its latest text, and the first row opens.
     type(w->Field1, "one, edited", 0);
     w->deletethecurrentfile();
-    EXPECT_EQ(column(w->ListBox1, NoteRow::NoteNumber), (QStringList{"2"}));
+    EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"2"}));
     EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 2);
     EXPECT_EQ(w->Field1->toPlainText(), "two");
     EXPECT_FALSE(QFileInfo::exists(store::noteBodyPath("1")));
@@ -364,7 +348,7 @@ TEST_F(NoteLife, ANoteWhoseFileCannotGoToTheTrashKeepsItsRow)
     testenv::writeFile(trash, "x");
     w->deletethecurrentfile();
     EXPECT_EQ(services().messages, QStringList{doc::kNoteNotTrashedMessage});
-    EXPECT_EQ(column(w->ListBox1, NoteRow::NoteNumber), (QStringList{"1", "2"}));
+    EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2"}));
     EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 1);
     EXPECT_EQ(w->Field1->toPlainText(), "still here");
     EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath("1")));
@@ -407,7 +391,7 @@ TEST_F(NoteLife, LoadNoteRowsAndCarets)
         }
     });
     for (const char *n : {"1", "2", "3"})
-        ASSERT_TRUE(store::writeNoteBodyFile(n, {store::StyleRun{false, false, false, 12, 0, "", "abcdefghij"}}));
+        ASSERT_TRUE(store::writeNoteBodyFile(n, {styleRun("abcdefghij")}));
     auto w = start();
     EXPECT_EQ(w->Field1->textCursor().position(), 10); // empty cell: the end of the text
     w->LoadNote(1, false);
@@ -467,7 +451,7 @@ TEST_F(NoteLife, ADamagedBodyFileIsNotOverwrittenUnlessTheUserTypes)
         p.SetPrefString("NoteFileName1", "1");
         p.SetPrefString("NoteFileName2", "2");
     });
-    ASSERT_TRUE(store::writeNoteBodyFile("1", {store::StyleRun{false, false, false, 12, 0, "", "fine"}}));
+    ASSERT_TRUE(store::writeNoteBodyFile("1", {styleRun("fine")}));
     const QByteArray damaged("\x01\x00\x00\x00\x0c\x00\x00\x00\x00\x00\x00\x00\x05Ari", 16);
     testenv::writeFile(store::noteBodyPath("2"), damaged);
 
@@ -492,8 +476,8 @@ TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
         p.SetPrefString("NoteFileName1", "1");
         p.SetPrefString("NoteFileName2", "2");
     });
-    ASSERT_TRUE(store::writeNoteBodyFile("1", {store::StyleRun{false, false, false, 12, 0, "", "saved"}}));
-    ASSERT_TRUE(store::writeNoteBodyFile("2", {store::StyleRun{false, false, false, 12, 0, "", "other"}}));
+    ASSERT_TRUE(store::writeNoteBodyFile("1", {styleRun("saved")}));
+    ASSERT_TRUE(store::writeNoteBodyFile("2", {styleRun("other")}));
     auto w = start();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
@@ -537,7 +521,7 @@ TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
     EXPECT_TRUE(w->close());
     EXPECT_EQ(services().messages.size(), 2);
     EXPECT_EQ(testenv::readFile(path + ".aside"),
-              store::encodeNoteBody({store::StyleRun{false, false, false, 12, 0, "", "saved"}}));
+              store::encodeNoteBody({styleRun("saved")}));
 }
 
 TEST_F(NoteLife, SavingWorksAgainOnceTheFileCanBeWritten)
@@ -561,7 +545,7 @@ TEST_F(NoteLife, ANoteNeverSavedIsNotSaidToKeepSavedText)
 {
     // A file stands where the notes folder goes: no note can be written.
     QDir().mkpath(platform::preferencesFolder());
-    testenv::writeFile(platform::preferencesFolder() + "/" + store::kNoteFolderName, "x");
+    testenv::writeFile(testenv::notesFolder(), "x");
     auto w = start();
     w->Field1->insertPlainText("only here");
 
@@ -727,13 +711,13 @@ TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
     auto *list = w->ListBox1;
 
     w->_FileSortNotesByCategory_Action();
-    EXPECT_EQ(column(list, NoteRow::Name), (QStringList{"kiwi", "fig", "Apple", "pear"}));
+    EXPECT_EQ(column(list->rows(), NoteRow::Name), (QStringList{"kiwi", "fig", "Apple", "pear"}));
     EXPECT_TRUE(list->CellBold(3)); // the open note (pear) moved with its row
     EXPECT_EQ(services().beeps, 0);
 
     // A date sort repairs the two unreadable dates with one beep and one message.
     w->_FileSortNotesByDate_Action();
-    EXPECT_EQ(column(list, NoteRow::Name), (QStringList{"kiwi", "Apple", "fig", "pear"}));
+    EXPECT_EQ(column(list->rows(), NoteRow::Name), (QStringList{"kiwi", "Apple", "fig", "pear"}));
     EXPECT_EQ(services().beeps, 1);
     EXPECT_EQ(services().messages,
               QStringList{"Tessaline was unable to recognise the date on some notes. These notes have had their dates "
@@ -756,12 +740,12 @@ TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
     // Keep sorted by name: on and sorted; a new note lands in its sorted place and is numbered there.
     w->_SortNotesKeepNotesSortedByName_Action();
     EXPECT_EQ(w->settings.pKeepNotesSorted, "Name");
-    EXPECT_EQ(column(list, NoteRow::Name), (QStringList{"Apple", "fig", "kiwi", "pear"}));
+    EXPECT_EQ(column(list->rows(), NoteRow::Name), (QStringList{"Apple", "fig", "kiwi", "pear"}));
     w->createblanknote();
-    EXPECT_EQ(column(list, NoteRow::Name), (QStringList{"Apple", "fig", "kiwi", "pear", "Untitled Note"}));
+    EXPECT_EQ(column(list->rows(), NoteRow::Name), (QStringList{"Apple", "fig", "kiwi", "pear", "Untitled Note"}));
     w->ListBox1->setCell(0, NoteRow::Name, "zucchini");
     w->createblanknote();
-    EXPECT_EQ(column(list, NoteRow::Name),
+    EXPECT_EQ(column(list->rows(), NoteRow::Name),
               (QStringList{"fig", "kiwi", "pear", "Untitled Note", "Untitled Note", "zucchini"}));
     EXPECT_EQ(list->Cell(4, NoteRow::NoteNumber), "6");
     EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 6);
@@ -771,10 +755,10 @@ TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
     EXPECT_EQ(w->settings.pKeepNotesSorted, "");
     w->_SortNotesKeepNotesSortedByCategory_Action();
     EXPECT_EQ(w->settings.pKeepNotesSorted, "Category");
-    const QStringList byCategory = column(list, NoteRow::Name);
+    const QStringList byCategory = column(list->rows(), NoteRow::Name);
     w->_SortNotesKeepNotesSortedByCategory_Action();
     EXPECT_EQ(w->settings.pKeepNotesSorted, "");
-    EXPECT_EQ(column(list, NoteRow::Name), byCategory);
+    EXPECT_EQ(column(list->rows(), NoteRow::Name), byCategory);
     EXPECT_EQ(services().beeps, 1); // the repaired dates stay repaired
 }
 
@@ -826,29 +810,6 @@ TEST_F(NoteLife, CloseWindowSavesOnceThroughTheMenu)
     w->close();
     EXPECT_FALSE(QFileInfo::exists(prefsPath(store::kSettingsFileName)));
     EXPECT_FALSE(QFileInfo::exists(prefsPath(store::kNoteIndexFileName)));
-}
-
-TEST(EditorText, RunsSurviveTheEditorAndCaretsCountCharacters)
-{
-    using store::StyleRun;
-    const store::StyledText runs{
-        StyleRun{true, false, false, 12, store::rgb(0, 0, 0), "Serif Test", "Hello "},
-        StyleRun{false, false, false, 14, store::rgb(255, 0, 0), "Serif Test", "world\r\r"},
-        StyleRun{false, true, true, 9, store::rgb(0, 0, 255), "Mono Test", QString::fromUtf8("second \xF0\x9F\x98\x80 line")},
-    };
-    QTextDocument document;
-    store::setStyledText(document, runs);
-    EXPECT_EQ(document.blockCount(), 3);
-    EXPECT_EQ(store::styledTextOf(document), runs);
-    EXPECT_EQ(store::plainTextOf(runs), QString::fromUtf8("Hello world\r\rsecond \xF0\x9F\x98\x80 line"));
-
-    QTextDocument empty;
-    EXPECT_TRUE(store::styledTextOf(empty).isEmpty());
-
-    const QString text = QString::fromUtf8("a\xF0\x9F\x98\x80" "b");
-    EXPECT_EQ(store::characterPosition(text, 3), 2);
-    EXPECT_EQ(store::utf16Position(text, 2), 3);
-    EXPECT_EQ(store::utf16Position(text, 99), 4);
 }
 
 TEST_F(NoteLife, AlarmTimesAreReadIntoDates)

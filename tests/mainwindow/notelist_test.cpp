@@ -13,6 +13,9 @@
 
 namespace {
 
+using testenv::names;
+using testenv::noteRow;
+
 class NoteListTest : public MainWindowTest
 {
 protected:
@@ -61,7 +64,7 @@ TEST_F(NoteListTest, RowsArePaintedInTheirCategoryColour)
     w->ListBox1->setPalette(p);
     std::vector<store::NoteRow> rows;
     for (const Case &c : cases)
-        rows.push_back(note("n", int(rows.size()) + 1, c.category));
+        rows.push_back(noteRow("n").number(int(rows.size()) + 1).category(c.category));
     setRows(rows);
 
     const QImage img = listImage();
@@ -102,7 +105,7 @@ TEST_F(NoteListTest, TheAlarmMarkShowsWhileTheAlarmMinuteHasNotPassed)
     };
     std::vector<store::NoteRow> rows;
     for (const Case &c : cases)
-        rows.push_back(note("n", int(rows.size()) + 1, "4", c.alarm));
+        rows.push_back(noteRow("n").number(int(rows.size()) + 1).category("4").alarm(c.alarm));
     setRows(rows);
 
     const QImage img = listImage();
@@ -122,28 +125,28 @@ TEST_F(NoteListTest, AClickOpensTheClickedNoteEvenWhenKeepSortedMovesIt)
 {
     // Renamed in place, "Zebra" now stands first although the list is kept
     // sorted by name; the click's re-sort moves every row.
-    setRows({note("Zebra", 1), note("Banana", 2), note("Cherry", 3)});
+    setRows({noteRow("Zebra").number(1), noteRow("Banana").number(2), noteRow("Cherry").number(3)});
     w->LoadNote(0, false);
     w->settings.pKeepNotesSorted = "Name";
 
     click(1); // Banana
     EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 2);
-    EXPECT_EQ(names(), (QStringList{"Banana", "Cherry", "Zebra"}));
+    EXPECT_EQ(names(w->ListBox1->rows()), (QStringList{"Banana", "Cherry", "Zebra"}));
     EXPECT_EQ(w->ListBox1->ListIndex(), 0);
     EXPECT_TRUE(w->ListBox1->CellBold(0));
     EXPECT_FALSE(w->ListBox1->CellBold(2));
     QCoreApplication::processEvents();
-    EXPECT_EQ(names(), (QStringList{"Banana", "Cherry", "Zebra"}));
+    EXPECT_EQ(names(w->ListBox1->rows()), (QStringList{"Banana", "Cherry", "Zebra"}));
     EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 2);
 }
 
 TEST_F(NoteListTest, ADoubleClickRenamesTheClickedNoteInPlace)
 {
-    setRows({note("Apple", 1), note("Melon", 2), note("Kiwi", 3)});
+    setRows({noteRow("Apple").number(1), noteRow("Melon").number(2), noteRow("Kiwi").number(3)});
     w->settings.pKeepNotesSorted = "Name";
     w->LoadNote(0, false);
     QCoreApplication::processEvents();
-    ASSERT_EQ(names(), (QStringList{"Apple", "Kiwi", "Melon"}));
+    ASSERT_EQ(names(w->ListBox1->rows()), (QStringList{"Apple", "Kiwi", "Melon"}));
 
     click(2); // Melon: a double click begins as a click
     QTest::mouseDClick(w->ListBox1->viewport(), Qt::LeftButton, {}, rowCenter(2));
@@ -155,16 +158,17 @@ TEST_F(NoteListTest, ADoubleClickRenamesTheClickedNoteInPlace)
     QCoreApplication::processEvents();
 
     // The name is kept as typed and not re-sorted until the selection changes.
-    EXPECT_EQ(names(), (QStringList{"Apple", "Kiwi", "Banana"}));
+    EXPECT_EQ(names(w->ListBox1->rows()), (QStringList{"Apple", "Kiwi", "Banana"}));
     EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 2);
     click(0);
-    EXPECT_EQ(names(), (QStringList{"Apple", "Banana", "Kiwi"}));
+    EXPECT_EQ(names(w->ListBox1->rows()), (QStringList{"Apple", "Banana", "Kiwi"}));
     EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 1);
 }
 
 TEST_F(NoteListTest, DraggingARowReordersAndSwitchesKeepSortedOff)
 {
-    setRows({note("Apple", 1), note("Kiwi", 2), note("Melon", 3), note("Pear", 4)});
+    setRows({noteRow("Apple").number(1), noteRow("Kiwi").number(2), noteRow("Melon").number(3),
+             noteRow("Pear").number(4)});
     w->LoadNote(0, false);
     w->settings.pKeepNotesSorted = "Name";
 
@@ -180,11 +184,11 @@ TEST_F(NoteListTest, DraggingARowReordersAndSwitchesKeepSortedOff)
     QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
 
     EXPECT_TRUE(w->settings.pKeepNotesSorted.isEmpty());
-    EXPECT_EQ(names(), (QStringList{"Kiwi", "Melon", "Apple", "Pear"}));
+    EXPECT_EQ(names(w->ListBox1->rows()), (QStringList{"Kiwi", "Melon", "Apple", "Pear"}));
     EXPECT_EQ(w->ListBox1->ListIndex(), 2); // the dragged note stays selected
     // The dragged order stays when the selection changes.
     click(3);
-    EXPECT_EQ(names(), (QStringList{"Kiwi", "Melon", "Apple", "Pear"}));
+    EXPECT_EQ(names(w->ListBox1->rows()), (QStringList{"Kiwi", "Melon", "Apple", "Pear"}));
 }
 
 TEST_F(NoteListTest, DroppedFilesReachTheImportInDropOrder)
@@ -242,7 +246,7 @@ TEST_F(NoteListTest, TheSwatchHelpTagNamesTheOpenNotesCategory)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.category.toStdString());
-        setRows({note("a", 5), note("b", 7, c.category)});
+        setRows({noteRow("a").number(5), noteRow("b").number(7).category(c.category)});
         w->settings.pUniqueNoteNumberForOpenNote = 7;
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         QApplication::sendEvent(w->Rectangle1, &enter);
@@ -253,7 +257,7 @@ TEST_F(NoteListTest, TheSwatchHelpTagNamesTheOpenNotesCategory)
         EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
     }
     // After a category name changes, the next entry shows the new name.
-    setRows({note("a", 5, "3")});
+    setRows({noteRow("a").number(5).category("3")});
     w->settings.pUniqueNoteNumberForOpenNote = 5;
     w->settings.LabelName3 = "Lemon";
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));

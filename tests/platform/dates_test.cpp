@@ -1,6 +1,9 @@
 #include "platform/Dates.h"
+#include "support/HeldClock.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace platform;
 
@@ -22,4 +25,20 @@ TEST(Dates, ParseDateReadsEveryFormItWrites)
         EXPECT_EQ(parseDate(text).value_or(QDate()), d) << text.toStdString();
     EXPECT_FALSE(parseDate("").has_value());
     EXPECT_FALSE(parseDate("not a date").has_value());
+}
+
+TEST(Dates, TheClockStandsWhereATestHoldsItAndRunsWhenLetGo)
+{
+    EXPECT_EQ(currentDateTime(), testenv::fixedMoment());
+    {
+        const QDateTime leapNight(QDate(2028, 2, 29), QTime(23, 59, 59));
+        testenv::HeldClock held(leapNight);
+        EXPECT_EQ(currentDateTime(), leapNight);
+    }
+    EXPECT_EQ(currentDateTime(), testenv::fixedMoment());
+    {
+        testenv::HeldClock running{QDateTime()}; // an invalid moment lets the clock run
+        EXPECT_LE(std::abs(currentDateTime().secsTo(QDateTime::currentDateTime())), 5);
+    }
+    EXPECT_EQ(currentDateTime(), testenv::fixedMoment());
 }

@@ -200,7 +200,7 @@ TEST(SingleInstance, FilesOfALaterStartReachTheRunningInstance)
     EXPECT_EQ(RecordingApp::opened,
               (QStringList{"first.txt", elsewhere.path() + "/sub/note.txt", "/abs/other.rtf"}));
     // The lock and the socket went with the instance.
-    EXPECT_FALSE(QFileInfo::exists(platform::preferencesFolder() + "/" + shell::SingleInstance::kLockFileName));
+    EXPECT_FALSE(QFileInfo::exists(testenv::prefsPath(shell::SingleInstance::kLockFileName)));
     EXPECT_FALSE(QFileInfo::exists(OwnHome::socketPath()));
 }
 
@@ -307,8 +307,8 @@ TEST(QuitRequests, EachQuitSignalSavesTheOpenNoteAndQuits)
         });
         EXPECT_EQ(shell::_Main({}), 0);
         EXPECT_TRUE(testenv::readFile(store::noteBodyPath("1")).contains(typed));
-        EXPECT_TRUE(QFileInfo::exists(platform::preferencesFolder() + "/" + store::kNoteIndexFileName));
-        EXPECT_TRUE(QFileInfo::exists(platform::preferencesFolder() + "/" + store::kSettingsFileName));
+        EXPECT_TRUE(QFileInfo::exists(testenv::prefsPath(store::kNoteIndexFileName)));
+        EXPECT_TRUE(QFileInfo::exists(testenv::prefsPath(store::kSettingsFileName)));
     }
 }
 

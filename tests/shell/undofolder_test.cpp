@@ -13,10 +13,7 @@
 
 namespace {
 
-QString notesFolder()
-{
-    return platform::preferencesFolder() + "/Tessaline Files";
-}
+using testenv::notesFolder;
 
 // Notes "0" to "9" with texts of their own, so a lost or emptied one shows.
 void writeNotes()

@@ -6,6 +6,7 @@
 #include "platform/Folders.h"
 #include "platform/MacFileInfo.h"
 #include "store/StoredFile.h"
+#include "support/StyleRuns.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -18,22 +19,8 @@ using namespace store;
 
 namespace {
 
-StyleRun run(const QString &text, bool bold = false, int size = 12, const QString &font = QStringLiteral("Arial"),
-             Rgb color = rgb(0, 0, 0))
-{
-    StyleRun r;
-    r.text = text;
-    r.bold = bold;
-    r.size = size;
-    r.font = font;
-    r.color = color;
-    return r;
-}
-
-QString folderPath(const QString &name)
-{
-    return noteFolder() + QLatin1Char('/') + name;
-}
+using testenv::notePath;
+using testenv::styleRun;
 
 class NoteFolder : public ::testing::Test
 {
@@ -48,7 +35,7 @@ protected:
 
 TEST(NoteBodyCodec, WorkedExampleIsTwentyThreeBytes)
 {
-    const QByteArray bytes = encodeNoteBody({run(QStringLiteral("abc"), true, 12, QStringLiteral("Arial"), rgb(0x11, 0x22, 0x33))});
+    const QByteArray bytes = encodeNoteBody({styleRun("abc").bold().font("Arial").color(rgb(0x11, 0x22, 0x33))});
     const QByteArray expected = QByteArray::fromHex("010000" "000C" "00112233" "00000005" "417269616C" "00" "616263" "00");
     EXPECT_EQ(bytes.size(), 23);
     EXPECT_EQ(bytes, expected);
@@ -57,10 +44,10 @@ TEST(NoteBodyCodec, WorkedExampleIsTwentyThreeBytes)
 TEST(NoteBodyCodec, RoundTripsRunsWithUnicodeEmptyTextAndExtremes)
 {
     const StyledText runs = {
-        run(QStringLiteral("Hello\rworld"), true, 12),
-        run(QString(), false, 9, QStringLiteral("Helvetica")),
-        run(QStringLiteral("Grüße 😀 «»"), false, 72, QStringLiteral("Lucida Grande"), rgb(255, 128, 1)),
-        run(QStringLiteral("x"), false, -3, QString()),
+        styleRun(QStringLiteral("Hello\rworld")).bold().font("Arial"),
+        styleRun(QString()).size(9).font("Helvetica"),
+        styleRun(QStringLiteral("Grüße 😀 «»")).size(72).font("Lucida Grande").color(rgb(255, 128, 1)),
+        styleRun("x").size(-3),
     };
     StyledText all = runs;
     all[1].italic = true;
@@ -75,7 +62,8 @@ TEST(NoteBodyCodec, RoundTripsRunsWithUnicodeEmptyTextAndExtremes)
 
 TEST(NoteBodyCodec, NulInsideTextIsLeftOut)
 {
-    const std::optional<StyledText> back = decodeNoteBody(encodeNoteBody({run(QStringLiteral("a") + QChar(0) + "b")}));
+    const std::optional<StyledText> back =
+        decodeNoteBody(encodeNoteBody({styleRun(QStringLiteral("a") + QChar(0) + "b").font("Arial")}));
     ASSERT_TRUE(back);
     ASSERT_EQ(back->size(), 1);
     EXPECT_EQ(back->at(0).text, QStringLiteral("ab"));
@@ -91,7 +79,7 @@ TEST(NoteBodyCodec, EmptyDataIsAnEmptyNote)
 
 TEST(NoteBodyCodec, DamagedDataIsRejectedWhole)
 {
-    const QByteArray good = encodeNoteBody({run(QStringLiteral("first")), run(QStringLiteral("second"))});
+    const QByteArray good = encodeNoteBody({styleRun("first").font("Arial"), styleRun("second").font("Arial")});
     QByteArray negativeFont = good;
     negativeFont[9] = char(0xFF); // F = -something
     QByteArray hugeFont = good;
@@ -117,7 +105,7 @@ TEST(NoteBodyCodec, DamagedDataIsRejectedWhole)
 
 TEST(NoteBodyCodec, FontTerminatorIsSkippedUnexamined)
 {
-    QByteArray bytes = encodeNoteBody({run(QStringLiteral("abc"))});
+    QByteArray bytes = encodeNoteBody({styleRun("abc").font("Arial")});
     bytes[13 + 5] = 'Z';
     const std::optional<StyledText> back = decodeNoteBody(bytes);
     ASSERT_TRUE(back);
@@ -145,11 +133,11 @@ TEST_F(NoteFolder, LowestFreeNumber)
 {
     EXPECT_EQ(assignNewFileName(), QStringLiteral("1"));
     for (const char *name : {"1", "2", "4", "1.damaged", "._3"})
-        testenv::writeFile(folderPath(QString::fromLatin1(name)), "x");
+        testenv::writeFile(notePath(QString::fromLatin1(name)), "x");
     EXPECT_EQ(assignNewFileName(), QStringLiteral("3"));
-    QDir().mkpath(folderPath(QStringLiteral("3"))); // a folder takes the number too
+    QDir().mkpath(notePath(QStringLiteral("3"))); // a folder takes the number too
     EXPECT_EQ(assignNewFileName(), QStringLiteral("5"));
-    QFile::remove(folderPath(QStringLiteral("1")));
+    QFile::remove(notePath(QStringLiteral("1")));
     EXPECT_EQ(assignNewFileName(), QStringLiteral("1"));
 
     // Numbers that rows hold are taken even before their files exist.
@@ -162,15 +150,16 @@ TEST_F(NoteFolder, LowestFreeNumber)
 TEST_F(NoteFolder, WriteReadAndReplaceWhole)
 {
     FontTags tags({{QStringLiteral("Arial Display"), QStringLiteral("arial")}});
-    const StyledText longText = {run(QString(500, QLatin1Char('x'))), run(QStringLiteral("tail"))};
+    const StyledText longText = {styleRun(QString(500, QLatin1Char('x'))).font("Arial"),
+                                 styleRun("tail").font("Arial")};
     ASSERT_TRUE(writeNoteBodyFile(QStringLiteral("7"), longText));
-    ASSERT_TRUE(writeNoteBodyFile(QStringLiteral("7"), {run(QStringLiteral("short"))}));
-    EXPECT_EQ(testenv::readFile(folderPath(QStringLiteral("7"))), encodeNoteBody({run(QStringLiteral("short"))}));
+    ASSERT_TRUE(writeNoteBodyFile(QStringLiteral("7"), {styleRun("short").font("Arial")}));
+    EXPECT_EQ(testenv::readFile(notePath(QStringLiteral("7"))), encodeNoteBody({styleRun("short").font("Arial")}));
     const NoteBodyLoad load = readNoteBodyFile(QStringLiteral("7"), tags);
     EXPECT_EQ(load.status, NoteBodyStatus::Loaded);
     ASSERT_EQ(load.runs.size(), 1);
     EXPECT_EQ(load.runs[0].font, QStringLiteral("Arial Display"));
-    const std::optional<platform::MacCodes> codes = platform::readMacCodes(folderPath(QStringLiteral("7")));
+    const std::optional<platform::MacCodes> codes = platform::readMacCodes(notePath(QStringLiteral("7")));
     ASSERT_TRUE(codes);
     EXPECT_EQ(codes->type, QByteArrayLiteral("TsND"));
     EXPECT_EQ(codes->creator, QByteArrayLiteral("TSLN"));
@@ -178,8 +167,8 @@ TEST_F(NoteFolder, WriteReadAndReplaceWhole)
 
 TEST_F(NoteFolder, ReadStatuses)
 {
-    testenv::writeFile(folderPath(QStringLiteral("1")), QByteArray());
-    testenv::writeFile(folderPath(QStringLiteral("2")), encodeNoteBody({run(QStringLiteral("abc"))}).chopped(1));
+    testenv::writeFile(notePath(QStringLiteral("1")), QByteArray());
+    testenv::writeFile(notePath(QStringLiteral("2")), encodeNoteBody({styleRun("abc").font("Arial")}).chopped(1));
     EXPECT_EQ(readNoteBodyFile(QStringLiteral("1"), {}).status, NoteBodyStatus::Loaded);
     EXPECT_TRUE(readNoteBodyFile(QStringLiteral("1"), {}).runs.isEmpty());
     const NoteBodyLoad damaged = readNoteBodyFile(QStringLiteral("2"), {});
@@ -187,7 +176,7 @@ TEST_F(NoteFolder, ReadStatuses)
     EXPECT_TRUE(damaged.runs.isEmpty());
     EXPECT_EQ(readNoteBodyFile(QStringLiteral("3"), {}).status, NoteBodyStatus::Missing);
     // Names from the note index file never reach outside the note folder.
-    testenv::writeFile(platform::preferencesFolder() + QStringLiteral("/outside"), encodeNoteBody({run("secret")}));
+    testenv::writeFile(testenv::prefsPath("outside"), encodeNoteBody({styleRun("secret").font("Arial")}));
     EXPECT_EQ(readNoteBodyFile(QStringLiteral("../outside"), {}).status, NoteBodyStatus::Missing);
     EXPECT_FALSE(writeNoteBodyFile(QStringLiteral("../outside"), {}));
     EXPECT_EQ(kNoteTextLostMessage,
@@ -196,57 +185,57 @@ TEST_F(NoteFolder, ReadStatuses)
 
 TEST_F(NoteFolder, DamagedNoteIsNotOverwrittenUntilTypedIntoAndThenKept)
 {
-    const QByteArray damagedBytes = encodeNoteBody({run(QStringLiteral("precious"))}).chopped(1);
-    testenv::writeFile(folderPath(QStringLiteral("4")), damagedBytes);
+    const QByteArray damagedBytes = encodeNoteBody({styleRun("precious").font("Arial")}).chopped(1);
+    testenv::writeFile(notePath(QStringLiteral("4")), damagedBytes);
     NoteBodyGuard guard;
     EXPECT_EQ(guard.open(QStringLiteral("4"), {}).status, NoteBodyStatus::Damaged);
     // Leaving the note saves the emptied editor: refused, file untouched.
     EXPECT_EQ(guard.save(QStringLiteral("4"), {}), NoteBodySave::Refused);
-    EXPECT_EQ(testenv::readFile(folderPath(QStringLiteral("4"))), damagedBytes);
-    EXPECT_FALSE(QFile::exists(folderPath(QStringLiteral("4.damaged"))));
+    EXPECT_EQ(testenv::readFile(notePath(QStringLiteral("4"))), damagedBytes);
+    EXPECT_FALSE(QFile::exists(notePath(QStringLiteral("4.damaged"))));
     // Other notes save as usual meanwhile.
-    EXPECT_EQ(guard.save(QStringLiteral("5"), {run("other")}), NoteBodySave::Written);
+    EXPECT_EQ(guard.save(QStringLiteral("5"), {styleRun("other").font("Arial")}), NoteBodySave::Written);
 
     // Once the user typed, the damaged file is kept aside and then replaced.
     guard.noteEdited();
-    EXPECT_EQ(guard.save(QStringLiteral("4"), {run(QStringLiteral("new"))}), NoteBodySave::Written);
-    EXPECT_EQ(testenv::readFile(folderPath(QStringLiteral("4.damaged"))), damagedBytes);
-    EXPECT_EQ(readNoteBodyFile(QStringLiteral("4"), {}).runs, StyledText{run(QStringLiteral("new"))});
+    EXPECT_EQ(guard.save(QStringLiteral("4"), {styleRun("new").font("Arial")}), NoteBodySave::Written);
+    EXPECT_EQ(testenv::readFile(notePath(QStringLiteral("4.damaged"))), damagedBytes);
+    EXPECT_EQ(readNoteBodyFile(QStringLiteral("4"), {}).runs, StyledText{styleRun("new").font("Arial")});
     // A later save does not replace the kept copy.
-    EXPECT_EQ(guard.save(QStringLiteral("4"), {run(QStringLiteral("newer"))}), NoteBodySave::Written);
-    EXPECT_EQ(testenv::readFile(folderPath(QStringLiteral("4.damaged"))), damagedBytes);
+    EXPECT_EQ(guard.save(QStringLiteral("4"), {styleRun("newer").font("Arial")}), NoteBodySave::Written);
+    EXPECT_EQ(testenv::readFile(notePath(QStringLiteral("4.damaged"))), damagedBytes);
 
     // A note that loaded fine saves without a copy.
     EXPECT_EQ(guard.open(QStringLiteral("5"), {}).status, NoteBodyStatus::Loaded);
     EXPECT_EQ(guard.save(QStringLiteral("5"), {}), NoteBodySave::Written);
-    EXPECT_FALSE(QFile::exists(folderPath(QStringLiteral("5.damaged"))));
+    EXPECT_FALSE(QFile::exists(notePath(QStringLiteral("5.damaged"))));
 }
 
 TEST_F(NoteFolder, ItemsThatAreNoNoteBodyAreDamagedAndKeptAsideOnceTypedInto)
 {
     // A note far larger than the limit; the limit is lowered so the file is small.
-    const QByteArray oversized = encodeNoteBody({run(QString(200, QLatin1Char('x')))});
-    testenv::writeFile(folderPath(QStringLiteral("3")), oversized);
-    ASSERT_TRUE(storetest::makeFifo(folderPath(QStringLiteral("1"))));
+    const QByteArray oversized = encodeNoteBody({styleRun(QString(200, QLatin1Char('x'))).font("Arial")});
+    testenv::writeFile(notePath(QStringLiteral("3")), oversized);
+    ASSERT_TRUE(storetest::makeFifo(notePath(QStringLiteral("1"))));
     setStoredFileSizeLimitForTesting(oversized.size() - 1);
     for (const char *name : {"1", "3"}) {
         const QString number = QString::fromLatin1(name);
         NoteBodyGuard guard;
         bool blocked = false;
         const NoteBodyLoad load = storetest::runBlockingAtMostBriefly(
-            folderPath(QStringLiteral("1")), [&] { return guard.open(number, {}); }, &blocked);
+            notePath(QStringLiteral("1")), [&] { return guard.open(number, {}); }, &blocked);
         EXPECT_FALSE(blocked) << name;
         EXPECT_EQ(load.status, NoteBodyStatus::Damaged) << name;
         EXPECT_TRUE(load.runs.isEmpty()) << name;
         guard.noteEdited();
         const NoteBodySave saved = storetest::runBlockingAtMostBriefly(
-            folderPath(QStringLiteral("1")), [&] { return guard.save(number, {run(QStringLiteral("typed"))}); },
+            notePath(QStringLiteral("1")), [&] { return guard.save(number, {styleRun("typed").font("Arial")}); },
             &blocked);
         EXPECT_FALSE(blocked) << name;
         EXPECT_EQ(saved, NoteBodySave::Written) << name;
-        EXPECT_EQ(readNoteBodyFile(number, {}).runs, StyledText{run(QStringLiteral("typed"))}) << name;
+        EXPECT_EQ(readNoteBodyFile(number, {}).runs, StyledText{styleRun("typed").font("Arial")}) << name;
     }
     setStoredFileSizeLimitForTesting(0);
-    EXPECT_TRUE(storetest::isFifo(folderPath(QStringLiteral("1.damaged"))));
-    EXPECT_EQ(testenv::readFile(folderPath(QStringLiteral("3.damaged"))), oversized);
+    EXPECT_TRUE(storetest::isFifo(notePath(QStringLiteral("1.damaged"))));
+    EXPECT_EQ(testenv::readFile(notePath(QStringLiteral("3.damaged"))), oversized);
 }

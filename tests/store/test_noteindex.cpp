@@ -3,11 +3,12 @@
 
 #include "SpecialFiles.h"
 #include "platform/Dates.h"
-#include "platform/Folders.h"
 #include "platform/Text.h"
 #include "store/NoteBody.h"
 #include "store/NoteList.h"
 #include "store/XMLDictionary.h"
+#include "support/NoteRows.h"
+#include "support/StyleRuns.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ protected:
         QDir(noteFolder()).removeRecursively();
     }
     void TearDown() override { SetUp(); }
-    static QString file() { return platform::preferencesFolder() + QLatin1Char('/') + kNoteIndexFileName; }
+    static QString file() { return testenv::prefsPath(kNoteIndexFileName); }
     static PlistDict onDisk()
     {
         PlistDict d;
@@ -42,19 +43,10 @@ protected:
     QStringList messages;
 };
 
-NoteRow row(const QString &name, const QString &number, const QString &category = QString(),
-            const QString &caret = QString(), const QString &date = QStringLiteral("Monday, January 1, 2024"),
-            const QString &alarm = kNoTime)
-{
-    NoteRow r;
-    r.name() = name;
-    r.noteNumber() = number;
-    r.category() = category;
-    r.caret() = caret;
-    r.dateCreated() = date;
-    r.alarmTime() = alarm;
-    return r;
-}
+using testenv::noteRow;
+
+// The date of the rows these tests write, unless they say otherwise.
+const QString kDay = QStringLiteral("Monday, January 1, 2024");
 
 QString today()
 {
@@ -84,8 +76,10 @@ TEST(NoteRowTest, AccessorsNameTheColumns)
 
 TEST_F(NoteIndex, WritesKeysInRowOrderAndReadsThemBack)
 {
-    const std::vector<NoteRow> rows = {row("Shopping", "3", "2", "5"), row("Ideas <&>", "1", QString(), QString(),
-                                                                        "Tuesday, May 7, 2024", "09:30;07/05/2024")};
+    const std::vector<NoteRow> rows = {
+        noteRow("Shopping").number("3").category("2").caret("5").date(kDay),
+        noteRow("Ideas <&>").number("1").date("Tuesday, May 7, 2024").alarm("09:30;07/05/2024"),
+    };
     ASSERT_TRUE(writeNoteIndexFile(prefs, rows, false));
     const PlistDict d = onDisk();
     EXPECT_EQ(d.keys(), (QList<QString>{"NumberOfNotes", "NoteName1", "NoteFileName1", "NoteLabel1", "NoteSelStart1",
@@ -108,14 +102,14 @@ TEST_F(NoteIndex, MissingKeysGetTheirDefaultsAndExtraNotesAreIgnoredButKept)
                                        file()));
     const std::vector<NoteRow> rows = readNoteIndexFile(prefs);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], row(kUntitledNote, "4", QString(), QString(), today()));
-    EXPECT_EQ(rows[1], row("Second", QString(), QString(), QString(), today()));
+    EXPECT_EQ(rows[0], NoteRow(noteRow(kUntitledNote).number("4").date(today())));
+    EXPECT_EQ(rows[1], NoteRow(noteRow("Second").date(today())));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].endsWith("Key: NoteLabel2"));
 
     // Writing a shorter list keeps the keys of note 3.
     messages.clear();
-    ASSERT_TRUE(writeNoteIndexFile(prefs, {row("Only", "4")}, false));
+    ASSERT_TRUE(writeNoteIndexFile(prefs, {noteRow("Only").number("4").date(kDay)}, false));
     const PlistDict d = onDisk();
     EXPECT_EQ(d.value("NumberOfNotes"), PlistValue(1));
     EXPECT_EQ(d.value("NoteName3"), PlistValue("Third"));
@@ -133,7 +127,9 @@ TEST_F(NoteIndex, LegacyLayoutTakesTheLegacyColumns)
     legacy.cell[7] = "12";
     legacy.cell[8] = "5";
     ASSERT_TRUE(writeNoteIndexFile(prefs, {legacy}, true));
-    EXPECT_EQ(readNoteIndexFile(prefs), std::vector<NoteRow>{row("Old name", "5", "3", "12", "Friday, March 1, 2002")});
+    const NoteRow converted =
+        noteRow("Old name").number("5").category("3").caret("12").date("Friday, March 1, 2002");
+    EXPECT_EQ(readNoteIndexFile(prefs), std::vector<NoteRow>{converted});
 }
 
 TEST_F(NoteIndex, AbsurdCountDoesNotBuildMillionsOfRows)
@@ -154,13 +150,14 @@ TEST_F(NoteIndex, FirstStartGivesOneBlankNoteAndWritesNothing)
     EXPECT_TRUE(asked);
     EXPECT_TRUE(load.blankNoteAdded);
     ASSERT_EQ(load.rows.size(), 1u);
-    EXPECT_EQ(load.rows[0], row(kUntitledNote, "1", QString(), QString(), today()));
+    EXPECT_EQ(load.rows[0], NoteRow(noteRow(kUntitledNote).number("1").date(today())));
     EXPECT_FALSE(QFile::exists(file()));
 }
 
 TEST_F(NoteIndex, ExistingIndexIsReadAndOlderNotesAreNotLookedAt)
 {
-    ASSERT_TRUE(writeNoteIndexFile(prefs, {row("A", "1"), row("B", "2")}, false));
+    ASSERT_TRUE(writeNoteIndexFile(
+        prefs, {noteRow("A").number("1").date(kDay), noteRow("B").number("2").date(kDay)}, false));
     bool asked = false;
     const NoteListLoad load = loadNoteList(prefs, [&] {
         asked = true;
@@ -188,7 +185,7 @@ TEST_F(NoteIndex, ConvertedOlderNotesAreWrittenInTheLegacyLayoutAndReadBack)
     });
     EXPECT_FALSE(load.blankNoteAdded);
     ASSERT_EQ(load.rows.size(), 3u);
-    EXPECT_EQ(load.rows[0], row("first", "1", QString(), QString(), "Friday, March 1, 2002"));
+    EXPECT_EQ(load.rows[0], NoteRow(noteRow("first").number("1").date("Friday, March 1, 2002")));
     EXPECT_EQ(load.rows[2].noteNumber(), QStringLiteral("3"));
     EXPECT_EQ(onDisk().value("NumberOfNotes"), PlistValue(3));
 }
@@ -199,7 +196,7 @@ TEST_F(NoteIndex, DamagedIndexIsKeptAsideBeforeTheNextWrite)
     const NoteListLoad load = loadNoteList(prefs);
     EXPECT_TRUE(load.rows.empty()); // the window then creates a blank note
     EXPECT_EQ(messages.size(), 1);
-    ASSERT_TRUE(writeNoteIndexFile(prefs, {row("A", "1")}, false));
+    ASSERT_TRUE(writeNoteIndexFile(prefs, {noteRow("A").number("1").date(kDay)}, false));
     EXPECT_EQ(messages.size(), 2); // reported once more when bound again
     EXPECT_EQ(testenv::readFile(file() + QStringLiteral(".damaged")), QByteArray("<plist><dict><key>NumberOfNotes</key>"));
     EXPECT_EQ(onDisk().value("NoteName1"), PlistValue("A"));
@@ -215,7 +212,7 @@ TEST_F(NoteIndex, FifoInPlaceOfTheIndexIsReportedAndKeptAside)
     EXPECT_TRUE(load.rows.empty());
     EXPECT_EQ(messages, QStringList{XMLPreferences::messageLoadFailed(kNoteIndexFileName)});
     EXPECT_TRUE(storetest::runBlockingAtMostBriefly(
-        file(), [&] { return writeNoteIndexFile(prefs, {row("A", "1")}, false); }, &blocked));
+        file(), [&] { return writeNoteIndexFile(prefs, {noteRow("A").number("1").date(kDay)}, false); }, &blocked));
     EXPECT_FALSE(blocked);
     EXPECT_TRUE(storetest::isFifo(file() + QStringLiteral(".damaged")));
     EXPECT_EQ(onDisk().value("NoteName1"), PlistValue("A"));
@@ -224,13 +221,10 @@ TEST_F(NoteIndex, FifoInPlaceOfTheIndexIsReportedAndKeptAside)
 TEST_F(NoteIndex, UnusableNoteNumbersGetFreshOnesAndEachRowKeepsItsOwnFile)
 {
     const auto body = [](const char *text) {
-        StyleRun r;
-        r.font = QStringLiteral("Arial");
-        r.text = QString::fromUtf8(text);
-        return encodeNoteBody({r});
+        return encodeNoteBody({testenv::styleRun(QString::fromUtf8(text)).font("Arial")});
     };
     const QString notes = noteFolder();
-    const QString outside = platform::preferencesFolder() + QStringLiteral("/outside");
+    const QString outside = testenv::prefsPath(QStringLiteral("outside"));
     testenv::writeFile(notes + "/1", body("one"));
     testenv::writeFile(notes + "/01", body("zero one"));
     testenv::writeFile(notes + "/2abc", body("two abc"));
@@ -261,8 +255,8 @@ TEST_F(NoteIndex, UnusableNoteNumbersGetFreshOnesAndEachRowKeepsItsOwnFile)
     };
     std::vector<NoteRow> rows;
     for (const auto &c : cases)
-        rows.push_back(row(QStringLiteral("n"), QString::fromLatin1(c.number)));
-    rows.push_back(row(QStringLiteral("n"), notes + "/3")); // an absolute path into the folder
+        rows.push_back(noteRow(QStringLiteral("n")).number(QString::fromLatin1(c.number)).date(kDay));
+    rows.push_back(noteRow(QStringLiteral("n")).number(notes + "/3").date(kDay)); // an absolute path into the folder
     ASSERT_TRUE(writeNoteIndexFile(prefs, rows, false));
 
     const NoteListLoad load = loadNoteList(prefs);

@@ -4,6 +4,7 @@
 #include "store/Categories.h"
 #include "store/NoteList.h"
 #include "store/NoteSort.h"
+#include "support/NoteRows.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -13,25 +14,8 @@ using namespace store;
 
 namespace {
 
-NoteRow row(const QString &name, const QString &number = {}, const QString &category = {},
-            const QString &date = {})
-{
-    NoteRow r;
-    r.name() = name;
-    r.noteNumber() = number;
-    r.category() = category;
-    r.dateCreated() = date;
-    r.alarmTime() = kNoTime;
-    return r;
-}
-
-QStringList names(const std::vector<NoteRow> &rows)
-{
-    QStringList out;
-    for (const NoteRow &r : rows)
-        out << r.name();
-    return out;
-}
+using testenv::names;
+using testenv::noteRow;
 
 const QDateTime kNow(QDate(2026, 5, 20), QTime(14, 30, 5));
 
@@ -59,8 +43,8 @@ int sortRows(std::vector<NoteRow> &rows, SortKey key, const QDateTime &now)
 
 TEST(NoteSort, NamesAscendIgnoringCaseAndEqualNamesKeepTheirOrder)
 {
-    std::vector<NoteRow> rows{row("pear", "1"), row("Apple", "2"), row("apple", "3"), row("Banana", "4"),
-                              row("APPLE", "5")};
+    std::vector<NoteRow> rows{noteRow("pear").number("1"), noteRow("Apple").number("2"), noteRow("apple").number("3"),
+                              noteRow("Banana").number("4"), noteRow("APPLE").number("5")};
     sortRows(rows, SortKey::Name, kNow);
     EXPECT_EQ(names(rows).join(','), "Apple,apple,APPLE,Banana,pear");
     EXPECT_EQ(rows[0].noteNumber(), "2");
@@ -69,8 +53,9 @@ TEST(NoteSort, NamesAscendIgnoringCaseAndEqualNamesKeepTheirOrder)
 
 TEST(NoteSort, CategoriesCompareAsText)
 {
-    std::vector<NoteRow> rows{row("a", "1", "2"), row("b", "2", "10"), row("c", "3", "1"), row("d", "4", "0"),
-                              row("e", "5", "")};
+    std::vector<NoteRow> rows{noteRow("a").number("1").category("2"), noteRow("b").number("2").category("10"),
+                              noteRow("c").number("3").category("1"), noteRow("d").number("4").category("0"),
+                              noteRow("e").number("5").category("")};
     sortRows(rows, SortKey::Category, kNow);
     EXPECT_EQ(names(rows).join(','), "e,d,c,b,a");
 }
@@ -78,15 +63,15 @@ TEST(NoteSort, CategoriesCompareAsText)
 TEST(NoteSort, DatesAscendAndUnreadableOnesAreRepairedOnceBeforeSorting)
 {
     std::vector<NoteRow> rows{
-        row("late", "1", {}, longDate(2025, 1, 2)),
-        row("empty", "2", {}, ""),
-        row("sql", "3", {}, "2008-03-15"),
-        row("soon", "4", {}, "soon"),
-        row("early", "5", {}, longDate(2001, 7, 9)),
-        row("zeros", "6", {}, "0000-00-00"),
-        row("short", "7", {}, "2008-3-1"),
-        row("sameAsLate", "8", {}, longDate(2025, 1, 2)),
-        row("today", "9", {}, longDate(2026, 5, 20)),
+        noteRow("late").number("1").date(longDate(2025, 1, 2)),
+        noteRow("empty").number("2").date(""),
+        noteRow("sql").number("3").date("2008-03-15"),
+        noteRow("soon").number("4").date("soon"),
+        noteRow("early").number("5").date(longDate(2001, 7, 9)),
+        noteRow("zeros").number("6").date("0000-00-00"),
+        noteRow("short").number("7").date("2008-3-1"),
+        noteRow("sameAsLate").number("8").date(longDate(2025, 1, 2)),
+        noteRow("today").number("9").date(longDate(2026, 5, 20)),
     };
     const int repaired = sortRows(rows, SortKey::Date, kNow);
 
@@ -113,7 +98,7 @@ TEST(NoteSort, DateSortOfManyEqualAndUnreadableDatesIsConsistent)
     std::vector<NoteRow> rows;
     for (int i = 0; i < 500; ++i) {
         const QString date = i % 3 == 0 ? QStringLiteral("garbage") : longDate(2020, 1 + i % 12, 1 + i % 28);
-        rows.push_back(row(QString::number(i), QString::number(i + 1), {}, date));
+        rows.push_back(noteRow(QString::number(i)).number(QString::number(i + 1)).date(date));
     }
     EXPECT_EQ(sortRows(rows, SortKey::Date, kNow), 167);
     for (size_t i = 1; i < rows.size(); ++i) {
@@ -162,24 +147,26 @@ TEST(KeepSorted, ModesAndTheReSortRule)
 
 TEST(NoteList, AJustAddedRowIsFoundWhereverTheSortPutIt)
 {
-    std::vector<NoteRow> rows{row("Zebra", "1"), row("Apple", "2"), row("Untitled Note", "3")};
-    rows.push_back(row("Untitled Note"));
+    std::vector<NoteRow> rows{noteRow("Zebra").number("1"), noteRow("Apple").number("2"),
+                              noteRow("Untitled Note").number("3")};
+    rows.push_back(noteRow("Untitled Note"));
     sortRows(rows, SortKey::Name, kNow);
     const int added = findJustAddedRow(rows);
     ASSERT_EQ(added, 2); // Apple, Untitled Note (3), Untitled Note (new), Zebra
     EXPECT_TRUE(rows[size_t(added)].noteNumber().isEmpty());
 
     // With no qualifying row the last one is the answer; an imported file's name works the same way.
-    std::vector<NoteRow> numbered{row("a", "1"), row("b", "2")};
+    std::vector<NoteRow> numbered{noteRow("a").number("1"), noteRow("b").number("2")};
     EXPECT_EQ(findJustAddedRow(numbered), 1);
-    numbered.insert(numbered.begin(), row("letter.TXT"));
+    numbered.insert(numbered.begin(), noteRow("letter.TXT"));
     EXPECT_EQ(findJustAddedRow(numbered, "letter.txt"), 0);
     EXPECT_EQ(findJustAddedRow({}), -1);
 }
 
 TEST(NoteList, RowOfANoteNumber)
 {
-    const std::vector<NoteRow> rows{row("a", ""), row("b", "7"), row("c", "007"), row("d", "12")};
+    const std::vector<NoteRow> rows{noteRow("a").number(""), noteRow("b").number("7"), noteRow("c").number("007"),
+                                    noteRow("d").number("12")};
     EXPECT_EQ(rowOfNoteNumber(rows, 7), 1); // the first of two rows holding it
     EXPECT_EQ(rowOfNoteNumber(rows, 12), 3);
     EXPECT_EQ(rowOfNoteNumber(rows, 99), 0); // none holds it: row 0

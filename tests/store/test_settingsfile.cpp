@@ -2,7 +2,6 @@
 // rewrite right after reading.
 #include "store/SettingsFile.h"
 
-#include "platform/Folders.h"
 #include "store/XMLDictionary.h"
 #include "support/TestEnv.h"
 
@@ -22,7 +21,7 @@ protected:
         QFile::remove(file());
         QFile::remove(file() + QStringLiteral(".damaged"));
     }
-    static QString file() { return platform::preferencesFolder() + QLatin1Char('/') + kSettingsFileName; }
+    static QString file() { return testenv::prefsPath(kSettingsFileName); }
     static PlistDict onDisk()
     {
         PlistDict d;

@@ -6,7 +6,7 @@
 #include "store/SettingsFile.h"
 #include "store/XMLDictionary.h"
 
-#include "platform/Folders.h"
+#include "support/StyleRuns.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -43,10 +43,7 @@ int runWithFileSizeLimit(rlim_t limit, Body body)
 
 StyledText bigText()
 {
-    StyleRun r;
-    r.font = QStringLiteral("Arial");
-    r.text = QString(20000, QLatin1Char('x'));
-    return {r};
+    return {testenv::styleRun(QString(20000, QLatin1Char('x'))).font("Arial")};
 }
 
 std::vector<NoteRow> manyRows()
@@ -61,14 +58,14 @@ std::vector<NoteRow> manyRows()
 
 struct OldFiles
 {
-    QString body = noteFolder() + QStringLiteral("/1");
-    QString index = platform::preferencesFolder() + QLatin1Char('/') + kNoteIndexFileName;
-    QString settings = platform::preferencesFolder() + QLatin1Char('/') + kSettingsFileName;
+    QString body = testenv::notePath(QStringLiteral("1"));
+    QString index = testenv::prefsPath(kNoteIndexFileName);
+    QString settings = testenv::prefsPath(kSettingsFileName);
     QByteArray bodyBytes, indexBytes, settingsBytes;
 
     OldFiles()
     {
-        testenv::writeFile(body, encodeNoteBody({StyleRun{false, false, false, 12, rgb(0, 0, 0), "Arial", "old"}}));
+        testenv::writeFile(body, encodeNoteBody({testenv::styleRun("old").font("Arial")}));
         XMLPreferences setup;
         EXPECT_TRUE(writeNoteIndexFile(setup, {}, false));
         EXPECT_TRUE(writeSettingsFile(setup, SavedSettings()));
@@ -129,7 +126,7 @@ TEST(WriteFaults, FullDiskDuringTheFinalFlushIsCaughtToo)
 
 TEST(WriteFaults, FolderInTheWayOfANoteFile)
 {
-    const QString path = noteFolder() + QStringLiteral("/8");
+    const QString path = testenv::notePath(QStringLiteral("8"));
     ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
     QString error;
     EXPECT_FALSE(writeNoteBodyFile(QStringLiteral("8"), bigText(), &error));

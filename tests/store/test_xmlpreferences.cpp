@@ -3,7 +3,6 @@
 #include "store/XMLPreferences.h"
 
 #include "SpecialFiles.h"
-#include "platform/Folders.h"
 #include "store/StoredFile.h"
 #include "store/XMLDictionary.h"
 #include "support/TestEnv.h"
@@ -30,7 +29,7 @@ protected:
         QFile::remove(file());
         QFile::remove(file() + QStringLiteral(".damaged"));
     }
-    static QString file() { return platform::preferencesFolder() + QLatin1Char('/') + kName; }
+    static QString file() { return testenv::prefsPath(kName); }
     XMLPreferences prefs{[this](const QString &m) { messages << m; }};
     QStringList messages;
 };

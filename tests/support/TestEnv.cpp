@@ -1,8 +1,11 @@
 #include "support/TestEnv.h"
 
+#include "platform/Folders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -68,6 +71,26 @@ QString sourceDir()
 #else
     return QString::fromLocal8Bit(qgetenv("TESSALINE_SOURCE_DIR"));
 #endif
+}
+
+QString prefsPath(const QString &name)
+{
+    return platform::preferencesFolder() + "/" + name;
+}
+
+QString notesFolder()
+{
+    return platform::preferencesFolder() + "/Tessaline Files";
+}
+
+QString notePath(const QString &name)
+{
+    return notesFolder() + "/" + name;
+}
+
+QString trashFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files";
 }
 
 } // namespace testenv

@@ -21,4 +21,11 @@ QByteArray readFile(const QString &path);
 // The source tree, for fixtures kept in the repository.
 QString sourceDir();
 
+// Where the program keeps its files in the temporary home; none of these
+// creates anything.
+QString prefsPath(const QString &name); // a file in the preferences folder
+QString notesFolder();
+QString notePath(const QString &name); // a file in the notes folder
+QString trashFolder();                 // the Trash's "files" folder
+
 } // namespace testenv

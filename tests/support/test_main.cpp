@@ -5,6 +5,7 @@
 
 #include "platform/Dates.h"
 #include "platform/MakerLinks.h"
+#include "support/HeldClock.h"
 
 #include <QLocale>
 
@@ -22,7 +23,7 @@ int main(int argc, char **argv)
     testenv::setUp();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // Tests never depend on today's date: the program's clock stands still.
-    platform::setClockForTesting(QDateTime(QDate(2026, 3, 14), QTime(10, 30, 15)));
+    platform::setClockForTesting(testenv::fixedMoment());
     // Nor on the network: an update check that a test does not point at a
     // server of its own goes to a closed port of this machine.
     platform::setUpdateFeedAddressForTesting(QStringLiteral("http://127.0.0.1:9/updates/tessaline.xml"));
