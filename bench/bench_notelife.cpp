@@ -10,12 +10,13 @@
 // (keep-sorted off), at most 30 MB more memory at 10,000 notes.
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/doc.h"
-#include "platform/Services.h"
 #include "shell/App.h"
 #include "shell/SharedParts.h"
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
 #include "store/SettingsFile.h"
+#include "support/RecordingServices.h"
+#include "support/StyleRuns.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,20 +39,6 @@
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-// Nothing modal may stop a benchmark.
-class SilentServices : public platform::SystemServices
-{
-public:
-    void msgBox(const QString &) override {}
-    void beep() override {}
-    bool showUrl(const QString &) override { return true; }
-    QString openPanel(const QStringList &) override { return {}; }
-    QString savePanel(const QString &, const QString &) override { return {}; }
-    void playSound(const QString &) override {}
-    bool pageSetup(QWidget *) override { return false; }
-    bool print(QWidget *, QTextDocument *) override { return false; }
-};
 
 // One Preferences folder per note count, filled once.
 struct Home
@@ -83,8 +70,7 @@ void useHome(int notes)
                                                  "eiusmod tempor incididunt ut labore et dolore magna aliqua. ");
         store::StyledText runs;
         for (int k = 0; k < 8; ++k)
-            runs.append(store::StyleRun{k % 2 == 0, false, false, 12, store::rgb(0, 0, 0), QStringLiteral("Sans"),
-                                        paragraph + paragraph + QStringLiteral("\r")});
+            runs.append(testenv::styleRun(paragraph + paragraph + QStringLiteral("\r")).bold(k % 2 == 0).font(QStringLiteral("Sans")));
         const QByteArray body = store::encodeNoteBody(runs); // about 2 KB
         const QString folder = store::noteFolder();
         for (int i = 0; i < notes; ++i) {
@@ -251,7 +237,7 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
     QApplication app(argc, argv);
-    platform::installServices(std::make_unique<SilentServices>());
+    RecordingServices::install(); // nothing modal may stop a benchmark
     shell::installSharedParts(); // windows opened without the start-up routine
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -11,6 +11,7 @@
 #include "store/NoteRows.h"
 #include "store/SettingsFile.h"
 #include "store/XMLDictionary.h"
+#include "support/StyleRuns.h"
 
 #include <benchmark/benchmark.h>
 #include <plist/plist.h>
@@ -109,14 +110,14 @@ const StyledText &smallNoteRuns()
     static const StyledText runs = [] {
         const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog near the café. ");
         StyledText r;
-        r.append(StyleRun{true, false, false, 18, rgb(0, 0, 0), QStringLiteral("Helvetica"),
-                          QStringLiteral("Meeting notes, Thursday\r")});
-        r.append(StyleRun{false, false, false, 12, rgb(0, 0, 0), QStringLiteral("Helvetica"), sentence.repeated(12) + "\r"});
-        r.append(StyleRun{true, false, false, 12, rgb(0, 0, 0), QStringLiteral("Helvetica"), QStringLiteral("Decision: ")});
-        r.append(StyleRun{false, false, false, 12, rgb(0, 0, 0), QStringLiteral("Helvetica"), sentence.repeated(10) + "\r"});
-        r.append(StyleRun{false, true, false, 12, rgb(200, 0, 0), QStringLiteral("Times Roman"),
-                          QStringLiteral("Follow up next week.\r")});
-        r.append(StyleRun{false, false, false, 12, rgb(0, 0, 0), QStringLiteral("Helvetica"), sentence.repeated(10)});
+        const QString body = QStringLiteral("Helvetica");
+        r.append(testenv::styleRun(QStringLiteral("Meeting notes, Thursday\r")).bold().size(18).font(body));
+        r.append(testenv::styleRun(sentence.repeated(12) + "\r").font(body));
+        r.append(testenv::styleRun(QStringLiteral("Decision: ")).bold().font(body));
+        r.append(testenv::styleRun(sentence.repeated(10) + "\r").font(body));
+        r.append(testenv::styleRun(QStringLiteral("Follow up next week.\r")).italic().color(rgb(200, 0, 0))
+                     .font(QStringLiteral("Times Roman")));
+        r.append(testenv::styleRun(sentence.repeated(10)).font(body));
         return r;
     }();
     return runs;
