@@ -43,6 +43,7 @@ public:
     void playSound(const QString &) override {}
     bool pageSetup(QWidget *) override { return false; }
     bool print(QWidget *, QTextDocument *) override { return false; }
+    std::optional<QColor> chooseColor(const QColor &, QWidget *) override { return std::nullopt; }
 };
 
 // One Preferences folder per note count, filled once.

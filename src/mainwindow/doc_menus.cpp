@@ -10,7 +10,7 @@ using store::NoteRow;
 
 bool doc::menuAction(const QString &name, int index)
 {
-    return noteStoreMenuAction(name, index);
+    return noteStoreMenuAction(name, index) || editingMenuAction(name, index);
 }
 
 // ---- sorting ----

@@ -11,7 +11,7 @@
 #include "shell/QuitRequests.h"
 #include "shell/SharedParts.h"
 #include "shell/SingleInstance.h"
-#include "shell/UndoFolder.h"
+#include "editing/UndoFolder.h"
 
 #include <QApplication>
 #include <QDebug>
