@@ -7,6 +7,7 @@
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/StyleBar.h"
 #include "mainwindow/WindowControls.h"
+#include "platform/Dates.h"
 #include "store/EditorText.h"
 
 #include <QClipboard>
@@ -243,6 +244,129 @@ TEST_F(StyleReadOut, WritesNoUndoLevelAndAppliesNothing)
     EXPECT_EQ(w->cSizeBox->currentText(), "12");
     EXPECT_EQ(SelectionStyle::of(*w->Field1).size, 12);
     EXPECT_EQ(store::plainTextOf(store::styledTextOf(*w->Field1->document())), before);
+}
+
+
+// ---- the Insert menu ----
+
+using InsertMenu = EditingTest;
+
+TEST_F(InsertMenu, TextsReplaceTheSelectionAndTheTypingTimerTakesTheSnapshot)
+{
+    const QDateTime sunday(QDate(2026, 12, 13), QTime(9, 5, 7));
+    platform::setClockForTesting(sunday);
+    const struct
+    {
+        const char *item;
+        QString text;
+    } cases[] = {
+        {"InsertTime", platform::shortTime(sunday.time())},
+        {"LongTime", platform::longTime(sunday.time())},
+        {"InsertDate", platform::shortDate(sunday.date())},
+        {"LongDate", platform::longDate(sunday.date())},
+        {"AbbDate", platform::abbreviatedDate(sunday.date())},
+        {"InsertDay", "Sunday"},
+        {"InsertMonth", "December"},
+        {"InsertYear", "2026"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        w->LoadNote(0, false);
+        select(6, 10); // "bold" replaced
+        w->eFindField->setFocus(); // the editor takes the text wherever the focus is
+        EXPECT_TRUE(Menu()->choose(c.item));
+        EXPECT_EQ(text(), "plain " + c.text);
+        EXPECT_EQ(levelCount(), 1); // no level at the command itself
+        EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Multiple);
+    }
+    w->mUndoBackupTimer_Action();
+    EXPECT_EQ(levelCount(), 2);
+
+    platform::setClockForTesting(QDateTime(QDate(2026, 3, 14), QTime(10, 30, 15))); // a Saturday
+    w->LoadNote(0, false);
+    select(0, 0);
+    EXPECT_TRUE(Menu()->choose("InsertDay"));
+    EXPECT_EQ(text(), "Saturdayplain bold");
+}
+
+// ---- the contextual menu ----
+
+class ContextualMenu : public EditingTest
+{
+protected:
+    // A right click at `pos` of `target`: the mouse-down, then the menu.
+    QMenu *rightClick(QWidget *target, const QPoint &pos, bool pressFirst = true)
+    {
+        if (pressFirst)
+            QTest::mousePress(target, Qt::RightButton, {}, pos);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
+        QApplication::sendEvent(target, &event);
+        QMenu *menu = w->editMenus().contextualMenu();
+        if (pressFirst)
+            QTest::mouseRelease(target, Qt::RightButton, {}, pos);
+        return menu;
+    }
+    static QStringList entries(QMenu *menu)
+    {
+        QStringList out;
+        for (QAction *a : menu->actions())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return out;
+    }
+};
+
+TEST_F(ContextualMenu, OverTheEditorItPutsBackTheSelectionBeforeTheClick)
+{
+    select(6, 10);
+    QMenu *menu = rightClick(w->Field1->viewport(), QPoint(2, 2)); // away from the selection
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(entries(menu),
+              (QStringList{"Cut", "Copy", "Paste", "Select All", "-", "New Note", "Clear Note", "-", "Sort Notes", "-",
+                           "Edit Note Info...", "Note Category", "-", "Export As RTF...", "Export As Text...",
+                           "Export As vNote...", "-", "E-mail This Note", "Open Selection As URL", "-", "Print..."}));
+    EXPECT_EQ(w->Field1->textCursor().selectedText(), "bold");
+
+    // Copy acts on that selection.
+    QApplication::clipboard()->clear();
+    w->Field1->setFocus();
+    menu->actions().at(1)->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "bold");
+    menu->close();
+
+    // A second menu has its own 21 entries; the bar keeps its items.
+    QMenu *again = rightClick(w->Field1->viewport(), QPoint(2, 2));
+    EXPECT_EQ(again->actions().size(), 21);
+    EXPECT_EQ(Menu()->find("EditCopy")->parentItem()->name(), "MenuEdit");
+    again->close();
+}
+
+TEST_F(ContextualMenu, OverAnotherControlOrBeforeAnyClickTheSavedSelectionComesBack)
+{
+    // No mouse-down in the editor yet: start 0, length 0.
+    select(3, 8);
+    QMenu *menu = rightClick(w->eFindField, QPoint(3, 3), false);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(w->Field1->textCursor().selectionStart(), 0);
+    EXPECT_FALSE(w->Field1->textCursor().hasSelection());
+    menu->close();
+
+    select(1, 4);
+    QTest::mousePress(w->Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseRelease(w->Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    select(0, 0);
+    menu = rightClick(w->ListBox1->viewport(), QPoint(3, 3), false);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(w->Field1->textCursor().selectedText(), "lai");
+    menu->close();
+
+    // A saved selection past the end of a shorter note stays inside the text.
+    w->LoadNote(1, true);
+    w->pMouseDownSelStart = 50;
+    w->pMouseDownSelLength = 9;
+    menu = rightClick(w->Rectangle1, QPoint(3, 3), false);
+    EXPECT_EQ(w->Field1->textCursor().position(), int(text().size()));
+    menu->close();
 }
 
 } // namespace
