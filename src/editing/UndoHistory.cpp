@@ -169,6 +169,8 @@ bool UndoHistory::write(int level, const QTextDocument &document)
 UndoHistory::Read UndoHistory::read(int level, QTextDocument &document, const store::FontTags &fonts)
 {
     const QString folder = m_create();
+    if (folder.isEmpty())
+        return Read::Damaged; // no folder of ours to read from: the text stays
     const QString path = levelPath(folder, level);
     if (level < 0 || level >= kUndoLevels || !exists(path) || !QFileInfo(path).isFile()) {
         document.clear();

@@ -48,7 +48,8 @@ public:
     enum class Read { Loaded, Missing, Damaged };
     // Replaces the document's text by the level file's, stored font names
     // mapped through `fonts`. A missing file empties the document; a damaged
-    // one (a record running past the end) leaves the document as it was.
+    // one (a record running past the end), or an undo folder that cannot be
+    // had, leaves the document as it was.
     Read read(int level, QTextDocument &document, const store::FontTags &fonts);
 
     // The Undo and Redo rules of the Edit menu: a folder, and a level file

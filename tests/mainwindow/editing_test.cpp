@@ -98,6 +98,15 @@ TEST_F(UndoInTheWindow, CtrlZRightAfterTypingKeepsTheTypingForRedo)
     EXPECT_EQ(text(), "plain bold more");
     EXPECT_EQ(w->CurrentUndoLevel, 0);
     EXPECT_EQ(w->Field1->textCursor().position(), 15); // the caret saved with that level
+
+    // Typing after an Undo: Redo takes the typing's snapshot first, which
+    // drops the newer levels, so it changes nothing; Undo goes back before it.
+    QTest::keyClick(w->Field1, Qt::Key_Z, Qt::ControlModifier);
+    typeText("!");
+    QTest::keyClick(w->Field1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(text(), "!plain bold"); // typed at the caret of the level undone to
+    QTest::keyClick(w->Field1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(), "plain bold");
 }
 
 TEST_F(UndoInTheWindow, CtrlZFromTheSearchBoxUndoesTheNote)
