@@ -181,13 +181,15 @@ void BM_OpenTheLargeNote(benchmark::State &state)
     record("open", total, state);
 }
 
-// Writing the note's body file from its runs, as leaving the note does.
+// Writing the open note's body file from the editor, as leaving the note does.
 void BM_WriteTheBodyFile(benchmark::State &state)
 {
+    auto w = openWindow();
+    w->LoadNote(0, false);
     double total = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        if (!store::writeNoteBodyFile(QStringLiteral("1"), bigRuns()))
+        if (!store::writeNoteBodyFile(QStringLiteral("1"), store::styledTextOf(*w->Field1->document())))
             std::abort();
         total += std::chrono::duration<double>(Clock::now() - t0).count();
     }

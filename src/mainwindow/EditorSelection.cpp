@@ -3,6 +3,7 @@
 #include "store/EditorText.h"
 
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -27,5 +28,18 @@ void EditorSelection::applyTo(QTextEdit &editor) const
     QTextCursor cursor = editor.textCursor();
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
+    setCursor(editor, cursor);
+}
+
+void EditorSelection::setCursor(QTextEdit &editor, const QTextCursor &cursor)
+{
+    // With no page size the document lays nothing out; setting the size back
+    // starts a lazy layout from the top.
+    QTextDocument *document = editor.document();
+    const QSizeF page = document->pageSize();
+    document->setPageSize(QSizeF(0, 0));
     editor.setTextCursor(cursor);
+    document->setPageSize(page);
+    if (cursor.position() > 0)
+        editor.ensureCursorVisible();
 }

@@ -3,6 +3,7 @@
 // start at 0 before the first character.
 #pragma once
 
+class QTextCursor;
 class QTextEdit;
 
 struct EditorSelection
@@ -13,4 +14,9 @@ struct EditorSelection
     static EditorSelection of(const QTextEdit &editor);
     // Selects from `start` for `length` characters, both held inside the text.
     void applyTo(QTextEdit &editor) const;
+
+    // Gives the editor `cursor` and brings it into view. QTextEdit lays its
+    // whole text out when its cursor is set; here the text is laid out
+    // lazily, as the view needs it, so a long note opens at once.
+    static void setCursor(QTextEdit &editor, const QTextCursor &cursor);
 };

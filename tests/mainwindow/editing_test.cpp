@@ -2,7 +2,10 @@
 // drive, undo and redo through the level files, Ctrl+Z and Ctrl+Shift+Z.
 #include "EditingFixture.h"
 
+#include "mainwindow/EditorSelection.h"
 #include "mainwindow/EditorUndo.h"
+#include "mainwindow/OpenNote.h"
+#include "store/EditorText.h"
 
 namespace {
 
@@ -76,6 +79,23 @@ TEST_F(EditorEvents, TheMouseDownKeepsTheSelectionBeforeTheClick)
     EXPECT_EQ(w->pMouseDownSelStart, 2);
     EXPECT_EQ(w->pMouseDownSelLength, 5);
     EXPECT_EQ(w->Field1->textCursor().selectionStart(), 0); // the click still moved the caret
+}
+
+TEST_F(EditorEvents, ALongNoteShowsItsCaretWhereverItStands)
+{
+    store::StyledText runs(1);
+    for (int i = 0; i < 2000; ++i)
+        runs[0].text += QStringLiteral("paragraph %1 of a long note\r").arg(i);
+    ASSERT_TRUE(store::writeNoteBodyFile("2", runs));
+    w->LoadNote(1, false);
+    for (const QString &caret : {QStringLiteral(""), QStringLiteral("30000"), QStringLiteral("0")}) {
+        SCOPED_TRACE(caret.toStdString());
+        w->openNote().placeCaret(caret);
+        EXPECT_TRUE(w->Field1->viewport()->rect().contains(w->Field1->cursorRect().center()));
+    }
+    EXPECT_EQ(w->Field1->textCursor().position(), 0);
+    EditorSelection{int(text().size()) - 5, 2}.applyTo(*w->Field1); // as Undo puts a selection back
+    EXPECT_TRUE(w->Field1->viewport()->rect().contains(w->Field1->cursorRect().center()));
 }
 
 using UndoInTheWindow = EditingTest;
