@@ -17,8 +17,11 @@ import sys
 LAYERS = [
     ["tessaline_platform_core"],
     ["tessaline_store"],
-    ["tessaline_editing_core", "tessaline_interchange", "tessaline_ipod_core", "tessaline_update_core"],
+    ["tessaline_interchange", "tessaline_ipod_core", "tessaline_update_core"],
     ["tessaline_store_gui"],
+    # The undo level files are read into and written from a styled text
+    # document, so editing_core sits on the editor's styled text.
+    ["tessaline_editing_core"],
     ["tessaline_platform_gui"],
     ["tessaline_mainwindow"],
     ["tessaline_editing", "tessaline_prefs", "tessaline_ipod", "tessaline_update"],

@@ -93,10 +93,14 @@ void DocControls::createEditor(doc &w)
     w.Field1 = styledField(w.m_content, QStringLiteral("Field1"));
     w.Field1->setFont(QFont(QStringLiteral("Arial"), 12));
     w.Field1->setTabChangesFocus(false); // Tab types a tab into the note
+    w.Field1->setContextMenuPolicy(Qt::NoContextMenu); // the window's own contextual menu
     place(w, w.Field1, QRect(180, 32, 402, 326), LockLeft | LockTop | LockRight | LockBottom);
     QObject::connect(w.Field1, &QTextEdit::textChanged, &w, &doc::Field1_TextChange);
     w.Field1->viewport()->installEventFilter(&w);
+    // A selection change can leave the caret where it was (Select All with the
+    // caret at the end), so both signals count as a selection change.
     QObject::connect(w.Field1, &QTextEdit::cursorPositionChanged, &w, &doc::Field1_SelChange);
+    QObject::connect(w.Field1, &QTextEdit::selectionChanged, &w, &doc::Field1_SelChange);
 }
 
 void DocControls::createNoteList(doc &w)
@@ -170,6 +174,7 @@ void DocControls::createSearch(doc &w)
     w.eFindField->setText(QStringLiteral("Search..."));
     w.eFindField->setTextMargins(0, 0, 10, 0); // room for the scope arrow
     place(w, w.eFindField, QRect(8, 8, 165, 19), LockLeft);
+    w.eFindField->setContextMenuPolicy(Qt::NoContextMenu); // the window's own contextual menu
     w.eFindField->installEventFilter(&w);
 
     // The search-scope arrow, inside the search box at its right end.
@@ -205,7 +210,10 @@ void DocControls::createStyleBar(doc &w)
     w.cSizeBox->lineEdit()->setFocusPolicy(Qt::ClickFocus);
     w.cSizeBox->setToolTip(QStringLiteral("Size"));
     place(w, w.cSizeBox, QRect(516, 6, 40, 20), LockTop | LockRight);
-    QObject::connect(w.cSizeBox, &QComboBox::currentTextChanged, &w, &doc::cSizeBox_Change);
+    // Only the user's choice of a row, or Return after typing (caught by the
+    // window's event filter), applies the box's text; the program's own
+    // writes into the box apply nothing.
+    QObject::connect(w.cSizeBox, &QComboBox::activated, &w, [&w](int) { w.cSizeBox_Change(); });
     w.cSizeBox->installEventFilter(&w);
 
     w.cFontBox = new QComboBox(w.m_content);
@@ -217,7 +225,7 @@ void DocControls::createStyleBar(doc &w)
     w.cFontBox->lineEdit()->setFocusPolicy(Qt::ClickFocus);
     w.cFontBox->setToolTip(QStringLiteral("Font"));
     place(w, w.cFontBox, QRect(360, 6, 152, 20), LockTop | LockRight);
-    QObject::connect(w.cFontBox, &QComboBox::currentTextChanged, &w, &doc::cFontBox_Change);
+    QObject::connect(w.cFontBox, &QComboBox::activated, &w, [&w](int) { w.cFontBox_Change(); });
     w.cFontBox->installEventFilter(&w);
 
     // Italic, underline and bold buttons, each caption in its own style.
@@ -251,6 +259,13 @@ void DocControls::createStyleBar(doc &w)
     place(w, w.cColorBox, QRect(336, 7, 20, 21), LockTop | LockRight);
     QObject::connect(w.cColorBox, &RectangleControl::mouseDown, &w,
                      [&w](int x, int y) { w.cColorBox_MouseDown(x, y); });
+    // The window's one contextual menu comes up over every control, never a
+    // control's own.
+    for (QWidget *control : {static_cast<QWidget *>(w.cSizeBox), static_cast<QWidget *>(w.cFontBox)}) {
+        control->setContextMenuPolicy(Qt::NoContextMenu);
+        if (auto *box = qobject_cast<QComboBox *>(control); box && box->lineEdit())
+            box->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
+    }
 }
 
 void DocControls::createFontChecker(doc &w)

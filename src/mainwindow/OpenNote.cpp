@@ -1,6 +1,7 @@
 #include "mainwindow/OpenNote.h"
 
 #include "mainwindow/DocFonts.h"
+#include "mainwindow/EditorSelection.h"
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/doc.h"
 #include "platform/AtomicFile.h"
@@ -52,7 +53,7 @@ void OpenNote::placeCaret(const QString &caretCell)
     const int caret = caretCell.isEmpty() ? length : int(qBound(0.0, stored, double(length)));
     QTextCursor cursor = w.Field1->textCursor();
     cursor.setPosition(store::utf16Position(text, caret));
-    w.Field1->setTextCursor(cursor);
+    EditorSelection::setCursor(*w.Field1, cursor); // without laying out the whole text at once
     w.Field1->viewport()->update();
     w.Field1->setFocus();
 }

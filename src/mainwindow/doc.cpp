@@ -4,6 +4,9 @@
 #include "mainwindow/doc.h"
 
 #include "mainwindow/DocFonts.h"
+#include "mainwindow/EditMenus.h"
+#include "mainwindow/EditorUndo.h"
+#include "mainwindow/StyleBar.h"
 #include "mainwindow/NoteIndexWriter.h"
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/NoteSorting.h"
@@ -53,6 +56,9 @@ void doc::createParts()
     m_noteIndex = std::make_unique<NoteIndexWriter>(
         *ListBox1, [this]() -> store::XMLPreferences & { return prefs(); }, this);
     m_sorting = std::make_unique<NoteSorting>(*this);
+    m_undo = std::make_unique<EditorUndo>(*this);
+    m_styleBar = std::make_unique<StyleBar>(*this);
+    m_editMenus = std::make_unique<EditMenus>(*this);
 }
 
 void doc::Layout()
@@ -142,10 +148,23 @@ bool doc::eventFilter(QObject *watched, QEvent *event)
     } else if (Field1 && watched == Field1->viewport() && type == QEvent::MouseButtonPress) {
         const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
         return Field1_MouseDown(p.x(), p.y());
-    } else if (watched == cSizeBox && type == QEvent::FocusIn) {
-        cSizeBox_GotFocus();
-    } else if (watched == cFontBox && type == QEvent::FocusIn) {
-        cFontBox_GotFocus();
+    } else if (watched == cSizeBox || watched == cFontBox) {
+        if (type == QEvent::FocusIn) {
+            if (watched == cSizeBox)
+                cSizeBox_GotFocus();
+            else
+                cFontBox_GotFocus();
+        } else if (type == QEvent::KeyPress) {
+            // Return applies what was typed into the box.
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                if (watched == cSizeBox)
+                    cSizeBox_Change();
+                else
+                    cFontBox_Change();
+                return true;
+            }
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

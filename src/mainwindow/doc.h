@@ -22,6 +22,8 @@
 #include <vector>
 
 class QComboBox;
+class QContextMenuEvent;
+class QMenu;
 class QLineEdit;
 class QPainter;
 class QTextDocument;
@@ -30,6 +32,9 @@ class BevelButton;
 class MacPADVersionCheckSocket;
 class DocFonts;
 class DocToolbar;
+class EditorUndo;
+class StyleBar;
+class EditMenus;
 class NoteIndexWriter;
 class NoteListBox;
 class NoteSorting;
@@ -135,6 +140,14 @@ public:
     // ---- window events ----
     // Menu commands reach the window's handlers while it is in front.
     bool menuAction(const QString &name, int index) override;
+    // The menu-enabling pass: Search Again, Undo, Redo, the keep-sorted
+    // marks, the favourite colour names, and the style read-out re-armed.
+    void enableMenuItems() override { Event_EnableMenuItems(); }
+    void Event_EnableMenuItems();
+    // The window's one contextual menu, over every control: fills `base`
+    // with the menu bar's items and puts back the editor's selection of the
+    // last mouse-down in it. Always true (the menu is to be shown).
+    bool Event_ConstructContextualMenu(QMenu *base, int x, int y);
     // Applies the pane layout rule (list, search box, grip, editor). Runs
     // whenever the content is resized or the list's width changes, so the
     // geometry holds whenever the window is drawn.
@@ -203,12 +216,26 @@ public:
     // name is none of them.
     bool noteStoreMenuAction(const QString &name, int index);
 
-    // Call points of later work (editing services, older versions' data):
-    // called at their place, bodies to come.
+    // ---- editing: undo, style, insert (doc_editing.cpp) ----
     void removestyles();
     void setselectiontofavorite();
     void mClearTheUndos();
     void mUndoBackup();
+    void mUndo();
+    void mRedo();
+    void mMakeCurrentUndoLevelTheNew0();
+    void mWriteStyledTextToUndoDatabase(int level);
+    void mReadStyledTextFromUndoFile(int level);
+    void stylecheck();
+    EditorUndo &editorUndo() { return *m_undo; }
+    StyleBar &styleBar() { return *m_styleBar; }
+    EditMenus &editMenus() { return *m_editMenus; }
+    // Runs the editing command bound to `name` (case ignored); false when
+    // the name is none of them.
+    bool editingMenuAction(const QString &name, int index);
+
+    // Call points of later work (older versions' data, importing files):
+    // called at their place, bodies to come.
     void ImportFrom481StylePrefs();
     std::vector<store::NoteRow> convertOlderNotes();
     void importasnewnote(const QString &path);
@@ -229,6 +256,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     friend class DocControls;
@@ -262,6 +290,9 @@ private:
     std::unique_ptr<OpenNote> m_openNote;
     std::unique_ptr<NoteIndexWriter> m_noteIndex;
     std::unique_ptr<NoteSorting> m_sorting;
+    std::unique_ptr<EditorUndo> m_undo;
+    std::unique_ptr<StyleBar> m_styleBar;
+    std::unique_ptr<EditMenus> m_editMenus;
     std::array<QPointer<platform::MenuItem>, 11> m_categoryItems;
     platform::MenuItem *categoryItem(int index);
 

@@ -54,25 +54,11 @@ void doc::DocToolbar1_Action(ToolButton *item)
     }
 }
 
-// ---- handlers whose behaviour arrives with the editor, style bar, search
-// and update check; the events are wired so those only fill the bodies ----
+// ---- handlers whose behaviour arrives with search, the statistics window
+// and the update check; the events are wired so those only fill the bodies ----
 
-void doc::Field1_TextChange() {}
-bool doc::Field1_MouseDown(int, int) { return false; }
-void doc::Field1_SelChange() {}
 void doc::eFindField_GotFocus() {}
 void doc::eFindField_LostFocus() {}
 bool doc::eFindField_KeyDown(const QString &) { return false; }
 bool doc::searchpopup_MouseDown(int, int) { return false; }
-void doc::mUndoBackupTimer_Action() {}
 void doc::lengthtimer_Action() {}
-void doc::cSizeBox_Open() {}
-void doc::cSizeBox_Change() {}
-void doc::cSizeBox_GotFocus() {}
-void doc::cFontBox_Change() {}
-void doc::cFontBox_GotFocus() {}
-void doc::cItalicBox_Action() {}
-void doc::cUnderlineBox_Action() {}
-void doc::cBoldBox_Action() {}
-bool doc::cColorBox_MouseDown(int, int) { return false; }
-void doc::tStyleCheckTimer_Action() {}

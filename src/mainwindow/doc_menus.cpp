@@ -15,7 +15,7 @@ bool doc::menuAction(const QString &name, int index)
         _fileexportNotesToiPod_Action();
         return true;
     }
-    return noteStoreMenuAction(name, index);
+    return noteStoreMenuAction(name, index) || editingMenuAction(name, index);
 }
 
 // Brings the iPod window to the front (creating it on first use). Unlike the

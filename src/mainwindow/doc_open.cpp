@@ -7,6 +7,7 @@
 #include "mainwindow/NoteIndexWriter.h"
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/OpenNote.h"
+#include "platform/Menus.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "store/NoteIndexFile.h"
@@ -32,6 +33,7 @@ void doc::Event_Open()
     fillMissingSettings();
     updatenotecategories();
     applyListAndEditorLook();
+    platform::sharedMenuBar()->enableMenuItems(this); // the menus' states from the start
     ListBox1->setDefaultRowHeight(ListBox1->textSize() + 5);
     loadlistbox();
     LoadNote(mGetListboxRow(settings.pUniqueNoteNumberForOpenNote), false);

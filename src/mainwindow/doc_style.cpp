@@ -1,11 +1,13 @@
 // The default text style and the favourite colours as the main window
-// applies them; the style bar and the undo levels fill in the rest.
+// applies them.
 #include "mainwindow/doc.h"
 
 #include "mainwindow/DocFonts.h"
+#include "mainwindow/EditorUndo.h"
 #include "platform/Menus.h"
 #include "platform/Text.h"
 
+#include <QScopedValueRollback>
 #include <QTextEdit>
 
 void doc::removestyles()
@@ -15,6 +17,7 @@ void doc::removestyles()
     format.setFontWeight(QFont::Normal);
     format.setFontItalic(false);
     format.setFontUnderline(false);
+    const QScopedValueRollback styling(m_undo->styling, true);
     Field1->mergeCurrentCharFormat(format);
 }
 
@@ -31,12 +34,12 @@ void doc::setselectiontofavorite()
     format.setFontItalic(platform::textEquals(settings.defaultitalic, QStringLiteral("true")));
     if (!settings.defaultfont.isEmpty())
         format.setFontFamilies(QStringList{DocFonts::installedFamilyFor(settings.defaultfont)});
-    Field1->mergeCurrentCharFormat(format);
+    {
+        const QScopedValueRollback styling(m_undo->styling, true);
+        Field1->mergeCurrentCharFormat(format);
+    }
     mUndoBackup();
 }
-
-void doc::mClearTheUndos() {}
-void doc::mUndoBackup() {}
 
 void doc::checkfavoritecolors()
 {

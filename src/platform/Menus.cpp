@@ -1,6 +1,8 @@
 #include "platform/Menus.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -185,7 +187,11 @@ QAction *MenuItem::viewAction()
     return m_submenu ? m_submenu->menuAction() : this;
 }
 
-MenuBarModel::MenuBarModel(QObject *parent) : QObject(parent) {}
+MenuBarModel::MenuBarModel(QObject *parent) : QObject(parent)
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
+}
 
 MenuBarModel::~MenuBarModel()
 {
@@ -227,6 +233,7 @@ void MenuBarModel::giveSubmenu(MenuItem *item)
     };
     sync();
     connect(item, &QAction::changed, m, sync);
+    connect(m, &QMenu::aboutToShow, this, [this] { enableMenuItems(); });
 }
 
 void MenuBarModel::append(MenuItem *parent, MenuItem *item)
@@ -369,6 +376,81 @@ bool MenuBarModel::choose(const QString &name, int index)
     if (!item || item->isSeparator() || item->m_submenu || !item->isEnabled())
         return false;
     return dispatch(item);
+}
+
+namespace {
+
+// What the focused text field offers: {has text field, editable, has selection}.
+struct FieldState
+{
+    bool field = false;
+    bool editable = false;
+    bool selection = false;
+};
+
+FieldState fieldState(QWidget *focus)
+{
+    FieldState s;
+    if (auto *line = qobject_cast<QLineEdit *>(focus)) {
+        s = {true, !line->isReadOnly(), line->hasSelectedText()};
+    } else if (auto *text = qobject_cast<QTextEdit *>(focus)) {
+        s = {true, !text->isReadOnly(), text->textCursor().hasSelection()};
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(focus)) {
+        s = {true, !plain->isReadOnly(), plain->textCursor().hasSelection()};
+    }
+    return s;
+}
+
+} // namespace
+
+void MenuBarModel::enableMenuItems(QWidget *window)
+{
+    QWidget *front = window ? window : frontWindow();
+    if (auto *target = dynamic_cast<MenuHandlerTarget *>(front))
+        target->enableMenuItems();
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus && front)
+        focus = front->focusWidget();
+    const FieldState s = fieldState(focus);
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const bool canPaste = s.editable && clipboard && !clipboard->text().isEmpty();
+    const struct
+    {
+        const char *name;
+        bool enabled;
+    } states[] = {
+        {"EditCut", s.editable && s.selection}, {"EditCopy", s.selection},      {"EditPaste", canPaste},
+        {"EditClear", s.editable && s.selection}, {"EditSelectAll", s.field},
+    };
+    for (const auto &st : states)
+        if (MenuItem *item = find(QString::fromLatin1(st.name)))
+            item->setEnabled(st.enabled);
+}
+
+bool MenuBarModel::isItemShortcut(const QKeyCombination &key) const
+{
+    const QList<MenuItem *> items = allItems();
+    for (MenuItem *m : items) {
+        const QKeySequence seq = m->shortcut();
+        if (seq.count() == 1 && seq[0] == key)
+            return true;
+    }
+    return false;
+}
+
+bool MenuBarModel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if ((mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            && isItemShortcut(QKeyCombination(mods, Qt::Key(key->key())))) {
+            enableMenuItems();
+            event->ignore(); // not the field's: the item's shortcut takes the key
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QWidget *MenuBarModel::frontWindow() const

@@ -87,6 +87,8 @@ class MenuHandlerTarget
 public:
     virtual ~MenuHandlerTarget() = default;
     virtual bool menuAction(const QString &name, int index) = 0;
+    // The window's part of the menu-enabling pass, run first in each pass.
+    virtual void enableMenuItems() {}
 };
 
 // The one menu bar object of a run: the top-level menus in order, lookup by
@@ -134,12 +136,24 @@ public:
     // took the command.
     bool choose(const QString &name, int index = -1);
 
+    // The menu-enabling pass: the window's own part (`window`, else the
+    // front window), then Cut, Copy, Paste, Clear and Select All from the
+    // focused text field. Runs before any menu opens and before a key that
+    // is an item's shortcut is matched.
+    void enableMenuItems(QWidget *window = nullptr);
+
     // The window that gets commands first: the one set here (for tests),
     // else the application's active window.
     QWidget *frontWindow() const;
     void setFrontWindowForTesting(QWidget *window);
 
+protected:
+    // A key that is one of the items' shortcuts goes to the item, not to
+    // the focused text field's own binding (its own undo, for one).
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    bool isItemShortcut(const QKeyCombination &key) const;
     void adopt(MenuItem *item);
     void giveSubmenu(MenuItem *item);
     MenuItem *itemForViewAction(QAction *action) const;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QAudioOutput>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -112,6 +113,18 @@ bool QtServices::print(QWidget *parent, QTextDocument *document)
         return false;
     document->print(&printer());
     return true;
+}
+
+} // namespace platform
+
+namespace platform {
+
+std::optional<QColor> QtServices::chooseColor(const QColor &initial, QWidget *parent)
+{
+    const QColor chosen = QColorDialog::getColor(initial, parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "shell/App.h"
 
+#include "editing/UndoFolder.h"
 #include "mainwindow/doc.h"
 #include "platform/FileTypes.h"
 #include "platform/Folders.h"
@@ -14,7 +15,6 @@
 #include "shell/QuitRequests.h"
 #include "shell/SharedParts.h"
 #include "shell/SingleInstance.h"
-#include "shell/UndoFolder.h"
 #include "update/MacPADVersionCheckSocket.h"
 
 #include <QApplication>

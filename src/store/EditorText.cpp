@@ -96,6 +96,11 @@ StyledText styledTextOf(const QTextDocument &document)
 
 void setStyledText(QTextDocument &document, const StyledText &runs)
 {
+    // An editor lays out what is inserted into its document at once, line by
+    // line; with a null page size nothing is laid out, and setting the size
+    // back lays the whole document out lazily, as for a new one.
+    const QSizeF page = document.pageSize();
+    document.setPageSize(QSizeF(0, 0));
     document.clear();
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
@@ -115,6 +120,7 @@ void setStyledText(QTextDocument &document, const StyledText &runs)
         }
     }
     cursor.endEditBlock();
+    document.setPageSize(page);
 }
 
 QString plainTextOf(const StyledText &runs)

@@ -5,7 +5,7 @@
 #include "platform/Menus.h"
 #include "shell/App.h"
 #include "shell/Menu.h"
-#include "shell/UndoFolder.h"
+#include "editing/UndoFolder.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "shell/UndoFolder.h"
+#include "editing/UndoFolder.h"
 #include "platform/Folders.h"
 #include "support/TestEnv.h"
 

@@ -1,0 +1,252 @@
+// Editing a large note: opening a note of 1 MiB in 10,000 style runs into
+// the editor beside Qt building the same styled document by its fastest
+// route, one undo snapshot of it beside writing its body file, and one style
+// read-out with the caret in its middle beside the same on a 1 KiB note.
+#include "mainwindow/NoteListBox.h"
+#include "mainwindow/StyleBar.h"
+#include "mainwindow/doc.h"
+#include "shell/SharedParts.h"
+#include "store/EditorText.h"
+#include "store/NoteBody.h"
+#include "store/NoteIndexFile.h"
+#include "store/SettingsFile.h"
+#include "store/XMLPreferences.h"
+#include "support/RecordingServices.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// About `bytes` of text in `runs` runs of varied style, a paragraph break
+// in every tenth run.
+store::StyledText makeRuns(int bytes, int runs)
+{
+    store::StyledText out;
+    const QString words = QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod ");
+    const int perRun = bytes / runs;
+    for (int k = 0; k < runs; ++k) {
+        store::StyleRun r;
+        r.bold = k % 2 == 1;
+        r.italic = k % 3 == 0;
+        r.size = 10 + k % 5;
+        r.color = store::rgb(k % 7 * 30, 0, k % 5 * 40);
+        r.font = k % 4 == 0 ? QStringLiteral("Serif") : QStringLiteral("Sans");
+        while (r.text.size() < perRun)
+            r.text += words;
+        r.text.truncate(perRun - 1);
+        r.text += k % 10 == 9 ? QStringLiteral("\r") : QStringLiteral(" ");
+        out.append(r);
+    }
+    return out;
+}
+
+const store::StyledText &bigRuns()
+{
+    static const store::StyledText runs = makeRuns(1 << 20, 10000);
+    return runs;
+}
+
+const store::StyledText &smallRuns()
+{
+    static const store::StyledText runs = makeRuns(1 << 10, 10);
+    return runs;
+}
+
+std::map<std::string, double> &seconds()
+{
+    static std::map<std::string, double> s;
+    return s;
+}
+
+void record(const std::string &name, double total, benchmark::State &state)
+{
+    seconds()[name] = total / double(state.iterations());
+}
+
+// Notes "1" (1 MiB) and "2" (1 KiB) in a fresh Preferences folder.
+std::unique_ptr<doc> openWindow()
+{
+    static QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    std::vector<store::NoteRow> rows(2);
+    for (int i = 0; i < 2; ++i) {
+        rows[size_t(i)].name() = QStringLiteral("Note %1").arg(i + 1);
+        rows[size_t(i)].noteNumber() = QString::number(i + 1);
+        rows[size_t(i)].caret() = QStringLiteral("0");
+        rows[size_t(i)].alarmTime() = store::kNoTime;
+        QFile f(store::noteFolder() + QStringLiteral("/%1").arg(i + 1));
+        const QByteArray body = store::encodeNoteBody(i == 0 ? bigRuns() : smallRuns());
+        if (!f.open(QIODevice::WriteOnly) || f.write(body) != body.size())
+            std::abort();
+    }
+    store::XMLPreferences prefs;
+    store::writeNoteIndexFile(prefs, rows, false);
+    store::SavedSettings settings;
+    settings.pVersionLastUsed = store::kBuildNumber;
+    settings.pDoNotShowReminder = true;
+    settings.pUniqueNoteNumberForOpenNote = 2;
+    settings.defaultsize = 12;
+    store::writeSettingsFile(prefs, settings);
+    auto w = std::make_unique<doc>();
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get()))
+        std::abort();
+    return w;
+}
+
+// The yardstick: Qt building the same styled document, formats and
+// paragraph texts made beforehand, inserted through one cursor in one edit
+// block.
+void BM_QtBuildsTheDocument(benchmark::State &state)
+{
+    struct Piece
+    {
+        QString text;
+        QTextCharFormat format;
+        bool newBlock;
+    };
+    std::vector<Piece> pieces;
+    for (const store::StyleRun &r : bigRuns()) {
+        QTextCharFormat f;
+        f.setFontWeight(r.bold ? QFont::Bold : QFont::Normal);
+        f.setFontItalic(r.italic);
+        f.setFontUnderline(r.underline);
+        f.setFontPointSize(r.size);
+        f.setForeground(QColor::fromRgb(r.color));
+        f.setFontFamilies(QStringList{r.font});
+        const QStringList paragraphs = r.text.split(QLatin1Char('\r'));
+        for (qsizetype i = 0; i < paragraphs.size(); ++i)
+            pieces.push_back({paragraphs[i], f, i > 0});
+    }
+    double total = 0;
+    for (auto _ : state) {
+        QTextDocument d;
+        const auto t0 = Clock::now();
+        QTextCursor c(&d);
+        c.beginEditBlock();
+        for (const Piece &p : pieces) {
+            if (p.newBlock)
+                c.insertBlock(QTextBlockFormat(), p.format);
+            if (!p.text.isEmpty())
+                c.insertText(p.text, p.format);
+        }
+        c.endEditBlock();
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+        benchmark::DoNotOptimize(d.characterCount());
+    }
+    record("qt build", total, state);
+}
+
+// Opening the 1 MiB note (from the 1 KiB one, not saving it): body file read,
+// decoded and put into the editor, caret placed, undo history begun.
+void BM_OpenTheLargeNote(benchmark::State &state)
+{
+    auto w = openWindow();
+    double total = 0;
+    for (auto _ : state) {
+        w->LoadNote(1, false);
+        const auto t0 = Clock::now();
+        w->LoadNote(0, false);
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    record("open", total, state);
+}
+
+// Writing the open note's body file from the editor, as leaving the note does.
+void BM_WriteTheBodyFile(benchmark::State &state)
+{
+    auto w = openWindow();
+    w->LoadNote(0, false);
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (!store::writeNoteBodyFile(QStringLiteral("1"), store::styledTextOf(*w->Field1->document())))
+            std::abort();
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    record("body write", total, state);
+}
+
+void BM_UndoSnapshot(benchmark::State &state)
+{
+    auto w = openWindow();
+    w->LoadNote(0, false);
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        w->mUndoBackup();
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    record("snapshot", total, state);
+}
+
+void BM_StyleReadOut(benchmark::State &state)
+{
+    const bool large = state.range(0) == 1;
+    auto w = openWindow();
+    w->LoadNote(large ? 0 : 1, false);
+    QTextCursor middle = w->Field1->textCursor();
+    middle.setPosition(w->Field1->document()->characterCount() / 2);
+    w->Field1->setTextCursor(middle);
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        w->stylecheck();
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    record(large ? "read-out large" : "read-out small", total, state);
+}
+
+} // namespace
+
+BENCHMARK(BM_QtBuildsTheDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenTheLargeNote)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteTheBodyFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoSnapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StyleReadOut)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home; // never the user's own files
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    RecordingServices::install(); // nothing modal may stop a benchmark
+    shell::installSharedParts();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    auto ratio = [](const char *a, const char *b) {
+        const auto &s = seconds();
+        return s.count(a) && s.count(b) && s.at(b) > 0 ? s.at(a) / s.at(b) : 0.0;
+    };
+    std::printf("\nRatios (same run):\n");
+    std::printf("  opening the 1 MiB note / Qt building its document  %5.2f  (goal <= 1.5)\n",
+                ratio("open", "qt build"));
+    std::printf("  undo snapshot / writing the body file             %5.2f  (goal <= 1.2)\n",
+                ratio("snapshot", "body write"));
+    std::printf("  style read-out, 1 MiB / 1 KiB note                %5.2f  (goal <= 2.0)\n",
+                ratio("read-out large", "read-out small"));
+    return 0;
+}

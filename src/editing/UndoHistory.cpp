@@ -1,0 +1,201 @@
+#include "editing/UndoHistory.h"
+
+#include "editing/UndoFolder.h"
+#include "platform/AtomicFile.h"
+#include "platform/Folders.h"
+#include "store/EditorText.h"
+#include "store/NoteBody.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextDocument>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace editing {
+
+namespace {
+
+// Writes all of `data` to a new file at `path` (a link there is not
+// followed: the folder is our own and closed to others).
+bool writeLevelFile(const QString &path, const QByteArray &data)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const char *p = data.constData();
+    qsizetype left = data.size();
+    bool ok = true;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= n;
+    }
+    if (::close(fd) != 0)
+        ok = false;
+    if (!ok)
+        ::unlink(name.constData()); // a partly written level is no level
+    return ok;
+}
+
+bool exists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+void removeFile(const QString &path)
+{
+    ::unlink(QFile::encodeName(path).constData());
+}
+
+void renameFile(const QString &from, const QString &to)
+{
+    ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+}
+
+} // namespace
+
+UndoHistory::UndoHistory(int &currentLevel, std::array<int, kUndoLevels> &cursor,
+                         std::array<int, kUndoLevels> &selLength)
+    : m_level(currentLevel)
+    , m_cursor(cursor)
+    , m_length(selLength)
+    , m_create([] { return UndoFolder::create(platform::temporaryFolder()); })
+    , m_existing([] {
+        const QString temp = platform::temporaryFolder();
+        return temp.isEmpty() ? QString() : UndoFolder::path(temp);
+    })
+{
+}
+
+void UndoHistory::setFolderForTesting(std::function<QString()> create, std::function<QString()> existing)
+{
+    m_create = std::move(create);
+    m_existing = std::move(existing);
+}
+
+QString UndoHistory::levelPath(const QString &folder, int level) const
+{
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + QString::number(level);
+}
+
+bool UndoHistory::folderExists() const
+{
+    const QString folder = m_existing();
+    return !folder.isEmpty() && QFileInfo(folder).isDir();
+}
+
+bool UndoHistory::levelExists(int level) const
+{
+    return level >= 0 && level < kUndoLevels && exists(levelPath(m_existing(), level));
+}
+
+void UndoHistory::backup(const QTextDocument &document, int selStart, int selLength)
+{
+    const QString folder = m_create();
+    if (m_level > 0)
+        rebase();
+    for (int i = kUndoLevels - 2; i >= 0; --i) {
+        if (!folder.isEmpty() && exists(levelPath(folder, i))) {
+            removeFile(levelPath(folder, i + 1));
+            renameFile(levelPath(folder, i), levelPath(folder, i + 1));
+        }
+        m_cursor[size_t(i + 1)] = m_cursor[size_t(i)];
+        m_length[size_t(i + 1)] = m_length[size_t(i)];
+    }
+    write(0, document);
+    m_length[0] = selLength;
+    m_cursor[0] = selStart;
+    m_level = 0;
+}
+
+void UndoHistory::rebase()
+{
+    const QString folder = m_create();
+    const int shown = m_level;
+    if (shown <= 0 || shown >= kUndoLevels) {
+        m_level = 0;
+        return;
+    }
+    for (int i = 0; i < shown; ++i)
+        if (!folder.isEmpty())
+            removeFile(levelPath(folder, i));
+    for (int i = 0; i <= kUndoLevels - 1 - shown; ++i) {
+        if (!folder.isEmpty() && exists(levelPath(folder, shown + i)))
+            renameFile(levelPath(folder, shown + i), levelPath(folder, i));
+        m_length[size_t(i)] = m_length[size_t(shown + i)];
+        m_cursor[size_t(i)] = m_cursor[size_t(shown + i)];
+    }
+    for (int i = kUndoLevels - shown; i < kUndoLevels; ++i) {
+        if (!folder.isEmpty())
+            removeFile(levelPath(folder, i));
+        m_cursor[size_t(i)] = 0;
+        m_length[size_t(i)] = 0;
+    }
+    m_level = 0;
+}
+
+void UndoHistory::clear()
+{
+    const QString folder = m_create();
+    for (int i = 0; i < kUndoLevels; ++i) {
+        m_cursor[size_t(i)] = 0;
+        m_length[size_t(i)] = 0;
+        if (!folder.isEmpty())
+            removeFile(levelPath(folder, i));
+    }
+    m_level = 0;
+}
+
+bool UndoHistory::write(int level, const QTextDocument &document)
+{
+    const QString folder = m_create();
+    if (folder.isEmpty() || level < 0 || level >= kUndoLevels)
+        return false;
+    return writeLevelFile(levelPath(folder, level), store::encodeNoteBody(store::styledTextOf(document)));
+}
+
+UndoHistory::Read UndoHistory::read(int level, QTextDocument &document, const store::FontTags &fonts)
+{
+    const QString folder = m_create();
+    if (folder.isEmpty())
+        return Read::Damaged; // no folder of ours to read from: the text stays
+    const QString path = levelPath(folder, level);
+    if (level < 0 || level >= kUndoLevels || !exists(path) || !QFileInfo(path).isFile()) {
+        document.clear();
+        return Read::Missing;
+    }
+    const std::optional<QByteArray> bytes = platform::readWholeFile(path);
+    if (!bytes)
+        return Read::Damaged;
+    std::optional<store::StyledText> runs = store::decodeNoteBody(*bytes);
+    if (!runs)
+        return Read::Damaged;
+    for (store::StyleRun &run : *runs)
+        run.font = fonts.map(run.font);
+    store::setStyledText(document, *runs);
+    return Read::Loaded;
+}
+
+bool UndoHistory::undoAvailable() const
+{
+    return folderExists() && m_level < kUndoLevels - 1 && levelExists(m_level + 1);
+}
+
+bool UndoHistory::redoAvailable() const
+{
+    return folderExists() && m_level > 0;
+}
+
+} // namespace editing

@@ -1,0 +1,70 @@
+// The open note's undo history: up to ten snapshots of the editor's styled
+// text as level files "0" (newest) to "9" in the private undo folder, each
+// with the caret and selection length of its moment. The window owns the
+// level shown and the caret arrays; this class keeps files and arrays in step.
+// Positions count characters, as the note rows do.
+#pragma once
+
+#include "store/StyleRun.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QTextDocument;
+
+namespace editing {
+
+inline constexpr int kUndoLevels = 10;
+
+class UndoHistory
+{
+public:
+    // `folder` gives the undo folder's path, creating it when missing (empty
+    // when it cannot be had); `existing` gives its path without creating it.
+    // By default both come from the private temporary folder.
+    UndoHistory(int &currentLevel, std::array<int, kUndoLevels> &cursor, std::array<int, kUndoLevels> &selLength);
+
+    void setFolderForTesting(std::function<QString()> create, std::function<QString()> existing);
+
+    // The undo folder exists, and the level file `level` is in it.
+    bool folderExists() const;
+    bool levelExists(int level) const;
+
+    // Snapshot: after a rebase when an older level is shown, every level
+    // moves one up (the oldest is dropped) with its caret, and the document
+    // becomes level 0 with the given caret.
+    void backup(const QTextDocument &document, int selStart, int selLength);
+    // Makes the level shown level 0, dropping the newer ones.
+    void rebase();
+    // Deletes every level file and zeroes the carets; the level becomes 0.
+    void clear();
+
+    // Writes the document as the level file; false when it could not be
+    // created or written (the level is then missing).
+    bool write(int level, const QTextDocument &document);
+
+    enum class Read { Loaded, Missing, Damaged };
+    // Replaces the document's text by the level file's, stored font names
+    // mapped through `fonts`. A missing file empties the document; a damaged
+    // one (a record running past the end), or an undo folder that cannot be
+    // had, leaves the document as it was.
+    Read read(int level, QTextDocument &document, const store::FontTags &fonts);
+
+    // The Undo and Redo rules of the Edit menu: a folder, and a level file
+    // after the one shown; a folder, and a level shown above 0.
+    bool undoAvailable() const;
+    bool redoAvailable() const;
+
+private:
+    QString levelPath(const QString &folder, int level) const;
+
+    int &m_level;
+    std::array<int, kUndoLevels> &m_cursor;
+    std::array<int, kUndoLevels> &m_length;
+    std::function<QString()> m_create;
+    std::function<QString()> m_existing;
+};
+
+} // namespace editing

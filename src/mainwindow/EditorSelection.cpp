@@ -1,0 +1,45 @@
+#include "mainwindow/EditorSelection.h"
+
+#include "store/EditorText.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <algorithm>
+
+EditorSelection EditorSelection::of(const QTextEdit &editor)
+{
+    const QTextCursor cursor = editor.textCursor();
+    const int from = cursor.selectionStart();
+    const int to = cursor.selectionEnd();
+    const QString text = editor.toPlainText();
+    EditorSelection s;
+    s.start = store::characterPosition(text, from);
+    s.length = from == to ? 0 : store::characterPosition(text, to) - s.start;
+    return s;
+}
+
+void EditorSelection::applyTo(QTextEdit &editor) const
+{
+    const QString text = editor.toPlainText();
+    const int from = store::utf16Position(text, std::max(start, 0));
+    const int to = store::utf16Position(text, std::max(start, 0) + std::max(length, 0));
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    setCursor(editor, cursor);
+}
+
+void EditorSelection::setCursor(QTextEdit &editor, const QTextCursor &cursor)
+{
+    // With no page size the document lays nothing out; setting the size back
+    // starts a lazy layout from the top.
+    QTextDocument *document = editor.document();
+    const QSizeF page = document->pageSize();
+    document->setPageSize(QSizeF(0, 0));
+    editor.setTextCursor(cursor);
+    document->setPageSize(page);
+    if (cursor.position() > 0)
+        editor.ensureCursorVisible();
+}

@@ -1,0 +1,46 @@
+// The main window's undo: snapshots of the editor into the undo history when
+// typing pauses and after style commands, Undo and Redo putting a level back
+// into the editor with its caret, and the Edit menu's Undo and Redo rules.
+// A snapshot still waiting for the typing pause is taken before Undo or Redo
+// looks at the history, so nothing typed is ever lost to an Undo.
+#pragma once
+
+#include "editing/UndoHistory.h"
+
+class doc;
+
+class EditorUndo
+{
+public:
+    explicit EditorUndo(doc &window);
+
+    editing::UndoHistory &history() { return m_history; }
+
+    // The editor's text changed: arms the snapshot timer unless a note is
+    // loading, Undo or Redo runs, or only styles changed.
+    void textChanged();
+    // The snapshot timer's tick: the snapshot, then the timer off; nothing
+    // while a note loads.
+    void timerAction();
+    // A snapshot of the typing is waiting for the timer.
+    bool snapshotPending() const;
+    // Takes the waiting snapshot now.
+    void takePendingSnapshot();
+
+    void backup();
+    void clear();
+    void undo();
+    void redo();
+    // The Edit menu's states, counting a waiting snapshot as taken.
+    bool undoEnabled() const;
+    bool redoEnabled() const;
+
+    // While set, editor changes are the program's style changes, not typing.
+    bool styling = false;
+
+private:
+    void showLevel(int level);
+
+    doc &w;
+    editing::UndoHistory m_history;
+};

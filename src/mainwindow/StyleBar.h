@@ -1,0 +1,83 @@
+// The style of the editor's selection: reading it (a mixed selection reads
+// size -1 and font ""), the style bar's and the Style menu's commands that
+// change it, each with its own undo snapshot and style read-out rule, and the
+// read-out that shows it in the style bar and the Style menu's marks.
+// Every command acts on the editor, wherever the keyboard focus is.
+#pragma once
+
+#include "store/Rgb.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class QPoint;
+class QTextCharFormat;
+class QTextEdit;
+class doc;
+
+// The selection's style as the editor reports it; with nothing selected,
+// the style at the caret (what is typed next).
+struct SelectionStyle
+{
+    int size = 12;      // -1 when the selection mixes sizes
+    QString font;       // "" when it mixes fonts
+    bool bold = false;  // true when the whole selection is bold
+    bool italic = false;
+    bool underline = false;
+    store::Rgb color = store::rgb(0, 0, 0); // of the selection's first character
+
+    // Reads only the selected part of the document (a caret reads one format).
+    static SelectionStyle of(const QTextEdit &editor);
+};
+
+class StyleBar
+{
+public:
+    // The size list of the size box and the Size menu, in order.
+    static constexpr std::array<int, 9> kSizes{9, 10, 12, 14, 18, 24, 36, 48, 72};
+    struct FixedColor
+    {
+        const char *item;
+        store::Rgb color;
+    };
+    static const std::array<FixedColor, 9> kFixedColors;
+
+    explicit StyleBar(doc &window);
+
+    // ---- applying a style to the selection (no snapshot, no re-arm) ----
+    // False, with a beep and nothing changed, for a size below 1.
+    bool setSize(int size);
+    // Each run of the selection one size up or down; false, with a beep and
+    // nothing changed, when a run would go below 1.
+    bool stepSize(int delta);
+    void setFont(const QString &name);
+    void setBold(bool on);
+    void setItalic(bool on);
+    void setUnderline(bool on);
+    void setColor(store::Rgb color);
+
+    // ---- the commands ----
+    void sizeBoxChanged();
+    void fontBoxChanged();
+    void boldButton();
+    void italicButton();
+    void underlineButton();
+    // Pops up the Color menu at a global position; when it closes, chosen or
+    // not, a snapshot and a read-out follow.
+    void colorSwatch(const QPoint &globalPos);
+    // Style menu commands by item name; false for a name that is none of them.
+    bool menuCommand(const QString &name, int index);
+
+    // The read-out: the style bar and the Style menu's marks from the selection.
+    void stylecheck();
+
+private:
+    void merge(const QTextCharFormat &format);
+    void rearm();
+    void snapshot();
+    void otherColor();
+
+    doc &w;
+};

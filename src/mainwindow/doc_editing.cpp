@@ -1,0 +1,172 @@
+// The main window's editing: the editor's events and the timers they drive,
+// undo and redo, the style bar and Style menu, the Insert menu, the menu
+// enabling and the contextual menu. The work is done by EditorUndo,
+// StyleBar and EditMenus; these are the window's handlers that call them.
+#include "mainwindow/doc.h"
+
+#include "mainwindow/DocFonts.h"
+#include "mainwindow/EditMenus.h"
+#include "mainwindow/EditorSelection.h"
+#include "mainwindow/EditorUndo.h"
+#include "mainwindow/StyleBar.h"
+#include "mainwindow/WindowControls.h"
+#include "platform/Text.h"
+#include "platform/Timer.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QTextEdit>
+
+// ---- editor events and timers ----
+
+void doc::Field1_TextChange()
+{
+    m_undo->textChanged();
+}
+
+bool doc::Field1_MouseDown(int, int)
+{
+    const EditorSelection sel = EditorSelection::of(*Field1);
+    pMouseDownSelStart = sel.start;
+    pMouseDownSelLength = sel.length;
+    return false; // the editor takes the click as usual
+}
+
+void doc::Field1_SelChange()
+{
+    tStyleCheckTimer->setMode(platform::Timer::Single);
+}
+
+void doc::mUndoBackupTimer_Action()
+{
+    m_undo->timerAction();
+}
+
+void doc::tStyleCheckTimer_Action()
+{
+    stylecheck();
+}
+
+// ---- undo ----
+
+void doc::mUndoBackup()
+{
+    m_undo->backup();
+}
+
+void doc::mClearTheUndos()
+{
+    m_undo->clear();
+}
+
+void doc::mUndo()
+{
+    m_undo->undo();
+}
+
+void doc::mRedo()
+{
+    m_undo->redo();
+}
+
+void doc::mMakeCurrentUndoLevelTheNew0()
+{
+    m_undo->history().rebase();
+}
+
+void doc::mWriteStyledTextToUndoDatabase(int level)
+{
+    m_undo->history().write(level, *Field1->document());
+}
+
+void doc::mReadStyledTextFromUndoFile(int level)
+{
+    m_undo->history().read(level, *Field1->document(), fonts().tags());
+}
+
+// ---- style bar ----
+
+void doc::cSizeBox_Open()
+{
+    for (int size : StyleBar::kSizes)
+        cSizeBox->addItem(platform::Str(size));
+}
+
+void doc::cSizeBox_Change()
+{
+    m_styleBar->sizeBoxChanged();
+}
+
+void doc::cSizeBox_GotFocus()
+{
+    cSizeBox->lineEdit()->selectAll();
+}
+
+void doc::cFontBox_Change()
+{
+    m_styleBar->fontBoxChanged();
+}
+
+void doc::cFontBox_GotFocus()
+{
+    cFontBox->lineEdit()->selectAll();
+}
+
+void doc::cBoldBox_Action()
+{
+    m_styleBar->boldButton();
+}
+
+void doc::cItalicBox_Action()
+{
+    m_styleBar->italicButton();
+}
+
+void doc::cUnderlineBox_Action()
+{
+    m_styleBar->underlineButton();
+}
+
+bool doc::cColorBox_MouseDown(int x, int y)
+{
+    m_styleBar->colorSwatch(cColorBox->mapToGlobal(QPoint(x, y)));
+    return false;
+}
+
+void doc::stylecheck()
+{
+    m_styleBar->stylecheck();
+}
+
+// ---- menus ----
+
+void doc::Event_EnableMenuItems()
+{
+    m_editMenus->enableMenuItems();
+}
+
+bool doc::Event_ConstructContextualMenu(QMenu *base, int, int)
+{
+    m_editMenus->constructContextualMenu(base);
+    return true;
+}
+
+void doc::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_editMenus->popupContextualMenu(event->globalPos());
+    event->accept();
+}
+
+bool doc::editingMenuAction(const QString &name, int index)
+{
+    if (platform::textEquals(name, QStringLiteral("EditUndo"))) {
+        mUndo();
+        return true;
+    }
+    if (platform::textEquals(name, QStringLiteral("EditRedo"))) {
+        mRedo();
+        return true;
+    }
+    return m_editMenus->insert(name) || m_styleBar->menuCommand(name, index);
+}

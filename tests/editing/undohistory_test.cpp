@@ -1,0 +1,193 @@
+// The undo level files through real files in a folder of the test's own:
+// snapshots shifting the levels with their carets, the rebase after Undos,
+// clearing, and reading a level back (also a damaged or missing one).
+#include "editing/UndoHistory.h"
+#include "store/EditorText.h"
+#include "store/NoteBody.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UndoHistoryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir(folder).removeRecursively();
+        history.setFolderForTesting(
+            [this] {
+                QDir().mkpath(folder);
+                return folder;
+            },
+            [this] { return QFileInfo(folder).isDir() ? folder : QString(); });
+    }
+
+    // The text held by each level file present, "" for a missing level.
+    QStringList levels() const
+    {
+        QStringList out;
+        for (int i = 0; i < editing::kUndoLevels; ++i) {
+            const QString path = folder + "/" + QString::number(i);
+            if (!QFileInfo::exists(path)) {
+                out << QString();
+                continue;
+            }
+            const std::optional<store::StyledText> runs = store::decodeNoteBody(testenv::readFile(path));
+            out << (runs ? store::plainTextOf(*runs) : QStringLiteral("<damaged>"));
+        }
+        return out;
+    }
+
+    // Snapshot of a document holding `text`, caret at `start`.
+    void snap(const QString &text, int start, int length = 0)
+    {
+        QTextDocument d;
+        d.setPlainText(text);
+        history.backup(d, start, length);
+    }
+
+    // Snapshots "s0" .. "s<n-1>", snapshot k with caret k and length 100 + k.
+    void snaps(int n)
+    {
+        for (int k = 0; k < n; ++k)
+            snap("s" + QString::number(k), k, 100 + k);
+    }
+
+    QString folder = testenv::home() + "/undo-levels";
+    int level = 0;
+    std::array<int, editing::kUndoLevels> cursor{};
+    std::array<int, editing::kUndoLevels> length{};
+    editing::UndoHistory history{level, cursor, length};
+};
+
+TEST_F(UndoHistoryTest, ElevenSnapshotsKeepTheNewestTenWithTheirCarets)
+{
+    snaps(11);
+    EXPECT_EQ(levels(), (QStringList{"s10", "s9", "s8", "s7", "s6", "s5", "s4", "s3", "s2", "s1"}));
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(cursor[size_t(i)], 10 - i) << i;
+        EXPECT_EQ(length[size_t(i)], 110 - i) << i;
+    }
+    EXPECT_EQ(level, 0);
+    EXPECT_TRUE(history.undoAvailable());
+    EXPECT_FALSE(history.redoAvailable());
+}
+
+TEST_F(UndoHistoryTest, ASnapshotWhileAnOlderLevelIsShownDropsTheNewerOnes)
+{
+    struct Case
+    {
+        int files;
+        int shown;
+        QStringList after; // the level files after one more snapshot "new"
+    };
+    const Case cases[] = {
+        {4, 2, {"new", "s1", "s0", "", "", "", "", "", "", ""}},
+        {10, 1, {"new", "s8", "s7", "s6", "s5", "s4", "s3", "s2", "s1", "s0"}},
+        {10, 9, {"new", "s0", "", "", "", "", "", "", "", ""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown);
+        history.clear();
+        snaps(c.files);
+        level = c.shown;
+        const int shownCaret = cursor[size_t(c.shown)];
+        snap("new", 42, 7);
+        EXPECT_EQ(levels(), c.after);
+        EXPECT_EQ(level, 0);
+        EXPECT_EQ(cursor[0], 42);
+        EXPECT_EQ(length[0], 7);
+        EXPECT_EQ(cursor[1], shownCaret); // the level that was shown, with its caret
+    }
+}
+
+TEST_F(UndoHistoryTest, TwoSnapshotsWithoutAChangeAreTwoLevels)
+{
+    snap("same", 1);
+    snap("same", 1);
+    EXPECT_EQ(levels().mid(0, 3), (QStringList{"same", "same", ""}));
+}
+
+TEST_F(UndoHistoryTest, ClearLeavesNoLevelAndZeroCarets)
+{
+    snaps(5);
+    level = 3;
+    history.clear();
+    EXPECT_EQ(levels(), QStringList(10, QString()));
+    EXPECT_EQ(level, 0);
+    EXPECT_EQ(cursor, (std::array<int, 10>{}));
+    EXPECT_EQ(length, (std::array<int, 10>{}));
+    EXPECT_TRUE(QFileInfo(folder).isDir()); // the folder stays
+    EXPECT_FALSE(history.undoAvailable());
+}
+
+TEST_F(UndoHistoryTest, UndoAndRedoRulesFollowTheFilesAndTheLevel)
+{
+    EXPECT_FALSE(history.undoAvailable()); // no folder
+    level = 3;
+    EXPECT_FALSE(history.redoAvailable());
+    level = 0;
+    snaps(1);
+    EXPECT_FALSE(history.undoAvailable()); // only "0"
+    snaps(1);
+    EXPECT_TRUE(history.undoAvailable());
+    level = 1;
+    EXPECT_FALSE(history.undoAvailable()); // no "2"
+    EXPECT_TRUE(history.redoAvailable());
+    QFile::remove(folder + "/0");
+    EXPECT_TRUE(history.redoAvailable()); // no file test for Redo
+    level = 9;
+    EXPECT_FALSE(history.undoAvailable());
+}
+
+TEST_F(UndoHistoryTest, ReadsALevelBackWithItsStylesAndMappedFonts)
+{
+    store::StyledText runs(2);
+    runs[0].text = "bold\r";
+    runs[0].bold = true;
+    runs[0].size = 18;
+    runs[0].font = "stored name";
+    runs[1].text = "red";
+    runs[1].color = store::rgb(255, 0, 0);
+    runs[1].font = "Other";
+    QTextDocument source;
+    store::setStyledText(source, runs);
+    ASSERT_TRUE(history.write(4, source));
+
+    QTextDocument target;
+    target.setPlainText("before");
+    store::FontTags tags;
+    tags.add("Menu Font", "STORED NAME");
+    ASSERT_EQ(history.read(4, target, tags), editing::UndoHistory::Read::Loaded);
+    const store::StyledText back = store::styledTextOf(target);
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_EQ(back[0].text, "bold\r");
+    EXPECT_TRUE(back[0].bold);
+    EXPECT_EQ(back[0].size, 18);
+    EXPECT_EQ(back[0].font, "Menu Font");
+    EXPECT_EQ(back[1].font, "Other");
+    EXPECT_TRUE(store::sameRgb(back[1].color, store::rgb(255, 0, 0)));
+}
+
+TEST_F(UndoHistoryTest, ADamagedLevelLeavesTheTextAMissingOneEmptiesIt)
+{
+    snap("good text", 0);
+    QByteArray bytes = testenv::readFile(folder + "/0");
+    bytes.chop(3); // the last record now runs past the end
+    testenv::writeFile(folder + "/0", bytes);
+
+    QTextDocument d;
+    d.setPlainText("kept");
+    EXPECT_EQ(history.read(0, d, {}), editing::UndoHistory::Read::Damaged);
+    EXPECT_EQ(d.toPlainText(), "kept");
+    EXPECT_EQ(history.read(5, d, {}), editing::UndoHistory::Read::Missing);
+    EXPECT_EQ(d.toPlainText(), "");
+}
+
+} // namespace

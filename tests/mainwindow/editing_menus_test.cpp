@@ -1,0 +1,372 @@
+// The main window's menus as editing uses them: the menu-enabling rules,
+// the style read-out into the style bar and the Style menu, the Insert
+// menu, and the contextual menu.
+#include "EditingFixture.h"
+
+#include "mainwindow/EditMenus.h"
+#include "mainwindow/NoteListBox.h"
+#include "mainwindow/StyleBar.h"
+#include "mainwindow/WindowControls.h"
+#include "platform/Dates.h"
+#include "store/EditorText.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+
+namespace {
+
+using store::rgb;
+using store::StyleRun;
+
+platform::MenuItem *item(const char *name, int index = -1)
+{
+    return index < 0 ? Menu()->find(name) : Menu()->find(name, index);
+}
+
+using MenuEnabling = EditingTest;
+
+TEST_F(MenuEnabling, UndoAndRedoFollowTheLevelTheFilesAndAWaitingSnapshot)
+{
+    struct Case
+    {
+        const char *what;
+        int level;
+        QList<int> files; // level files present
+        bool typing;      // a snapshot waits for the timer
+        bool undo;
+        bool redo;
+    };
+    const Case cases[] = {
+        {"just loaded", 0, {0}, false, false, false},
+        {"after a snapshot", 0, {0, 1}, false, true, false},
+        {"level 9", 9, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, false, false, true},
+        {"level 4 without file 3", 4, {0, 1, 2, 4, 5}, false, true, true},
+        {"level 4 without file 5", 4, {0, 1, 2, 3, 4}, false, false, true},
+        {"typed into a just loaded note", 0, {0}, true, true, false},
+        {"typed after an Undo", 2, {0, 1, 2}, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        w->mClearTheUndos();
+        for (int level : c.files)
+            testenv::writeFile(undoFolder() + "/" + QString::number(level), QByteArray());
+        w->CurrentUndoLevel = c.level;
+        w->mUndoBackupTimer->setMode(c.typing ? platform::Timer::Multiple : platform::Timer::Off);
+        EXPECT_EQ(enabled("EditUndo"), c.undo);
+        EXPECT_EQ(enabled("EditRedo"), c.redo);
+    }
+    w->mUndoBackupTimer->setMode(platform::Timer::Off);
+    QDir(undoFolder()).removeRecursively(); // no folder: both off, whatever the level
+    w->CurrentUndoLevel = 3;
+    EXPECT_FALSE(enabled("EditUndo"));
+    EXPECT_FALSE(enabled("EditRedo"));
+}
+
+TEST_F(MenuEnabling, KeepSortedMarksSearchAgainAndTheReadOutRearm)
+{
+    const struct
+    {
+        const char *mode;
+        const char *marked; // nullptr: none
+    } modes[] = {
+        {"Category", "SortNotesKeepNotesSortedByCategory"},
+        {"date", "SortNotesKeepNotesSortedByDateCreated"},
+        {"NAME", "SortNotesKeepNotesSortedByName"},
+        {"", nullptr},
+        {"Size", nullptr},
+    };
+    for (const auto &m : modes) {
+        SCOPED_TRACE(m.mode);
+        w->settings.pKeepNotesSorted = m.mode;
+        Menu()->enableMenuItems(w.get());
+        for (const char *name : {"SortNotesKeepNotesSortedByCategory", "SortNotesKeepNotesSortedByDateCreated",
+                                 "SortNotesKeepNotesSortedByName"})
+            EXPECT_EQ(item(name)->isChecked(), m.marked && QLatin1String(name) == QLatin1String(m.marked)) << name;
+    }
+    EXPECT_FALSE(enabled("EditFindAgain"));
+    w->thelasttextsearchedfor = "found";
+    EXPECT_TRUE(enabled("EditFindAgain"));
+
+    w->settings.customcolorname[2] = "Sea";
+    w->tStyleCheckTimer->setMode(platform::Timer::Off);
+    Menu()->enableMenuItems(w.get());
+    EXPECT_EQ(item("MyColor", 2)->text(), "Sea");
+    EXPECT_TRUE(w->tStyleCheckTimer->isActive());
+}
+
+TEST_F(MenuEnabling, TheStandardEditItemsFollowTheFocusedTextField)
+{
+    QApplication::clipboard()->setText("pasted");
+    w->Field1->setFocus();
+    select(0, 0);
+    EXPECT_TRUE(enabled("EditSelectAll"));
+    EXPECT_FALSE(enabled("EditCopy"));
+    EXPECT_FALSE(enabled("EditCut"));
+    EXPECT_TRUE(enabled("EditPaste"));
+    select(0, 3);
+    EXPECT_TRUE(enabled("EditCopy"));
+    EXPECT_TRUE(enabled("EditCut"));
+    EXPECT_TRUE(enabled("EditClear"));
+    w->Field1->clearFocus(); // no text field has the focus
+    EXPECT_FALSE(enabled("EditSelectAll"));
+    EXPECT_FALSE(enabled("EditPaste"));
+    EXPECT_FALSE(enabled("EditCopy"));
+}
+
+TEST(MenuEnablingAtStartUp, TheWindowOpensWithTheUndoItemsSet)
+{
+    shell::installSharedParts();
+    QDir(platform::preferencesFolder()).removeRecursively();
+    item("EditUndo")->setEnabled(true); // as a former window may have left them
+    item("EditRedo")->setEnabled(true);
+    doc window;
+    EXPECT_FALSE(item("EditUndo")->isEnabled());
+    EXPECT_FALSE(item("EditRedo")->isEnabled());
+}
+
+// ---- the style read-out ----
+
+class StyleReadOut : public EditingTest
+{
+protected:
+    void show(const store::StyledText &runs, int from, int to)
+    {
+        store::setStyledText(*w->Field1->document(), runs);
+        select(from, to);
+        w->stylecheck();
+    }
+    static StyleRun run(const QString &text, int size, store::Rgb color = rgb(0, 0, 0))
+    {
+        StyleRun r;
+        r.text = text;
+        r.size = size;
+        r.color = color;
+        r.font = "Alpha";
+        return r;
+    }
+    QStringList checkedColors() const
+    {
+        QStringList out;
+        for (const auto &c : StyleBar::kFixedColors)
+            if (item(c.item)->isChecked())
+                out << c.item;
+        for (int i = 0; i < 6; ++i)
+            if (item("MyColor", i)->isChecked())
+                out << "MyColor" + QString::number(i);
+        return out;
+    }
+    int checkedSize() const // the Size item's index, 9 for Other Size, -1 for none
+    {
+        for (int k = 0; k < 9; ++k)
+            if (item("Size", k)->isChecked())
+                return k;
+        return item("SizeOther")->isChecked() ? 9 : -1;
+    }
+};
+
+TEST_F(StyleReadOut, SizesAndTheSizeBox)
+{
+    const struct
+    {
+        int first, second; // sizes of two runs; the selection spans both
+        int checked;
+        const char *box;
+    } cases[] = {
+        {12, 14, 9, ""},
+        {11, 11, 9, "11"},
+        {14, 14, 3, "14"},
+        {72, 72, 8, "72"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box);
+        show({run("abc", c.first), run("def", c.second)}, 1, 5);
+        EXPECT_EQ(checkedSize(), c.checked);
+        EXPECT_EQ(w->cSizeBox->currentText(), c.box);
+    }
+}
+
+TEST_F(StyleReadOut, StylesButtonsColoursAndFonts)
+{
+    StyleRun boldItalic = run("bi", 12);
+    boldItalic.bold = true;
+    boldItalic.italic = true;
+    show({boldItalic}, 0, 2);
+    EXPECT_TRUE(item("StyleBold")->isChecked());
+    EXPECT_TRUE(item("StyleItalic")->isChecked());
+    EXPECT_FALSE(item("mUnderline")->isChecked());
+    EXPECT_FALSE(item("PlainText")->isChecked());
+    EXPECT_TRUE(w->cBoldBox->value());
+    EXPECT_TRUE(w->cItalicBox->value());
+    EXPECT_FALSE(w->cUnderlineBox->value());
+
+    // Black text while all six favourites are black: seven marks.
+    show({run("plain", 12)}, 0, 5);
+    EXPECT_TRUE(item("PlainText")->isChecked());
+    EXPECT_FALSE(w->cBoldBox->value());
+    EXPECT_EQ(checkedColors(), (QStringList{"ColorBlackMenu", "MyColor0", "MyColor1", "MyColor2", "MyColor3",
+                                            "MyColor4", "MyColor5"}));
+
+    show({run("near red", 12, rgb(1, 0, 0))}, 0, 3);
+    EXPECT_TRUE(checkedColors().isEmpty());
+    EXPECT_EQ(w->cColorBox->fillColor(), QColor(1, 0, 0));
+
+    w->settings.customcolor[4] = rgb(0, 150, 0);
+    show({run("green", 12, rgb(0, 150, 0))}, 0, 3);
+    EXPECT_EQ(checkedColors(), (QStringList{"ColorGreenMenu", "MyColor4"}));
+
+    // A mixed font: an empty font box and no font ticked.
+    StyleRun other = run("xyz", 12);
+    other.font = "Beta";
+    show({run("abc", 12), other}, 1, 5);
+    EXPECT_EQ(w->cFontBox->currentText(), "");
+    for (int i = 0; platform::MenuItem *font = item("FontName", i); ++i)
+        EXPECT_FALSE(font->isChecked()) << i;
+
+    // The font whose tag matches, case ignored; only the first of two.
+    const QString family = item("FontName", 0)->tag();
+    StyleRun tagged = run("t", 12);
+    tagged.font = family.toUpper();
+    show({tagged}, 0, 1);
+    EXPECT_TRUE(item("FontName", 0)->isChecked());
+}
+
+TEST_F(StyleReadOut, WritesNoUndoLevelAndAppliesNothing)
+{
+    select(0, 3);
+    const QString before = store::plainTextOf(store::styledTextOf(*w->Field1->document()));
+    const int levels = levelCount();
+    w->cSizeBox->setEditText("72");
+    w->stylecheck();
+    EXPECT_EQ(levelCount(), levels);
+    EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off);
+    EXPECT_EQ(w->cSizeBox->currentText(), "12");
+    EXPECT_EQ(SelectionStyle::of(*w->Field1).size, 12);
+    EXPECT_EQ(store::plainTextOf(store::styledTextOf(*w->Field1->document())), before);
+}
+
+
+// ---- the Insert menu ----
+
+using InsertMenu = EditingTest;
+
+TEST_F(InsertMenu, TextsReplaceTheSelectionAndTheTypingTimerTakesTheSnapshot)
+{
+    const QDateTime sunday(QDate(2026, 12, 13), QTime(9, 5, 7));
+    platform::setClockForTesting(sunday);
+    const struct
+    {
+        const char *item;
+        QString text;
+    } cases[] = {
+        {"InsertTime", platform::shortTime(sunday.time())},
+        {"LongTime", platform::longTime(sunday.time())},
+        {"InsertDate", platform::shortDate(sunday.date())},
+        {"LongDate", platform::longDate(sunday.date())},
+        {"AbbDate", platform::abbreviatedDate(sunday.date())},
+        {"InsertDay", "Sunday"},
+        {"InsertMonth", "December"},
+        {"InsertYear", "2026"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        w->LoadNote(0, false);
+        select(6, 10); // "bold" replaced
+        w->eFindField->setFocus(); // the editor takes the text wherever the focus is
+        EXPECT_TRUE(Menu()->choose(c.item));
+        EXPECT_EQ(text(), "plain " + c.text);
+        EXPECT_EQ(levelCount(), 1); // no level at the command itself
+        EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Multiple);
+    }
+    w->mUndoBackupTimer_Action();
+    EXPECT_EQ(levelCount(), 2);
+
+    platform::setClockForTesting(QDateTime(QDate(2026, 3, 14), QTime(10, 30, 15))); // a Saturday
+    w->LoadNote(0, false);
+    select(0, 0);
+    EXPECT_TRUE(Menu()->choose("InsertDay"));
+    EXPECT_EQ(text(), "Saturdayplain bold");
+}
+
+// ---- the contextual menu ----
+
+class ContextualMenu : public EditingTest
+{
+protected:
+    // A right click at `pos` of `target`: the mouse-down, then the menu.
+    QMenu *rightClick(QWidget *target, const QPoint &pos, bool pressFirst = true)
+    {
+        if (pressFirst)
+            QTest::mousePress(target, Qt::RightButton, {}, pos);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
+        QApplication::sendEvent(target, &event);
+        QMenu *menu = w->editMenus().contextualMenu();
+        if (pressFirst)
+            QTest::mouseRelease(target, Qt::RightButton, {}, pos);
+        return menu;
+    }
+    static QStringList entries(QMenu *menu)
+    {
+        QStringList out;
+        for (QAction *a : menu->actions())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return out;
+    }
+};
+
+TEST_F(ContextualMenu, OverTheEditorItPutsBackTheSelectionBeforeTheClick)
+{
+    select(6, 10);
+    QMenu *menu = rightClick(w->Field1->viewport(), QPoint(2, 2)); // away from the selection
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(entries(menu),
+              (QStringList{"Cut", "Copy", "Paste", "Select All", "-", "New Note", "Clear Note", "-", "Sort Notes", "-",
+                           "Edit Note Info...", "Note Category", "-", "Export As RTF...", "Export As Text...",
+                           "Export As vNote...", "-", "E-mail This Note", "Open Selection As URL", "-", "Print..."}));
+    EXPECT_EQ(w->Field1->textCursor().selectedText(), "bold");
+
+    // Copy acts on that selection.
+    QApplication::clipboard()->clear();
+    w->Field1->setFocus();
+    menu->actions().at(1)->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "bold");
+    menu->close();
+
+    // A second menu has its own 21 entries; the bar keeps its items.
+    QMenu *again = rightClick(w->Field1->viewport(), QPoint(2, 2));
+    EXPECT_EQ(again->actions().size(), 21);
+    EXPECT_EQ(Menu()->find("EditCopy")->parentItem()->name(), "MenuEdit");
+    again->close();
+}
+
+TEST_F(ContextualMenu, OverAnotherControlOrBeforeAnyClickTheSavedSelectionComesBack)
+{
+    // No mouse-down in the editor yet: start 0, length 0.
+    select(3, 8);
+    QMenu *menu = rightClick(w->eFindField, QPoint(3, 3), false);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(w->Field1->textCursor().selectionStart(), 0);
+    EXPECT_FALSE(w->Field1->textCursor().hasSelection());
+    menu->close();
+
+    select(1, 4);
+    QTest::mousePress(w->Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseRelease(w->Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    select(0, 0);
+    menu = rightClick(w->ListBox1->viewport(), QPoint(3, 3), false);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(w->Field1->textCursor().selectedText(), "lai");
+    menu->close();
+
+    // A saved selection past the end of a shorter note stays inside the text.
+    w->LoadNote(1, true);
+    w->pMouseDownSelStart = 50;
+    w->pMouseDownSelLength = 9;
+    menu = rightClick(w->Rectangle1, QPoint(3, 3), false);
+    EXPECT_EQ(w->Field1->textCursor().position(), int(text().size()));
+    menu->close();
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+// The style bar's and the Style menu's commands in the real window: what
+// each does to the selection (a mixed one too), whether it takes an undo
+// snapshot and whether it re-arms the style read-out; the colour swatch's
+// pop-up; the colour dialog of Other...; the default style.
+#include "EditingFixture.h"
+
+#include "mainwindow/StyleBar.h"
+#include "mainwindow/WindowControls.h"
+#include "store/EditorText.h"
+
+#include <QComboBox>
+#include <QMenu>
+
+#include <functional>
+
+namespace {
+
+using store::rgb;
+
+class StyleCommands : public EditingTest
+{
+public:
+    using EditingTest::services;
+    using EditingTest::w;
+    SelectionStyle style() const { return SelectionStyle::of(*w->Field1); }
+    // The sizes of the selected runs, in order.
+    QList<int> sizes(int from, int to) const
+    {
+        QList<int> out;
+        const store::StyledText runs = store::styledTextOf(*w->Field1->document());
+        int at = 0;
+        for (const store::StyleRun &r : runs) {
+            const int end = at + int(r.text.size());
+            if (end > from && at < to)
+                out << r.size;
+            at = end;
+        }
+        return out;
+    }
+};
+
+// "plain " is 12 point, "bold" bold 14 point: 0..10 mixes both.
+TEST_F(StyleCommands, EachCommandItsResultSnapshotAndRearm)
+{
+    struct Case
+    {
+        const char *what;
+        int from, to;
+        std::function<void(doc &)> run;
+        bool snapshot;
+        bool rearm;
+        std::function<void(StyleCommands &)> check;
+    };
+    auto choose = [](const char *name, int index = -1) {
+        return [=](doc &) { EXPECT_TRUE(Menu()->choose(name, index)); };
+    };
+    auto sizeTyped = [](const char *text) {
+        return [=](doc &d) {
+            d.cSizeBox->setEditText(text);
+            QTest::keyClick(d.cSizeBox, Qt::Key_Return);
+        };
+    };
+    const Case cases[] = {
+        {"size box row 14", 0, 5,
+         [](doc &d) {
+             d.cSizeBox->setCurrentIndex(3);
+             emit d.cSizeBox->activated(3);
+         },
+         true, false,
+         [](StyleCommands &t) {
+             EXPECT_EQ(t.style().size, 14);
+             EXPECT_EQ(t.w->cSizeBox->currentText(), "14");
+             EXPECT_EQ(t.w->cSizeBox->currentIndex(), -1);
+         }},
+        {"size typed 12pt", 6, 10, sizeTyped("12pt"), true, false,
+         [](StyleCommands &t) {
+             EXPECT_EQ(t.style().size, 12);
+             EXPECT_EQ(t.w->cSizeBox->currentText(), "12");
+         }},
+        {"size typed without a number", 0, 5, sizeTyped("big"), false, false,
+         [](StyleCommands &t) {
+             EXPECT_EQ(t.style().size, 12);
+             EXPECT_EQ(t.services().beeps, 1);
+         }},
+        {"font box", 0, 10,
+         [](doc &d) {
+             d.cFontBox->setEditText("Courier Test");
+             QTest::keyClick(d.cFontBox, Qt::Key_Return);
+         },
+         true, false,
+         [](StyleCommands &t) {
+             EXPECT_EQ(t.style().font, "Courier Test");
+             EXPECT_EQ(t.w->cFontBox->currentText(), "Courier Test");
+         }},
+        {"B on a mixed selection", 0, 10, [](doc &d) { d.cBoldBox->click(); }, true, true,
+         [](StyleCommands &t) { EXPECT_TRUE(t.style().bold); }},
+        {"B on bold text", 6, 10, [](doc &d) { d.cBoldBox->click(); }, true, true,
+         [](StyleCommands &t) { EXPECT_FALSE(t.style().bold); }},
+        {"I", 0, 5, [](doc &d) { d.cItalicBox->click(); }, true, true,
+         [](StyleCommands &t) { EXPECT_TRUE(t.style().italic); }},
+        {"U", 0, 5, [](doc &d) { d.cUnderlineBox->click(); }, true, true,
+         [](StyleCommands &t) { EXPECT_TRUE(t.style().underline); }},
+        {"Size 18", 0, 10, choose("Size", 4), true, true,
+         [](StyleCommands &t) { EXPECT_EQ(t.sizes(0, 10), (QList<int>{18, 18})); }},
+        {"Increase Size on a mixed selection", 0, 10, choose("SizeIncrease"), true, true,
+         [](StyleCommands &t) { EXPECT_EQ(t.sizes(0, 10), (QList<int>{13, 15})); }},
+        {"Decrease Size on a mixed selection", 0, 10, choose("SizeDecrease"), true, true,
+         [](StyleCommands &t) { EXPECT_EQ(t.sizes(0, 10), (QList<int>{11, 13})); }},
+        {"Plain Text", 0, 10, choose("PlainText"), true, true,
+         [](StyleCommands &t) {
+             EXPECT_FALSE(t.style().bold);
+             EXPECT_EQ(t.sizes(0, 10), (QList<int>{12, 14})); // sizes left alone
+         }},
+        {"Bold toggles", 6, 10, choose("StyleBold"), true, true,
+         [](StyleCommands &t) { EXPECT_FALSE(t.style().bold); }},
+        {"Underline toggles", 0, 5, choose("mUnderline"), true, true,
+         [](StyleCommands &t) { EXPECT_TRUE(t.style().underline); }},
+        {"Green", 0, 5, choose("ColorGreenMenu"), true, true,
+         [](StyleCommands &t) { EXPECT_EQ(t.style().color & 0xFFFFFF, rgb(0, 150, 0) & 0xFFFFFF); }},
+        {"favourite colour from its slot", 0, 5,
+         [](doc &d) {
+             d.settings.customcolor[2] = rgb(1, 2, 3);
+             d.checkfavoritecolors();
+             EXPECT_TRUE(Menu()->choose("MyColor", 2));
+         },
+         true, true, [](StyleCommands &t) { EXPECT_EQ(t.style().color & 0xFFFFFF, rgb(1, 2, 3) & 0xFFFFFF); }},
+        {"Other Size", 0, 5, choose("SizeOther"), false, false,
+         [](StyleCommands &t) {
+             EXPECT_EQ(t.style().size, 12);
+             EXPECT_EQ(t.w->cSizeBox->lineEdit()->selectedText(), t.w->cSizeBox->currentText());
+         }},
+        {"Other... cancelled", 0, 5, choose("ColOther", 0), false, false,
+         [](StyleCommands &t) { EXPECT_EQ(t.style().color & 0xFFFFFF, 0u); }},
+        {"Other... chosen", 0, 5,
+         [](doc &) {
+             RecordingServices::get().colorAnswers.push_back(QColor(10, 20, 30));
+             EXPECT_TRUE(Menu()->choose("ColOther", 0));
+         },
+         true, true,
+         [](StyleCommands &t) {
+             EXPECT_EQ(t.style().color & 0xFFFFFF, rgb(10, 20, 30) & 0xFFFFFF);
+             EXPECT_EQ(t.w->settings.thelasttextcolor & 0xFFFFFF, rgb(10, 20, 30) & 0xFFFFFF);
+         }},
+        {"Set Selection To Default Styles", 6, 10, choose("settofavorite"), true, true,
+         [](StyleCommands &t) {
+             EXPECT_FALSE(t.style().bold);
+             EXPECT_EQ(t.style().size, t.w->settings.defaultsize);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        w->LoadNote(0, false); // the note as stored, one level
+        services().beeps = 0;
+        select(c.from, c.to);
+        w->eFindField->setFocus(); // the commands act on the editor wherever the focus is
+        w->tStyleCheckTimer->setMode(platform::Timer::Off);
+        const int levels = levelCount();
+        c.run(*w);
+        EXPECT_EQ(levelCount(), levels + (c.snapshot ? 1 : 0));
+        EXPECT_EQ(w->tStyleCheckTimer->isActive(), c.rearm);
+        EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off); // styles are no typing
+        c.check(*this);
+    }
+}
+
+TEST_F(StyleCommands, SizesNeverGoBelowOneAndHaveNoUpperLimit)
+{
+    store::StyledText runs(2);
+    runs[0].text = "one";
+    runs[0].size = 1;
+    runs[1].text = "two";
+    runs[1].size = 2;
+    store::setStyledText(*w->Field1->document(), runs);
+    const int levels = levelCount();
+    select(0, 6); // sizes 1 and 2: a step down would make 0
+    EXPECT_TRUE(Menu()->choose("SizeDecrease"));
+    EXPECT_EQ(services().beeps, 1);
+    EXPECT_EQ(sizes(0, 6), (QList<int>{1, 2}));
+    select(3, 6);
+    EXPECT_TRUE(Menu()->choose("SizeDecrease"));
+    EXPECT_EQ(sizes(3, 6), QList<int>{1});
+    EXPECT_EQ(levelCount(), levels + 1);
+
+    w->settings.defaultsize = 72;
+    select(0, 6);
+    EXPECT_TRUE(Menu()->choose("Size", 8));
+    EXPECT_TRUE(Menu()->choose("SizeIncrease"));
+    EXPECT_EQ(sizes(0, 6), QList<int>{73});
+}
+
+TEST_F(StyleCommands, TheSwatchPopUpSnapshotsWhenItClosesChosenOrNot)
+{
+    platform::MenuItem *colorMenu = Menu()->find("MenuColor");
+    select(0, 5);
+    w->tStyleCheckTimer->setMode(platform::Timer::Off);
+    const int levels = levelCount();
+    QTest::mousePress(w->cColorBox, Qt::LeftButton, {}, QPoint(3, 3));
+    ASSERT_TRUE(colorMenu->submenu()->isVisible());
+    colorMenu->submenu()->hide(); // dismissed
+    QCoreApplication::processEvents();
+    EXPECT_EQ(levelCount(), levels + 1);
+    EXPECT_TRUE(w->tStyleCheckTimer->isActive());
+
+    QTest::mousePress(w->cColorBox, Qt::LeftButton, {}, QPoint(3, 3));
+    ASSERT_TRUE(colorMenu->submenu()->isVisible());
+    colorMenu->submenu()->hide();
+    Menu()->find("ColorRedMenu")->trigger(); // the chosen item runs after the menu hides
+    QCoreApplication::processEvents();
+    EXPECT_EQ(levelCount(), levels + 3); // the item's and the swatch's
+    w->mUndo();
+    EXPECT_EQ(style().color & 0xFFFFFF, rgb(255, 0, 0) & 0xFFFFFF); // the level below also holds red
+}
+
+TEST_F(StyleCommands, DefaultStyleFlagsReadTrueInAnyCaseAndAnEmptyFontKeepsFonts)
+{
+    w->settings.defaultbold = "TRUE";
+    w->settings.defaultitalic = "yes";
+    w->settings.defaultunderline = "True";
+    w->settings.defaultfont = "";
+    w->settings.defaultsize = 20;
+    w->settings.thelastdefaultcolor = rgb(0, 0, 255);
+    select(0, 10);
+    const QString fontBefore = style().font;
+    const int levels = levelCount();
+    w->setselectiontofavorite();
+    EXPECT_EQ(levelCount(), levels + 1);
+    const SelectionStyle s = style();
+    EXPECT_TRUE(s.bold);
+    EXPECT_FALSE(s.italic);
+    EXPECT_TRUE(s.underline);
+    EXPECT_EQ(s.size, 20);
+    EXPECT_EQ(s.font, fontBefore);
+    EXPECT_EQ(s.color & 0xFFFFFF, rgb(0, 0, 255) & 0xFFFFFF);
+
+    // removestyles: all three off, nothing else, no level.
+    w->removestyles();
+    EXPECT_FALSE(style().bold);
+    EXPECT_FALSE(style().underline);
+    EXPECT_EQ(style().size, 20);
+    EXPECT_EQ(levelCount(), levels + 1);
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+// Editing in the real main window: the editor's events and the timers they
+// drive, undo and redo through the level files, Ctrl+Z and Ctrl+Shift+Z.
+#include "EditingFixture.h"
+
+#include "mainwindow/EditorSelection.h"
+#include "mainwindow/EditorUndo.h"
+#include "mainwindow/OpenNote.h"
+#include "store/EditorText.h"
+
+namespace {
+
+using EditorEvents = EditingTest;
+
+TEST_F(EditorEvents, LoadingANoteLeavesLevelZeroAndArmsNoSnapshot)
+{
+    EXPECT_EQ(text(), "plain bold");
+    EXPECT_EQ(levelCount(), 1);
+    EXPECT_EQ(w->CurrentUndoLevel, 0);
+    EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off);
+    EXPECT_FALSE(enabled("EditUndo"));
+    EXPECT_FALSE(enabled("EditRedo"));
+
+    w->LoadNote(1, true);
+    EXPECT_EQ(text(), "second note");
+    EXPECT_EQ(levelCount(), 1);
+    EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off);
+}
+
+TEST_F(EditorEvents, TypingArmsOneSnapshotThatTheTickTakes)
+{
+    typeText("abc");
+    EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Multiple);
+    EXPECT_EQ(w->mUndoBackupTimer->period(), 450);
+    EXPECT_EQ(levelCount(), 1); // no level per keystroke
+    w->mUndoBackupTimer_Action();
+    EXPECT_EQ(levelCount(), 2);
+    EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off);
+    EXPECT_TRUE(enabled("EditUndo"));
+    EXPECT_FALSE(enabled("EditRedo"));
+
+    // A tick while a note loads takes nothing and keeps the timer running.
+    typeText("d");
+    w->loadingnote = true;
+    w->mUndoBackupTimer_Action();
+    EXPECT_EQ(levelCount(), 2);
+    EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Multiple);
+    w->loadingnote = false;
+}
+
+TEST_F(EditorEvents, StyleChangesAndUndoArmNoTypingSnapshot)
+{
+    select(0, 5);
+    w->cBoldBox->click();
+    EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off);
+    EXPECT_EQ(levelCount(), 2); // the button's own snapshot
+    w->mUndo();
+    EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off);
+    EXPECT_EQ(w->CurrentUndoLevel, 1);
+}
+
+TEST_F(EditorEvents, EverySelectionMoveRearmsTheStyleCheck)
+{
+    QTextCursor end = w->Field1->textCursor();
+    end.movePosition(QTextCursor::End);
+    w->Field1->setTextCursor(end);
+    QCoreApplication::processEvents();
+    w->tStyleCheckTimer->setMode(platform::Timer::Off);
+    // Select All with the caret already at the end moves only the anchor.
+    w->Field1->selectAll();
+    EXPECT_EQ(w->tStyleCheckTimer->mode(), platform::Timer::Single);
+    EXPECT_TRUE(w->tStyleCheckTimer->isActive());
+}
+
+TEST_F(EditorEvents, TheMouseDownKeepsTheSelectionBeforeTheClick)
+{
+    select(2, 7);
+    QTest::mousePress(w->Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseRelease(w->Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(w->pMouseDownSelStart, 2);
+    EXPECT_EQ(w->pMouseDownSelLength, 5);
+    EXPECT_EQ(w->Field1->textCursor().selectionStart(), 0); // the click still moved the caret
+}
+
+TEST_F(EditorEvents, ALongNoteShowsItsCaretWhereverItStands)
+{
+    store::StyledText runs(1);
+    for (int i = 0; i < 2000; ++i)
+        runs[0].text += QStringLiteral("paragraph %1 of a long note\r").arg(i);
+    ASSERT_TRUE(store::writeNoteBodyFile("2", runs));
+    w->LoadNote(1, false);
+    for (const QString &caret : {QStringLiteral(""), QStringLiteral("30000"), QStringLiteral("0")}) {
+        SCOPED_TRACE(caret.toStdString());
+        w->openNote().placeCaret(caret);
+        EXPECT_TRUE(w->Field1->viewport()->rect().contains(w->Field1->cursorRect().center()));
+    }
+    EXPECT_EQ(w->Field1->textCursor().position(), 0);
+    EditorSelection{int(text().size()) - 5, 2}.applyTo(*w->Field1); // as Undo puts a selection back
+    EXPECT_TRUE(w->Field1->viewport()->rect().contains(w->Field1->cursorRect().center()));
+}
+
+using UndoInTheWindow = EditingTest;
+
+TEST_F(UndoInTheWindow, CtrlZRightAfterTypingKeepsTheTypingForRedo)
+{
+    QTextCursor end = w->Field1->textCursor();
+    end.movePosition(QTextCursor::End);
+    w->Field1->setTextCursor(end);
+    typeText(" more");
+    ASSERT_EQ(text(), "plain bold more");
+    // Within the 450 ms: the waiting snapshot counts, so Undo is enabled.
+    EXPECT_TRUE(enabled("EditUndo"));
+    EXPECT_FALSE(enabled("EditRedo"));
+    QTest::keyClick(w->Field1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(), "plain bold");
+    EXPECT_EQ(w->CurrentUndoLevel, 1);
+    EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off); // no late tick snapshots the undone text
+    QTest::keyClick(w->Field1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(text(), "plain bold more");
+    EXPECT_EQ(w->CurrentUndoLevel, 0);
+    EXPECT_EQ(w->Field1->textCursor().position(), 15); // the caret saved with that level
+
+    // Typing after an Undo: Redo takes the typing's snapshot first, which
+    // drops the newer levels, so it changes nothing; Undo goes back before it.
+    QTest::keyClick(w->Field1, Qt::Key_Z, Qt::ControlModifier);
+    typeText("!");
+    QTest::keyClick(w->Field1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(text(), "!plain bold"); // typed at the caret of the level undone to
+    QTest::keyClick(w->Field1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(), "plain bold");
+}
+
+TEST_F(UndoInTheWindow, CtrlZFromTheSearchBoxUndoesTheNote)
+{
+    typeText("x");
+    w->eFindField->setFocus();
+    QTest::keyClick(w->eFindField, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(), "plain bold");
+}
+
+TEST_F(UndoInTheWindow, NineUndosReachTheOldestLevelAndRestoreEachCaret)
+{
+    for (int k = 1; k <= 10; ++k) {
+        QTextCursor c = w->Field1->textCursor();
+        c.movePosition(QTextCursor::End);
+        w->Field1->setTextCursor(c);
+        typeText(QString::number(k % 10));
+        select(k, k + 1); // each level with a caret of its own
+        w->mUndoBackupTimer_Action();
+    }
+    ASSERT_EQ(levelCount(), 10);
+    for (int k = 1; k <= 9; ++k) {
+        w->mUndo();
+        EXPECT_EQ(w->CurrentUndoLevel, k);
+        EXPECT_EQ(w->Field1->textCursor().selectionStart(), 10 - k);
+        EXPECT_EQ(w->Field1->textCursor().selectionEnd(), 11 - k);
+    }
+    EXPECT_EQ(text(), "plain bold1"); // the first snapshot of the ten typed
+    EXPECT_FALSE(enabled("EditUndo"));
+    w->mUndo(); // a tenth does nothing
+    EXPECT_EQ(w->CurrentUndoLevel, 9);
+    EXPECT_TRUE(enabled("EditRedo"));
+
+    // A snapshot here drops the newer levels.
+    typeText("!");
+    w->mUndoBackupTimer_Action();
+    EXPECT_EQ(w->CurrentUndoLevel, 0);
+    EXPECT_EQ(levelCount(), 2);
+    EXPECT_FALSE(enabled("EditRedo"));
+}
+
+TEST_F(UndoInTheWindow, RedoAtLevelZeroAndAMissingFolderDoNothing)
+{
+    w->mRedo();
+    EXPECT_EQ(text(), "plain bold");
+    typeText("a");
+    w->mUndoBackupTimer_Action();
+    QDir(undoFolder()).removeRecursively();
+    EXPECT_FALSE(enabled("EditUndo"));
+    EXPECT_FALSE(enabled("EditRedo"));
+    w->mUndo();
+    EXPECT_EQ(text(), "aplain bold");
+}
+
+TEST_F(UndoInTheWindow, ADamagedLevelKeepsTheTextAndSaysNothing)
+{
+    typeText("a");
+    w->mUndoBackupTimer_Action();
+    QFile level(undoFolder() + "/1");
+    ASSERT_TRUE(level.open(QIODevice::ReadWrite));
+    const QByteArray bytes = level.readAll();
+    level.resize(bytes.size() - 3);
+    level.close();
+    w->mUndo();
+    EXPECT_EQ(text(), "aplain bold");
+    EXPECT_EQ(w->CurrentUndoLevel, 0);
+    EXPECT_TRUE(services().messages.isEmpty());
+}
+
+} // namespace
