@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
+#include "platform/WindowRegistry.h"
 #include "store/EditorText.h"
 
 #include <QComboBox>
@@ -309,15 +310,9 @@ void StyleBar::colorSwatch(const QPoint &globalPos)
 
 void StyleBar::otherColor()
 {
-    const std::optional<QColor> chosen =
-        platform::services().chooseColor(QColor::fromRgb(w.settings.thelasttextcolor), &w);
-    if (!chosen)
-        return;
-    const Rgb color = chosen->rgb();
-    setColor(color);
-    w.settings.thelasttextcolor = color;
-    rearm();
-    snapshot();
+    // The colour chooser sheet edits the selection colour; its Okay sets it,
+    // re-arms the read-out and takes the snapshot.
+    platform::openWindow(QStringLiteral("colorchooser"), &w);
 }
 
 bool StyleBar::menuCommand(const QString &name, int index)

@@ -26,8 +26,8 @@ void doc::setselectiontofavorite()
     // The default style on the editor's selection, then an undo snapshot.
     QTextCharFormat format;
     format.setForeground(QColor::fromRgb(settings.thelastdefaultcolor));
-    if (settings.defaultsize > 0)
-        format.setFontPointSize(settings.defaultsize);
+    // A stored size of 0 (an emptied size field) is never a point size.
+    format.setFontPointSize(settings.defaultsize > 0 ? settings.defaultsize : 12);
     format.setFontUnderline(platform::textEquals(settings.defaultunderline, QStringLiteral("true")));
     const bool bold = platform::textEquals(settings.defaultbold, QStringLiteral("true"));
     format.setFontWeight(bold ? QFont::Bold : QFont::Normal);

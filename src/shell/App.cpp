@@ -10,6 +10,9 @@
 #include "platform/QtServices.h"
 #include "platform/Services.h"
 #include "platform/SharedWindow.h"
+#include "platform/UrlBuilder.h"
+#include "prefs/PrefsWindows.h"
+#include "prefs/wPrefs.h"
 #include "shell/BundleResources.h"
 #include "shell/Menu.h"
 #include "shell/QuitRequests.h"
@@ -88,18 +91,52 @@ void app::Event_Close()
     UndoFolder::removeLevels(platform::temporaryFolder());
 }
 
-void app::_varnholtonline_Action() {}
-void app::_about_Action() {}
-void app::_helpreg_Action() {}
-void app::_prefm_Action() {}
-void app::_SetFavorite_Action() {}
-void app::_HelpSubmitAQuestion_Action() {}
+void app::_varnholtonline_Action()
+{
+    platform::services().showUrl(platform::webUrl(platform::kMakerHomePage));
+}
+
+void app::_about_Action()
+{
+    // Not brought forward: a window made here opens visible, one already
+    // open switches its pane where it stands.
+    platform::SharedWindow<wPrefs>::instance()->showPane(wPrefs::AboutPane);
+}
+
+void app::_helpreg_Action()
+{
+    platform::services().showUrl(platform::webUrl(platform::kMakerDonationPage));
+}
+
+void app::_prefm_Action()
+{
+    mainWindow()->closecurrentnote();
+    prefs::bringForward(platform::SharedWindow<wPrefs>::instance());
+}
+
+void app::_SetFavorite_Action()
+{
+    platform::SharedWindow<wPrefs>::instance()->showPane(wPrefs::DefaultStylePane);
+}
+
+void app::_HelpSubmitAQuestion_Action()
+{
+    platform::services().showUrl(platform::mailtoUrl(platform::kMakerContactAddress));
+}
+
 void app::_HelpUpdates_Action()
 {
     // A check the user asked for: the main window reports its outcome.
     mainWindow()->versionsocket->CheckVersion(platform::updateFeedAddress(), false);
 }
-void app::_favoriteColorsEditFavoriteColors_Action() {}
+
+void app::_favoriteColorsEditFavoriteColors_Action()
+{
+    mainWindow()->closecurrentnote();
+    wPrefs *w = platform::SharedWindow<wPrefs>::instance();
+    prefs::bringForward(w);
+    w->showPane(wPrefs::ColorsPane);
+}
 
 namespace shell {
 

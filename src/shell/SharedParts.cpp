@@ -3,6 +3,7 @@
 #include "ipod/IpodWindows.h"
 #include "platform/Menus.h"
 #include "platform/Pictures.h"
+#include "prefs/PrefsWindows.h"
 #include "shell/BundleResources.h"
 #include "shell/Menu.h"
 #include "update/UpdateWindows.h"
@@ -53,6 +54,7 @@ void installSharedParts()
     platform::installPictureSource(&pictureNamed);
     update::registerUpdateWindows();
     ipod::registerIpodWindows();
+    prefs::registerPrefsWindows();
 }
 
 } // namespace shell

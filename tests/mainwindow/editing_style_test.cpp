@@ -6,10 +6,14 @@
 
 #include "mainwindow/StyleBar.h"
 #include "mainwindow/WindowControls.h"
+#include "platform/SharedWindow.h"
+#include "prefs/colorchooser.h"
 #include "store/EditorText.h"
 
 #include <QComboBox>
 #include <QMenu>
+#include <QPushButton>
+#include <QSlider>
 
 #include <functional>
 
@@ -129,12 +133,24 @@ TEST_F(StyleCommands, EachCommandItsResultSnapshotAndRearm)
              EXPECT_EQ(t.style().size, 12);
              EXPECT_EQ(t.w->cSizeBox->lineEdit()->selectedText(), t.w->cSizeBox->currentText());
          }},
-        {"Other... cancelled", 0, 5, choose("ColOther", 0), false, false,
-         [](StyleCommands &t) { EXPECT_EQ(t.style().color & 0xFFFFFF, 0u); }},
+        {"Other... cancelled", 0, 5,
+         [](doc &) {
+             EXPECT_TRUE(Menu()->choose("ColOther", 0));
+             colorchooser *sheet = platform::SharedWindow<colorchooser>::existing();
+             ASSERT_NE(sheet, nullptr);
+             sheet->redslider->setValue(200);
+             sheet->PushButton2->click();
+         },
+         false, false, [](StyleCommands &t) { EXPECT_EQ(t.style().color & 0xFFFFFF, 0u); }},
         {"Other... chosen", 0, 5,
          [](doc &) {
-             RecordingServices::get().colorAnswers.push_back(QColor(10, 20, 30));
              EXPECT_TRUE(Menu()->choose("ColOther", 0));
+             colorchooser *sheet = platform::SharedWindow<colorchooser>::existing();
+             ASSERT_NE(sheet, nullptr);
+             sheet->redslider->setValue(10);
+             sheet->greenslider->setValue(20);
+             sheet->blueslider->setValue(30);
+             sheet->PushButton1->click();
          },
          true, true,
          [](StyleCommands &t) {
