@@ -1,0 +1,109 @@
+// The shared main window with one saved note ("stored") open, as the
+// preferences window and the application commands find it; helpers to tell
+// whether the open note was saved and which window is in front.
+#pragma once
+
+#include "mainwindow/NoteListBox.h"
+#include "mainwindow/WindowControls.h"
+#include "mainwindow/doc.h"
+#include "platform/FileTypes.h"
+#include "platform/Folders.h"
+#include "platform/SharedWindow.h"
+#include "prefs/colorchooser.h"
+#include "prefs/wPrefs.h"
+#include "shell/Menu.h"
+#include "shell/SharedParts.h"
+#include "store/NoteBody.h"
+#include "store/NoteIndexFile.h"
+#include "store/XMLPreferences.h"
+#include "support/RecordingServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+class PrefsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FileTypes::_Initialize();
+        shell::installSharedParts();
+        RecordingServices::install();
+        QDir(platform::preferencesFolder()).removeRecursively();
+        store::XMLPreferences p;
+        p.InitPrefFile(store::kNoteIndexFileName);
+        p.SetPrefInteger("NumberOfNotes", 1);
+        p.SetPrefString("NoteFileName1", "1");
+        p.SetPrefString("NoteSelStart1", "0");
+        ASSERT_TRUE(p.WritePrefFile());
+        ASSERT_TRUE(store::writeNoteBodyFile("1", {store::StyleRun{false, false, false, 12, 0, "", "stored"}}));
+        startMain();
+    }
+
+    void TearDown() override
+    {
+        closeWindows();
+        delete platform::SharedWindow<doc>::existing();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void startMain()
+    {
+        w = mainWindow();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        bringMainForward();
+    }
+    // Quits the main window as the Quit command does (saving the note index
+    // and the settings file), runs `betweenRuns`, then starts a new one that
+    // reads them.
+    void quitAndRestart(const std::function<void()> &betweenRuns = {})
+    {
+        closeWindows();
+        ASSERT_TRUE(w->Event_Close());
+        delete w;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (betweenRuns)
+            betweenRuns();
+        startMain();
+    }
+
+    static void closeWindows()
+    {
+        if (colorchooser *c = platform::SharedWindow<colorchooser>::existing())
+            c->close();
+        if (wPrefs *p = prefs())
+            p->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static wPrefs *prefs() { return platform::SharedWindow<wPrefs>::existing(); }
+
+    void bringMainForward()
+    {
+        w->raise();
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget *>(w), 2000);
+    }
+
+    // Puts new text into the open note without saving it.
+    void editOpenNote() { w->Field1->setPlainText(QStringLiteral("edited")); }
+    // True when the note's body file holds the edited text.
+    static bool noteSaved()
+    {
+        QFile f(store::noteBodyPath(QStringLiteral("1")));
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains("edited");
+    }
+
+    static RecordingServices &services() { return RecordingServices::get(); }
+
+    doc *w = nullptr;
+};
