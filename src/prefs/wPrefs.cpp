@@ -31,6 +31,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using store::Rgb;
 
 const QString wPrefs::kContactText =
@@ -139,8 +141,6 @@ void TopToolBar::Constructor()
         b->setEnabled(true);
         b->setText(QString::fromLatin1(it.caption));
         b->setHelpTag(QString());
-        if (it.style == Separator)
-            b->setSeparator(true);
         if (it.style == ToggleButton) {
             b->setCheckable(true);
             group->addAction(b);
@@ -148,6 +148,11 @@ void TopToolBar::Constructor()
                 b->setIcon(QIcon(*pic));
         }
         addAction(b);
+        if (it.style == Separator) {
+            // Drawn as the toolbar's own separator line; the item stays for its name.
+            insertSeparator(b);
+            b->setVisible(false);
+        }
         if (QWidget *w = widgetForAction(b))
             w->setFocusPolicy(Qt::NoFocus);
         connect(b, &QAction::triggered, this, [this, b] { Q_EMIT itemAction(b); });
@@ -224,7 +229,8 @@ void wPrefs::CreateControls()
     };
     auto check = [](QWidget *in, const char *name, const QString &text, const QRect &r, bool on) {
         auto *b = named(new QCheckBox(text, in), name);
-        b->setGeometry(r);
+        // Never narrower than its caption needs in this desktop's font.
+        b->setGeometry(QRect(r.topLeft(), QSize(std::max(r.width(), b->sizeHint().width()), r.height())));
         b->setChecked(on);
         return b;
     };

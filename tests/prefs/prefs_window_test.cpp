@@ -344,6 +344,13 @@ TEST_F(PrefsTest, ButtonsAndLinksHandOverEncodedAddresses)
     QApplication::sendEvent(p.registrationtext111, &leave);
     EXPECT_EQ(p.cursor().shape(), Qt::ArrowCursor);
 
+    // Check Now starts a check the user asked for: its failure is reported.
+    platform::setUpdateFeedAddressForTesting(QStringLiteral("http://127.0.0.1:1/updates/tessaline.xml"));
+    p.PushButton5->click();
+    QTRY_COMPARE_WITH_TIMEOUT(services().messages,
+                              QStringList{"An error occurred, version checking was not possible."}, 5000);
+    platform::setUpdateFeedAddressForTesting(QString());
+
     // The print mode follows the user's choice of radio button only.
     p.blackcolors->click();
     EXPECT_EQ(p.printcolors, "printinblack");
