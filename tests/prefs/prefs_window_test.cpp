@@ -3,6 +3,7 @@
 // Okay and Cancel through the real settings file, and the pane buttons.
 #include "PrefsFixture.h"
 
+#include "mainwindow/StyleBar.h"
 #include "platform/MakerLinks.h"
 #include "platform/Text.h"
 #include "platform/WindowRegistry.h"
@@ -317,8 +318,9 @@ TEST_F(PrefsTest, AnEmptyDefaultSizeIsStoredAsZeroAndAppliedAsTwelve)
         QTextCharFormat big;
         big.setFontPointSize(18);
         w->Field1->mergeCurrentCharFormat(big);
+        ASSERT_EQ(SelectionStyle::of(*w->Field1).size, 18);
         w->setselectiontofavorite();
-        EXPECT_EQ(w->Field1->textCursor().charFormat().fontPointSize(), 12.0);
+        EXPECT_EQ(SelectionStyle::of(*w->Field1).size, 12);
     }
 }
 
