@@ -27,7 +27,6 @@ public:
     void playSound(const QString &path) override;
     bool pageSetup(QWidget *parent) override;
     bool print(QWidget *parent, QTextDocument *document) override;
-    std::optional<QColor> chooseColor(const QColor &initial, QWidget *parent) override;
 
 private:
     QPrinter &printer();

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QAudioOutput>
-#include <QColorDialog>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -113,18 +112,6 @@ bool QtServices::print(QWidget *parent, QTextDocument *document)
         return false;
     document->print(&printer());
     return true;
-}
-
-} // namespace platform
-
-namespace platform {
-
-std::optional<QColor> QtServices::chooseColor(const QColor &initial, QWidget *parent)
-{
-    const QColor chosen = QColorDialog::getColor(initial, parent);
-    if (!chosen.isValid())
-        return std::nullopt;
-    return chosen;
 }
 
 } // namespace platform

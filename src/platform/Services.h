@@ -4,11 +4,9 @@
 // recording fake that answers at once, so nothing ever blocks on a modal loop.
 #pragma once
 
-#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <optional>
 
 class QWidget;
 class QTextDocument;
@@ -39,8 +37,6 @@ public:
     // Shows the print dialog and prints the document; returns false when
     // cancelled or when printing failed.
     virtual bool print(QWidget *parent, QTextDocument *document) = 0;
-    // The platform's colour dialog starting at `initial`; nothing when cancelled.
-    virtual std::optional<QColor> chooseColor(const QColor &initial, QWidget *parent) = 0;
 };
 
 // The services in use. Never null after install().

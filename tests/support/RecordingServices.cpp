@@ -45,15 +45,3 @@ bool RecordingServices::print(QWidget *, QTextDocument *document)
         printedTexts << document->toPlainText();
     return printAnswer;
 }
-
-std::optional<QColor> RecordingServices::chooseColor(const QColor &initial, QWidget *)
-{
-    colorRequests << initial;
-    if (colorAnswers.empty())
-        return std::nullopt;
-    const QColor answer = colorAnswers.front();
-    colorAnswers.pop_front();
-    if (!answer.isValid())
-        return std::nullopt;
-    return answer;
-}

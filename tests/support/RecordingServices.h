@@ -28,7 +28,6 @@ public:
     void playSound(const QString &path) override { sounds << path; }
     bool pageSetup(QWidget *) override { return pageSetupAnswer; }
     bool print(QWidget *, QTextDocument *document) override;
-    std::optional<QColor> chooseColor(const QColor &initial, QWidget *) override;
 
     QStringList messages;
     int beeps = 0;
@@ -43,8 +42,4 @@ public:
     bool pageSetupAnswer = true;
     bool printAnswer = true;
     QStringList printedTexts;
-    // The colours the colour dialog started at; its answers, taken in order
-    // (an empty queue, or an invalid colour, answers "cancelled").
-    QList<QColor> colorRequests;
-    std::deque<QColor> colorAnswers;
 };
