@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <optional>
 #include <vector>
@@ -45,8 +46,13 @@ void appendEscapedText(QByteArray &out, const QString &text)
         const char16_t *plain = p;
         while (p < end && *p >= 0x20 && *p < 0x7F && *p != u'\\' && *p != u'{' && *p != u'}')
             ++p;
-        for (const char16_t *q = plain; q < p; ++q)
-            out += char(*q);
+        if (p > plain) {
+            const qsizetype at = out.size();
+            out.resize(at + (p - plain));
+            char *dst = out.data() + at;
+            for (const char16_t *q = plain; q < p; ++q)
+                *dst++ = char(*q);
+        }
         if (p == end)
             break;
         const char16_t c = *p++;
@@ -112,6 +118,18 @@ bool isLetter(char c)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+// The bytes that end a stretch of plain text in RTF source.
+bool endsText(char c)
+{
+    static constexpr auto table = [] {
+        std::array<bool, 256> t{};
+        for (const char special : {'{', '}', '\\', '\r', '\n', '\0'})
+            t[quint8(special)] = true;
+        return t;
+    }();
+    return table[quint8(c)];
 }
 
 int hexValue(char c)
@@ -186,6 +204,7 @@ public:
 
 private:
     void controlWord(QByteArrayView word, bool hasParam, qint64 param);
+    bool textFormatting(GroupState &s, QByteArrayView word, bool hasParam, int value, bool on);
     void controlSymbol(char c);
     void put(char16_t c);
     void emitText(const char *begin, const char *end);
@@ -215,6 +234,7 @@ private:
 
     GroupState m_runStyle;
     QString m_runText;
+    bool m_runHasSurrogate = false;
     StyledText m_runs;
 };
 
@@ -297,12 +317,8 @@ StyledText RtfReader::read()
             ++m_pos;
         } else {
             const qsizetype start = m_pos;
-            while (m_pos < size) {
-                const char d = data[m_pos];
-                if (d == '{' || d == '}' || d == '\\' || d == '\r' || d == '\n' || d == '\0')
-                    break;
+            while (m_pos < size && !endsText(data[m_pos]))
                 ++m_pos;
-            }
             if (m_ignoredDepth > 0 || m_stack.empty())
                 continue;
             emitText(data + start, data + m_pos);
@@ -349,8 +365,10 @@ void RtfReader::emitText(const char *begin, const char *end)
         if (ascii > p) {
             if (!m_runText.isEmpty() && !sameStyle(m_runStyle, state()))
                 flush();
-            if (m_runText.isEmpty())
+            if (m_runText.isEmpty()) {
                 m_runStyle = state();
+                m_runText.reserve(std::max<qsizetype>(128, ascii - p));
+            }
             m_runText.append(QLatin1StringView(p, ascii - p));
             p = ascii;
         }
@@ -387,6 +405,7 @@ void RtfReader::put(char16_t c)
         if (m_runText.isEmpty())
             m_runStyle = state();
         m_runText.append(QChar(c));
+        m_runHasSurrogate |= QChar::isSurrogate(c);
         break;
     case Destination::FontTable:
         if (c >= 0x20)
@@ -410,7 +429,9 @@ void RtfReader::flush()
 {
     if (m_runText.isEmpty())
         return;
-    replaceLoneSurrogates(m_runText);
+    if (m_runHasSurrogate)
+        replaceLoneSurrogates(m_runText);
+    m_runHasSurrogate = false;
     StyleRun run;
     run.bold = m_runStyle.bold;
     run.italic = m_runStyle.italic;
@@ -487,6 +508,53 @@ void RtfReader::controlSymbol(char c)
     }
 }
 
+// The words that nearly every run of text carries, told apart without a
+// table lookup. False for any other word.
+bool RtfReader::textFormatting(GroupState &s, QByteArrayView word, bool hasParam, int value, bool on)
+{
+    const qsizetype n = word.size();
+    const char *w = word.data();
+    switch (w[0]) {
+    case 'b':
+        if (n == 1)
+            return s.bold = on, true;
+        break;
+    case 'i':
+        if (n == 1)
+            return s.italic = on, true;
+        break;
+    case 'f':
+        if (n == 1)
+            return s.font = value, true;
+        if (n == 2 && w[1] == 's')
+            return s.halfPoints = hasParam ? value : kDefaultHalfPoints, true;
+        break;
+    case 'c':
+        if (n == 2 && w[1] == 'f')
+            return s.color = value, true;
+        break;
+    case 'u':
+        if (n == 2 && w[1] == 'l')
+            return s.underline = on, true;
+        if (word == "ulnone")
+            return s.underline = false, true;
+        break;
+    case 'p':
+        if (word == "par")
+            return put(u'\r'), true;
+        if (word == "pard")
+            return true;
+        break;
+    case 't':
+        if (word == "tab")
+            return put(u'\t'), true;
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
 void RtfReader::controlWord(QByteArrayView word, bool hasParam, qint64 param)
 {
     GroupState &s = state();
@@ -506,6 +574,8 @@ void RtfReader::controlWord(QByteArrayView word, bool hasParam, qint64 param)
         return;
     }
     if (s.destination == Destination::Skip)
+        return;
+    if (s.destination == Destination::Text && textFormatting(s, word, hasParam, value, on))
         return;
 
     if (word == "fonttbl") {
