@@ -212,6 +212,10 @@ public:
     void showReminderWindow();
     void importasnewnote(const QString &path);
 
+    // ---- importing files as new notes (doc_import.cpp) ----
+    void mImport481NotesFromUserSelectedFile(const QString &path);
+    bool _FileImportAsNewNote_Action();
+
     static const QString kNoteNotTrashedMessage;
 
 protected:

@@ -10,6 +10,8 @@ using store::NoteRow;
 
 bool doc::menuAction(const QString &name, int index)
 {
+    if (name.compare(QLatin1String("FileImportAsNewNote"), Qt::CaseInsensitive) == 0)
+        return _FileImportAsNewNote_Action();
     return noteStoreMenuAction(name, index);
 }
 
