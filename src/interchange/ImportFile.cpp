@@ -100,3 +100,15 @@ QString xmlSafeNoteName(const QString &name)
 }
 
 } // namespace interchange
+
+namespace interchange {
+
+QString exportFileName(const QString &noteName, const QString &extension)
+{
+    QString name = noteName;
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    name.remove(QChar(0));
+    return name + extension;
+}
+
+} // namespace interchange

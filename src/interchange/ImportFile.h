@@ -39,3 +39,12 @@ std::optional<ImportedContent> readImportedContent(const QString &path, ImportKi
 QString xmlSafeNoteName(const QString &name);
 
 } // namespace interchange
+
+namespace interchange {
+
+// The name an export proposes: the note's name and the extension, the name
+// unchanged but for a "/" (which would point into another folder), written
+// as "-", and NUL, left out.
+QString exportFileName(const QString &noteName, const QString &extension);
+
+} // namespace interchange

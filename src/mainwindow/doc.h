@@ -216,6 +216,14 @@ public:
     void mImport481NotesFromUserSelectedFile(const QString &path);
     bool _FileImportAsNewNote_Action();
 
+    // ---- exporting the open note (doc_export.cpp) ----
+    void mExportAsText();
+    void mExportAsRTF();
+    void mExportAsVNote();
+    bool _FileExportAsText_Action();
+    bool _FileExportAsRTF_Action();
+    bool _FileExportAsvNote_Action();
+
     static const QString kNoteNotTrashedMessage;
 
 protected:

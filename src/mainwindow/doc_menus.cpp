@@ -10,8 +10,15 @@ using store::NoteRow;
 
 bool doc::menuAction(const QString &name, int index)
 {
-    if (name.compare(QLatin1String("FileImportAsNewNote"), Qt::CaseInsensitive) == 0)
+    const auto is = [&name](const char *item) { return name.compare(QLatin1String(item), Qt::CaseInsensitive) == 0; };
+    if (is("FileImportAsNewNote"))
         return _FileImportAsNewNote_Action();
+    if (is("FileExportAsText"))
+        return _FileExportAsText_Action();
+    if (is("FileExportAsRTF"))
+        return _FileExportAsRTF_Action();
+    if (is("FileExportAsvNote"))
+        return _FileExportAsvNote_Action();
     return noteStoreMenuAction(name, index);
 }
 

@@ -1,6 +1,6 @@
-// Files imported as new notes through the main window: text, vNote, RTF, our
-// own note body files and older saved-notes files, from the File menu, drops
-// on the list and files opened with the application.
+// Files imported as new notes through the main window (text, vNote, RTF, our
+// own note body files and older saved-notes files, from the File menu and
+// drops on the list), and the open note exported as text, RTF and vNote.
 #include "interchange/ForkBuilder.h"
 #include "interchange/Rtf.h"
 #include "interchange/VNote.h"
@@ -189,4 +189,34 @@ TEST_F(Import, FileMenuImportsThePanelsChoice)
     EXPECT_FALSE(w->menuAction(QStringLiteral("FileImportAsNewNote"), 0));
     EXPECT_EQ(w->ListBox1->ListCount(), 2);
     EXPECT_EQ(editorText(), QStringLiteral("chosen"));
+}
+
+TEST_F(Import, ExportsWriteWhatTheEditorHoldsUnderTheProposedNames)
+{
+    w->ListBox1->setCell(0, NoteRow::Name, QStringLiteral("Plans/2026"));
+    w->Field1->setPlainText(QStringLiteral("first\n\tsecond = \u00A35"));
+    const QString text = files.filePath(QStringLiteral("out.txt"));
+    const QString rtf = files.filePath(QStringLiteral("out.rtf"));
+    const QString vnt = files.filePath(QStringLiteral("out.vnt"));
+    for (const QString &answer : {text, rtf, vnt})
+        services().savePanelAnswers.push_back(answer);
+    services().savePanelDefaults.clear();
+    EXPECT_FALSE(w->menuAction(QStringLiteral("FileExportAsText"), 0));
+    EXPECT_FALSE(w->menuAction(QStringLiteral("FileExportAsRTF"), 0));
+    EXPECT_FALSE(w->menuAction(QStringLiteral("FileExportAsvNote"), 0));
+    // A "/" in the name never points the panel into another folder.
+    EXPECT_EQ(services().savePanelDefaults,
+              QStringList({QStringLiteral("Plans-2026.txt"), QStringLiteral("Plans-2026.rtf"), QStringLiteral("Plans-2026.vnt")}));
+    EXPECT_EQ(testenv::readFile(text), QByteArray("first\n\tsecond = \xC2\xA3" "5"));
+    EXPECT_EQ(store::plainTextOf(interchange::styledTextFromRtf(testenv::readFile(rtf))),
+              QStringLiteral("first\r\tsecond = \u00A35"));
+    EXPECT_EQ(testenv::readFile(vnt),
+              QByteArray("BEGIN:VNOTE\nBODY;ENCODING=QUOTED-PRINTABLE:first=0A second = =A35\nEND:VNOTE\n\n"));
+    // Exporting saves nothing: the note's body file is as it was.
+    EXPECT_NE(store::plainTextOf(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1"))).value_or(store::StyledText())),
+              QStringLiteral("first\r\tsecond = \u00A35"));
+
+    // Cancelling writes nothing.
+    w->mExportAsRTF();
+    EXPECT_EQ(services().savePanelDefaults.size(), 4);
 }
