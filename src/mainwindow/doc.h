@@ -224,6 +224,12 @@ public:
     bool _FileExportAsRTF_Action();
     bool _FileExportAsvNote_Action();
 
+    // ---- mail and browser hand-offs (doc_handoff.cpp) ----
+    void mEmailTheNote();
+    void mShowSelectionAsURL();
+    bool _FileSendAsEmail_Action();
+    bool _FileOpenURL_Action();
+
     static const QString kNoteNotTrashedMessage;
 
 protected:

@@ -46,7 +46,7 @@ void doc::DocToolbar1_Action(ToolButton *item)
         if (ListBox1->ListCount() >= 1)
             closecurrentnote();
     } else if (is("Emailnote")) {
-        // E-mail comes with the editing services.
+        mEmailTheNote();
     } else if (is("Settings")) {
         // The preferences window comes with its own work.
     }

@@ -19,6 +19,10 @@ bool doc::menuAction(const QString &name, int index)
         return _FileExportAsRTF_Action();
     if (is("FileExportAsvNote"))
         return _FileExportAsvNote_Action();
+    if (is("FileSendAsEmail"))
+        return _FileSendAsEmail_Action();
+    if (is("FileOpenURL"))
+        return _FileOpenURL_Action();
     return noteStoreMenuAction(name, index);
 }
 

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -219,4 +220,28 @@ TEST_F(Import, ExportsWriteWhatTheEditorHoldsUnderTheProposedNames)
     // Cancelling writes nothing.
     w->mExportAsRTF();
     EXPECT_EQ(services().savePanelDefaults.size(), 4);
+}
+
+TEST_F(Import, MailAndSelectionHandOffs)
+{
+    w->ListBox1->setCell(0, NoteRow::Name, QStringLiteral("Caf\u00E9 & more"));
+    w->Field1->setPlainText(QStringLiteral("line one\n\tcc=x&y"));
+    services().urls.clear();
+    EXPECT_FALSE(w->menuAction(QStringLiteral("FileSendAsEmail"), 0));
+    ASSERT_EQ(services().urls.size(), 1);
+    EXPECT_EQ(services().urls[0], QStringLiteral("mailto:?subject=Caf%C3%A9%20%26%20more&body=line%20one%0d%20cc%3Dx%26y"));
+
+    // No selection: a beep and the message, nothing opened.
+    EXPECT_FALSE(w->menuAction(QStringLiteral("FileOpenURL"), 0));
+    EXPECT_EQ(services().beeps, 1);
+    EXPECT_EQ(services().messages, QStringList{QStringLiteral("Please select the text to be used as the URL.")});
+    EXPECT_EQ(services().urls.size(), 1);
+
+    w->Field1->setPlainText(QStringLiteral("see www.example.org now"));
+    QTextCursor c = w->Field1->textCursor();
+    c.setPosition(4);
+    c.setPosition(19, QTextCursor::KeepAnchor);
+    w->Field1->setTextCursor(c);
+    EXPECT_FALSE(w->menuAction(QStringLiteral("FileOpenURL"), 0));
+    EXPECT_EQ(services().urls.last(), QStringLiteral("http://www.example.org"));
 }
