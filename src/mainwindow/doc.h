@@ -230,6 +230,12 @@ public:
     bool _FileSendAsEmail_Action();
     bool _FileOpenURL_Action();
 
+    // ---- printing (doc_print.cpp) ----
+    // Prints the editor's styled text, all of it in black when the print
+    // mode is "printinblack" (case ignored), else in its own colours.
+    void print();
+    bool _FilePrint_Action();
+
     static const QString kNoteNotTrashedMessage;
 
 protected:

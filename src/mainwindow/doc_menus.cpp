@@ -23,6 +23,8 @@ bool doc::menuAction(const QString &name, int index)
         return _FileSendAsEmail_Action();
     if (is("FileOpenURL"))
         return _FileOpenURL_Action();
+    if (is("FilePrint"))
+        return _FilePrint_Action();
     return noteStoreMenuAction(name, index);
 }
 
