@@ -2,6 +2,7 @@
 
 #include "interchange/LegacyNotes.h"
 #include "store/NoteBody.h"
+#include "store/NoteIndexFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,14 +41,17 @@ QList<LegacyNote> readOlderNotes(const QString &folder, const QString &today,
 std::vector<store::NoteRow> convertOlderNotes(const QString &noteFolder, const QString &todayLongDate,
                                               const std::function<void(const QString &)> &message)
 {
-    const QList<LegacyNote> notes = readOlderNotes(noteFolder, todayLongDate, message);
     std::vector<store::NoteRow> rows;
+    const QStringList names =
+        QDir(noteFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names)
+        if (store::isUsableNoteNumber(name) && QFileInfo(QDir(noteFolder).filePath(name)).isFile())
+            return rows; // converted before
+    const QList<LegacyNote> notes = readOlderNotes(noteFolder, todayLongDate, message);
     if (notes.isEmpty())
         return rows;
 
-    // One listing of the folder, then the lowest free numbers in turn.
-    const QStringList names =
-        QDir(noteFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // The lowest free numbers in turn.
     QSet<QString> taken(names.cbegin(), names.cend());
     qint64 next = 1;
     rows.reserve(size_t(notes.size()));
@@ -68,6 +72,16 @@ std::vector<store::NoteRow> convertOlderNotes(const QString &noteFolder, const Q
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+QString convertedWithoutIndexMessage(const std::vector<store::NoteRow> &rows)
+{
+    QString text = QStringLiteral("The notes of an older version were converted, but the note list could not be "
+                                  "saved; they will not be converted again. Their texts are kept in these files "
+                                  "of the note folder:");
+    for (const store::NoteRow &row : rows)
+        text += QLatin1Char('\n') + row.noteNumber() + QStringLiteral(": ") + row.name();
+    return text;
 }
 
 } // namespace interchange

@@ -117,6 +117,8 @@ void doc::loadlistbox()
     ListBox1->setRows(std::move(load.rows));
     if (load.numbersRepaired)
         platform::services().msgBox(store::kNoteNumbersRepairedMessage);
+    if (load.convertedWithoutIndex)
+        platform::services().msgBox(interchange::convertedWithoutIndexMessage(ListBox1->rows()));
     if (load.blankNoteAdded) {
         setselectiontofavorite();
         LoadNote(0, false);

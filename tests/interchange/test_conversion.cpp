@@ -77,8 +77,8 @@ TEST_F(OlderNotes, SavedNotesFileFirstWithItsNotice)
                                 {6001, ""}})));
     // The notes file would give other notes: it is not read.
     put(kLegacyNotesFileName, QByteArray(), companion(buildStrFork({{0, "Other"}, {1000, "x"}, {4000, "a"}}), "TEXT"));
-    // A note number already taken by some file in the folder is passed over.
-    testenv::writeFile(folder + "/1", "taken");
+    // A note number already taken by some item in the folder is passed over.
+    QDir(folder).mkdir(QStringLiteral("1"));
 
     const std::vector<NoteRow> rows = convert();
     EXPECT_EQ(messages, QStringList{kLegacyImportMessage});
@@ -94,7 +94,27 @@ TEST_F(OlderNotes, SavedNotesFileFirstWithItsNotice)
     EXPECT_EQ(rows[1].cell[NoteRow::DateCreated], kToday);
     EXPECT_EQ(body(QStringLiteral("2")), store::StyledText({run(QStringLiteral("one"), true)}));
     EXPECT_EQ(body(QStringLiteral("3")), store::StyledText({run(QStringLiteral("two"))}));
-    EXPECT_EQ(testenv::readFile(folder + "/1"), "taken");
+}
+
+TEST_F(OlderNotes, NotConvertedAgainOverBodyFilesOfAnEarlierConversion)
+{
+    put(kLegacySavedNotesFileName, QByteArray(), companion(buildStrFork({{0, "First"}, {1000, "{\\rtf1 one}"}})));
+    testenv::writeFile(folder + "/7", store::encodeNoteBody({run(QStringLiteral("converted before"))}));
+    EXPECT_TRUE(convert().empty());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("._Tessaline Saved Notes"), QStringLiteral("7"),
+                                                                            QStringLiteral("Tessaline Saved Notes")}));
+}
+
+TEST_F(OlderNotes, MessageListsWhatWentWhere)
+{
+    std::vector<NoteRow> rows(2);
+    rows[0].name() = QStringLiteral("Shopping");
+    rows[0].noteNumber() = QStringLiteral("1");
+    rows[1].name() = QStringLiteral("Work");
+    rows[1].noteNumber() = QStringLiteral("2");
+    const QString text = convertedWithoutIndexMessage(rows);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("note folder:\n1: Shopping\n2: Work"))) << text.toStdString();
 }
 
 TEST_F(OlderNotes, EmptySavedNotesFileFallsBackToTheNotesFileThenNoteFiles)

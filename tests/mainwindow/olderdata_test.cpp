@@ -12,6 +12,7 @@
 #include "shell/SharedParts.h"
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
+#include "store/EditorText.h"
 #include "store/SettingsFile.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnv.h"
@@ -41,6 +42,19 @@ void writeWithFork(const QString &name, const QMap<int, QByteArray> &strings)
     testenv::writeFile(olderFile("._" + name),
                        platform::buildAppleDouble({{platform::kAppleDoubleResourceFork, forkbuilder::buildStrFork(strings)}}));
 }
+
+// Lets the note index file not be written: when the conversion's notice
+// shows, a folder takes the index file's place.
+class IndexBlockingServices : public RecordingServices
+{
+public:
+    void msgBox(const QString &text) override
+    {
+        RecordingServices::msgBox(text);
+        if (text == interchange::kLegacyImportMessage)
+            QDir().mkpath(platform::preferencesFolder() + "/" + store::kNoteIndexFileName + "/blocked");
+    }
+};
 
 class OlderData : public ::testing::Test
 {
@@ -101,4 +115,44 @@ TEST_F(OlderData, FirstStartConvertsOlderNotesAndSettingsOnce)
     EXPECT_EQ(w->ListBox1->ListCount(), 3);
     EXPECT_EQ(w->settings.LabelName1, QStringLiteral("Work"));
     w.reset();
+}
+
+TEST_F(OlderData, AnIndexThatCannotBeWrittenIsReportedOnceAndNothingIsConvertedTwice)
+{
+    QMap<int, QByteArray> notes;
+    for (int i = 0; i < 2; ++i) {
+        notes.insert(i, "Note " + QByteArray::number(i + 1));
+        notes.insert(1000 + i, "{\\rtf1 text " + QByteArray::number(i + 1) + "}");
+        for (int k = 3; k <= 6; ++k)
+            notes.insert(k * 1000 + i, "");
+    }
+    writeWithFork(interchange::kLegacySavedNotesFileName, notes);
+    auto owned = std::make_unique<IndexBlockingServices>();
+    IndexBlockingServices *services = owned.get();
+    platform::installServices(std::move(owned));
+
+    auto w = std::make_unique<doc>();
+    // Beside the settings store's own messages about the file, one message
+    // says which note went into which file.
+    ASSERT_FALSE(services->messages.isEmpty());
+    EXPECT_EQ(services->messages.first(), interchange::kLegacyImportMessage);
+    EXPECT_EQ(services->messages.filter(QStringLiteral("will not be converted again")).size(), 1);
+    EXPECT_EQ(services->messages.last().section(QLatin1Char('\n'), 1), QStringLiteral("1: Note 1\n2: Note 2"));
+    EXPECT_EQ(w->ListBox1->ListCount(), 2);
+    EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::Name), QStringLiteral("Note 2"));
+    w.reset();
+
+    // The next start (the index still missing) converts nothing again; the
+    // converted body files stay.
+    QDir(platform::preferencesFolder() + "/" + store::kNoteIndexFileName).removeRecursively();
+    services->messages.clear();
+    w = std::make_unique<doc>();
+    EXPECT_TRUE(services->messages.isEmpty());
+    EXPECT_EQ(w->ListBox1->ListCount(), 1);
+    for (const char *number : {"1", "2"})
+        EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath(number))) << number;
+    EXPECT_EQ(store::plainTextOf(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("2"))).value_or(store::StyledText())),
+              QStringLiteral("text 2"));
+    w.reset();
+    RecordingServices::install();
 }
