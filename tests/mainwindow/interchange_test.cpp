@@ -245,3 +245,14 @@ TEST_F(Import, MailAndSelectionHandOffs)
     EXPECT_FALSE(w->menuAction(QStringLiteral("FileOpenURL"), 0));
     EXPECT_EQ(services().urls.last(), QStringLiteral("http://www.example.org"));
 }
+
+TEST_F(Import, AbbreviatedNamesKeepOnlyWhatXmlCanHold)
+{
+    w->settings.pUseAbbreviatedNoteAsName = true;
+    w->Field1->setPlainText(QStringLiteral("\x01\x1b" "Plan\tA"));
+    ASSERT_TRUE(w->closecurrentnote());
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), QStringLiteral("Plan\tA"));
+    w->Field1->setPlainText(QStringLiteral("\x02"));
+    ASSERT_TRUE(w->closecurrentnote());
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), QStringLiteral("Untitled Note"));
+}
