@@ -132,6 +132,18 @@ bool endsText(char c)
     return table[quint8(c)];
 }
 
+// Printable ASCII other than RTF's three special characters.
+bool isPlainText(char c)
+{
+    static constexpr auto table = [] {
+        std::array<bool, 256> t{};
+        for (int b = 0x20; b < 0x7F; ++b)
+            t[size_t(b)] = b != '{' && b != '}' && b != '\\';
+        return t;
+    }();
+    return table[quint8(c)];
+}
+
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -208,6 +220,7 @@ private:
     void controlSymbol(char c);
     void put(char16_t c);
     void emitText(const char *begin, const char *end);
+    void appendText(QLatin1StringView text); // ASCII text of the note
     void finishFontEntry();
     void flush();
     QChar codePageChar(quint8 byte) const
@@ -316,6 +329,17 @@ StyledText RtfReader::read()
         } else if (c == '\r' || c == '\n' || c == '\0') {
             ++m_pos;
         } else {
+            // The common case first: plain ASCII text of the note.
+            if (m_ignoredDepth == 0 && m_pendingSkip == 0 && !m_stack.empty()
+                && state().destination == Destination::Text) {
+                const qsizetype start = m_pos;
+                while (m_pos < size && isPlainText(data[m_pos]))
+                    ++m_pos;
+                if (m_pos > start) {
+                    appendText(QLatin1StringView(data + start, m_pos - start));
+                    continue;
+                }
+            }
             const qsizetype start = m_pos;
             while (m_pos < size && !endsText(data[m_pos]))
                 ++m_pos;
@@ -333,6 +357,17 @@ StyledText RtfReader::read()
             m_runs.removeLast();
     }
     return m_runs;
+}
+
+void RtfReader::appendText(QLatin1StringView text)
+{
+    if (!m_runText.isEmpty() && !sameStyle(m_runStyle, state()))
+        flush();
+    if (m_runText.isEmpty()) {
+        m_runStyle = state();
+        m_runText.reserve(std::max<qsizetype>(128, text.size()));
+    }
+    m_runText.append(text);
 }
 
 void RtfReader::emitText(const char *begin, const char *end)
@@ -363,13 +398,7 @@ void RtfReader::emitText(const char *begin, const char *end)
         while (ascii < end && quint8(*ascii) >= 0x20 && quint8(*ascii) < 0x80)
             ++ascii;
         if (ascii > p) {
-            if (!m_runText.isEmpty() && !sameStyle(m_runStyle, state()))
-                flush();
-            if (m_runText.isEmpty()) {
-                m_runStyle = state();
-                m_runText.reserve(std::max<qsizetype>(128, ascii - p));
-            }
-            m_runText.append(QLatin1StringView(p, ascii - p));
+            appendText(QLatin1StringView(p, ascii - p));
             p = ascii;
         }
     }
