@@ -631,21 +631,7 @@ void RtfReader::controlWord(QByteArrayView word, bool hasParam, qint64 param)
             m_green = component, m_colorGiven = true;
         else if (word == "blue")
             m_blue = component, m_colorGiven = true;
-    } else if (word == "par") {
-        put(u'\r');
-    } else if (word == "f") {
-        s.font = value;
-    } else if (word == "fs") {
-        s.halfPoints = hasParam ? value : kDefaultHalfPoints;
-    } else if (word == "cf") {
-        s.color = value;
-    } else if (word == "b") {
-        s.bold = on;
-    } else if (word == "i") {
-        s.italic = on;
-    } else if (word == "ulnone") {
-        s.underline = false;
-    } else if (isUnderlineWord(word)) {
+    } else if (isUnderlineWord(word)) { // the other kinds of underline
         s.underline = on;
     } else if (const char16_t c = characterWord(word)) {
         put(c);
