@@ -246,7 +246,7 @@ TEST_F(Import, MailAndSelectionHandOffs)
     EXPECT_EQ(services().urls.last(), QStringLiteral("http://www.example.org"));
 }
 
-TEST_F(Import, AbbreviatedNamesKeepOnlyWhatXmlCanHold)
+TEST_F(Import, AbbreviatedAndRenamedNamesKeepOnlyWhatXmlCanHold)
 {
     w->settings.pUseAbbreviatedNoteAsName = true;
     w->Field1->setPlainText(QStringLiteral("\x01\x1b" "Plan\tA"));
@@ -255,4 +255,9 @@ TEST_F(Import, AbbreviatedNamesKeepOnlyWhatXmlCanHold)
     w->Field1->setPlainText(QStringLiteral("\x02"));
     ASSERT_TRUE(w->closecurrentnote());
     EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), QStringLiteral("Untitled Note"));
+
+    // Renamed in place.
+    QAbstractItemModel *model = w->ListBox1->model();
+    ASSERT_TRUE(model->setData(model->index(0, 0), QStringLiteral("New\x0b name\uFFFF"), Qt::EditRole));
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), QStringLiteral("New name"));
 }
