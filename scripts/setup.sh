@@ -19,6 +19,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libplist-utils libplist-dev python3
   clang libclang-rt-dev
+  poppler-utils
 )
 
 # Seconds to wait for another apt or dpkg run to let go of its lock.

@@ -1,5 +1,6 @@
 #include "mainwindow/NoteListBox.h"
 
+#include "interchange/ImportFile.h"
 #include "platform/FileTypes.h"
 #include "platform/Text.h"
 
@@ -36,7 +37,8 @@ bool NoteListModel::setData(const QModelIndex &index, const QVariant &value, int
 {
     if (role != Qt::EditRole || !index.isValid() || index.row() >= int(m_rows.size()))
         return false;
-    setCell(index.row(), store::NoteRow::Name, value.toString());
+    // A name typed in place keeps only what the note index (XML) can hold.
+    setCell(index.row(), store::NoteRow::Name, interchange::xmlSafeNoteName(value.toString()));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "mainwindow/OpenNote.h"
 
+#include "interchange/ImportFile.h"
 #include "mainwindow/DocFonts.h"
 #include "mainwindow/EditorSelection.h"
 #include "mainwindow/NoteListBox.h"
@@ -113,8 +114,11 @@ bool OpenNote::save(Moment moment)
         const QString text = w.Field1->toPlainText();
         const int caret = store::characterPosition(text, w.Field1->textCursor().selectionStart());
         w.ListBox1->setCell(r, NoteRow::Caret, platform::Str(caret));
-        if (w.settings.pUseAbbreviatedNoteAsName)
-            w.ListBox1->setCell(r, NoteRow::Name, store::abbreviatedNoteName(store::plainTextOf(runs)));
+        if (w.settings.pUseAbbreviatedNoteAsName) {
+            // Only what the note index (XML) can hold goes into the name.
+            const QString name = interchange::xmlSafeNoteName(store::abbreviatedNoteName(store::plainTextOf(runs)));
+            w.ListBox1->setCell(r, NoteRow::Name, name.isEmpty() ? store::kUntitledNote : name);
+        }
     }
     if (number <= 0 && !found)
         return true;

@@ -248,6 +248,30 @@ public:
     // The Update Available sheet on this window, offering `productURL`.
     void showUpdateAvailableSheet(const QString &productURL);
 
+    // ---- importing files as new notes (doc_import.cpp) ----
+    void mImport481NotesFromUserSelectedFile(const QString &path);
+    bool _FileImportAsNewNote_Action();
+
+    // ---- exporting the open note (doc_export.cpp) ----
+    void mExportAsText();
+    void mExportAsRTF();
+    void mExportAsVNote();
+    bool _FileExportAsText_Action();
+    bool _FileExportAsRTF_Action();
+    bool _FileExportAsvNote_Action();
+
+    // ---- mail and browser hand-offs (doc_handoff.cpp) ----
+    void mEmailTheNote();
+    void mShowSelectionAsURL();
+    bool _FileSendAsEmail_Action();
+    bool _FileOpenURL_Action();
+
+    // ---- printing (doc_print.cpp) ----
+    // Prints the editor's styled text, all of it in black when the print
+    // mode is "printinblack" (case ignored), else in its own colours.
+    void print();
+    bool _FilePrint_Action();
+
     static const QString kNoteNotTrashedMessage;
 
 protected:

@@ -41,14 +41,14 @@ void doc::DocToolbar1_Action(ToolButton *item)
     } else if (is("NoteInfo")) {
         // The note information sheet comes with the note store's sheets.
     } else if (is("PrintNote")) {
-        // Printing comes with the editing services.
+        print();
     } else if (is("iPodTransfer")) {
         // The iPod window reads the saved body file, so the open note is saved first.
         if (ListBox1->ListCount() >= 1)
             closecurrentnote();
         platform::openWindow(QStringLiteral("ipodexportwin"), this);
     } else if (is("Emailnote")) {
-        // E-mail comes with the editing services.
+        mEmailTheNote();
     } else if (is("Settings")) {
         // The preferences window comes with its own work.
     }

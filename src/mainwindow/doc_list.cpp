@@ -166,8 +166,3 @@ bool doc::Rectangle1_MouseDown(int, int)
     // The note information sheet comes with the note store's sheets.
     return false;
 }
-
-void doc::importasnewnote(const QString &path)
-{
-    Q_UNUSED(path); // importing comes with the editing services
-}

@@ -11,10 +11,28 @@ using store::NoteRow;
 
 bool doc::menuAction(const QString &name, int index)
 {
-    if (platform::textEquals(name, QStringLiteral("fileexportNotesToiPod"))) {
-        _fileexportNotesToiPod_Action();
-        return true;
-    }
+    // Commands of the interchange and the iPod window; the handlers report
+    // the command as not handled, but this window has run it.
+    struct Command
+    {
+        const char *name;
+        bool (doc::*handler)();
+    };
+    static const Command commands[] = {
+        {"FileImportAsNewNote", &doc::_FileImportAsNewNote_Action},
+        {"FileExportAsText", &doc::_FileExportAsText_Action},
+        {"FileExportAsRTF", &doc::_FileExportAsRTF_Action},
+        {"FileExportAsvNote", &doc::_FileExportAsvNote_Action},
+        {"FileSendAsEmail", &doc::_FileSendAsEmail_Action},
+        {"FileOpenURL", &doc::_FileOpenURL_Action},
+        {"FilePrint", &doc::_FilePrint_Action},
+        {"fileexportNotesToiPod", &doc::_fileexportNotesToiPod_Action},
+    };
+    for (const Command &c : commands)
+        if (platform::textEquals(name, QLatin1String(c.name))) {
+            (this->*c.handler)();
+            return true;
+        }
     return noteStoreMenuAction(name, index) || editingMenuAction(name, index);
 }
 

@@ -7,6 +7,10 @@
 #include "mainwindow/NoteIndexWriter.h"
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/OpenNote.h"
+#include "interchange/LegacySettings.h"
+#include "interchange/OlderNotesConversion.h"
+#include "platform/Dates.h"
+#include "platform/Folders.h"
 #include "platform/Menus.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -115,6 +119,8 @@ void doc::loadlistbox()
     ListBox1->setRows(std::move(load.rows));
     if (load.numbersRepaired)
         platform::services().msgBox(store::kNoteNumbersRepairedMessage);
+    if (load.convertedWithoutIndex)
+        platform::services().msgBox(interchange::convertedWithoutIndexMessage(ListBox1->rows()));
     if (load.blankNoteAdded) {
         setselectiontofavorite();
         LoadNote(0, false);
@@ -183,9 +189,43 @@ void doc::writetoprefsfile()
 
 // ---- call points of later work ----
 
-void doc::ImportFrom481StylePrefs() {}
+namespace {
+
+// The note folder as older versions left it; not created when missing.
+QString olderNoteFolder()
+{
+    const QString base = platform::preferencesFolder();
+    return base.isEmpty() ? QString() : base + QLatin1Char('/') + store::kNoteFolderName;
+}
+
+} // namespace
+
+void doc::ImportFrom481StylePrefs()
+{
+    const QString folder = olderNoteFolder();
+    if (folder.isEmpty())
+        return;
+    const auto fork = interchange::openResourceFork(folder + QLatin1Char('/') + interchange::kLegacyPreferencesFileName);
+    if (!fork)
+        return;
+    // As for the settings file: what the older file lacks keeps the window's
+    // current bounds, list width and text size.
+    const QRect now = geometry();
+    settings.windowLeft = now.left();
+    settings.windowTop = now.top();
+    settings.windowWidth = now.width();
+    settings.windowHeight = now.height();
+    settings.listBoxWidth = ListBox1->width();
+    settings.listBoxTextSize = ListBox1->textSize();
+    interchange::applyLegacySettings(*fork, settings);
+    setGeometry(storedWindowBounds(settings.windowLeft, settings.windowTop, settings.windowWidth,
+                                   settings.windowHeight));
+    setListWidth(std::clamp(settings.listBoxWidth, 0, kLargestWindowCoordinate));
+    ListBox1->setTextSize(std::clamp(settings.listBoxTextSize, 0, kLargestListTextSize));
+}
 
 std::vector<store::NoteRow> doc::convertOlderNotes()
 {
-    return {};
+    return interchange::convertOlderNotes(olderNoteFolder(), platform::longDate(platform::currentDateTime().date()),
+                                          [](const QString &text) { platform::services().msgBox(text); });
 }

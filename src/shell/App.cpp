@@ -76,7 +76,8 @@ QString app::ShortVersion()
 
 void app::Event_OpenDocument(const QString &path)
 {
-    Q_UNUSED(path);
+    if (doc *w = platform::SharedWindow<doc>::existing())
+        w->importasnewnote(path);
 }
 
 void app::Event_Open()

@@ -200,6 +200,7 @@ NoteListLoad readNoteList(XMLPreferences &prefs, const OlderNotesConversion &con
         load.rows = readNoteIndexFile(prefs);
         return load;
     }
+    load.convertedWithoutIndex = true;
     for (const NoteRow &old : legacy) {
         NoteRow row;
         for (const IndexKey &k : kNoteKeys)

@@ -59,6 +59,10 @@ struct NoteListLoad
     // file was rewritten with them: the caller shows
     // kNoteNumbersRepairedMessage once.
     bool numbersRepaired = false;
+    // Older versions' notes were converted but the note index file could not
+    // be written: the rows are used as they are, and the caller tells the
+    // user once which notes were converted into which files.
+    bool convertedWithoutIndex = false;
 };
 
 // Fills the note list at start-up: from the note index file when there is

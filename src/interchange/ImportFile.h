@@ -1,0 +1,50 @@
+// Any file handed to the program as a new note: what kind of content it
+// holds and that content, read from a regular file of sane size only (a FIFO
+// or a device would block the reader).
+#pragma once
+
+#include "store/StyleRun.h"
+
+#include <QString>
+#include <optional>
+
+namespace interchange {
+
+enum class ImportKind {
+    LegacySavedNotes, // an older version's saved-notes file ("pref/tsln"): all its notes
+    NoteBodyFile,     // one of our own note body files ("TSLN/NOTEDATA")
+    VNote,            // a name ending in ".vnt"
+    Rtf,              // Mac type "R*ch" or a name ending in ".rtf"
+    Text,             // anything else, read as text
+};
+
+// The first kind that matches, in the order above (names compared without
+// regard to case).
+ImportKind importKindOf(const QString &path);
+
+// The imported content: styled runs for note body files and RTF (fonts as
+// stored, not mapped), plain text for vNote (decoded) and text files. Nothing
+// when the file cannot be read; a damaged note body file gives no runs.
+struct ImportedContent
+{
+    bool styled = false;
+    store::StyledText runs; // when styled
+    QString text;           // when not styled
+};
+std::optional<ImportedContent> readImportedContent(const QString &path, ImportKind kind);
+
+// A note name as the note index can hold it: characters XML 1.0 cannot
+// carry (control characters other than tab, line feed and carriage return,
+// lone surrogates, U+FFFE and U+FFFF) are left out.
+QString xmlSafeNoteName(const QString &name);
+
+} // namespace interchange
+
+namespace interchange {
+
+// The name an export proposes: the note's name and the extension, the name
+// unchanged but for a "/" (which would point into another folder), written
+// as "-", and NUL, left out.
+QString exportFileName(const QString &noteName, const QString &extension);
+
+} // namespace interchange

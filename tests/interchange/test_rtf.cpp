@@ -1,0 +1,226 @@
+// RTF: our writer's output read back by our reader, the common subset other
+// word processors write, damage that must not hurt, and LibreOffice (when
+// installed) reading what we write and writing what we read.
+#include "interchange/Rtf.h"
+
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace interchange;
+using store::rgb;
+using store::StyledText;
+using store::StyleRun;
+
+namespace {
+
+StyleRun run(const QString &text, bool b = false, bool i = false, bool u = false, int size = 12,
+             store::Rgb color = rgb(0, 0, 0), const QString &font = QString())
+{
+    StyleRun r;
+    r.text = text;
+    r.bold = b;
+    r.italic = i;
+    r.underline = u;
+    r.size = size;
+    r.color = color;
+    r.font = font;
+    return r;
+}
+
+std::string describe(const StyledText &runs)
+{
+    std::string out;
+    for (const StyleRun &r : runs)
+        out += "[" + std::string(r.bold ? "b" : "") + (r.italic ? "i" : "") + (r.underline ? "u" : "") + " "
+               + std::to_string(r.size) + " #" + QString::number(r.color & 0xFFFFFF, 16).toStdString() + " '"
+               + r.font.toStdString() + "' \"" + QString(r.text).replace(QLatin1Char('\r'), QLatin1String("\\r")).toStdString()
+               + "\"]";
+    return out;
+}
+
+QString textOf(const StyledText &runs)
+{
+    QString text;
+    for (const StyleRun &r : runs)
+        text += r.text;
+    return text;
+}
+
+} // namespace
+
+TEST(Rtf, OwnOutputReadsBackRunForRun)
+{
+    const QList<StyledText> cases = {
+        {},
+        {run(QStringLiteral("plain"))},
+        {run(QStringLiteral("Bold "), true), run(QStringLiteral("italic "), false, true),
+         run(QStringLiteral("under"), false, false, true), run(QStringLiteral(" all"), true, true, true)},
+        {run(QStringLiteral("big red"), false, false, false, 36, rgb(200, 10, 20), QStringLiteral("Liberation Serif")),
+         run(QStringLiteral(" small"), false, false, false, 7, rgb(0, 0, 0), QStringLiteral("DejaVu Sans")),
+         run(QStringLiteral(" default font"), false, false, false, 12, rgb(0, 0, 0))},
+        {run(QStringLiteral("odd;font{name}\\"), false, false, false, 12, rgb(1, 2, 3), QStringLiteral("A;B {C} \\ \u00C9"))},
+        {run(QStringLiteral("braces {x} back\\slash \\par not a word"))},
+        {run(QStringLiteral("\u00E9t\u00E9 \u20AC \u65E5\u672C \U0001F600 \uFFFF"))},
+        {run(QStringLiteral("para one\r\tindented\r\rafter an empty one"))},
+        {run(QStringLiteral("\rstarts and ends with breaks\r\r"))},
+        {run(QStringLiteral("ends bold\r"), true)},
+        {run(QStringLiteral("control \x01\x1F chars"))},
+        {run(QStringLiteral("huge"), false, false, false, 1638)},
+    };
+    for (const StyledText &runs : cases) {
+        const QByteArray rtf = rtfFromStyledText(runs);
+        EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+        const StyledText back = styledTextFromRtf(rtf);
+        EXPECT_EQ(back, runs) << describe(runs) << "\n  came back as\n" << describe(back) << "\n" << rtf.toStdString();
+    }
+}
+
+TEST(Rtf, EmptyRunsVanishAndEqualStylesMerge)
+{
+    const StyledText runs = {run(QString(), true), run(QStringLiteral("a")), run(QString(), false, true),
+                             run(QStringLiteral("b"))};
+    EXPECT_EQ(styledTextFromRtf(rtfFromStyledText(runs)), StyledText{run(QStringLiteral("ab"))});
+}
+
+TEST(Rtf, ReadsTheCommonSubsetOfOtherWriters)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray rtf;
+        StyledText expected;
+    };
+    const QByteArray tables = "{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Liberation Serif{\\*\\panose 02020603050405020304};}"
+                              "{\\f1\\fswiss Arial;}}{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
+    const Case cases[] = {
+        {"hand-written minimal", "{\\rtf1 Hello}", {run(QStringLiteral("Hello"))}},
+        {"paragraphs, final mark dropped", "{\\rtf1\\ansi a\\par b\\line c\\tab d\\par}",
+         {run(QStringLiteral("a\rb\rc\td"))}},
+        {"raw line ends ignored", "{\\rtf1 one\r\ntwo\\\nthree}", {run(QStringLiteral("onetwo\rthree"))}},
+        {"toggles with parameters", "{\\rtf1 \\b bold\\b0  \\i it\\i0  \\ul u\\ulnone  \\uldb dbl\\ul0 .}",
+         {run(QStringLiteral("bold"), true), run(QStringLiteral(" ")), run(QStringLiteral("it"), false, true),
+          run(QStringLiteral(" ")), run(QStringLiteral("u"), false, false, true), run(QStringLiteral(" ")),
+          run(QStringLiteral("dbl"), false, false, true), run(QStringLiteral("."))}},
+        {"underline colour is no underline", "{\\rtf1 \\ulc1 x}", {run(QStringLiteral("x"))}},
+        {"groups restore the style", "{\\rtf1 a{\\b b{\\i c}d}e}",
+         {run(QStringLiteral("a")), run(QStringLiteral("b"), true), run(QStringLiteral("c"), true, true),
+          run(QStringLiteral("d"), true), run(QStringLiteral("e"))}},
+        {"fonts, sizes, colours", "{\\rtf1\\deff1" + tables + "\\f0\\fs21\\cf1 red serif\\plain  plain\\cf2\\fs40 blue}",
+         {run(QStringLiteral("red serif"), false, false, false, 11, rgb(255, 0, 0), QStringLiteral("Liberation Serif")),
+          run(QStringLiteral(" plain"), false, false, false, 12, rgb(0, 0, 0), QStringLiteral("Arial")),
+          run(QStringLiteral("blue"), false, false, false, 20, rgb(0, 0, 255), QStringLiteral("Arial"))}},
+        {"automatic and unknown colours are black", "{\\rtf1" + tables + "\\cf0 a\\cf9 b\\f7 c}",
+         {run(QStringLiteral("abc"))}},
+        {"code page bytes", "{\\rtf1\\ansi\\ansicpg1252 caf\\'e9 \\'80 \\'93q\\'94}",
+         {run(QStringLiteral("caf\u00E9 \u20AC \u201Cq\u201D"))}},
+        {"Mac character set", "{\\rtf1\\mac caf\\'8e \\'a5}", {run(QStringLiteral("caf\u00E9 \u2022"))}},
+        {"unicode with fallbacks", "{\\rtf1\\uc1 \\u233\\'e9 \\u8364? \\uc2\\u26085\\'93\\'fa \\uc0\\u-10179\\u-8704  end}",
+         {run(QStringLiteral("\u00E9 \u20AC \u65E5 \U0001F600 end"))}},
+        {"unicode skip stops at a group end", "{\\rtf1\\uc3 {\\u233}x}", {run(QStringLiteral("\u00E9x"))}},
+        {"lone surrogate replaced", "{\\rtf1\\uc0\\u-10179 x}", {run(QStringLiteral("\uFFFDx"))}},
+        {"ignorable and skipped destinations",
+         "{\\rtf1{\\info{\\title T}{\\author A}}{\\stylesheet{\\s0 Normal;}}{\\*\\generator X;}"
+         "{\\*\\unknownthing {nested} text}{\\header H}{\\*\\bkmkstart m}shown"
+         "{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}}",
+         {run(QStringLiteral("shownlink"))}},
+        {"special characters", "{\\rtf1 \\{\\}\\\\ a\\~b\\-c\\_d\\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote}",
+         {run(QStringLiteral("{}\\ a\u00A0bc\u2011d\u2014\u2013\u2022\u2018\u2019\u201C\u201D"))}},
+        {"binary data stepped over", "{\\rtf1 a{\\pict\\bin5 }{\\}b}c}", {run(QStringLiteral("ac"))}},
+        {"binary length past the end", "{\\rtf1 a\\bin999999 xyz}", {run(QStringLiteral("a"))}},
+        {"huge numbers held", "{\\rtf1\\fs99999999999999 big\\fs-4  neg\\uc999999\\u65 x}",
+         {run(QStringLiteral("big"), false, false, false, 1638), run(QStringLiteral(" negA"))}},
+        {"unbalanced: missing end", "{\\rtf1 open {\\b bold", {run(QStringLiteral("open ")), run(QStringLiteral("bold"), true)}},
+        {"text after the document ignored", "{\\rtf1 in}out", {run(QStringLiteral("in"))}},
+        {"not RTF: the text", "just text\r\nline two", {run(QStringLiteral("just text\rline two"))}},
+        {"not RTF: NUL left out", QByteArray("a\0b\n", 4), {run(QStringLiteral("ab\r"))}},
+        {"line feed and NUL characters", "{\\rtf1\\uc0 a\\u10 b\\u0 c}", {run(QStringLiteral("a\rbc"))}},
+        {"empty", "", {}},
+        {"stray backslash at the end", "{\\rtf1 a\\", {run(QStringLiteral("a"))}},
+        {"bad hex", "{\\rtf1 a\\'zz b\\'4}", {run(QStringLiteral("azz b4"))}},
+    };
+    for (const Case &c : cases) {
+        const StyledText got = styledTextFromRtf(c.rtf);
+        EXPECT_EQ(got, c.expected) << c.name << ": " << describe(got);
+    }
+}
+
+TEST(Rtf, LibreOfficeStyleDocument)
+{
+    // The shape Writer saves: tables, a style sheet, info, page descriptions,
+    // one group per paragraph and \par closing every paragraph.
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\deff4\\adeflang1025\n"
+        "{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Times New Roman;}{\\f4\\froman\\fprq2\\fcharset0 Liberation Serif{\\*\\falt Times New Roman};}"
+        "{\\f5\\fswiss\\fprq2\\fcharset0 Liberation Sans{\\*\\falt Arial};}}\n"
+        "{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue255;\\red255\\green0\\blue0;}\n"
+        "{\\stylesheet{\\s0\\snext0\\hich\\af4\\loch\\f4\\fs24 Normal;}\n}"
+        "{\\*\\generator LibreOffice/7.4.7.2$Linux_X86_64 LibreOffice_project/40$Build-2}"
+        "{\\info{\\creatim\\yr2026\\mo3\\dy14\\hr10\\min30}{\\revtim\\yr2026\\mo3\\dy14\\hr10\\min30}}"
+        "{\\*\\userprops}\\deftab709\n\\hyphauto1\\viewscale100\n"
+        "{\\*\\pgdsctbl\n{\\pgdsc0\\pgdscuse451\\pgwsxn11906\\pghsxn16838 Default Page Style;}}\n"
+        "\\formshade{\\*\\pgdscno0}\\paperh16838\\paperw11906\\sectd\\sbknone\\pgndec\n"
+        "{\\*\\ftnsep\\chftnsep}\\pgndec\\pard\\plain \\s0\\hich\\af4\\loch\\f4\\fs24\\ql"
+        "{\\rtlch \\ltrch\\loch\\b\\fs28\\cf3 Bold red}{\\rtlch \\ltrch\\loch  and }"
+        "{\\i\\ul\\ulc0\\cf2\\loch\\f5 blue Sans \\u8364\\'80}\n"
+        "\\par \\pard\\plain \\s0\\hich\\af4\\loch\\f4\\fs24\\ql{\\loch second line}\n"
+        "\\par }";
+    const StyledText expected = {
+        run(QStringLiteral("Bold red"), true, false, false, 14, rgb(255, 0, 0), QStringLiteral("Liberation Serif")),
+        run(QStringLiteral(" and "), false, false, false, 12, rgb(0, 0, 0), QStringLiteral("Liberation Serif")),
+        run(QStringLiteral("blue Sans \u20AC"), false, true, true, 12, rgb(0, 0, 255), QStringLiteral("Liberation Sans")),
+        run(QStringLiteral("\rsecond line"), false, false, false, 12, rgb(0, 0, 0), QStringLiteral("Liberation Serif")),
+    };
+    const StyledText got = styledTextFromRtf(rtf);
+    EXPECT_EQ(got, expected) << describe(got);
+}
+
+TEST(Rtf, DamageNeverReadsOutOfBounds)
+{
+    // Deep nesting, every prefix of a real document, and long control words.
+    EXPECT_EQ(textOf(styledTextFromRtf("{\\rtf1 " + QByteArray(200000, '{') + "x" + QByteArray(200000, '}') + "y}")),
+              QStringLiteral("y"));
+    const QByteArray doc = rtfFromStyledText({run(QStringLiteral("ab\u00E9\r"), true, false, false, 14, rgb(9, 8, 7), QStringLiteral("F;1"))});
+    for (qsizetype n = 0; n <= doc.size(); ++n)
+        (void)styledTextFromRtf(doc.left(n));
+    EXPECT_EQ(textOf(styledTextFromRtf("{\\rtf1 \\" + QByteArray(100000, 'a') + " x}")), QStringLiteral("x"));
+}
+
+TEST(Rtf, LibreOfficeReadsAndWritesTheSameStyles)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: RTF interop with Writer not checked. "
+                        "Install it with: sudo apt-get install libreoffice-writer-nogui";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const StyledText runs = {
+        run(QStringLiteral("Bold "), true, false, false, 12, rgb(0, 0, 0), QStringLiteral("Liberation Serif")),
+        run(QStringLiteral("italic "), false, true, false, 14, rgb(255, 0, 0), QStringLiteral("Liberation Serif")),
+        run(QStringLiteral("under"), false, false, true, 18, rgb(0, 0, 255), QStringLiteral("Liberation Sans")),
+        run(QStringLiteral("\rcaf\u00E9 \u20AC"), false, false, false, 12, rgb(0, 128, 0), QStringLiteral("Liberation Sans")),
+    };
+    testenv::writeFile(dir.filePath(QStringLiteral("in/note.rtf")), rtfFromStyledText(runs));
+    QProcess lo;
+    lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                       QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("rtf"),
+                       QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")),
+                       dir.filePath(QStringLiteral("in/note.rtf"))});
+    ASSERT_TRUE(lo.waitForFinished(110000)) << "LibreOffice did not finish";
+    const QByteArray saved = testenv::readFile(dir.filePath(QStringLiteral("out/note.rtf")));
+    ASSERT_FALSE(saved.isEmpty()) << lo.readAllStandardError().toStdString();
+    // Writer may name the fonts its own way; text and styles must match.
+    StyledText back = styledTextFromRtf(saved);
+    StyledText expected = runs;
+    for (StyleRun &r : back)
+        r.font.clear();
+    for (StyleRun &r : expected)
+        r.font.clear();
+    EXPECT_EQ(back, expected) << describe(back) << "\n" << saved.toStdString();
+}

@@ -1,0 +1,263 @@
+// Files imported as new notes through the main window (text, vNote, RTF, our
+// own note body files and older saved-notes files, from the File menu and
+// drops on the list), and the open note exported as text, RTF and vNote.
+#include "interchange/ForkBuilder.h"
+#include "interchange/Rtf.h"
+#include "interchange/VNote.h"
+#include "mainwindow/NoteListBox.h"
+#include "mainwindow/doc.h"
+#include "platform/Dates.h"
+#include "platform/FileTypes.h"
+#include "platform/Folders.h"
+#include "platform/MacFileInfo.h"
+#include "shell/SharedParts.h"
+#include "store/EditorText.h"
+#include "store/NoteBody.h"
+#include "support/RecordingServices.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using store::NoteRow;
+
+namespace {
+
+class Import : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FileTypes::_Initialize();
+        shell::installSharedParts();
+        QDir(platform::preferencesFolder()).removeRecursively();
+        services().messages.clear();
+        services().beeps = 0;
+        ASSERT_TRUE(files.isValid());
+        w = std::make_unique<doc>();
+        ASSERT_EQ(w->ListBox1->ListCount(), 1); // the first start's blank note
+    }
+    void TearDown() override { w.reset(); }
+
+    static RecordingServices &services() { return RecordingServices::get(); }
+    QString file(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = files.filePath(name);
+        testenv::writeFile(path, bytes);
+        return path;
+    }
+    store::StyledText editorRuns() const { return store::styledTextOf(*w->Field1->document()); }
+    QString editorText() const { return store::plainTextOf(editorRuns()); }
+    int openRow() const { return w->ListBox1->ListIndex(); }
+
+    QTemporaryDir files;
+    std::unique_ptr<doc> w;
+};
+
+store::StyleRun run(const QString &text, bool bold = false, int size = 12)
+{
+    store::StyleRun r;
+    r.text = text;
+    r.bold = bold;
+    r.size = size;
+    return r;
+}
+
+} // namespace
+
+TEST_F(Import, TextFileBecomesANoteNamedAfterIt)
+{
+    w->Field1->setPlainText(QStringLiteral("typed before"));
+    w->importasnewnote(file(QStringLiteral("Meeting.txt"), "Agenda\nitem caf\xC3\xA9"));
+    ASSERT_EQ(w->ListBox1->ListCount(), 2);
+    const int r = openRow();
+    EXPECT_EQ(w->ListBox1->Cell(r, NoteRow::Name), QStringLiteral("Meeting.txt"));
+    EXPECT_EQ(w->ListBox1->Cell(r, NoteRow::NoteNumber), QStringLiteral("2"));
+    EXPECT_EQ(w->ListBox1->Cell(r, NoteRow::DateCreated), platform::longDate(platform::currentDateTime().date()));
+    EXPECT_EQ(w->ListBox1->Cell(r, NoteRow::AlarmTime), QStringLiteral("No Time"));
+    EXPECT_EQ(w->ListBox1->Cell(r, NoteRow::Category), QString());
+    EXPECT_EQ(editorText(), QStringLiteral("Agenda\ritem caf\u00E9"));
+    // The note open before was saved first.
+    EXPECT_EQ(store::plainTextOf(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1"))).value()),
+              QStringLiteral("typed before"));
+    EXPECT_EQ(services().beeps, 0);
+}
+
+TEST_F(Import, VNoteRtfAndNoteBodyFiles)
+{
+    w->importasnewnote(file(QStringLiteral("shop.VNT"), "BEGIN:VNOTE\nBODY;ENCODING=QUOTED-PRINTABLE:milk=0Ajam =A32\nEND:VNOTE\n\n"));
+    EXPECT_EQ(editorText(), QStringLiteral("\rmilk\rjam \u00A32\r\r\r"));
+
+    const store::StyledText styled = {run(QStringLiteral("Bold"), true, 18), run(QStringLiteral(" plain"))};
+    w->importasnewnote(file(QStringLiteral("letter.Rtf"), interchange::rtfFromStyledText(styled)));
+    store::StyledText got = editorRuns();
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(got[0].text, QStringLiteral("Bold"));
+    EXPECT_TRUE(got[0].bold);
+    EXPECT_EQ(got[0].size, 18);
+    EXPECT_FALSE(got[1].bold);
+
+    // Our own note body file, named like RTF: read as a note body file.
+    const QString body = file(QStringLiteral("12.rtf"), store::encodeNoteBody(styled));
+    ASSERT_TRUE(platform::writeMacCodes(body, "TsND", "TSLN"));
+    w->importasnewnote(body);
+    got = editorRuns();
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(got[0].text, QStringLiteral("Bold"));
+    EXPECT_TRUE(got[0].bold);
+    EXPECT_EQ(w->ListBox1->Cell(openRow(), NoteRow::Name), QStringLiteral("12.rtf"));
+    EXPECT_EQ(w->ListBox1->ListCount(), 4);
+}
+
+TEST_F(Import, MissingFileOnlyBeepsAndNamesAreKeptXmlSafe)
+{
+    w->importasnewnote(files.filePath(QStringLiteral("gone.txt")));
+    w->importasnewnote(QString());
+    EXPECT_EQ(services().beeps, 2);
+    EXPECT_EQ(w->ListBox1->ListCount(), 1);
+
+    w->importasnewnote(file(QStringLiteral("bad\x01name\x1b.txt"), "x"));
+    EXPECT_EQ(w->ListBox1->Cell(openRow(), NoteRow::Name), QStringLiteral("badname.txt"));
+}
+
+TEST_F(Import, KeptSortedByNameTheNewNoteLandsInItsPlace)
+{
+    w->settings.pKeepNotesSorted = QStringLiteral("Name");
+    w->importasnewnote(file(QStringLiteral("b.txt"), "b"));
+    w->importasnewnote(file(QStringLiteral("a.txt"), "a"));
+    ASSERT_EQ(w->ListBox1->ListCount(), 3);
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), QStringLiteral("a.txt"));
+    EXPECT_EQ(openRow(), 0);
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::NoteNumber), QStringLiteral("3"));
+    EXPECT_EQ(editorText(), QStringLiteral("a"));
+}
+
+TEST_F(Import, DroppedFilesEachBecomeANoteAndTheEarlierOnesAreSaved)
+{
+    w->ListBox1_DropObject({file(QStringLiteral("one.txt"), "1"), file(QStringLiteral("two.txt"), "2"),
+                            file(QStringLiteral("three"), QByteArray("\x00\x01 bytes", 8))},
+                           0);
+    ASSERT_EQ(w->ListBox1->ListCount(), 4);
+    EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath("2")));
+    EXPECT_EQ(store::plainTextOf(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("3"))).value()),
+              QStringLiteral("2"));
+    EXPECT_EQ(w->ListBox1->Cell(openRow(), NoteRow::Name), QStringLiteral("three"));
+    EXPECT_EQ(editorText(), QStringLiteral("\x01 bytes")); // a file of no text kind: its bytes as text
+}
+
+TEST_F(Import, OlderSavedNotesFileAddsEachOfItsNotes)
+{
+    QMap<int, QByteArray> notes;
+    for (int i = 0; i < 2; ++i) {
+        notes.insert(i, "Old " + QByteArray::number(i));
+        notes.insert(1000 + i, "{\\rtf1 {\\b text " + QByteArray::number(i) + "}}");
+        notes.insert(3000 + i, i == 0 ? "Monday, May 4, 1998" : "");
+        notes.insert(4000 + i, "");
+        notes.insert(5000 + i, "5");
+        notes.insert(6000 + i, "");
+    }
+    const QString path = file(QStringLiteral("Tessaline Saved Notes"), QByteArray());
+    testenv::writeFile(files.filePath(QStringLiteral("._Tessaline Saved Notes")),
+                       platform::buildAppleDouble({{platform::kAppleDoubleFinderInfo, QByteArray("prefTSLN").leftJustified(32, '\0')},
+                                                   {platform::kAppleDoubleResourceFork, forkbuilder::buildStrFork(notes)}}));
+    w->importasnewnote(path);
+    ASSERT_EQ(w->ListBox1->ListCount(), 3);
+    EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::Name), QStringLiteral("Old 0"));
+    EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::DateCreated), QStringLiteral("Monday, May 4, 1998"));
+    EXPECT_EQ(w->ListBox1->Cell(2, NoteRow::Name), QStringLiteral("Old 1"));
+    EXPECT_EQ(w->ListBox1->Cell(2, NoteRow::Category), QStringLiteral("5"));
+    EXPECT_EQ(w->ListBox1->Cell(2, NoteRow::AlarmTime), QStringLiteral("No Time"));
+    EXPECT_EQ(w->ListBox1->Cell(2, NoteRow::DateCreated), platform::longDate(platform::currentDateTime().date()));
+    EXPECT_EQ(openRow(), 2);
+    const auto saved = store::decodeNoteBody(testenv::readFile(store::noteBodyPath(w->ListBox1->Cell(1, NoteRow::NoteNumber))));
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->size(), 1);
+    EXPECT_EQ(saved->front().text, QStringLiteral("text 0"));
+    EXPECT_TRUE(saved->front().bold);
+    EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath(w->ListBox1->Cell(2, NoteRow::NoteNumber))));
+}
+
+TEST_F(Import, FileMenuImportsThePanelsChoice)
+{
+    services().openPanelAnswers.push_back(file(QStringLiteral("chosen.txt"), "chosen"));
+    EXPECT_TRUE(w->menuAction(QStringLiteral("FileImportAsNewNote"), 0));
+    EXPECT_EQ(w->ListBox1->ListCount(), 2);
+    EXPECT_EQ(editorText(), QStringLiteral("chosen"));
+}
+
+TEST_F(Import, ExportsWriteWhatTheEditorHoldsUnderTheProposedNames)
+{
+    w->ListBox1->setCell(0, NoteRow::Name, QStringLiteral("Plans/2026"));
+    w->Field1->setPlainText(QStringLiteral("first\n\tsecond = \u00A35"));
+    const QString text = files.filePath(QStringLiteral("out.txt"));
+    const QString rtf = files.filePath(QStringLiteral("out.rtf"));
+    const QString vnt = files.filePath(QStringLiteral("out.vnt"));
+    for (const QString &answer : {text, rtf, vnt})
+        services().savePanelAnswers.push_back(answer);
+    services().savePanelDefaults.clear();
+    EXPECT_TRUE(w->menuAction(QStringLiteral("FileExportAsText"), 0));
+    EXPECT_TRUE(w->menuAction(QStringLiteral("FileExportAsRTF"), 0));
+    EXPECT_TRUE(w->menuAction(QStringLiteral("FileExportAsvNote"), 0));
+    // A "/" in the name never points the panel into another folder.
+    EXPECT_EQ(services().savePanelDefaults,
+              QStringList({QStringLiteral("Plans-2026.txt"), QStringLiteral("Plans-2026.rtf"), QStringLiteral("Plans-2026.vnt")}));
+    EXPECT_EQ(testenv::readFile(text), QByteArray("first\n\tsecond = \xC2\xA3" "5"));
+    EXPECT_EQ(store::plainTextOf(interchange::styledTextFromRtf(testenv::readFile(rtf))),
+              QStringLiteral("first\r\tsecond = \u00A35"));
+    EXPECT_EQ(testenv::readFile(vnt),
+              QByteArray("BEGIN:VNOTE\nBODY;ENCODING=QUOTED-PRINTABLE:first=0A second = =A35\nEND:VNOTE\n\n"));
+    // Exporting saves nothing: the note's body file is as it was.
+    EXPECT_NE(store::plainTextOf(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1"))).value_or(store::StyledText())),
+              QStringLiteral("first\r\tsecond = \u00A35"));
+
+    // Cancelling writes nothing.
+    w->mExportAsRTF();
+    EXPECT_EQ(services().savePanelDefaults.size(), 4);
+}
+
+TEST_F(Import, MailAndSelectionHandOffs)
+{
+    w->ListBox1->setCell(0, NoteRow::Name, QStringLiteral("Caf\u00E9 & more"));
+    w->Field1->setPlainText(QStringLiteral("line one\n\tcc=x&y"));
+    services().urls.clear();
+    EXPECT_TRUE(w->menuAction(QStringLiteral("FileSendAsEmail"), 0));
+    ASSERT_EQ(services().urls.size(), 1);
+    EXPECT_EQ(services().urls[0], QStringLiteral("mailto:?subject=Caf%C3%A9%20%26%20more&body=line%20one%0d%20cc%3Dx%26y"));
+
+    // No selection: a beep and the message, nothing opened.
+    EXPECT_TRUE(w->menuAction(QStringLiteral("FileOpenURL"), 0));
+    EXPECT_EQ(services().beeps, 1);
+    EXPECT_EQ(services().messages, QStringList{QStringLiteral("Please select the text to be used as the URL.")});
+    EXPECT_EQ(services().urls.size(), 1);
+
+    w->Field1->setPlainText(QStringLiteral("see www.example.org now"));
+    QTextCursor c = w->Field1->textCursor();
+    c.setPosition(4);
+    c.setPosition(19, QTextCursor::KeepAnchor);
+    w->Field1->setTextCursor(c);
+    EXPECT_TRUE(w->menuAction(QStringLiteral("FileOpenURL"), 0));
+    EXPECT_EQ(services().urls.last(), QStringLiteral("http://www.example.org"));
+}
+
+TEST_F(Import, AbbreviatedAndRenamedNamesKeepOnlyWhatXmlCanHold)
+{
+    w->settings.pUseAbbreviatedNoteAsName = true;
+    w->Field1->setPlainText(QStringLiteral("\x01\x1b" "Plan\tA"));
+    ASSERT_TRUE(w->closecurrentnote());
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), QStringLiteral("Plan\tA"));
+    w->Field1->setPlainText(QStringLiteral("\x02"));
+    ASSERT_TRUE(w->closecurrentnote());
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), QStringLiteral("Untitled Note"));
+
+    // Renamed in place.
+    QAbstractItemModel *model = w->ListBox1->model();
+    ASSERT_TRUE(model->setData(model->index(0, 0), QStringLiteral("New\x0b name\uFFFF"), Qt::EditRole));
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), QStringLiteral("New name"));
+}

@@ -1,0 +1,158 @@
+// A first start over what older versions left in the note folder: their
+// notes become notes with body files and an index, their settings become the
+// window's, and the next start reads the new files only.
+#include "interchange/ForkBuilder.h"
+#include "interchange/LegacyNotes.h"
+#include "interchange/LegacySettings.h"
+#include "interchange/Rtf.h"
+#include "mainwindow/NoteListBox.h"
+#include "mainwindow/doc.h"
+#include "platform/Folders.h"
+#include "platform/MacFileInfo.h"
+#include "shell/SharedParts.h"
+#include "store/NoteBody.h"
+#include "store/NoteIndexFile.h"
+#include "store/EditorText.h"
+#include "store/SettingsFile.h"
+#include "support/RecordingServices.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using store::NoteRow;
+
+namespace {
+
+QString olderFile(const QString &name)
+{
+    return platform::preferencesFolder() + "/" + store::kNoteFolderName + "/" + name;
+}
+
+// The file (empty data) with its resource fork in an AppleDouble companion.
+void writeWithFork(const QString &name, const QMap<int, QByteArray> &strings)
+{
+    testenv::writeFile(olderFile(name), QByteArray());
+    testenv::writeFile(olderFile("._" + name),
+                       platform::buildAppleDouble({{platform::kAppleDoubleResourceFork, forkbuilder::buildStrFork(strings)}}));
+}
+
+// Lets the note index file not be written: when the conversion's notice
+// shows, a folder takes the index file's place.
+class IndexBlockingServices : public RecordingServices
+{
+public:
+    void msgBox(const QString &text) override
+    {
+        RecordingServices::msgBox(text);
+        if (text == interchange::kLegacyImportMessage)
+            QDir().mkpath(platform::preferencesFolder() + "/" + store::kNoteIndexFileName + "/blocked");
+    }
+};
+
+class OlderData : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        shell::installSharedParts();
+        QDir(platform::preferencesFolder()).removeRecursively();
+        RecordingServices::get().messages.clear();
+    }
+};
+
+} // namespace
+
+TEST_F(OlderData, FirstStartConvertsOlderNotesAndSettingsOnce)
+{
+    store::StyleRun bold;
+    bold.text = QStringLiteral("Groceries");
+    bold.bold = true;
+    bold.size = 14;
+    QMap<int, QByteArray> notes;
+    for (int i = 0; i < 3; ++i) {
+        notes.insert(i, "Note " + QByteArray::number(i + 1));
+        notes.insert(1000 + i, i == 0 ? interchange::rtfFromStyledText({bold}) : "{\\rtf1 plain " + QByteArray::number(i) + "}");
+        notes.insert(3000 + i, "");
+        notes.insert(4000 + i, "");
+        notes.insert(5000 + i, i == 2 ? "4" : "");
+        notes.insert(6000 + i, "");
+    }
+    writeWithFork(interchange::kLegacySavedNotesFileName, notes);
+    writeWithFork(interchange::kLegacyPreferencesFileName, {{9002, "240"}, {701, "Work"}, {9003, "True"}});
+
+    auto w = std::make_unique<doc>();
+    EXPECT_EQ(RecordingServices::get().messages, QStringList{interchange::kLegacyImportMessage});
+    ASSERT_EQ(w->ListBox1->ListCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(w->ListBox1->Cell(i, NoteRow::Name), QStringLiteral("Note %1").arg(i + 1));
+        EXPECT_EQ(w->ListBox1->Cell(i, NoteRow::NoteNumber), QString::number(i + 1));
+        EXPECT_EQ(w->ListBox1->Cell(i, NoteRow::AlarmTime), store::kNoTime);
+    }
+    EXPECT_EQ(w->ListBox1->Cell(2, NoteRow::Category), QStringLiteral("4"));
+    EXPECT_TRUE(QFileInfo::exists(platform::preferencesFolder() + "/" + store::kNoteIndexFileName));
+    EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1"))).value_or(store::StyledText()),
+              store::StyledText({bold}));
+    EXPECT_EQ(w->ListBox1->width(), 240);
+    EXPECT_EQ(w->eFindField->width(), 240);
+    EXPECT_EQ(w->settings.LabelName1, QStringLiteral("Work"));
+    EXPECT_EQ(w->settings.LabelName8, QStringLiteral("Brown"));
+    EXPECT_TRUE(w->settings.findinallnotes);
+    w->close();
+    w.reset();
+
+    // The older files stay, but the next start reads only the new ones.
+    EXPECT_TRUE(QFileInfo::exists(olderFile(interchange::kLegacySavedNotesFileName)));
+    RecordingServices::get().messages.clear();
+    w = std::make_unique<doc>();
+    EXPECT_TRUE(RecordingServices::get().messages.isEmpty());
+    EXPECT_EQ(w->ListBox1->ListCount(), 3);
+    EXPECT_EQ(w->settings.LabelName1, QStringLiteral("Work"));
+    w.reset();
+}
+
+TEST_F(OlderData, AnIndexThatCannotBeWrittenIsReportedOnceAndNothingIsConvertedTwice)
+{
+    QMap<int, QByteArray> notes;
+    for (int i = 0; i < 2; ++i) {
+        notes.insert(i, "Note " + QByteArray::number(i + 1));
+        notes.insert(1000 + i, "{\\rtf1 text " + QByteArray::number(i + 1) + "}");
+        for (int k = 3; k <= 6; ++k)
+            notes.insert(k * 1000 + i, "");
+    }
+    writeWithFork(interchange::kLegacySavedNotesFileName, notes);
+    auto owned = std::make_unique<IndexBlockingServices>();
+    IndexBlockingServices *services = owned.get();
+    platform::installServices(std::move(owned));
+
+    auto w = std::make_unique<doc>();
+    // Beside the settings store's own messages about the file, one message
+    // says which note went into which file.
+    ASSERT_FALSE(services->messages.isEmpty());
+    EXPECT_EQ(services->messages.first(), interchange::kLegacyImportMessage);
+    EXPECT_EQ(services->messages.filter(QStringLiteral("will not be converted again")).size(), 1);
+    EXPECT_EQ(services->messages.last().section(QLatin1Char('\n'), 1), QStringLiteral("1: Note 1\n2: Note 2"));
+    EXPECT_EQ(w->ListBox1->ListCount(), 2);
+    EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::Name), QStringLiteral("Note 2"));
+    w.reset();
+
+    // The next start (the index still missing) converts nothing again; the
+    // converted body files stay.
+    QDir(platform::preferencesFolder() + "/" + store::kNoteIndexFileName).removeRecursively();
+    services->messages.clear();
+    w = std::make_unique<doc>();
+    EXPECT_TRUE(services->messages.isEmpty());
+    EXPECT_EQ(w->ListBox1->ListCount(), 1);
+    for (const char *number : {"1", "2"})
+        EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath(number))) << number;
+    EXPECT_EQ(store::plainTextOf(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("2"))).value_or(store::StyledText())),
+              QStringLiteral("text 2"));
+    w.reset();
+    RecordingServices::install();
+}
