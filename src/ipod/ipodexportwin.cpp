@@ -1,5 +1,6 @@
 #include "ipod/ipodexportwin.h"
 
+#include "interchange/ImportFile.h"
 #include "ipod/Ejector.h"
 #include "ipod/IpodNames.h"
 #include "ipod/IpodNotes.h"
@@ -472,7 +473,7 @@ void ipodexportwin::bImporttoMac_Action()
     };
     resort();
     const int r = store::findJustAddedRow(list->rows());
-    list->setCell(r, NoteRow::Name, ipod::noteNameForFile(item->text(0)));
+    list->setCell(r, NoteRow::Name, interchange::xmlSafeNoteName(ipod::noteNameForFile(item->text(0))));
     list->setCell(r, NoteRow::NoteNumber, m_main->mAssignNewFileName());
     list->setCell(r, NoteRow::DateCreated, platform::longDate(now.date()));
     list->setCell(r, NoteRow::AlarmTime, store::kNoTime);

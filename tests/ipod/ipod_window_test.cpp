@@ -435,6 +435,18 @@ TEST_F(IpodWindow, CopyingIntoTheListAddsANoteWithItsOwnNumberAndBody)
     EXPECT_TRUE(QFileInfo::exists(pod + "/Notes/Mango")) << "the iPod file stays";
 }
 
+TEST_F(IpodWindow, ANameCopiedIntoTheListHoldsOnlyWhatTheNoteIndexCanStore)
+{
+    setNotes({{"Apple", "a"}});
+    const QString pod = mountIpod("NANO");
+    putNoteFile(pod + "/Notes/Bad" + QChar(0xFFFF) + "Name", "text");
+    ipodexportwin *w = open();
+    selectIpodRow(w, 0);
+    w->bImporttoMac_Action();
+    ASSERT_EQ(main->ListBox1->rows().size(), 2u);
+    EXPECT_EQ(main->ListBox1->row(1).name(), "BadName");
+}
+
 TEST_F(IpodWindow, PathsOutsideTheChosenNotesFolderAreNeverReadOrDeleted)
 {
     setNotes({{"Note", "n"}});
