@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -215,12 +217,17 @@ TEST(Rtf, LibreOfficeReadsAndWritesTheSameStyles)
     ASSERT_TRUE(lo.waitForFinished(110000)) << "LibreOffice did not finish";
     const QByteArray saved = testenv::readFile(dir.filePath(QStringLiteral("out/note.rtf")));
     ASSERT_FALSE(saved.isEmpty()) << lo.readAllStandardError().toStdString();
-    // Writer may name the fonts its own way; text and styles must match.
-    StyledText back = styledTextFromRtf(saved);
-    StyledText expected = runs;
-    for (StyleRun &r : back)
-        r.font.clear();
-    for (StyleRun &r : expected)
-        r.font.clear();
-    EXPECT_EQ(back, expected) << describe(back) << "\n" << saved.toStdString();
+    // Writer may name the fonts its own way, and gives a paragraph break the
+    // paragraph's style rather than the text's: the text must match, and so
+    // must the style of every character that is not a paragraph break.
+    const StyledText back = styledTextFromRtf(saved);
+    const auto styleOfEachCharacter = [](const StyledText &text) {
+        QList<std::tuple<QChar, bool, bool, bool, int, store::Rgb>> out;
+        for (const StyleRun &r : text)
+            for (const QChar c : r.text)
+                out.append({c, c != u'\r' && r.bold, c != u'\r' && r.italic, c != u'\r' && r.underline,
+                            c == u'\r' ? 0 : r.size, c == u'\r' ? 0u : (r.color & 0xFFFFFFu)});
+        return out;
+    };
+    EXPECT_EQ(styleOfEachCharacter(back), styleOfEachCharacter(runs)) << describe(back) << "\n" << saved.toStdString();
 }
