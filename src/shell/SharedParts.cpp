@@ -1,5 +1,6 @@
 #include "shell/SharedParts.h"
 
+#include "editing/EditingWindows.h"
 #include "ipod/IpodWindows.h"
 #include "platform/Menus.h"
 #include "platform/Pictures.h"
@@ -53,6 +54,7 @@ void installSharedParts()
     platform::installPictureSource(&pictureNamed);
     update::registerUpdateWindows();
     ipod::registerIpodWindows();
+    editing::registerEditingWindows();
 }
 
 } // namespace shell
