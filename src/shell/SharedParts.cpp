@@ -4,6 +4,7 @@
 #include "ipod/IpodWindows.h"
 #include "platform/Menus.h"
 #include "platform/Pictures.h"
+#include "platform/Sounds.h"
 #include "shell/BundleResources.h"
 #include "shell/Menu.h"
 #include "update/UpdateWindows.h"
@@ -46,12 +47,21 @@ const QPixmap *pictureNamed(const QString &name)
     return nullptr;
 }
 
+QString soundNamed(const QString &name)
+{
+    if (name == QLatin1String("alarmclock"))
+        if (const Sound *sound = alarmclock())
+            return sound->path();
+    return {};
+}
+
 } // namespace
 
 void installSharedParts()
 {
     platform::installMenuBarAccessor(&menuBar);
     platform::installPictureSource(&pictureNamed);
+    platform::installSoundSource(&soundNamed);
     update::registerUpdateWindows();
     ipod::registerIpodWindows();
     editing::registerEditingWindows();
