@@ -219,6 +219,9 @@ public:
     bool _editpreviousNote_Action();
     bool _floatingdocumentmenu_Action();
     bool _mpSetup_Action();
+    bool _fileeditNoteInformation_Action();
+    // Sorts the list again when a keep-sorted mode is on.
+    void resortByKeepSortedMode();
     bool _EditFind_Action();
     bool _EditFindAgain_Action();
     bool _SearchInThisNote_Action();

@@ -35,7 +35,7 @@ void doc::DocToolbar1_Action(ToolButton *item)
     } else if (is("DeleteNote")) {
         _EditClearNote_Action();
     } else if (is("NoteInfo")) {
-        // The note information sheet comes with the note store's sheets.
+        _fileeditNoteInformation_Action();
     } else if (is("PrintNote")) {
         // Printing comes with the editing services.
     } else if (is("iPodTransfer")) {

@@ -5,6 +5,7 @@
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/NoteSorting.h"
 #include "mainwindow/clearconfirm.h"
+#include "mainwindow/noteinfowin.h"
 #include "platform/Services.h"
 #include "platform/Timer.h"
 #include "platform/Text.h"
@@ -161,6 +162,18 @@ bool doc::_floatingdocumentmenu_Action()
     return false;
 }
 
+// The note information sheet for the open note; the note is not saved first.
+bool doc::_fileeditNoteInformation_Action()
+{
+    noteinfowin::show(*this);
+    return false;
+}
+
+void doc::resortByKeepSortedMode()
+{
+    m_sorting->resortByKeepSortedMode();
+}
+
 // The page setup dialog; the printing system keeps the confirmed setup for
 // the next print.
 bool doc::_mpSetup_Action()
@@ -190,6 +203,7 @@ bool doc::noteStoreMenuAction(const QString &name, int index)
         {"editpreviousNote", &doc::_editpreviousNote_Action},
         {"floatingdocumentmenu", &doc::_floatingdocumentmenu_Action},
         {"mpSetup", &doc::_mpSetup_Action},
+        {"fileeditNoteInformation", &doc::_fileeditNoteInformation_Action},
         {"EditFind", &doc::_EditFind_Action},
         {"EditFindAgain", &doc::_EditFindAgain_Action},
         {"SearchInThisNote", &doc::_SearchInThisNote_Action},
