@@ -11,6 +11,7 @@
 #include "platform/Menus.h"
 #include "platform/SharedWindow.h"
 #include "platform/Timer.h"
+#include "platform/WindowRegistry.h"
 #include "shell/Menu.h"
 #include "shell/SharedParts.h"
 #include "store/NoteBody.h"
@@ -18,6 +19,8 @@
 #include "support/RecordingServices.h"
 #include "support/TestEnv.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -245,6 +248,60 @@ TEST_F(Commands, PageSetupGoesThroughTheServices)
         EXPECT_TRUE(Menu()->choose("mPSetup"));
     }
     EXPECT_TRUE(services->messages.isEmpty());
+}
+
+TEST_F(Commands, EveryBoundNameReachesTheWindow)
+{
+    // The bound names, compared without case; those of the interchange
+    // commands and Close Window are left out (their work is elsewhere).
+    static const char *const names[] = {
+        "SizeOther", "EditClearNote", "abbdate", "ColOther", "EditUndo", "floatingdocumentmenu", "fontName",
+        "InsertDate", "InsertDay", "InsertMonth", "InsertTime", "InsertYear", "LongDate", "LongTime", "mpSetup",
+        "munderline", "plainText", "settofavorite", "Size", "SizeDecrease", "SizeIncrease", "StyleBold",
+        "StyleItalic", "EditFind", "EditFindAgain", "editnextNote", "editpreviousNote", "filenewNote",
+        "fileeditNoteInformation", "NoteCategoryMenu", "fileexportNotesToiPod", "MyColor", "ColorBlackMenu",
+        "ColorBlueMenu", "ColorGreenMenu", "ColorNavyMenu", "ColorOrangeMenu", "ColorPurpleMenu", "ColorWhiteMenu",
+        "ColorYellowMenu", "ColorRedMenu", "EditRedo", "FileSortNotesByName", "FileSortNotesByCategory",
+        "FileSortNotesByDate", "SortNotesKeepNotesSortedByCategory", "SortNotesKeepNotesSortedByDateCreated",
+        "SortNotesKeepNotesSortedByName", "SearchInThisNote", "SearchInAllNotes",
+    };
+    services->colorAnswers.clear();
+    w->texttosearchfor = "x";
+    for (const char *name : names) {
+        const QString upper = QString::fromLatin1(name).toUpper();
+        EXPECT_TRUE(w->menuAction(upper, 0)) << name;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top != w.get() && top->isVisible() && qobject_cast<QDialog *>(top))
+                top->close();
+        for (QObject *child : w->children())
+            if (auto *d = qobject_cast<QDialog *>(child); d && d->isVisible())
+                d->close();
+    }
+    EXPECT_FALSE(w->menuAction("NoSuchCommand", -1));
+}
+
+TEST_F(Commands, TheToolbarsSettingsOpensPreferencesWithoutSaving)
+{
+    int opened = 0;
+    platform::registerWindowOpener("wPrefs", [&opened](QWidget *parent) {
+        ++opened;
+        EXPECT_NE(parent, nullptr);
+    });
+    w->Field1->setPlainText("first");
+    w->closecurrentnote();
+    w->Field1->setPlainText("typed, not saved");
+    w->DocToolbar1_Action(w->DocToolbar1->Settings);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1")))->first().text, "first");
+    // The flexible space does nothing; iPod Transfer saves first.
+    w->DocToolbar1_Action(w->DocToolbar1->ToolItem2);
+    int ipod = 0;
+    platform::registerWindowOpener("ipodexportwin", [&ipod](QWidget *) { ++ipod; });
+    w->DocToolbar1_Action(w->DocToolbar1->iPodTransfer);
+    EXPECT_EQ(ipod, 1);
+    EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1")))->first().text, "typed, not saved");
+    platform::registerWindowOpener("wPrefs", {});
+    shell::installSharedParts();
 }
 
 } // namespace
