@@ -21,9 +21,9 @@ using store::NoteRow;
 namespace {
 
 // Positions count UTF-16 units from 1, 0 meaning none (as InStr does).
-int find(QStringView text, const QString &what, int start)
+int find(const QString &text, const QString &what, int start)
 {
-    return platform::InStr(start, text.toString(), what);
+    return platform::InStr(start, text, what);
 }
 
 } // namespace
