@@ -14,7 +14,11 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <QtEndian>
+
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 using store::NoteRow;
 
@@ -28,7 +32,92 @@ int find(const QString &text, const QString &what, int start)
 
 } // namespace
 
-std::optional<QString> NoteSearch::bodyFileText(const QString &number)
+namespace {
+
+// The texts of a body file's runs, as byte ranges of `bytes`, read as the
+// body codec reads them; nothing when a record is damaged.
+std::optional<std::vector<QByteArrayView>> runTexts(const QByteArray &bytes)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const qint64 size = bytes.size();
+    std::vector<QByteArrayView> texts;
+    qint64 p = 0;
+    while (p < size) {
+        if (size - p < 13)
+            return std::nullopt;
+        const qint64 fontLength = qFromBigEndian<qint32>(data + p + 9);
+        if (fontLength < 0 || fontLength + 1 > size - (p + 13))
+            return std::nullopt;
+        const qint64 textStart = p + 14 + fontLength;
+        const void *nul = textStart < size ? std::memchr(data + textStart, 0, size_t(size - textStart)) : nullptr;
+        if (!nul)
+            return std::nullopt;
+        const qint64 textLength = static_cast<const uchar *>(nul) - (data + textStart);
+        texts.emplace_back(bytes.constData() + textStart, textLength);
+        p = textStart + textLength + 1;
+    }
+    return texts;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    unsigned char any = 0;
+    for (const char c : bytes)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+unsigned char asciiLower(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
+// 1-based position of `what` in `text` from `start`, ASCII case ignored
+// (Horspool's search over lower-cased bytes).
+int findAscii(QByteArrayView text, const QByteArray &what, int start)
+{
+    const qsizetype from = qMax(start, 1) - 1;
+    const qsizetype m = what.size();
+    const qsizetype n = text.size();
+    if (m == 0 || from + m > n)
+        return 0;
+    unsigned char pattern[256];
+    const bool shortPattern = m <= qsizetype(sizeof pattern);
+    QByteArray longPattern;
+    const unsigned char *pat = pattern;
+    if (shortPattern) {
+        for (qsizetype i = 0; i < m; ++i)
+            pattern[i] = asciiLower(static_cast<unsigned char>(what[i]));
+    } else {
+        longPattern = what.toLower();
+        pat = reinterpret_cast<const unsigned char *>(longPattern.constData());
+    }
+    qsizetype skip[256];
+    std::fill(std::begin(skip), std::end(skip), m);
+    for (qsizetype i = 0; i + 1 < m; ++i) {
+        skip[pat[i]] = m - 1 - i;
+        // Both cases of a letter shift alike.
+        if (pat[i] >= 'a' && pat[i] <= 'z')
+            skip[pat[i] - ('a' - 'A')] = m - 1 - i;
+    }
+    const auto *t = reinterpret_cast<const unsigned char *>(text.data());
+    for (qsizetype k = from; k + m <= n;) {
+        const unsigned char last = t[k + m - 1];
+        if (asciiLower(last) == pat[m - 1]) {
+            qsizetype i = m - 2;
+            while (i >= 0 && asciiLower(t[k + i]) == pat[i])
+                --i;
+            if (i < 0)
+                return int(k) + 1;
+        }
+        k += skip[last];
+    }
+    return 0;
+}
+
+} // namespace
+
+std::optional<int> NoteSearch::findInBodyFile(const QString &number, const QString &what, int start)
 {
     const QString path = store::noteBodyPath(number);
     if (path.isEmpty())
@@ -36,19 +125,35 @@ std::optional<QString> NoteSearch::bodyFileText(const QString &number)
     const store::StoredFileRead file = store::readStoredFile(path);
     if (!file.ok())
         return std::nullopt;
-    const std::optional<store::StyledText> runs = store::decodeNoteBody(file.bytes);
+    const std::optional<std::vector<QByteArrayView>> runs = runTexts(file.bytes);
     if (!runs)
         return std::nullopt;
+    // Plain ASCII on both sides (the usual case) is searched in the bytes:
+    // no character outside ASCII can then be part of a match.
+    const QByteArray asciiWhat = what.toLatin1();
+    if (!what.isEmpty() && isAscii(asciiWhat) && QString::fromLatin1(asciiWhat) == what) {
+        QByteArray joined;
+        QByteArrayView text;
+        if (runs->size() == 1) {
+            text = runs->front();
+        } else {
+            for (const QByteArrayView run : *runs)
+                joined.append(run);
+            text = joined;
+        }
+        if (isAscii(text) && !text.contains('\n'))
+            return findAscii(text, asciiWhat, start);
+    }
+    // Otherwise as the editor gets it: each run decoded on its own, and
+    // "\r\n" and "\n" taken as paragraph ends, like "\r" (one character each).
     QString text;
-    for (const store::StyleRun &run : *runs)
-        text += run.text;
-    // The editor takes "\r\n" and "\n" as paragraph ends, like "\r": one
-    // character each.
+    for (const QByteArrayView run : *runs)
+        text += QString::fromUtf8(run);
     if (text.contains(u'\n')) {
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
         text.replace(u'\n', u'\r');
     }
-    return text;
+    return find(text, what, start);
 }
 
 QString NoteSearch::editorText() const
@@ -130,12 +235,11 @@ bool NoteSearch::searchAllNotes(int firstRow, int start)
         lastVisited = r;
         // The open note is searched as it stands in the editor; the others
         // as their files hold them.
-        std::optional<QString> text;
-        if (r == open)
-            text = editorText();
-        else
-            text = bodyFileText(w.ListBox1->Cell(r, NoteRow::NoteNumber));
-        if (!text || find(*text, w.texttosearchfor, start) == 0)
+        const std::optional<int> inRow = r == open
+                                              ? find(editorText(), w.texttosearchfor, start)
+                                              : findInBodyFile(w.ListBox1->Cell(r, NoteRow::NoteNumber),
+                                                               w.texttosearchfor, start);
+        if (!inRow || *inRow == 0)
             continue;
         // A hit: open its note (saving the one open) and select it there.
         w.closecurrentnote();

@@ -28,9 +28,10 @@ public:
     // Return or Enter in the search box.
     void searchFromBox();
 
-    // The note text of the body file of note `number` as the editor shows it
-    // once loaded, or nothing when the file is missing, unreadable or damaged.
-    static std::optional<QString> bodyFileText(const QString &number);
+    // The 1-based position of `what` (case ignored) from `start` in the text
+    // of note `number`'s body file as the editor shows it once loaded, 0 when
+    // it is not there; nothing when the file is missing, unreadable or damaged.
+    static std::optional<int> findInBodyFile(const QString &number, const QString &what, int start);
 
 private:
     // Searches the rows from `firstRow` on, the first from `start`.

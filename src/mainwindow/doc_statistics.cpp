@@ -26,12 +26,16 @@ void doc::checkthelength()
     };
     // The editor's raw text and its selection both end paragraphs with U+2029.
     const QChar paragraphEnd(QChar::ParagraphSeparator);
-    const editing::TextCounts all = editing::countText(Field1->document()->toRawText(), paragraphEnd);
+    const QString text = Field1->document()->toRawText();
+    const editing::TextCounts all = editing::countText(text, paragraphEnd);
     put("word", all.words);
     put("paragraphtext", all.paragraphs);
     put("character", all.characters);
-    const QString selected = Field1->textCursor().selectedText();
-    editing::TextCounts sel = editing::countText(selected, paragraphEnd);
+    // The selection is a stretch of the same text.
+    const QTextCursor cursor = Field1->textCursor();
+    const qsizetype from = qBound(qsizetype(0), qsizetype(cursor.selectionStart()), text.size());
+    const qsizetype to = qBound(from, qsizetype(cursor.selectionEnd()), text.size());
+    const editing::TextCounts sel = editing::countText(QStringView(text).sliced(from, to - from), paragraphEnd);
     put("selword", sel.words);
     put("selparagraphtext", sel.paragraphs);
     put("selcharacter", sel.characters);

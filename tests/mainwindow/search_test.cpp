@@ -285,4 +285,46 @@ TEST_F(Search, AcrossNotesPassesOverAnUnreadableFileAndWritesNoOtherNote)
     EXPECT_EQ(QFileInfo(store::noteBodyPath("4")).lastModified(), lastWritten);
 }
 
+TEST_F(Search, AcrossNotesTheFilesAreSearchedAsTheEditorShowsThem)
+{
+    notes({"zero", "one", "two", "three"});
+    // Text beyond ASCII, line ends of other systems, runs split mid-word.
+    auto write = [](const char *number, const QStringList &texts) {
+        store::StyledText runs;
+        for (const QString &t : texts) {
+            store::StyleRun r;
+            r.font = "Sans";
+            r.size = 12;
+            r.text = t;
+            runs.append(r);
+        }
+        testenv::writeFile(store::noteBodyPath(number), store::encodeNoteBody(runs));
+    };
+    write("2", {QString::fromUtf8("caf\u00e9 \u212Aelvin")});
+    write("3", {"a\r\nb\nquet", "zal"});
+    write("4", {"QUETZAL"});
+    w->settings.findinallnotes = true;
+    const struct
+    {
+        const char *what;
+        int row;
+        Sel selection;
+    } cases[] = {
+        {"kelvin", 1, {5, 6}},  // the Kelvin sign is a K, case ignored
+        {"quetzal", 2, {4, 7}}, // each line end one character; runs joined
+        {"QUETZAL", 2, {4, 7}},
+    };
+    for (const auto &c : cases) {
+        w->LoadNote(0, true);
+        w->thelasttextsearchedfor.clear();
+        box(c.what);
+        EXPECT_EQ(openRow(), c.row) << c.what;
+        EXPECT_EQ(selection(), c.selection) << c.what;
+    }
+    // Searching on from the hit in row 2 finds the next one in row 3.
+    box("quetzal");
+    EXPECT_EQ(openRow(), 3);
+    EXPECT_EQ(selection(), (Sel{0, 7}));
+}
+
 } // namespace
