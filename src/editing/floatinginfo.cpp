@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -19,14 +20,20 @@ floatinginfo::floatinginfo(QWidget *parent) : QWidget(parent)
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
-    QFont small = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
+    // The small system font at its designed size (11), drawn in pixels.
+    QFont small = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    small.setPixelSize(11);
     QFont bold = small;
     bold.setBold(true);
     auto label = [&](const char *name, int x, int y, int width, const char *text, bool isBold, Qt::Alignment align) {
         auto *l = new QLabel(QString::fromLatin1(text), this);
         l->setObjectName(QString::fromLatin1(name));
         l->setGeometry(x, y, width, 20);
-        l->setFont(isBold ? bold : small);
+        QFont f = isBold ? bold : small;
+        // Wider desktop fonts than the designed one: a smaller size, never clipped text.
+        while (f.pixelSize() > 8 && QFontMetrics(f).horizontalAdvance(l->text()) > width)
+            f.setPixelSize(f.pixelSize() - 1);
+        l->setFont(f);
         l->setAlignment(align | Qt::AlignVCenter);
         l->setTextFormat(Qt::PlainText);
         return l;

@@ -29,18 +29,25 @@ clearconfirm::clearconfirm(QWidget *parent) : QDialog(parent)
     StaticText2->setWordWrap(true);
     StaticText2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     StaticText2->setTextFormat(Qt::PlainText);
-    StaticText2->setFont(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont));
+    // The system fonts at their designed sizes (11 and 13), drawn in pixels.
+    QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    system.setPixelSize(13);
+    QFont small = system;
+    small.setPixelSize(11);
+    StaticText2->setFont(small);
 
     PushButton1 = new QPushButton(QStringLiteral("Delete"), this);
     PushButton1->setObjectName(QStringLiteral("PushButton1"));
     PushButton1->setGeometry(212, 87, 68, 20);
     PushButton1->setDefault(true);
+    PushButton1->setFont(system);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
 
     PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
     PushButton2->setObjectName(QStringLiteral("PushButton2"));
     PushButton2->setGeometry(132, 87, 68, 20);
     PushButton2->setAutoDefault(false);
+    PushButton2->setFont(system);
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
 
     setTabOrder(PushButton1, PushButton2);

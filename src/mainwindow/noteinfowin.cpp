@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -33,10 +34,14 @@ noteinfowin::noteinfowin(QWidget *parent) : QDialog(parent)
     setFixedSize(296, 292);
     setWindowTitle(QString());
 
-    const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    QFont smallBold = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
+    // The system fonts at their designed sizes (13 and 11), drawn in pixels
+    // so the texts fit their boxes.
+    QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    system.setPixelSize(13);
+    QFont small = system;
+    small.setPixelSize(11);
+    QFont smallBold = small;
     smallBold.setBold(true);
-    QFont small = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -67,7 +72,11 @@ noteinfowin::noteinfowin(QWidget *parent) : QDialog(parent)
         auto *l = new QLabel(QString::fromLatin1(text), in);
         l->setObjectName(QString::fromLatin1(name));
         l->setGeometry(in == this ? r : r.translated(-g));
-        l->setFont(smallBold);
+        QFont f = smallBold;
+        // Wider desktop fonts than the designed one: a smaller size, never clipped text.
+        while (f.pixelSize() > 8 && QFontMetrics(f).horizontalAdvance(l->text()) > r.width())
+            f.setPixelSize(f.pixelSize() - 1);
+        l->setFont(f);
         l->setAlignment(align | Qt::AlignVCenter);
         return l;
     };
@@ -97,12 +106,14 @@ noteinfowin::noteinfowin(QWidget *parent) : QDialog(parent)
     bOkayButton->setObjectName(QStringLiteral("bOkayButton"));
     bOkayButton->setGeometry(161, 262, 69, 20);
     bOkayButton->setDefault(true);
+    bOkayButton->setFont(system);
     connect(bOkayButton, &QPushButton::clicked, this, [this] { bOkayButton_Action(); });
 
     bCancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     bCancelButton->setObjectName(QStringLiteral("bCancelButton"));
     bCancelButton->setGeometry(82, 262, 69, 20);
     bCancelButton->setAutoDefault(false);
+    bCancelButton->setFont(system);
     connect(bCancelButton, &QPushButton::clicked, this, [this] { bCancelButton_Action(); });
 
     StaticText2 = label(this, "StaticText2", QRect(8, 58, 100, 20), "Date Created", Qt::AlignLeft);
@@ -110,7 +121,11 @@ noteinfowin::noteinfowin(QWidget *parent) : QDialog(parent)
     remindercheckbox = new QCheckBox(QStringLiteral("Show Reminder"), this);
     remindercheckbox->setObjectName(QStringLiteral("remindercheckbox"));
     remindercheckbox->setGeometry(8, 158, 115, 20);
-    remindercheckbox->setFont(smallBold);
+    QFont checkFont = smallBold;
+    while (checkFont.pixelSize() > 8
+           && QFontMetrics(checkFont).horizontalAdvance(remindercheckbox->text()) + 22 > remindercheckbox->width())
+        checkFont.setPixelSize(checkFont.pixelSize() - 1);
+    remindercheckbox->setFont(checkFont);
     connect(remindercheckbox, &QCheckBox::clicked, this, [this] { remindercheckbox_Action(); });
 
     StaticText8 = label(this, "StaticText8", QRect(8, 108, 100, 20), "Note Category", Qt::AlignLeft);
