@@ -9,6 +9,7 @@
 #include "mainwindow/StyleBar.h"
 #include "mainwindow/NoteIndexWriter.h"
 #include "mainwindow/NoteListBox.h"
+#include "mainwindow/NoteSearch.h"
 #include "mainwindow/NoteSorting.h"
 #include "mainwindow/OpenNote.h"
 #include "mainwindow/WindowControls.h"
@@ -59,6 +60,7 @@ void doc::createParts()
     m_undo = std::make_unique<EditorUndo>(*this);
     m_styleBar = std::make_unique<StyleBar>(*this);
     m_editMenus = std::make_unique<EditMenus>(*this);
+    m_search = std::make_unique<NoteSearch>(*this);
 }
 
 void doc::Layout()

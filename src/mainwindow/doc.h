@@ -37,6 +37,7 @@ class StyleBar;
 class EditMenus;
 class NoteIndexWriter;
 class NoteListBox;
+class NoteSearch;
 class NoteSorting;
 class OpenNote;
 class PopupArrow;
@@ -125,6 +126,9 @@ public:
     bool searchpopup_MouseDown(int x, int y);
     void mUndoBackupTimer_Action();
     void lengthtimer_Action();
+    // Recounts the open note and its selection into the Statistics window
+    // when it is shown.
+    void checkthelength();
     void DocToolbar1_Action(ToolButton *item);
     void cSizeBox_Open();
     void cSizeBox_Change();
@@ -210,6 +214,20 @@ public:
     bool _SortNotesKeepNotesSortedByCategory_Action();
     bool _SortNotesKeepNotesSortedByDateCreated_Action();
     bool _NoteCategoryMenu_Action(int index);
+    bool _EditClearNote_Action();
+    bool _editnextNote_Action();
+    bool _editpreviousNote_Action();
+    bool _floatingdocumentmenu_Action();
+    bool _mpSetup_Action();
+    bool _fileeditNoteInformation_Action();
+    // Sorts the list again when a keep-sorted mode is on.
+    void resortByKeepSortedMode();
+    bool _EditFind_Action();
+    bool _EditFindAgain_Action();
+    bool _SearchInThisNote_Action();
+    bool _SearchInAllNotes_Action();
+    // The search of the search box (doc_search.cpp); true on a hit.
+    bool findtheitem();
     // File > iPod Note Transfer...
     bool _fileexportNotesToiPod_Action();
     // Runs the handler above bound to `name` (case ignored); false when the
@@ -317,6 +335,7 @@ private:
     std::unique_ptr<EditorUndo> m_undo;
     std::unique_ptr<StyleBar> m_styleBar;
     std::unique_ptr<EditMenus> m_editMenus;
+    std::unique_ptr<NoteSearch> m_search;
     std::array<QPointer<platform::MenuItem>, 11> m_categoryItems;
     platform::MenuItem *categoryItem(int index);
 

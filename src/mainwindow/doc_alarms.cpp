@@ -1,36 +1,92 @@
-// The alarms' side of the main window: reading an alarm time as a moment
-// (the alarm check itself comes with the alarms).
+// The alarms' side of the main window: reading an alarm time as a moment,
+// and announcing (once) every alarm that is due.
 #include "mainwindow/doc.h"
 
+#include "mainwindow/NoteListBox.h"
 #include "platform/Dates.h"
+#include "platform/Services.h"
+#include "platform/Sounds.h"
 #include "platform/Text.h"
+#include "store/NoteRow.h"
 
 #include <limits>
 
-void doc::checkforalarms() {}
+using store::NoteRow;
+
+namespace {
+
+// The moment to the second, as alarms are compared.
+QDateTime toSeconds(QDateTime d)
+{
+    d.setTime(QTime(d.time().hour(), d.time().minute(), d.time().second()));
+    return d;
+}
+
+} // namespace
+
+// Announces every due alarm in list order, one message at a time, and clears
+// it; with the sound allowed (and its file there) the alarm sound plays too.
+void doc::checkforalarms()
+{
+    const QDateTime now = toSeconds(platform::currentDateTime());
+    for (int r = 0; r < ListBox1->ListCount(); ++r) {
+        const QString alarm = ListBox1->Cell(r, NoteRow::AlarmTime);
+        if (platform::textEquals(alarm, QStringLiteral("No Time")))
+            continue;
+        if (getdatefromstring(alarm) > now)
+            continue;
+        if (settings.pPlayAlarmSound) {
+            const QString sound = platform::soundPath(QStringLiteral("alarmclock"));
+            if (!sound.isEmpty())
+                platform::services().playSound(sound);
+        }
+        platform::services().msgBox(QStringLiteral("Alarm Reminder\n\n") + ListBox1->Cell(r, NoteRow::Name));
+        // The message may have run events that removed rows.
+        if (r < ListBox1->ListCount())
+            ListBox1->setCell(r, NoteRow::AlarmTime, QStringLiteral("No Time"));
+    }
+}
 
 QDateTime doc::getdatefromstring(const QString &alarmTime)
 {
-    // hour ":" minute ";" day "/" month "/" year, set on the current moment.
-    QDateTime d = platform::currentDateTime();
-    const int colon = alarmTime.indexOf(':');
-    const int semi = alarmTime.indexOf(';');
-    const int slash1 = alarmTime.indexOf('/');
-    const int slash2 = alarmTime.indexOf('/', slash1 + 1);
-    // The text comes from the note index file: numbers of any size are held
-    // to the int range before the date is made of them.
-    auto num = [&](int from, int to) {
-        const qint64 v = platform::ValInteger(alarmTime.mid(from, to < 0 ? -1 : to - from));
-        return int(qBound(qint64(std::numeric_limits<int>::min()), v, qint64(std::numeric_limits<int>::max())));
+    // hour ":" minute ";" day "/" month "/" year. A missing separator gives
+    // 0 for its part and leaves the rest to the parts after it.
+    QString rest = alarmTime;
+    auto take = [&rest](QChar separator) -> qint64 {
+        const int p = int(rest.indexOf(separator)) + 1;
+        const qint64 v = platform::ValInteger(rest.left(p));
+        rest = rest.mid(p);
+        // The text comes from the note index file: numbers of any size are
+        // held to the int range.
+        return qBound(qint64(std::numeric_limits<int>::min()), v, qint64(std::numeric_limits<int>::max()));
     };
-    const int hour = num(0, colon);
-    const int minute = num(colon + 1, semi);
-    const int day = num(semi + 1, slash1);
-    const int month = num(slash1 + 1, slash2);
-    const int year = num(slash2 + 1, -1);
-    const QDate date(year, month, day);
-    if (date.isValid())
-        d.setDate(date);
-    d.setTime(QTime(hour, minute, d.time().second()));
+    const qint64 hour = take(':');
+    const qint64 minute = take(';');
+    const qint64 day = take('/');
+    const qint64 month = take('/');
+    const qint64 year = qBound(qint64(std::numeric_limits<int>::min()),
+                               platform::ValInteger(rest), qint64(std::numeric_limits<int>::max()));
+
+    // The date is made of all its parts at once; only values out of range
+    // carry into the next unit (day 0 is the last of the month before, month
+    // 13 the January after). The seconds are those of the moment of the parse.
+    const QDateTime now = platform::currentDateTime();
+    const qint64 months = year * 12 + (month - 1);
+    qint64 y = months >= 0 ? months / 12 : -((-months + 11) / 12);
+    const int m = int(months - y * 12) + 1;
+    if (y <= 0)
+        --y; // the calendar has no year 0: the year before 1 is -1
+    const QDate first(int(qBound(qint64(-9999), y, qint64(9999))), m, 1);
+    QDateTime d = now;
+    d.setDate(first.addDays(day - 1));
+    d.setTime(QTime(0, 0, now.time().second()));
+    d = d.addSecs(hour * 3600 + minute * 60);
+    // Parts far beyond any calendar (a damaged index) leave today's date.
+    if (y < -9999 || y > 9999 || !d.isValid() || d.date().year() < -9999 || d.date().year() > 9999) {
+        d = now;
+        const QTime t(int(hour), int(minute), now.time().second());
+        if (t.isValid())
+            d.setTime(t);
+    }
     return d;
 }

@@ -1,6 +1,5 @@
-// The main window's control handlers: the toolbar's commands, and the
-// handlers whose behaviour comes with the editor, style bar, search and
-// update check.
+// The main window's control handlers: the controls' creation and the
+// toolbar's commands.
 #include "mainwindow/doc.h"
 
 #include "mainwindow/DocControls.h"
@@ -34,12 +33,9 @@ void doc::DocToolbar1_Action(ToolButton *item)
     if (is("AddNote")) {
         createblanknote();
     } else if (is("DeleteNote")) {
-        // Without confirmation the note goes at once; the confirmation sheet
-        // comes with the note store's sheets.
-        if (!settings.showconfirmdialog)
-            deletethecurrentfile();
+        _EditClearNote_Action();
     } else if (is("NoteInfo")) {
-        // The note information sheet comes with the note store's sheets.
+        _fileeditNoteInformation_Action();
     } else if (is("PrintNote")) {
         print();
     } else if (is("iPodTransfer")) {
@@ -50,15 +46,8 @@ void doc::DocToolbar1_Action(ToolButton *item)
     } else if (is("Emailnote")) {
         mEmailTheNote();
     } else if (is("Settings")) {
-        // The preferences window comes with its own work.
+        // Unlike Preferences... the open note is not saved first.
+        platform::openWindow(QStringLiteral("wPrefs"), this);
     }
 }
 
-// ---- handlers whose behaviour arrives with search, the statistics window
-// and the update check; the events are wired so those only fill the bodies ----
-
-void doc::eFindField_GotFocus() {}
-void doc::eFindField_LostFocus() {}
-bool doc::eFindField_KeyDown(const QString &) { return false; }
-bool doc::searchpopup_MouseDown(int, int) { return false; }
-void doc::lengthtimer_Action() {}

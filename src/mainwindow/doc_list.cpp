@@ -161,8 +161,9 @@ void doc::Rectangle1_MouseExit()
     unsetCursor();
 }
 
+// A click on the category swatch shows the note information sheet.
 bool doc::Rectangle1_MouseDown(int, int)
 {
-    // The note information sheet comes with the note store's sheets.
+    _fileeditNoteInformation_Action();
     return false;
 }

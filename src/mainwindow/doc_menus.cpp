@@ -4,6 +4,10 @@
 
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/NoteSorting.h"
+#include "mainwindow/clearconfirm.h"
+#include "mainwindow/noteinfowin.h"
+#include "platform/Services.h"
+#include "platform/Timer.h"
 #include "platform/Text.h"
 #include "platform/WindowRegistry.h"
 
@@ -124,6 +128,78 @@ bool doc::_NoteCategoryMenu_Action(int index)
     return false;
 }
 
+// Deletes the open note, through the confirmation sheet when so set; the
+// sheet's Delete button does the deleting later.
+bool doc::_EditClearNote_Action()
+{
+    if (!settings.showconfirmdialog)
+        deletethecurrentfile();
+    else
+        clearconfirm::ask(*this);
+    return false;
+}
+
+// Opens the next note, the first after the last.
+bool doc::_editnextNote_Action()
+{
+    closecurrentnote();
+    const int r = mGetListboxRow(settings.pUniqueNoteNumberForOpenNote);
+    const int target = r >= ListBox1->ListCount() - 1 ? 0 : r + 1;
+    LoadNote(target, true);
+    return false;
+}
+
+// Opens the previous note, the last before the first.
+bool doc::_editpreviousNote_Action()
+{
+    closecurrentnote();
+    const int r = mGetListboxRow(settings.pUniqueNoteNumberForOpenNote);
+    const int target = r <= 0 ? ListBox1->ListCount() - 1 : r - 1;
+    LoadNote(target, true);
+    return false;
+}
+
+// Shows or closes the Statistics window; the item's caption says which it
+// does next, and the recount timer runs while the window is shown.
+bool doc::_floatingdocumentmenu_Action()
+{
+    platform::MenuItem *item = platform::sharedMenuBar()->find(QStringLiteral("floatingdocumentmenu"));
+    if (!item)
+        return false;
+    if (platform::textEquals(item->text(), QStringLiteral("Show Word Count"))) {
+        item->setText(QStringLiteral("Hide Word Count"));
+        platform::openWindow(QStringLiteral("floatinginfo"), this);
+        lengthtimer->setMode(platform::Timer::Multiple);
+    } else {
+        item->setText(QStringLiteral("Show Word Count"));
+        const auto windows = findChildren<QWidget *>(QStringLiteral("floatinginfo"), Qt::FindDirectChildrenOnly);
+        for (QWidget *window : windows)
+            window->close();
+        lengthtimer->setMode(platform::Timer::Off);
+    }
+    return false;
+}
+
+// The note information sheet for the open note; the note is not saved first.
+bool doc::_fileeditNoteInformation_Action()
+{
+    noteinfowin::show(*this);
+    return false;
+}
+
+void doc::resortByKeepSortedMode()
+{
+    m_sorting->resortByKeepSortedMode();
+}
+
+// The page setup dialog; the printing system keeps the confirmed setup for
+// the next print.
+bool doc::_mpSetup_Action()
+{
+    platform::services().pageSetup(nullptr);
+    return false;
+}
+
 bool doc::noteStoreMenuAction(const QString &name, int index)
 {
     struct Plain
@@ -140,6 +216,16 @@ bool doc::noteStoreMenuAction(const QString &name, int index)
         {"SortNotesKeepNotesSortedByName", &doc::_SortNotesKeepNotesSortedByName_Action},
         {"SortNotesKeepNotesSortedByCategory", &doc::_SortNotesKeepNotesSortedByCategory_Action},
         {"SortNotesKeepNotesSortedByDateCreated", &doc::_SortNotesKeepNotesSortedByDateCreated_Action},
+        {"EditClearNote", &doc::_EditClearNote_Action},
+        {"editnextNote", &doc::_editnextNote_Action},
+        {"editpreviousNote", &doc::_editpreviousNote_Action},
+        {"floatingdocumentmenu", &doc::_floatingdocumentmenu_Action},
+        {"mpSetup", &doc::_mpSetup_Action},
+        {"fileeditNoteInformation", &doc::_fileeditNoteInformation_Action},
+        {"EditFind", &doc::_EditFind_Action},
+        {"EditFindAgain", &doc::_EditFindAgain_Action},
+        {"SearchInThisNote", &doc::_SearchInThisNote_Action},
+        {"SearchInAllNotes", &doc::_SearchInAllNotes_Action},
     };
     for (const Plain &p : plain) {
         if (platform::textEquals(name, QLatin1String(p.name))) {

@@ -1,8 +1,10 @@
 #include "shell/SharedParts.h"
 
+#include "editing/EditingWindows.h"
 #include "ipod/IpodWindows.h"
 #include "platform/Menus.h"
 #include "platform/Pictures.h"
+#include "platform/Sounds.h"
 #include "prefs/PrefsWindows.h"
 #include "shell/BundleResources.h"
 #include "shell/Menu.h"
@@ -46,15 +48,25 @@ const QPixmap *pictureNamed(const QString &name)
     return nullptr;
 }
 
+QString soundNamed(const QString &name)
+{
+    if (name == QLatin1String("alarmclock"))
+        if (const Sound *sound = alarmclock())
+            return sound->path();
+    return {};
+}
+
 } // namespace
 
 void installSharedParts()
 {
     platform::installMenuBarAccessor(&menuBar);
     platform::installPictureSource(&pictureNamed);
+    platform::installSoundSource(&soundNamed);
     update::registerUpdateWindows();
     ipod::registerIpodWindows();
     prefs::registerPrefsWindows();
+    editing::registerEditingWindows();
 }
 
 } // namespace shell

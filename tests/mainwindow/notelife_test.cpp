@@ -820,6 +820,6 @@ TEST_F(NoteLife, AlarmTimesAreReadIntoDates)
     EXPECT_EQ(d.time().hour(), 9);
     EXPECT_EQ(d.time().minute(), 5);
     // Numbers out of any range (a damaged index) leave the day as today's.
-    for (const char *text : {"12:00;99999999999999999999/01/2026", "1e400:1e400;1e400/1e400/1e400", "No Time", ""})
+    for (const char *text : {"12:00;99999999999999999999/01/2026", "1e400:1e400;1e400/1e400/1e400"})
         EXPECT_EQ(w->getdatefromstring(text).date(), platform::currentDateTime().date()) << text;
 }

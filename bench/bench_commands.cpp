@@ -1,0 +1,182 @@
+// The search and the statistics on large data, each beside its yardstick in
+// the same run: the search across 10,000 notes of about 2 KB for a word only
+// the last holds, beside reading those body files' bytes; Search Again in a
+// 1 MiB note beside one case-insensitive QString::indexOf over its text; the
+// statistics recount of that note beside one plain pass over its characters.
+#include "mainwindow/NoteListBox.h"
+#include "mainwindow/doc.h"
+#include "platform/Menus.h"
+#include "platform/SharedWindow.h"
+#include "shell/SharedParts.h"
+#include "store/NoteBody.h"
+#include "store/NoteIndexFile.h"
+#include "store/SettingsFile.h"
+#include "store/XMLPreferences.h"
+#include "support/RecordingServices.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kNotes = 10000;
+
+// The best of `rounds` timings, in seconds.
+double best(int rounds, const std::function<void()> &prepare, const std::function<void()> &run)
+{
+    double out = 1e9;
+    for (int i = 0; i < rounds; ++i) {
+        prepare();
+        const auto t0 = Clock::now();
+        run();
+        out = std::min(out, std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    return out;
+}
+
+QString filler(int chars, int seed)
+{
+    static const QString words = QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do "
+                                                "eiusmod tempor incididunt ut labore et dolore magna aliqua. ");
+    QString t;
+    t.reserve(chars + words.size());
+    while (t.size() < chars)
+        t += words.mid(seed % 17) + QStringLiteral("\r");
+    t.truncate(chars);
+    return t;
+}
+
+std::unique_ptr<doc> openWindow()
+{
+    static QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    std::vector<store::NoteRow> rows(kNotes);
+    for (int i = 0; i < kNotes; ++i) {
+        store::NoteRow &row = rows[size_t(i)];
+        row.name() = QStringLiteral("Note %1").arg(i + 1);
+        row.noteNumber() = QString::number(i + 1);
+        row.caret() = QStringLiteral("0");
+        row.alarmTime() = store::kNoTime;
+        store::StyleRun run;
+        run.font = QStringLiteral("Sans");
+        run.size = 12;
+        run.text = filler(2000, i) + (i == kNotes - 1 ? QStringLiteral(" quetzalcoatl") : QString());
+        QFile f(store::noteFolder() + QStringLiteral("/%1").arg(i + 1));
+        const QByteArray body = store::encodeNoteBody({run});
+        if (!f.open(QIODevice::WriteOnly) || f.write(body) != body.size())
+            std::abort();
+    }
+    store::XMLPreferences prefs;
+    store::writeNoteIndexFile(prefs, rows, false);
+    store::SavedSettings settings;
+    settings.pVersionLastUsed = store::kBuildNumber;
+    settings.findinallnotes = true;
+    store::XMLPreferences sp;
+    store::writeSettingsFile(sp, settings);
+    auto w = std::make_unique<doc>();
+    w->show();
+    return w;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home; // never the user's own files
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    RecordingServices::install(); // nothing modal may stop a benchmark
+    shell::installSharedParts();
+    std::unique_ptr<doc> w = openWindow();
+
+    // ---- search across all notes ----
+    QStringList paths;
+    for (int i = 1; i <= kNotes; ++i)
+        paths << store::noteFolder() + QStringLiteral("/%1").arg(i);
+    qint64 bytes = 0;
+    const double readAll = best(5, [] {}, [&] {
+        bytes = 0;
+        for (const QString &path : paths) {
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly))
+                bytes += f.readAll().size();
+        }
+    });
+    bool found = false;
+    const double searchAll = best(
+        5,
+        [&] {
+            w->LoadNote(0, false);
+            w->settings.findinallnotes = true;
+            w->thelasttextsearchedfor.clear();
+            w->texttosearchfor = QStringLiteral("QUETZALCOATL");
+        },
+        [&] { found = w->findtheitem(); });
+    if (!found || w->ListBox1->Cell(kNotes - 1, 0) != QStringLiteral("Note %1").arg(kNotes))
+        std::fprintf(stderr, "the search did not find the last note\n");
+
+    // ---- Search Again and statistics in a 1 MiB note ----
+    const QString big = filler(1 << 20, 3) + QStringLiteral(" quetzalcoatl");
+    w->LoadNote(0, false);
+    w->Field1->setPlainText(big);
+    const QString editorText = w->Field1->document()->toRawText();
+    qsizetype at = -1;
+    const double indexOf = best(9, [] {}, [&] {
+        at = editorText.indexOf(QStringLiteral("QUETZALCOATL"), 0, Qt::CaseInsensitive);
+    });
+    const double again = best(
+        9,
+        [&] {
+            w->settings.findinallnotes = false;
+            w->thelastresult = 0;
+            w->texttosearchfor = QStringLiteral("QUETZALCOATL");
+        },
+        [&] { w->_EditFindAgain_Action(); });
+    if (w->Field1->textCursor().selectionStart() != int(at))
+        std::fprintf(stderr, "Search Again did not find the word\n");
+
+    qint64 separators = 0;
+    const double plainPass = best(9, [] {}, [&] {
+        separators = 0;
+        for (const QChar c : editorText)
+            separators += c == u' ' || c == u'\r' || c == u'\t' || c == QChar::ParagraphSeparator;
+    });
+    if (auto *item = platform::sharedMenuBar()->find(QStringLiteral("floatingdocumentmenu")))
+        item->setText(QStringLiteral("Show Word Count"));
+    w->_floatingdocumentmenu_Action();
+    QTextCursor c = w->Field1->textCursor();
+    c.setPosition(10);
+    c.setPosition(500000, QTextCursor::KeepAnchor);
+    w->Field1->setTextCursor(c);
+    const double recount = best(9, [] {}, [&] { w->checkthelength(); });
+
+    std::printf("search across %d notes (%lld bytes)   %8.2f ms\n", kNotes, static_cast<long long>(bytes),
+                searchAll * 1e3);
+    std::printf("reading their body files             %8.2f ms\n", readAll * 1e3);
+    std::printf("Search Again in a 1 MiB note          %8.2f ms\n", again * 1e3);
+    std::printf("QString::indexOf, case ignored        %8.2f ms\n", indexOf * 1e3);
+    std::printf("statistics recount, 1 MiB note        %8.2f ms\n", recount * 1e3);
+    std::printf("one plain pass over its characters    %8.2f ms  (%lld separators)\n", plainPass * 1e3,
+                static_cast<long long>(separators));
+    std::printf("\nRatios (same run):\n");
+    std::printf("  search across notes / reading the files   %5.2f  (goal <= 2.0)\n", searchAll / readAll);
+    std::printf("  Search Again / indexOf                    %5.2f  (goal <= 2.0)\n", again / indexOf);
+    std::printf("  statistics recount / one plain pass       %5.2f  (goal <= 2.0)\n", recount / plainPass);
+    w.reset();
+    return 0;
+}

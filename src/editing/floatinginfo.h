@@ -1,0 +1,33 @@
+// The Statistics window: characters, words and paragraphs of the open note
+// and of its selection. The main window's recount timer fills the numbers
+// while it is shown; closing it stops that timer and resets the menu item.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+class floatinginfo : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit floatinginfo(QWidget *parent = nullptr);
+
+    QLabel *StaticText1 = nullptr;
+    QLabel *StaticText2 = nullptr;
+    QLabel *selword = nullptr;
+    QLabel *selcharacter = nullptr;
+    QLabel *StaticText3 = nullptr;
+    QLabel *selparagraphtext = nullptr;
+    QLabel *paragraphtext = nullptr;
+    QLabel *word = nullptr;
+    QLabel *character = nullptr;
+    QLabel *Header = nullptr;
+
+    // Places the window 10 pixels from the main screen's right edge, 300 down.
+    void Event_Open();
+    void Event_Close();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+};

@@ -1,0 +1,46 @@
+// Finding a text in the open note or across all notes, and the search box
+// around it. The search across notes reads the other notes' body files
+// instead of opening each one: only the note that holds the hit (or, after a
+// miss, the last row's note) is opened, so the end state is that of visiting
+// every note in turn while no other note's file is written. A note whose file
+// cannot be read is passed over.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+class doc;
+
+class NoteSearch
+{
+public:
+    explicit NoteSearch(doc &w) : w(w) {}
+
+    // The search of the search box: continues after the last hit when the
+    // text is that of the last hit (case ignored), else starts afresh.
+    // True when a hit was found and selected; reports nothing itself.
+    bool findtheitem();
+    // Search Again: continues from the stored position (and row), beeping
+    // and telling the user when nothing more is found.
+    void findAgain();
+    // Return or Enter in the search box.
+    void searchFromBox();
+
+    // The 1-based position of `what` (case ignored) from `start` in the text
+    // of note `number`'s body file as the editor shows it once loaded, 0 when
+    // it is not there; nothing when the file is missing, unreadable or damaged.
+    static std::optional<int> findInBodyFile(const QString &number, const QString &what, int start);
+
+private:
+    // Searches the rows from `firstRow` on, the first from `start`.
+    bool searchAllNotes(int firstRow, int start);
+    // Selects the hit at 1-based position `p` in the editor.
+    void selectHit(int p);
+    QString editorText() const;
+    int openRow() const; // -1 when no row holds the open note
+    void notFound();
+
+    doc &w;
+};

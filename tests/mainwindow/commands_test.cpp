@@ -1,0 +1,306 @@
+// The main window's menu and toolbar commands: deleting through the
+// confirmation sheet, next and previous note, the word-count window, page
+// setup, and the dispatch of the bound names.
+#include "editing/floatinginfo.h"
+#include "mainwindow/DocToolbar.h"
+#include "mainwindow/NoteListBox.h"
+#include "mainwindow/clearconfirm.h"
+#include "mainwindow/doc.h"
+#include "platform/Folders.h"
+#include "platform/Text.h"
+#include "platform/Menus.h"
+#include "platform/SharedWindow.h"
+#include "platform/Timer.h"
+#include "platform/WindowRegistry.h"
+#include "shell/Menu.h"
+#include "shell/SharedParts.h"
+#include "store/NoteBody.h"
+#include "store/NoteRow.h"
+#include "support/RecordingServices.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using store::NoteRow;
+
+namespace {
+
+class Commands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        shell::installSharedParts();
+        QDir(platform::preferencesFolder()).removeRecursively();
+        QDir(testenv::notesFolder()).removeRecursively();
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash").removeRecursively();
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+        services = &RecordingServices::install();
+        w = std::make_unique<doc>();
+        w->show();
+        Menu()->setFrontWindowForTesting(w.get());
+    }
+
+    void TearDown() override
+    {
+        Menu()->setFrontWindowForTesting(nullptr);
+        if (platform::MenuItem *item = Menu()->find("floatingdocumentmenu"))
+            item->setText("Show Word Count");
+        w.reset();
+    }
+
+    // Three notes named by their text; the first is open.
+    void threeNotes()
+    {
+        w->settings.pUseAbbreviatedNoteAsName = true;
+        w->Field1->setPlainText("Alpha");
+        w->createblanknote();
+        w->Field1->setPlainText("Beta");
+        w->createblanknote();
+        w->Field1->setPlainText("Gamma");
+        w->LoadNote(0, true);
+        ASSERT_EQ(w->ListBox1->ListCount(), 3);
+    }
+
+    QString openName() const
+    {
+        return w->ListBox1->Cell(w->mGetListboxRow(w->settings.pUniqueNoteNumberForOpenNote), NoteRow::Name);
+    }
+
+    static clearconfirm *sheet() { return platform::SharedWindow<clearconfirm>::existing(); }
+
+    RecordingServices *services = nullptr;
+    std::unique_ptr<doc> w;
+};
+
+TEST_F(Commands, ClearNoteAsksFirstAndOnlyDeleteDeletes)
+{
+    threeNotes();
+    ASSERT_TRUE(w->settings.showconfirmdialog); // asking is the default
+    EXPECT_TRUE(Menu()->choose("EditClearNote"));
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_TRUE(sheet()->isVisible());
+    EXPECT_TRUE(sheet()->isModal());
+    EXPECT_EQ(sheet()->StaticText2->text(),
+              "Are you sure you want to delete the note 'Alpha'?\n\nThis move cannot be undone.");
+    EXPECT_EQ(w->ListBox1->ListCount(), 3); // nothing happens before the answer
+
+    // Cancel leaves everything as it was and ends this sheet.
+    sheet()->PushButton2->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(sheet(), nullptr);
+    EXPECT_EQ(w->ListBox1->ListCount(), 3);
+    EXPECT_EQ(w->Field1->toPlainText(), "Alpha");
+
+    // The toolbar's Delete asks the same way; the cancel key cancels too.
+    w->DocToolbar1_Action(w->DocToolbar1->DeleteNote);
+    ASSERT_NE(sheet(), nullptr);
+    QTest::keyClick(sheet(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(sheet(), nullptr);
+    EXPECT_EQ(w->ListBox1->ListCount(), 3);
+
+    // Delete: the row goes, the body file goes to the Trash, the first row opens.
+    const QString number = platform::Str(w->settings.pUniqueNoteNumberForOpenNote);
+    w->_EditClearNote_Action();
+    ASSERT_NE(sheet(), nullptr);
+    sheet()->PushButton1->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(sheet(), nullptr);
+    EXPECT_EQ(w->ListBox1->ListCount(), 2);
+    EXPECT_FALSE(QFileInfo::exists(store::noteBodyPath(number)));
+    EXPECT_TRUE(QFileInfo::exists(testenv::trashFolder() + "/" + number));
+    EXPECT_EQ(w->Field1->toPlainText(), "Beta");
+
+    // The next showing is a fresh sheet naming the note open now.
+    w->_EditClearNote_Action();
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_TRUE(sheet()->StaticText2->text().startsWith("Are you sure you want to delete the note 'Beta'?"));
+    sheet()->PushButton2->click();
+    EXPECT_TRUE(services->messages.isEmpty());
+}
+
+TEST_F(Commands, TheQuestionQuotesTheNameUnchanged)
+{
+    for (const QString &name : {QString("Bob's list"), QString(), QString("<b>&amp;</b>")}) {
+        w->ListBox1->setCell(0, NoteRow::Name, name);
+        w->_EditClearNote_Action();
+        ASSERT_NE(sheet(), nullptr);
+        EXPECT_EQ(sheet()->StaticText2->text(),
+                  "Are you sure you want to delete the note '" + name + "'?\n\nThis move cannot be undone.");
+        EXPECT_EQ(sheet()->StaticText2->textFormat(), Qt::PlainText);
+        sheet()->PushButton2->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(Commands, WithoutConfirmationBothDeletesActAtOnce)
+{
+    threeNotes();
+    w->settings.showconfirmdialog = false;
+    EXPECT_TRUE(Menu()->choose("EditClearNote"));
+    EXPECT_EQ(sheet(), nullptr);
+    EXPECT_EQ(w->ListBox1->ListCount(), 2);
+    w->DocToolbar1_Action(w->DocToolbar1->DeleteNote);
+    EXPECT_EQ(sheet(), nullptr);
+    EXPECT_EQ(w->ListBox1->ListCount(), 1);
+}
+
+TEST_F(Commands, NextAndPreviousNoteWrapAround)
+{
+    threeNotes();
+    // The bound names differ from the items' names in case only.
+    EXPECT_TRUE(Menu()->choose("EditNextNote"));
+    EXPECT_EQ(w->Field1->toPlainText(), "Beta");
+    w->Field1->setPlainText("Beta, edited");
+    EXPECT_TRUE(Menu()->choose("EditNextNote"));
+    EXPECT_EQ(w->Field1->toPlainText(), "Gamma");
+    EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("2")))->first().text, "Beta, edited");
+    EXPECT_TRUE(Menu()->choose("EditNextNote"));
+    EXPECT_EQ(w->Field1->toPlainText(), "Alpha"); // past the last: the first
+    EXPECT_TRUE(Menu()->choose("EditPreviousNote"));
+    EXPECT_EQ(w->Field1->toPlainText(), "Gamma"); // before the first: the last
+    EXPECT_TRUE(w->ListBox1->CellBold(2));
+    EXPECT_TRUE(Menu()->choose("EditPreviousNote"));
+    EXPECT_EQ(w->Field1->toPlainText(), "Beta, edited");
+}
+
+TEST_F(Commands, ASingleNoteIsSavedAndReopenedByNextNote)
+{
+    w->Field1->setPlainText("only");
+    QTextCursor c = w->Field1->textCursor();
+    c.setPosition(2);
+    w->Field1->setTextCursor(c);
+    w->_editnextNote_Action();
+    EXPECT_EQ(w->Field1->toPlainText(), "only");
+    EXPECT_EQ(w->Field1->textCursor().position(), 2);
+    EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1")))->first().text, "only");
+}
+
+TEST_F(Commands, WordCountWindowShowsCountsAndClosesEitherWay)
+{
+    platform::MenuItem *item = Menu()->find("floatingdocumentmenu");
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->text(), "Show Word Count");
+    w->Field1->setPlainText("one two\n\nthree");
+    QTextCursor c = w->Field1->textCursor();
+    c.setPosition(4);
+    c.setPosition(9, QTextCursor::KeepAnchor); // "two" + paragraph end + empty paragraph's end
+    w->Field1->setTextCursor(c);
+
+    EXPECT_TRUE(Menu()->choose("floatingdocumentmenu"));
+    EXPECT_EQ(item->text(), "Hide Word Count");
+    EXPECT_EQ(w->lengthtimer->mode(), platform::Timer::Multiple);
+    floatinginfo *info = platform::SharedWindow<floatinginfo>::existing();
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_EQ(info->word->text(), "  "); // nothing counted before the first tick
+    EXPECT_EQ(info->windowTitle(), "Statistics");
+
+    w->lengthtimer_Action();
+    EXPECT_EQ(info->character->text(), "14");
+    EXPECT_EQ(info->word->text(), "3");
+    EXPECT_EQ(info->paragraphtext->text(), "2");
+    EXPECT_EQ(info->selcharacter->text(), "5");
+    EXPECT_EQ(info->selword->text(), "1");
+    EXPECT_EQ(info->selparagraphtext->text(), "1");
+
+    // Hide Word Count closes the window and stops the timer.
+    EXPECT_TRUE(Menu()->choose("floatingdocumentmenu"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(platform::SharedWindow<floatinginfo>::existing(), nullptr);
+    EXPECT_EQ(item->text(), "Show Word Count");
+    EXPECT_EQ(w->lengthtimer->mode(), platform::Timer::Off);
+    w->lengthtimer_Action(); // nothing shown: nothing to count into
+
+    // The window's own close box does the same.
+    w->_floatingdocumentmenu_Action();
+    info = platform::SharedWindow<floatinginfo>::existing();
+    ASSERT_NE(info, nullptr);
+    c.clearSelection();
+    w->Field1->setTextCursor(c);
+    w->checkthelength();
+    EXPECT_EQ(info->selcharacter->text(), "0");
+    EXPECT_EQ(info->selword->text(), "0");
+    info->close();
+    EXPECT_EQ(item->text(), "Show Word Count");
+    EXPECT_EQ(w->lengthtimer->mode(), platform::Timer::Off);
+}
+
+TEST_F(Commands, PageSetupGoesThroughTheServices)
+{
+    // Confirmed or cancelled, the dialog is the platform's and never blocks.
+    for (bool answer : {true, false}) {
+        services->pageSetupAnswer = answer;
+        EXPECT_TRUE(Menu()->choose("mPSetup"));
+    }
+    EXPECT_TRUE(services->messages.isEmpty());
+}
+
+TEST_F(Commands, EveryBoundNameReachesTheWindow)
+{
+    // The bound names, compared without case; those of the interchange
+    // commands and Close Window are left out (their work is elsewhere).
+    static const char *const names[] = {
+        "SizeOther", "EditClearNote", "abbdate", "ColOther", "EditUndo", "floatingdocumentmenu", "fontName",
+        "InsertDate", "InsertDay", "InsertMonth", "InsertTime", "InsertYear", "LongDate", "LongTime", "mpSetup",
+        "munderline", "plainText", "settofavorite", "Size", "SizeDecrease", "SizeIncrease", "StyleBold",
+        "StyleItalic", "EditFind", "EditFindAgain", "editnextNote", "editpreviousNote", "filenewNote",
+        "fileeditNoteInformation", "NoteCategoryMenu", "fileexportNotesToiPod", "MyColor", "ColorBlackMenu",
+        "ColorBlueMenu", "ColorGreenMenu", "ColorNavyMenu", "ColorOrangeMenu", "ColorPurpleMenu", "ColorWhiteMenu",
+        "ColorYellowMenu", "ColorRedMenu", "EditRedo", "FileSortNotesByName", "FileSortNotesByCategory",
+        "FileSortNotesByDate", "SortNotesKeepNotesSortedByCategory", "SortNotesKeepNotesSortedByDateCreated",
+        "SortNotesKeepNotesSortedByName", "SearchInThisNote", "SearchInAllNotes",
+    };
+    w->texttosearchfor = "x";
+    for (const char *name : names) {
+        const QString upper = QString::fromLatin1(name).toUpper();
+        EXPECT_TRUE(w->menuAction(upper, 0)) << name;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top != w.get() && top->isVisible() && qobject_cast<QDialog *>(top))
+                top->close();
+        for (QObject *child : w->children())
+            if (auto *d = qobject_cast<QDialog *>(child); d && d->isVisible())
+                d->close();
+    }
+    EXPECT_FALSE(w->menuAction("NoSuchCommand", -1));
+}
+
+TEST_F(Commands, TheToolbarsSettingsOpensPreferencesWithoutSaving)
+{
+    int opened = 0;
+    platform::registerWindowOpener("wPrefs", [&opened](QWidget *parent) {
+        ++opened;
+        EXPECT_NE(parent, nullptr);
+    });
+    w->Field1->setPlainText("first");
+    w->closecurrentnote();
+    w->Field1->setPlainText("typed, not saved");
+    w->DocToolbar1_Action(w->DocToolbar1->Settings);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1")))->first().text, "first");
+    // The flexible space does nothing; iPod Transfer saves first.
+    w->DocToolbar1_Action(w->DocToolbar1->ToolItem2);
+    int ipod = 0;
+    platform::registerWindowOpener("ipodexportwin", [&ipod](QWidget *) { ++ipod; });
+    w->DocToolbar1_Action(w->DocToolbar1->iPodTransfer);
+    EXPECT_EQ(ipod, 1);
+    EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1")))->first().text, "typed, not saved");
+    platform::registerWindowOpener("wPrefs", {});
+    shell::installSharedParts();
+}
+
+} // namespace

@@ -1,0 +1,330 @@
+// The search box, Search Again and the search across notes: selections,
+// messages and beeps, the search state, and what the search leaves open and
+// on disk.
+#include "mainwindow/NoteListBox.h"
+#include "mainwindow/WindowControls.h"
+#include "mainwindow/doc.h"
+#include "platform/Folders.h"
+#include "platform/Menus.h"
+#include "shell/Menu.h"
+#include "shell/SharedParts.h"
+#include "store/NoteBody.h"
+#include "store/NoteRow.h"
+#include "support/RecordingServices.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using store::NoteRow;
+
+namespace {
+
+struct Sel
+{
+    int start, length;
+    bool operator==(const Sel &o) const { return start == o.start && length == o.length; }
+};
+
+void PrintTo(const Sel &s, std::ostream *os)
+{
+    *os << "(" << s.start << ", " << s.length << ")";
+}
+
+class Search : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        shell::installSharedParts();
+        QDir(platform::preferencesFolder()).removeRecursively();
+        services = &RecordingServices::install();
+        w = std::make_unique<doc>();
+        w->show();
+        Menu()->setFrontWindowForTesting(w.get());
+    }
+    void TearDown() override
+    {
+        Menu()->setFrontWindowForTesting(nullptr);
+        w.reset();
+    }
+
+    // Notes with these texts, in rows 0, 1, ...; the first is open.
+    void notes(const QStringList &texts)
+    {
+        for (int i = 0; i < texts.size(); ++i) {
+            if (i > 0)
+                w->createblanknote();
+            w->Field1->setPlainText(texts[i]);
+        }
+        w->LoadNote(0, true);
+    }
+
+    void box(const QString &text)
+    {
+        w->eFindField_GotFocus();
+        w->eFindField->setText(text);
+        QTest::keyClick(w->eFindField, Qt::Key_Return);
+    }
+
+    Sel selection() const
+    {
+        const QTextCursor c = w->Field1->textCursor();
+        return {c.selectionStart(), c.selectionEnd() - c.selectionStart()};
+    }
+    // Search Again as the menu offers it once enabled.
+    void findAgain()
+    {
+        w->Event_EnableMenuItems();
+        EXPECT_TRUE(Menu()->choose("EditFindAgain"));
+    }
+    int openRow() const { return w->mGetListboxRow(w->settings.pUniqueNoteNumberForOpenNote); }
+
+    RecordingServices *services = nullptr;
+    std::unique_ptr<doc> w;
+};
+
+// One step of a search in the open note: from the box (Return) or Search
+// Again, and what it shows.
+struct Step
+{
+    const char *how; // "box" or "again"
+    const char *what;
+    int start, length; // the selection afterwards
+    const char *message; // nullptr: none
+    int beeps;           // beeps of this step
+};
+
+struct OpenNoteCase
+{
+    const char *text;
+    std::vector<Step> steps;
+};
+
+TEST_F(Search, InTheOpenNote)
+{
+    const OpenNoteCase cases[] = {
+        // Overlapping hits, one character on each time; then a miss, then from the start.
+        {"aaa",
+         {{"box", "aa", 0, 2, nullptr, 0},
+          {"again", "", 1, 2, nullptr, 0},
+          {"again", "", 1, 2, "Unable to find 'aa'", 1},
+          {"again", "", 0, 2, nullptr, 0}}},
+        // Return again with the same text (any case) steps on; a new text starts over.
+        {"note NOTE note",
+         {{"box", "note", 0, 4, nullptr, 0},
+          {"box", "NOTE", 5, 4, nullptr, 0},
+          {"box", "e N", 3, 3, nullptr, 0},
+          {"box", "e n", 8, 3, nullptr, 0}}},
+        // A miss from the box: a message without a beep, the selection kept.
+        {"Hello World",
+         {{"box", "world", 6, 5, nullptr, 0},
+          {"box", "xyz", 6, 5, "Unable to find 'xyz'", 0},
+          {"box", "", 6, 5, nullptr, 1}}},
+        // A text that is nowhere: Search Again beeps first.
+        {"abc",
+         {{"box", "b", 1, 1, nullptr, 0},
+          {"box", "q", 1, 1, "Unable to find 'q'", 0},
+          {"again", "", 1, 1, "Unable to find 'q'", 1}}},
+    };
+    for (const OpenNoteCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        w->settings.findinallnotes = false;
+        w->Field1->setPlainText(c.text);
+        QTextCursor start = w->Field1->textCursor();
+        start.setPosition(0);
+        w->Field1->setTextCursor(start);
+        for (const Step &s : c.steps) {
+            SCOPED_TRACE(std::string(s.how) + " " + s.what);
+            services->messages.clear();
+            const int beepsBefore = services->beeps;
+            if (QByteArray(s.how) == "box")
+                box(QString::fromUtf8(s.what));
+            else
+                findAgain();
+            EXPECT_EQ(selection(), (Sel{s.start, s.length}));
+            EXPECT_EQ(services->messages, s.message ? QStringList{s.message} : QStringList{});
+            EXPECT_EQ(services->beeps - beepsBefore, s.beeps);
+        }
+    }
+}
+
+TEST_F(Search, TheBoxPlaceholderAndScopeArrow)
+{
+    EXPECT_EQ(w->eFindField->text(), "Search...");
+    EXPECT_FALSE(w->searchpopup->isEnabled());
+    w->eFindField_GotFocus();
+    EXPECT_TRUE(w->eFindField->text().isEmpty());
+    EXPECT_EQ(w->eFindField->palette().color(QPalette::Text), QColor(Qt::black));
+    EXPECT_TRUE(w->searchpopup->isEnabled());
+    w->eFindField_LostFocus();
+    EXPECT_EQ(w->eFindField->text(), "Search...");
+    EXPECT_EQ(w->eFindField->palette().color(QPalette::Text), QColor(100, 100, 100));
+    EXPECT_FALSE(w->searchpopup->isEnabled());
+
+    // The placeholder typed in any case is taken for it; other text is selected.
+    w->eFindField->setText("SEARCH...");
+    w->eFindField_GotFocus();
+    EXPECT_TRUE(w->eFindField->text().isEmpty());
+    w->eFindField->setText("kept");
+    w->eFindField_LostFocus();
+    EXPECT_EQ(w->eFindField->text(), "kept");
+    w->eFindField_GotFocus();
+    EXPECT_EQ(w->eFindField->selectedText(), "kept");
+
+    // After a search the editor has the focus.
+    w->Field1->setPlainText("some kept text");
+    w->activateWindow();
+    w->eFindField->setFocus();
+    QTest::keyClick(w->eFindField, Qt::Key_Enter);
+    EXPECT_EQ(selection(), (Sel{5, 4}));
+
+    // The scope arrow ticks the scope in use; the items change it, nothing else.
+    w->thelastresult = 7;
+    for (bool all : {false, true}) {
+        w->settings.findinallnotes = all;
+        w->searchpopup_MouseDown(1, 1);
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        EXPECT_EQ(Menu()->find("SearchInAllNotes")->isChecked(), all);
+        EXPECT_EQ(Menu()->find("SearchInThisNote")->isChecked(), !all);
+    }
+    EXPECT_TRUE(Menu()->choose("SearchInThisNote"));
+    EXPECT_FALSE(w->settings.findinallnotes);
+    EXPECT_TRUE(Menu()->choose("SearchInAllNotes"));
+    EXPECT_TRUE(w->settings.findinallnotes);
+    EXPECT_EQ(w->thelastresult, 7);
+}
+
+TEST_F(Search, SearchAgainWaitsForAHit)
+{
+    w->Field1->setPlainText("abc");
+    w->settings.findinallnotes = false;
+    box("zzz");
+    Menu()->find("EditFindAgain")->setEnabled(false); // as built
+    w->Event_EnableMenuItems();
+    EXPECT_FALSE(Menu()->find("EditFindAgain")->isEnabled());
+    box("b");
+    w->Event_EnableMenuItems();
+    EXPECT_TRUE(Menu()->find("EditFindAgain")->isEnabled());
+}
+
+TEST_F(Search, AcrossNotesOpensTheNoteOfTheHit)
+{
+    notes({"zero", "one x", "two", "three x", "four"});
+    w->settings.findinallnotes = true;
+    box("X");
+    EXPECT_EQ(openRow(), 1);
+    EXPECT_EQ(w->Field1->toPlainText(), "one x");
+    EXPECT_EQ(selection(), (Sel{4, 1}));
+    EXPECT_EQ(w->thelastnotesearchedin, 1);
+    EXPECT_EQ(w->thelastresult, 6);
+
+    findAgain();
+    EXPECT_EQ(openRow(), 3);
+    EXPECT_EQ(selection(), (Sel{6, 1}));
+
+    // Nothing after that: a beep, the message, the last row's note open.
+    services->messages.clear();
+    findAgain();
+    EXPECT_EQ(services->beeps, 1);
+    EXPECT_EQ(services->messages, QStringList{"Unable to find 'X'"});
+    EXPECT_EQ(openRow(), 4);
+    EXPECT_EQ(w->thelastnotesearchedin, 0);
+    EXPECT_EQ(w->thelastresult, 0);
+
+    // A new text starts at row 0 whichever note is open; the open note is
+    // searched as it stands and saved when the search leaves it.
+    w->Field1->setPlainText("four, now with y");
+    box("y");
+    EXPECT_EQ(openRow(), 4);
+    EXPECT_EQ(selection(), (Sel{15, 1}));
+    box("zero");
+    EXPECT_EQ(openRow(), 0);
+    EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("5")))->first().text, "four, now with y");
+
+    // A stored row past the last: no note opened, a miss, the next from row 0.
+    services->messages.clear();
+    w->thelastnotesearchedin = 9;
+    findAgain();
+    EXPECT_EQ(services->messages, QStringList{"Unable to find 'zero'"});
+    EXPECT_EQ(openRow(), 0);
+    EXPECT_EQ(w->thelastnotesearchedin, 0);
+}
+
+TEST_F(Search, AcrossNotesPassesOverAnUnreadableFileAndWritesNoOtherNote)
+{
+    notes({"zero", "one", "two x", "three x"});
+    // Row 1's file is damaged and row 2's is a folder; neither is searched or touched.
+    const QByteArray damaged("\x01\x00\x00\x00x x x", 9);
+    testenv::writeFile(store::noteBodyPath("2"), damaged);
+    QFile::remove(store::noteBodyPath("3"));
+    QDir().mkpath(store::noteBodyPath("3"));
+    const QByteArray last = testenv::readFile(store::noteBodyPath("4"));
+    const QDateTime lastWritten = QFileInfo(store::noteBodyPath("4")).lastModified();
+    w->settings.findinallnotes = true;
+    services->messages.clear();
+    box("x");
+    EXPECT_EQ(openRow(), 3);
+    EXPECT_EQ(selection(), (Sel{6, 1}));
+    EXPECT_TRUE(services->messages.isEmpty()); // no "note text lost" on the way
+    EXPECT_EQ(testenv::readFile(store::noteBodyPath("2")), damaged);
+    EXPECT_TRUE(QFileInfo(store::noteBodyPath("3")).isDir());
+    EXPECT_EQ(testenv::readFile(store::noteBodyPath("4")), last);
+    EXPECT_EQ(QFileInfo(store::noteBodyPath("4")).lastModified(), lastWritten);
+}
+
+TEST_F(Search, AcrossNotesTheFilesAreSearchedAsTheEditorShowsThem)
+{
+    notes({"zero", "one", "two", "three"});
+    // Text beyond ASCII, line ends of other systems, runs split mid-word.
+    auto write = [](const char *number, const QStringList &texts) {
+        store::StyledText runs;
+        for (const QString &t : texts) {
+            store::StyleRun r;
+            r.font = "Sans";
+            r.size = 12;
+            r.text = t;
+            runs.append(r);
+        }
+        testenv::writeFile(store::noteBodyPath(number), store::encodeNoteBody(runs));
+    };
+    write("2", {QString::fromUtf8("caf\u00e9 \u212Aelvin")});
+    write("3", {"a\r\nb\nquet", "zal"});
+    write("4", {"QUETZAL"});
+    w->settings.findinallnotes = true;
+    const struct
+    {
+        const char *what;
+        int row;
+        Sel selection;
+    } cases[] = {
+        {"kelvin", 1, {5, 6}},  // the Kelvin sign is a K, case ignored
+        {"quetzal", 2, {4, 7}}, // each line end one character; runs joined
+        {"QUETZAL", 2, {4, 7}},
+    };
+    for (const auto &c : cases) {
+        w->LoadNote(0, true);
+        w->thelasttextsearchedfor.clear();
+        box(c.what);
+        EXPECT_EQ(openRow(), c.row) << c.what;
+        EXPECT_EQ(selection(), c.selection) << c.what;
+    }
+    // Searching on from the hit in row 2 finds the next one in row 3.
+    box("quetzal");
+    EXPECT_EQ(openRow(), 3);
+    EXPECT_EQ(selection(), (Sel{0, 7}));
+}
+
+} // namespace
