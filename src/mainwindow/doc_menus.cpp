@@ -192,11 +192,13 @@ void doc::resortByKeepSortedMode()
     m_sorting->resortByKeepSortedMode();
 }
 
-// The page setup dialog; the printing system keeps the confirmed setup for
-// the next print.
+// The page setup dialog, starting from the last confirmed setup; a confirmed
+// setup is kept for printing and, through the settings file, the next run.
 bool doc::_mpSetup_Action()
 {
-    platform::services().pageSetup(nullptr);
+    QString setup = settings.PageS;
+    if (platform::services().pageSetup(nullptr, setup))
+        settings.PageS = setup;
     return false;
 }
 

@@ -14,7 +14,7 @@
 void doc::print()
 {
     if (!platform::textEquals(settings.printcolor, QStringLiteral("printinblack"))) {
-        platform::services().print(this, Field1->document());
+        platform::services().print(this, Field1->document(), settings.PageS);
         return;
     }
     // A copy in black: the editor's own text and colours stay as they are.
@@ -24,7 +24,7 @@ void doc::print()
     QTextCharFormat format;
     format.setForeground(Qt::black);
     all.mergeCharFormat(format);
-    platform::services().print(this, black.get());
+    platform::services().print(this, black.get(), settings.PageS);
 }
 
 bool doc::_FilePrint_Action()

@@ -25,11 +25,13 @@ public:
     QString openPanel(const QStringList &fileTypeNames) override;
     QString savePanel(const QString &defaultName, const QString &fileTypeName) override;
     void playSound(const QString &path) override;
-    bool pageSetup(QWidget *parent) override;
-    bool print(QWidget *parent, QTextDocument *document) override;
+    bool pageSetup(QWidget *parent, QString &setupText) override;
+    bool print(QWidget *parent, QTextDocument *document, const QString &setupText) override;
 
 private:
     QPrinter &printer();
+    // Gives the printer the page of a setup text, when the text is readable.
+    void setUpPage(const QString &setupText);
 
     std::unique_ptr<QPrinter> m_printer;
     QPointer<QMediaPlayer> m_player;

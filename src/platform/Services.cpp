@@ -1,6 +1,7 @@
 #include "platform/QtServices.h"
 
 #include "platform/FileTypes.h"
+#include "platform/PageSetupText.h"
 
 #include <QApplication>
 #include <QAudioOutput>
@@ -99,14 +100,25 @@ QPrinter &QtServices::printer()
     return *m_printer;
 }
 
-bool QtServices::pageSetup(QWidget *parent)
+void QtServices::setUpPage(const QString &setupText)
 {
-    QPageSetupDialog dialog(&printer(), parent);
-    return dialog.exec() == QDialog::Accepted;
+    if (const std::optional<QPageLayout> layout = pageLayoutFromText(setupText))
+        printer().setPageLayout(*layout);
 }
 
-bool QtServices::print(QWidget *parent, QTextDocument *document)
+bool QtServices::pageSetup(QWidget *parent, QString &setupText)
 {
+    setUpPage(setupText);
+    QPageSetupDialog dialog(&printer(), parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    setupText = pageSetupText(printer().pageLayout());
+    return true;
+}
+
+bool QtServices::print(QWidget *parent, QTextDocument *document, const QString &setupText)
+{
+    setUpPage(setupText);
     QPrintDialog dialog(&printer(), parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;

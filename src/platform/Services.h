@@ -32,11 +32,14 @@ public:
     virtual QString savePanel(const QString &defaultName, const QString &fileTypeName) = 0;
     // Plays a sound file once, without waiting for it to finish.
     virtual void playSound(const QString &path) = 0;
-    // Shows the page setup dialog; returns false when cancelled.
-    virtual bool pageSetup(QWidget *parent) = 0;
-    // Shows the print dialog and prints the document; returns false when
-    // cancelled or when printing failed.
-    virtual bool print(QWidget *parent, QTextDocument *document) = 0;
+    // Shows the page setup dialog, starting from `setupText` (see
+    // PageSetupText.h; empty or unreadable: the printing system's defaults).
+    // When confirmed, puts the new setup's text in `setupText` and returns
+    // true; when cancelled, leaves it and returns false.
+    virtual bool pageSetup(QWidget *parent, QString &setupText) = 0;
+    // Shows the print dialog, its page set up from `setupText`, and prints the
+    // document; returns false when cancelled or when printing failed.
+    virtual bool print(QWidget *parent, QTextDocument *document, const QString &setupText) = 0;
 };
 
 // The services in use. Never null after install().

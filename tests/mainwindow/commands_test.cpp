@@ -240,13 +240,21 @@ TEST_F(Commands, WordCountWindowShowsCountsAndClosesEitherWay)
     EXPECT_EQ(w->lengthtimer->mode(), platform::Timer::Off);
 }
 
-TEST_F(Commands, PageSetupGoesThroughTheServices)
+TEST_F(Commands, PageSetupKeepsTheConfirmedSetupForPrinting)
 {
-    // Confirmed or cancelled, the dialog is the platform's and never blocks.
-    for (bool answer : {true, false}) {
-        services->pageSetupAnswer = answer;
-        EXPECT_TRUE(Menu()->choose("mPSetup"));
-    }
+    // The dialog starts from the last confirmed setup; a cancel keeps it.
+    w->settings.PageS.clear();
+    services->pageSetupResult = "first";
+    services->pageSetupAnswer = true;
+    EXPECT_TRUE(Menu()->choose("mPSetup"));
+    EXPECT_EQ(w->settings.PageS, "first");
+    services->pageSetupResult = "second";
+    services->pageSetupAnswer = false;
+    EXPECT_TRUE(Menu()->choose("mPSetup"));
+    EXPECT_EQ(w->settings.PageS, "first");
+    EXPECT_EQ(services->pageSetupRequests, (QStringList{"", "first"}));
+    w->print();
+    EXPECT_EQ(services->printSetups.last(), "first");
     EXPECT_TRUE(services->messages.isEmpty());
 }
 

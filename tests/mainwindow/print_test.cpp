@@ -2,6 +2,7 @@
 // pdftotext when it is installed.
 #include "mainwindow/doc.h"
 #include "platform/Folders.h"
+#include "platform/PageSetupText.h"
 #include "shell/SharedParts.h"
 #include "store/EditorText.h"
 #include "support/RecordingServices.h"
@@ -28,12 +29,14 @@ class PdfServices : public RecordingServices
 {
 public:
     explicit PdfServices(QString path) : m_path(std::move(path)) {}
-    bool print(QWidget *, QTextDocument *document) override
+    bool print(QWidget *, QTextDocument *document, const QString &setupText) override
     {
         printedRuns.append(store::styledTextOf(*document));
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_path);
+        if (const auto layout = platform::pageLayoutFromText(setupText))
+            printer.setPageLayout(*layout);
         document->print(&printer);
         return true;
     }

@@ -39,8 +39,17 @@ QString RecordingServices::savePanel(const QString &defaultName, const QString &
     return answer;
 }
 
-bool RecordingServices::print(QWidget *, QTextDocument *document)
+bool RecordingServices::pageSetup(QWidget *, QString &setupText)
 {
+    pageSetupRequests << setupText;
+    if (pageSetupAnswer)
+        setupText = pageSetupResult;
+    return pageSetupAnswer;
+}
+
+bool RecordingServices::print(QWidget *, QTextDocument *document, const QString &setupText)
+{
+    printSetups << setupText;
     if (printAnswer && document)
         printedTexts << document->toPlainText();
     return printAnswer;

@@ -26,8 +26,8 @@ public:
     QString openPanel(const QStringList &fileTypeNames) override;
     QString savePanel(const QString &defaultName, const QString &fileTypeName) override;
     void playSound(const QString &path) override { sounds << path; }
-    bool pageSetup(QWidget *) override { return pageSetupAnswer; }
-    bool print(QWidget *, QTextDocument *document) override;
+    bool pageSetup(QWidget *, QString &setupText) override;
+    bool print(QWidget *, QTextDocument *document, const QString &setupText) override;
 
     QStringList messages;
     int beeps = 0;
@@ -40,6 +40,11 @@ public:
     std::deque<QString> openPanelAnswers;
     std::deque<QString> savePanelAnswers;
     bool pageSetupAnswer = true;
+    // The setup texts the page setup dialog started from and gave back when
+    // confirmed, and those printing started from.
+    QStringList pageSetupRequests;
+    QString pageSetupResult = QStringLiteral("page-setup confirmed");
+    QStringList printSetups;
     bool printAnswer = true;
     QStringList printedTexts;
 };
