@@ -7,9 +7,13 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalBlocker>
+
+#include <vector>
 
 QStringList plainFontFamilies(const QStringList &families)
 {
@@ -28,20 +32,53 @@ QStringList plainFontFamilies(const QStringList &families)
     return out;
 }
 
+const QStringList &installedFontFamilies()
+{
+    // Read from the font database once, and again only when the installed
+    // fonts change (or a new application object runs).
+    static QStringList families;
+    static bool known = false;
+    static QPointer<QGuiApplication> watched;
+    if (watched != qGuiApp) {
+        watched = qGuiApp;
+        known = false;
+        if (qGuiApp)
+            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { known = false; });
+    }
+    if (!known) {
+        families = plainFontFamilies(QFontDatabase::families());
+        known = true;
+    }
+    return families;
+}
+
 void DocFonts::listFonts(QComboBox *fontBox)
 {
     // The name under which the editor reports a run set in a font is the
     // family name itself (Qt keeps the family a format was given), so each
     // font's canonical name is its family.
-    const QStringList families = plainFontFamilies(QFontDatabase::families());
+    const QStringList &families = installedFontFamilies();
     m_tags = store::FontTags();
+    // Item 0 comes with the menu bar; a window opened again in the same run
+    // finds the further items already there. They are gathered in one pass
+    // over the menus (the first item of each index, as a look-up by name and
+    // index finds it), not looked up one by one.
+    std::vector<platform::MenuItem *> existing;
+    for (platform::MenuItem *item : platform::sharedMenuBar()->allItems()) {
+        const int index = item->index();
+        if (index < 0 || index >= families.size()
+            || item->name().compare(QLatin1String("FontName"), Qt::CaseInsensitive) != 0)
+            continue;
+        if (size_t(index) >= existing.size())
+            existing.resize(size_t(index) + 1, nullptr);
+        if (!existing[size_t(index)])
+            existing[size_t(index)] = item;
+    }
     const QSignalBlocker blocker(fontBox);
     fontBox->clear();
     for (int i = 0; i < families.size(); ++i) {
         const QString &family = families.at(i);
-        // Item 0 comes with the menu bar; a window opened again in the same
-        // run finds the further items already there.
-        platform::MenuItem *item = platform::sharedMenuBar()->find(QStringLiteral("FontName"), i);
+        platform::MenuItem *item = size_t(i) < existing.size() ? existing[size_t(i)] : nullptr;
         if (!item && i > 0)
             item = new FontName();
         if (item) {
@@ -64,6 +101,6 @@ QString DocFonts::installedFamilyFor(const QString &fontName)
     const QStringList drawn = plainFontFamilies({QFontInfo(QFont(named)).family()});
     if (!drawn.isEmpty() && QFontDatabase::hasFamily(drawn.first()))
         return drawn.first();
-    const QStringList installed = plainFontFamilies(QFontDatabase::families());
+    const QStringList &installed = installedFontFamilies();
     return installed.isEmpty() ? named : installed.first();
 }

@@ -14,6 +14,11 @@ class QComboBox;
 // font database becomes "Family", listed once, in the given order.
 QStringList plainFontFamilies(const QStringList &families);
 
+// The installed families by those names: plainFontFamilies of the font
+// database's families, read once and again only when the installed fonts
+// change. The Font menu and the family new notes fall back to share it.
+const QStringList &installedFontFamilies();
+
 class DocFonts
 {
 public:

@@ -6,7 +6,17 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include <algorithm>
+
 using store::NoteRow;
+
+namespace {
+
+// The cells the note index stores of each row, in the order IndexRow holds them.
+constexpr std::array<int, 6> kIndexColumns = {NoteRow::Name,  NoteRow::NoteNumber,  NoteRow::Category,
+                                              NoteRow::Caret, NoteRow::DateCreated, NoteRow::AlarmTime};
+
+} // namespace
 
 NoteIndexWriter::NoteIndexWriter(NoteListBox &list, std::function<store::XMLPreferences &()> prefs,
                                  QObject *parent)
@@ -19,12 +29,12 @@ NoteIndexWriter::NoteIndexWriter(NoteListBox &list, std::function<store::XMLPref
     m_timer->setInterval(0);
     connect(m_timer, &QTimer::timeout, this, &NoteIndexWriter::writeIfChanged);
     const QAbstractItemModel *model = m_list.noteModel();
-    connect(model, &QAbstractItemModel::dataChanged, this, &NoteIndexWriter::listChanged);
-    connect(model, &QAbstractItemModel::rowsInserted, this, &NoteIndexWriter::listChanged);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &NoteIndexWriter::listChanged);
-    connect(model, &QAbstractItemModel::rowsMoved, this, &NoteIndexWriter::listChanged);
-    connect(model, &QAbstractItemModel::layoutChanged, this, &NoteIndexWriter::listChanged);
-    connect(model, &QAbstractItemModel::modelReset, this, &NoteIndexWriter::listChanged);
+    connect(model, &QAbstractItemModel::dataChanged, this, &NoteIndexWriter::rowsEdited);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &NoteIndexWriter::rowsRearranged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &NoteIndexWriter::rowsRearranged);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &NoteIndexWriter::rowsRearranged);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &NoteIndexWriter::rowsRearranged);
+    connect(model, &QAbstractItemModel::modelReset, this, &NoteIndexWriter::rowsRearranged);
 }
 
 void NoteIndexWriter::loaded(const std::vector<NoteRow> &rows, bool written)
@@ -41,8 +51,10 @@ bool NoteIndexWriter::write(bool legacyLayout)
     const bool written = store::writeNoteIndexFile(m_prefs(), m_list.rows(), legacyLayout);
     m_failing = !written;
     m_hasWritten = written && !legacyLayout;
-    if (m_hasWritten)
+    if (m_hasWritten) {
         m_written = indexCellsOf(m_list.rows());
+        clearMarks();
+    }
     return written;
 }
 
@@ -50,8 +62,10 @@ void NoteIndexWriter::writeIfChanged()
 {
     if (m_stopped)
         return;
-    if (m_hasWritten && indexCellsOf(m_list.rows()) == m_written)
+    if (m_hasWritten && !differsFromWritten()) {
+        clearMarks();
         return;
+    }
     write(false);
 }
 
@@ -61,10 +75,73 @@ void NoteIndexWriter::stop()
     m_timer->stop();
 }
 
-void NoteIndexWriter::listChanged()
+bool NoteIndexWriter::differsFromWritten() const
+{
+    const std::vector<NoteRow> &rows = m_list.rows();
+    if (rows.size() != m_written.size())
+        return true;
+    if (m_rearranged) {
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (!sameIndexRow(m_written[i], rows[i]))
+                return true;
+        return false;
+    }
+    return std::any_of(m_editedRows.cbegin(), m_editedRows.cend(), [&](int row) {
+        return size_t(row) < rows.size() && !sameIndexRow(m_written[size_t(row)], rows[size_t(row)]);
+    });
+}
+
+void NoteIndexWriter::clearMarks()
+{
+    m_editedRows.clear();
+    m_rearranged = false;
+}
+
+void NoteIndexWriter::rowsEdited(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    // The open note's bold row is not stored.
+    if (roles.size() == 1 && roles.front() == Qt::FontRole)
+        return;
+    if (!m_rearranged) {
+        const int last = bottomRight.isValid() ? bottomRight.row() : topLeft.row();
+        // A change over many rows is checked as a new arrangement: one pass.
+        if (last - topLeft.row() >= 64)
+            m_rearranged = true;
+        else
+            for (int row = topLeft.row(); row <= last; ++row)
+                if (std::find(m_editedRows.cbegin(), m_editedRows.cend(), row) == m_editedRows.cend())
+                    m_editedRows.push_back(row);
+    }
+    armWrite();
+}
+
+void NoteIndexWriter::rowsRearranged()
+{
+    m_rearranged = true;
+    m_editedRows.clear();
+    armWrite();
+}
+
+void NoteIndexWriter::armWrite()
 {
     if (!m_stopped)
         m_timer->start();
+}
+
+NoteIndexWriter::IndexRow NoteIndexWriter::indexRowOf(const NoteRow &row)
+{
+    IndexRow cells;
+    for (size_t k = 0; k < kIndexColumns.size(); ++k)
+        cells[k] = row.cell[size_t(kIndexColumns[k])];
+    return cells;
+}
+
+bool NoteIndexWriter::sameIndexRow(const IndexRow &written, const NoteRow &row)
+{
+    for (size_t k = 0; k < kIndexColumns.size(); ++k)
+        if (written[k] != row.cell[size_t(kIndexColumns[k])])
+            return false;
+    return true;
 }
 
 NoteIndexWriter::IndexCells NoteIndexWriter::indexCellsOf(const std::vector<NoteRow> &rows)
@@ -72,7 +149,6 @@ NoteIndexWriter::IndexCells NoteIndexWriter::indexCellsOf(const std::vector<Note
     IndexCells cells;
     cells.reserve(rows.size());
     for (const NoteRow &r : rows)
-        cells.push_back({r.cell[NoteRow::Name], r.cell[NoteRow::NoteNumber], r.cell[NoteRow::Category],
-                         r.cell[NoteRow::Caret], r.cell[NoteRow::DateCreated], r.cell[NoteRow::AlarmTime]});
+        cells.push_back(indexRowOf(r));
     return cells;
 }

@@ -2,7 +2,10 @@
 // list arms a write for the next turn of the event loop (so a burst of
 // changes writes once), the write happens only when what the file stores
 // differs from what was written last, and a failing write is reported once
-// until a write succeeds again.
+// until a write succeeds again. Telling whether it differs costs little on
+// long lists: an edit of cells compares only the rows it touched; only a
+// change of the rows themselves (an insertion, a removal, a new order, a
+// new list) compares every row.
 #pragma once
 
 #include "store/NoteRow.h"
@@ -39,14 +42,26 @@ public:
     bool quiet() const { return m_quiet; }
 
 private:
-    using IndexCells = std::vector<std::array<QString, 6>>;
+    using IndexRow = std::array<QString, 6>;
+    using IndexCells = std::vector<IndexRow>;
+    static IndexRow indexRowOf(const store::NoteRow &row);
+    static bool sameIndexRow(const IndexRow &written, const store::NoteRow &row);
     static IndexCells indexCellsOf(const std::vector<store::NoteRow> &rows);
-    void listChanged();
+    // Whether the rows marked since the last check differ from what was written.
+    bool differsFromWritten() const;
+    void clearMarks();
+    void rowsEdited(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
+    void rowsRearranged();
+    void armWrite();
 
     NoteListBox &m_list;
     std::function<store::XMLPreferences &()> m_prefs;
     QTimer *m_timer = nullptr;
     IndexCells m_written; // the note index as last written
+    // Since the last check: rows whose cells were set, and whether the rows
+    // themselves changed (then every row is compared).
+    std::vector<int> m_editedRows;
+    bool m_rearranged = false;
     bool m_hasWritten = false;
     bool m_failing = false;
     bool m_quiet = false;

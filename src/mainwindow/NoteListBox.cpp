@@ -29,7 +29,7 @@ QVariant NoteListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= int(m_rows.size()))
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return m_rows[index.row()].name();
+        return m_rows[size_t(index.row())].name();
     return {};
 }
 
@@ -53,7 +53,7 @@ void NoteListModel::insertNoteRow(int row, const store::NoteRow &r)
 {
     row = std::clamp(row, 0, int(m_rows.size()));
     beginInsertRows(QModelIndex(), row, row);
-    m_rows.insert(m_rows.begin() + row, r);
+    m_rows.insert(size_t(row), r);
     m_bold.insert(m_bold.begin() + row, 0);
     endInsertRows();
 }
@@ -63,7 +63,7 @@ void NoteListModel::removeNoteRow(int row)
     if (row < 0 || row >= int(m_rows.size()))
         return;
     beginRemoveRows(QModelIndex(), row, row);
-    m_rows.erase(m_rows.begin() + row);
+    m_rows.erase(size_t(row));
     m_bold.erase(m_bold.begin() + row);
     endRemoveRows();
 }
@@ -71,16 +71,16 @@ void NoteListModel::removeNoteRow(int row)
 void NoteListModel::resetRows(std::vector<store::NoteRow> rows)
 {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_rows.assign(std::move(rows));
     m_bold.assign(m_rows.size(), 0);
     endResetModel();
 }
 
 void NoteListModel::setCell(int row, int column, const QString &text)
 {
-    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= int(m_rows[row].cell.size()))
+    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= int(m_rows[size_t(row)].cell.size()))
         return;
-    m_rows[row].cell[column] = text;
+    m_rows.setCell(size_t(row), column, text);
     // Hidden cells change what the row looks like too (category, alarm).
     const QModelIndex i = index(row);
     Q_EMIT dataChanged(i, i);
@@ -121,13 +121,10 @@ void NoteListModel::reorder(const std::vector<int> &order)
         newPos[old] = i;
     }
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<store::NoteRow> rows(n);
+    m_rows.reorder(order);
     std::vector<char> bold(n);
-    for (int i = 0; i < n; ++i) {
-        rows[i] = std::move(m_rows[order[i]]);
+    for (int i = 0; i < n; ++i)
         bold[i] = m_bold[order[i]];
-    }
-    m_rows = std::move(rows);
     m_bold = std::move(bold);
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
@@ -144,13 +141,11 @@ void NoteListModel::moveNoteRow(int from, int to)
     if (from < 0 || from >= n || to < 0 || to > n || to == from || to == from + 1)
         return;
     beginMoveRows(QModelIndex(), from, from, QModelIndex(), to);
-    if (to > from) {
-        std::rotate(m_rows.begin() + from, m_rows.begin() + from + 1, m_rows.begin() + to);
+    m_rows.move(size_t(from), size_t(to));
+    if (to > from)
         std::rotate(m_bold.begin() + from, m_bold.begin() + from + 1, m_bold.begin() + to);
-    } else {
-        std::rotate(m_rows.begin() + to, m_rows.begin() + from, m_rows.begin() + from + 1);
+    else
         std::rotate(m_bold.begin() + to, m_bold.begin() + from, m_bold.begin() + from + 1);
-    }
     endMoveRows();
 }
 

@@ -1,9 +1,11 @@
 // The note list: one row per note, every field held as cell text in the
 // columns of store::NoteRow, of which only the name (column 0) shows. A model
-// over a vector of rows, drawn by a delegate, so ten thousand notes stay quick.
+// over the rows and their note number map (store::NoteRows), drawn by a
+// delegate, so ten thousand notes stay quick.
 #pragma once
 
 #include "store/NoteRow.h"
+#include "store/NoteRows.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -27,7 +29,9 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    const std::vector<store::NoteRow> &rows() const { return m_rows; }
+    const std::vector<store::NoteRow> &rows() const { return m_rows.rows(); }
+    // The rows with their note number map; every change goes through the model.
+    const store::NoteRows &noteRows() const { return m_rows; }
     bool isBold(int row) const { return row >= 0 && row < int(m_bold.size()) && m_bold[row]; }
 
     void insertNoteRow(int row, const store::NoteRow &r);
@@ -42,7 +46,7 @@ public:
     void moveNoteRow(int from, int to);
 
 private:
-    std::vector<store::NoteRow> m_rows;
+    store::NoteRows m_rows;
     std::vector<char> m_bold;
 };
 
@@ -62,6 +66,11 @@ public:
     // Replaces every row at once (the quick way to fill the list).
     void setRows(std::vector<store::NoteRow> rows);
     const std::vector<store::NoteRow> &rows() const;
+    // The first row holding a note number, by the map kept beside the rows:
+    // exactly store::findNoteRow(rows(), number).
+    std::optional<size_t> findNoteRow(qint64 number) const { return m_model->noteRows().findNoteRow(number); }
+    // That row, else row 0.
+    int rowOfNoteNumber(qint64 number) const { return m_model->noteRows().rowOfNoteNumber(number); }
     // Out-of-range rows read as an empty row / empty cell; writes to them do nothing.
     store::NoteRow row(int row) const;
     void setRow(int row, const store::NoteRow &r);

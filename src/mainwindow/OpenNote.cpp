@@ -105,7 +105,7 @@ bool OpenNote::save(Moment moment)
     if (moment == Moment::Leaving)
         m_quitRefused = false; // a Quit after this is a first one again
     const qint64 number = w.settings.pUniqueNoteNumberForOpenNote;
-    const std::optional<size_t> found = store::findNoteRow(w.ListBox1->rows(), number);
+    const std::optional<size_t> found = w.ListBox1->findNoteRow(number);
     const store::StyledText runs = store::styledTextOf(*w.Field1->document());
     // A note whose number is in no row has no row to write to: its caret and
     // name are not put into some other note's row.

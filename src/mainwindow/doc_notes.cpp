@@ -83,7 +83,7 @@ QString doc::mAssignNewFileName()
 
 int doc::mGetListboxRow(int noteNumber)
 {
-    return store::rowOfNoteNumber(ListBox1->rows(), noteNumber);
+    return ListBox1->rowOfNoteNumber(noteNumber);
 }
 
 // ---- creating and deleting ----
@@ -124,7 +124,7 @@ void doc::deletethecurrentfile()
     }
     // Only the open note's own row goes; when no row holds its number no
     // other note's row is taken instead.
-    if (const std::optional<size_t> found = store::findNoteRow(ListBox1->rows(), number))
+    if (const std::optional<size_t> found = ListBox1->findNoteRow(number))
         ListBox1->RemoveRow(int(*found));
     setselectiontofavorite();
     m_openNote->clearEditor();

@@ -647,7 +647,23 @@ TEST_F(NoteLife, TheNoteIndexIsWrittenWhenWhatItStoresChanges)
     EXPECT_TRUE(writes([&] { w->deletethecurrentfile(); }));
     EXPECT_EQ(readPlist(store::kNoteIndexFileName).GetPrefInteger("NumberOfNotes", 0), 2);
 
-    // What the index does not store, and a re-sort that keeps the order, write nothing.
+    // A drag of a row is stored; one that ends in the order stored is not.
+    NoteListModel *model = w->ListBox1->noteModel();
+    const QString first = w->ListBox1->Cell(0, NoteRow::NoteNumber);
+    EXPECT_TRUE(writes([&] { model->moveNoteRow(0, 2); }));
+    EXPECT_EQ(stored("NoteFileName2"), first);
+    EXPECT_TRUE(writes([&] { model->moveNoteRow(0, 2); }));
+    EXPECT_EQ(stored("NoteFileName1"), first);
+    EXPECT_FALSE(writes([&] { model->moveNoteRow(0, 2), model->moveNoteRow(0, 2); }));
+
+    // What the index does not store, a change undone before the next turn,
+    // and a re-sort that keeps the order, write nothing.
+    EXPECT_FALSE(writes([&] { w->ListBox1->setCell(1, NoteRow::DateSortKey, "123"); }));
+    const QString name = w->ListBox1->Cell(1, NoteRow::Name);
+    EXPECT_FALSE(writes([&] {
+        w->ListBox1->setCell(1, NoteRow::Name, "for a moment");
+        w->ListBox1->setCell(1, NoteRow::Name, name);
+    }));
     EXPECT_FALSE(writes([&] { w->_FileSortNotesByName_Action(); }));
     EXPECT_FALSE(writes([&] { w->ListBox1->setListIndex(1); }));
     EXPECT_FALSE(writes([&] { w->LoadNote(0, false); }));

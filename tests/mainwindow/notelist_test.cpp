@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "platform/Dates.h"
+#include "store/NoteList.h"
 
 #include <QLineEdit>
 #include <QMimeData>
@@ -189,6 +190,34 @@ TEST_F(NoteListTest, DraggingARowReordersAndSwitchesKeepSortedOff)
     // The dragged order stays when the selection changes.
     click(3);
     EXPECT_EQ(names(w->ListBox1->rows()), (QStringList{"Kiwi", "Melon", "Apple", "Pear"}));
+}
+
+TEST_F(NoteListTest, TheListFindsEachNotesRowAsAScanOfItsRowsDoes)
+{
+    // Repeated numbers, numbers written otherwise than the program writes
+    // them, an empty cell (note 0) and one that is no number at all.
+    setRows({noteRow("a").number(5), noteRow("b").number("007"), noteRow("c").number(""), noteRow("d").number(5),
+             noteRow("e").number("x"), noteRow("f").number("7.0"), noteRow("g").number(9)});
+    NoteListBox *list = w->ListBox1;
+    auto agrees = [&](const char *step) {
+        for (qint64 n : {0, 5, 7, 9, 12, 99})
+            EXPECT_EQ(list->findNoteRow(n), store::findNoteRow(list->rows(), n)) << step << ", note " << n;
+    };
+    agrees("filled");
+    list->setCell(0, store::NoteRow::NoteNumber, "12");
+    agrees("number edited");
+    list->AddRow("h");
+    list->setCell(list->LastIndex(), store::NoteRow::NoteNumber, "99");
+    agrees("appended");
+    list->RemoveRow(1);
+    agrees("removed");
+    list->sortRows({6, 5, 4, 3, 2, 1, 0});
+    agrees("sorted");
+    list->noteModel()->moveNoteRow(0, 5);
+    agrees("dragged");
+    list->noteModel()->insertNoteRow(2, noteRow("i").number(7));
+    agrees("inserted");
+    EXPECT_EQ(list->rowOfNoteNumber(1234), 0);
 }
 
 TEST_F(NoteListTest, DroppedFilesReachTheImportInDropOrder)
