@@ -1,5 +1,6 @@
 #include "mainwindow/noteinfowin.h"
 
+#include "interchange/ImportFile.h"
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/WindowControls.h"
 #include "mainwindow/doc.h"
@@ -281,7 +282,8 @@ void noteinfowin::bOkayButton_Action()
     doc &w = *m_main;
     const int r = openRow();
     if (w.ListBox1->ListCount() > 0) {
-        w.ListBox1->setCell(r, NoteRow::Name, notenamefield->text());
+        // The note index is XML: a name keeps only what it can hold.
+        w.ListBox1->setCell(r, NoteRow::Name, interchange::xmlSafeNoteName(notenamefield->text()));
         w.ListBox1->setCell(r, NoteRow::DateCreated, datecreatedfield->text());
         if (popupchanged)
             w.ListBox1->setCell(r, NoteRow::Category, QString::number(qMax(PopupMenu1->currentIndex(), 0)));

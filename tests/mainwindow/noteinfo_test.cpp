@@ -138,6 +138,16 @@ TEST_F(NoteInfo, OpensFromMenuToolbarAndSwatchFilledFromTheRow)
     EXPECT_EQ(cell(NoteRow::AlarmTime), "08:05;24/12/2026"); // accepted again as it stood
 }
 
+TEST_F(NoteInfo, OkayDropsFromTheNameWhatTheNoteIndexCannotHold)
+{
+    w->_fileeditNoteInformation_Action();
+    ASSERT_NE(sheet(), nullptr);
+    sheet()->notenamefield->setText(QStringLiteral("a\u0001b\tc\rd\uFFFFe\u000Bf\U0001F600"));
+    ASSERT_EQ(sheet()->notenamefield->text().size(), 13); // the field itself drops nothing
+    sheet()->bOkayButton->click();
+    EXPECT_EQ(cell(NoteRow::Name), QStringLiteral("ab\tc\rdef\U0001F600"));
+}
+
 TEST_F(NoteInfo, AlarmFieldsAreCorrectedWhenLeft)
 {
     w->_fileeditNoteInformation_Action();
