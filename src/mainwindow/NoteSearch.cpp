@@ -119,9 +119,17 @@ int findAscii(QByteArrayView text, const QByteArray &what, int start)
 
 std::optional<int> NoteSearch::findInBodyFile(const QString &number, const QString &what, int start)
 {
-    const QString path = store::noteBodyPath(number);
-    if (path.isEmpty())
+    return findInBodyFile(store::noteFolder(), number, what, start);
+}
+
+std::optional<int> NoteSearch::findInBodyFile(const QString &folder, const QString &number, const QString &what,
+                                              int start)
+{
+    // As store::noteBodyPath, with the folder looked up once per search.
+    if (folder.isEmpty() || number.isEmpty() || number == QLatin1String(".") || number == QLatin1String("..")
+        || number.contains(QLatin1Char('/')) || number.contains(QChar(0)))
         return std::nullopt;
+    const QString path = folder + QLatin1Char('/') + number;
     const store::StoredFileRead file = store::readStoredFile(path);
     if (!file.ok())
         return std::nullopt;
@@ -231,13 +239,14 @@ bool NoteSearch::searchAllNotes(int firstRow, int start)
     const int count = w.ListBox1->ListCount();
     const int open = openRow();
     int lastVisited = -1;
+    const QString folder = store::noteFolder();
     for (int r = qMax(firstRow, 0); r < count; ++r, start = 0) {
         lastVisited = r;
         // The open note is searched as it stands in the editor; the others
         // as their files hold them.
         const std::optional<int> inRow = r == open
                                               ? find(editorText(), w.texttosearchfor, start)
-                                              : findInBodyFile(w.ListBox1->Cell(r, NoteRow::NoteNumber),
+                                              : findInBodyFile(folder, w.ListBox1->Cell(r, NoteRow::NoteNumber),
                                                                w.texttosearchfor, start);
         if (!inRow || *inRow == 0)
             continue;

@@ -34,6 +34,9 @@ public:
     static std::optional<int> findInBodyFile(const QString &number, const QString &what, int start);
 
 private:
+    // The same, with the note folder as store::noteFolder() gave it.
+    static std::optional<int> findInBodyFile(const QString &folder, const QString &number, const QString &what,
+                                             int start);
     // Searches the rows from `firstRow` on, the first from `start`.
     bool searchAllNotes(int firstRow, int start);
     // Selects the hit at 1-based position `p` in the editor.
