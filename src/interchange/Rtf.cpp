@@ -7,9 +7,15 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace interchange {
 
@@ -142,6 +148,46 @@ bool isPlainText(char c)
         return t;
     }();
     return table[quint8(c)];
+}
+
+// A control word against a literal: the length first, no strlen.
+template <size_t N>
+bool is(QByteArrayView word, const char (&literal)[N])
+{
+    return word.size() == qsizetype(N - 1) && std::memcmp(word.data(), literal, N - 1) == 0;
+}
+
+bool isBin(QByteArrayView word)
+{
+    return is(word, "bin");
+}
+
+// Where the stretch of plain text that starts at `pos` ends: the first byte
+// from `pos` on that isPlainText() refuses, or `size`. Sixteen bytes a step
+// where the processor has SSE2.
+qsizetype plainTextEnd(const char *data, qsizetype pos, qsizetype size)
+{
+#if defined(__SSE2__)
+    const __m128i below = _mm_set1_epi8(0x1F);
+    const __m128i del = _mm_set1_epi8(0x7F);
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    while (size - pos >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + pos));
+        // Signed bytes: 0x20..0x7F are the ones greater than 0x1F.
+        const __m128i printable = _mm_cmpgt_epi8(v, below);
+        const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, del), _mm_cmpeq_epi8(v, backslash)),
+                                             _mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)));
+        const unsigned stop = unsigned(_mm_movemask_epi8(_mm_andnot_si128(special, printable))) ^ 0xFFFFu;
+        if (stop)
+            return pos + std::countr_zero(stop);
+        pos += 16;
+    }
+#endif
+    while (pos < size && isPlainText(data[pos]))
+        ++pos;
+    return pos;
 }
 
 int hexValue(char c)
@@ -315,7 +361,7 @@ StyledText RtfReader::read()
                     ++m_pos;
                 if (m_ignoredDepth > 0 || m_stack.empty())
                     continue;
-                if (m_pendingSkip > 0 && word != "bin") {
+                if (m_pendingSkip > 0 && !isBin(word)) {
                     --m_pendingSkip;
                     continue;
                 }
@@ -329,12 +375,18 @@ StyledText RtfReader::read()
         } else if (c == '\r' || c == '\n' || c == '\0') {
             ++m_pos;
         } else {
+            if (m_pendingSkip > 0) {
+                // A fallback character of a \uN: skipped, whatever the byte
+                // (a pending skip means an open group, none read past).
+                ++m_pos;
+                --m_pendingSkip;
+                continue;
+            }
             // The common case first: plain ASCII text of the note.
             if (m_ignoredDepth == 0 && m_pendingSkip == 0 && !m_stack.empty()
                 && state().destination == Destination::Text) {
                 const qsizetype start = m_pos;
-                while (m_pos < size && isPlainText(data[m_pos]))
-                    ++m_pos;
+                m_pos = plainTextEnd(data, m_pos, size);
                 if (m_pos > start) {
                     appendText(QLatin1StringView(data + start, m_pos - start));
                     continue;
@@ -565,17 +617,17 @@ bool RtfReader::textFormatting(GroupState &s, QByteArrayView word, bool hasParam
     case 'u':
         if (n == 2 && w[1] == 'l')
             return s.underline = on, true;
-        if (word == "ulnone")
+        if (is(word, "ulnone"))
             return s.underline = false, true;
         break;
     case 'p':
-        if (word == "par")
+        if (is(word, "par"))
             return put(u'\r'), true;
-        if (word == "pard")
+        if (is(word, "pard"))
             return true;
         break;
     case 't':
-        if (word == "tab")
+        if (is(word, "tab"))
             return put(u'\t'), true;
         break;
     default:
@@ -590,13 +642,15 @@ void RtfReader::controlWord(QByteArrayView word, bool hasParam, qint64 param)
     const int value = int(std::clamp<qint64>(param, -0x7FFFFFFF, 0x7FFFFFFF));
     const bool on = !hasParam || param != 0;
 
-    if (word == "u") {
+    // Two words act in every destination; both are told apart by length
+    // first, as this runs for every control word of the document.
+    if (word.size() == 1 && word[0] == 'u') {
         if (s.destination == Destination::Text || s.destination == Destination::FontTable)
             put(char16_t(quint16(qint16(value))));
         m_pendingSkip = s.unicodeSkip;
         return;
     }
-    if (word == "bin") {
+    if (isBin(word)) {
         // Raw bytes follow: step over them, never past the end.
         const qint64 length = hasParam ? std::max<qint64>(param, 0) : 0;
         m_pos += qsizetype(std::min<qint64>(length, m_in.size() - m_pos));
@@ -607,11 +661,11 @@ void RtfReader::controlWord(QByteArrayView word, bool hasParam, qint64 param)
     if (s.destination == Destination::Text && textFormatting(s, word, hasParam, value, on))
         return;
 
-    if (word == "fonttbl") {
+    if (is(word, "fonttbl")) {
         s.destination = Destination::FontTable;
         m_fontEntry = -1;
         m_fontName.clear();
-    } else if (word == "colortbl") {
+    } else if (is(word, "colortbl")) {
         s.destination = Destination::ColorTable;
         m_colors.clear();
         m_red = m_green = m_blue = 0;
@@ -619,37 +673,37 @@ void RtfReader::controlWord(QByteArrayView word, bool hasParam, qint64 param)
     } else if (skippedDestinations().contains(QByteArray::fromRawData(word.data(), word.size()))) {
         s.destination = Destination::Skip;
     } else if (s.destination == Destination::FontTable) {
-        if (word == "f") {
+        if (is(word, "f")) {
             finishFontEntry();
             m_fontEntry = value;
         }
     } else if (s.destination == Destination::ColorTable) {
         const int component = std::clamp(value, 0, 255);
-        if (word == "red")
+        if (is(word, "red"))
             m_red = component, m_colorGiven = true;
-        else if (word == "green")
+        else if (is(word, "green"))
             m_green = component, m_colorGiven = true;
-        else if (word == "blue")
+        else if (is(word, "blue"))
             m_blue = component, m_colorGiven = true;
     } else if (isUnderlineWord(word)) { // the other kinds of underline
         s.underline = on;
     } else if (const char16_t c = characterWord(word)) {
         put(c);
-    } else if (word == "plain") {
+    } else if (is(word, "plain")) {
         s.bold = s.italic = s.underline = false;
         s.halfPoints = kDefaultHalfPoints;
         s.color = 0;
         s.font = m_defaultFont;
-    } else if (word == "deff") {
+    } else if (is(word, "deff")) {
         m_defaultFont = value;
         s.font = value;
-    } else if (word == "uc") {
+    } else if (is(word, "uc")) {
         s.unicodeSkip = std::clamp(value, 0, 16);
-    } else if (word == "mac") {
+    } else if (is(word, "mac")) {
         m_macRoman = true;
-    } else if (word == "ansi" || word == "pc" || word == "pca") {
+    } else if (is(word, "ansi") || is(word, "pc") || is(word, "pca")) {
         m_macRoman = false;
-    } else if (word == "ansicpg") {
+    } else if (is(word, "ansicpg")) {
         m_macRoman = value == 10000;
     }
 }
