@@ -2,6 +2,8 @@
 // category swatch; filled from the open note's row; the alarm fields'
 // corrections; Okay's writing, its refusal of an alarm that is not a future
 // moment, and Cancel.
+#include "FrontWindowFixture.h"
+
 #include "mainwindow/DocToolbar.h"
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/WindowControls.h"
@@ -33,23 +35,13 @@ using store::NoteRow;
 
 namespace {
 
-class NoteInfo : public ::testing::Test
+class NoteInfo : public FrontWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        shell::installSharedParts();
-        QDir(platform::preferencesFolder()).removeRecursively();
-        services = &RecordingServices::install();
-        w = std::make_unique<doc>();
-        w->show();
-        Menu()->setFrontWindowForTesting(w.get());
-    }
     void TearDown() override
     {
-        Menu()->setFrontWindowForTesting(nullptr);
         closeSheet();
-        w.reset();
+        FrontWindowTest::TearDown();
     }
     static noteinfowin *sheet() { return platform::SharedWindow<noteinfowin>::existing(); }
     static void closeSheet()
@@ -75,8 +67,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    RecordingServices *services = nullptr;
-    std::unique_ptr<doc> w;
 };
 
 TEST_F(NoteInfo, OpensFromMenuToolbarAndSwatchFilledFromTheRow)

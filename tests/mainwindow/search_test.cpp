@@ -1,6 +1,8 @@
 // The search box, Search Again and the search across notes: selections,
 // messages and beeps, the search state, and what the search leaves open and
 // on disk.
+#include "FrontWindowFixture.h"
+
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/WindowControls.h"
 #include "mainwindow/doc.h"
@@ -40,23 +42,9 @@ void PrintTo(const Sel &s, std::ostream *os)
     *os << "(" << s.start << ", " << s.length << ")";
 }
 
-class Search : public ::testing::Test
+class Search : public FrontWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        shell::installSharedParts();
-        QDir(platform::preferencesFolder()).removeRecursively();
-        services = &RecordingServices::install();
-        w = std::make_unique<doc>();
-        w->show();
-        Menu()->setFrontWindowForTesting(w.get());
-    }
-    void TearDown() override
-    {
-        Menu()->setFrontWindowForTesting(nullptr);
-        w.reset();
-    }
 
     // Notes with these texts, in rows 0, 1, ...; the first is open.
     void notes(const QStringList &texts)
@@ -89,8 +77,6 @@ protected:
     }
     int openRow() const { return w->mGetListboxRow(w->settings.pUniqueNoteNumberForOpenNote); }
 
-    RecordingServices *services = nullptr;
-    std::unique_ptr<doc> w;
 };
 
 // One step of a search in the open note: from the box (Return) or Search

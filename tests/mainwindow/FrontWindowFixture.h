@@ -1,0 +1,38 @@
+// A fresh main window over an empty config folder, shown offscreen and in
+// front, so that menu commands reach it; the recording services answer it.
+#pragma once
+
+#include "mainwindow/doc.h"
+#include "platform/Folders.h"
+#include "platform/Menus.h"
+#include "shell/Menu.h"
+#include "shell/SharedParts.h"
+#include "support/RecordingServices.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <memory>
+
+class FrontWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        shell::installSharedParts();
+        QDir(platform::preferencesFolder()).removeRecursively();
+        services = &RecordingServices::install();
+        w = std::make_unique<doc>();
+        w->show();
+        Menu()->setFrontWindowForTesting(w.get());
+    }
+    void TearDown() override
+    {
+        Menu()->setFrontWindowForTesting(nullptr);
+        w.reset();
+    }
+
+    RecordingServices *services = nullptr;
+    std::unique_ptr<doc> w;
+};
