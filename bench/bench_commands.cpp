@@ -3,6 +3,8 @@
 // the last holds, beside reading those body files' bytes; Search Again in a
 // 1 MiB note beside one case-insensitive QString::indexOf over its text; the
 // statistics recount of that note beside one plain pass over its characters.
+#include "WindowBenchmark.h"
+
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/doc.h"
 #include "platform/Menus.h"
@@ -93,15 +95,7 @@ std::unique_ptr<doc> openWindow()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home; // never the user's own files
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    RecordingServices::install(); // nothing modal may stop a benchmark
-    shell::installSharedParts();
+    WindowBenchmark process(argc, argv);
     std::unique_ptr<doc> w = openWindow();
 
     // ---- search across all notes ----

@@ -10,6 +10,8 @@
 // (keep-sorted off, between rows on screen), at most 30 MB more memory at
 // 10,000 notes. Switching to a far row, which scrolls the list, is measured
 // at 100 and 10,000 notes.
+#include "WindowBenchmark.h"
+
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/doc.h"
 #include "shell/App.h"
@@ -265,15 +267,7 @@ BENCHMARK(BM_SwitchFarNote)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home; // never the user's own files
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    RecordingServices::install(); // nothing modal may stop a benchmark
-    shell::installSharedParts(); // windows opened without the start-up routine
+    WindowBenchmark process(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
