@@ -48,12 +48,17 @@ void OpenNote::open(const QString &noteNumber)
 
 void OpenNote::placeCaret(const QString &caretCell)
 {
-    const QString text = w.Field1->toPlainText();
-    const int length = store::characterPosition(text, int(text.size()));
+    // A caret at the start needs no pass over the text.
     const double stored = platform::Val(caretCell);
-    const int caret = caretCell.isEmpty() ? length : int(qBound(0.0, stored, double(length)));
+    int position = 0;
+    if (caretCell.isEmpty() || stored >= 1) {
+        const QString text = w.Field1->toPlainText();
+        const int length = store::characterPosition(text, int(text.size()));
+        const int caret = caretCell.isEmpty() ? length : int(qBound(0.0, stored, double(length)));
+        position = store::utf16Position(text, caret);
+    }
     QTextCursor cursor = w.Field1->textCursor();
-    cursor.setPosition(store::utf16Position(text, caret));
+    cursor.setPosition(position);
     EditorSelection::setCursor(*w.Field1, cursor); // without laying out the whole text at once
     w.Field1->viewport()->update();
     w.Field1->setFocus();

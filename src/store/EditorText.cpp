@@ -1,6 +1,7 @@
 #include "store/EditorText.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -59,6 +60,19 @@ QTextCharFormat formatOf(const StyleRun &run)
     return format;
 }
 
+// A run's style as a hash key: the run's text is not part of it.
+struct StyleKey
+{
+    const StyleRun &run;
+    bool operator==(const StyleKey &other) const { return sameStyle(run, other.run); }
+};
+
+size_t qHash(const StyleKey &key, size_t seed = 0)
+{
+    const StyleRun &r = key.run;
+    return qHashMulti(seed, r.bold, r.italic, r.underline, r.size, r.color & 0xFFFFFF, r.font);
+}
+
 } // namespace
 
 StyledText styledTextOf(const QTextDocument &document)
@@ -106,17 +120,31 @@ void setStyledText(QTextDocument &document, const StyledText &runs)
     cursor.beginEditBlock();
     if (!runs.isEmpty())
         cursor.setBlockCharFormat(formatOf(runs.first()));
+    // Runs of one style share one format, made once; paragraphs are cut out
+    // of the run's text where its breaks are, "\r\n" counting as one.
+    QHash<StyleKey, QTextCharFormat> formats;
     for (const StyleRun &run : runs) {
-        const QTextCharFormat format = formatOf(run);
-        QString text = run.text;
-        text.replace(QLatin1String("\r\n"), QLatin1String("\r"));
-        text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-        const QStringList paragraphs = text.split(QLatin1Char('\r'));
-        for (qsizetype i = 0; i < paragraphs.size(); ++i) {
-            if (i > 0)
-                cursor.insertBlock(QTextBlockFormat(), format);
-            if (!paragraphs[i].isEmpty())
-                cursor.insertText(paragraphs[i], format);
+        const StyleKey key{run};
+        auto found = formats.constFind(key);
+        if (found == formats.cend())
+            found = formats.insert(key, formatOf(run));
+        const QTextCharFormat &format = *found;
+        const QString &text = run.text;
+        const qsizetype size = text.size();
+        qsizetype from = 0;
+        for (qsizetype i = 0; i <= size; ++i) {
+            const bool end = i == size;
+            const QChar c = end ? QChar() : text.at(i);
+            if (!end && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+                continue;
+            if (i > from)
+                cursor.insertText(from == 0 && end ? text : text.mid(from, i - from), format);
+            if (end)
+                break;
+            if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            cursor.insertBlock(QTextBlockFormat(), format);
+            from = i + 1;
         }
     }
     cursor.endEditBlock();

@@ -4,6 +4,7 @@
 
 #include "support/StyleRuns.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -30,4 +31,38 @@ TEST(EditorText, RunsSurviveTheEditorAndCaretsCountCharacters)
     EXPECT_EQ(store::characterPosition(text, 3), 2);
     EXPECT_EQ(store::utf16Position(text, 2), 3);
     EXPECT_EQ(store::utf16Position(text, 99), 4);
+}
+
+// Every form of paragraph break, at a run's start, middle and end, and a
+// style coming back after another: the paragraphs and their styles as typed.
+TEST(EditorText, BreaksInEveryFormAndReturningStylesMakeTheSameParagraphs)
+{
+    struct Case
+    {
+        QString first;
+        QString second;
+        QString plain; // the editor's text up to the third run, paragraphs joined by "\n"
+    };
+    const Case cases[] = {
+        {"a\r\nb", "c", "a\nbc"},
+        {"a\nb\r", "\nc", "a\nb\n\nc"},
+        {"\r\r\n\n", "x", "\n\n\nx"},
+        {"ab\r", "\r\n", "ab\n\n"},
+        {"", "\n", "\n"},
+    };
+    for (const Case &c : cases) {
+        const store::StyledText runs{styleRun(c.first).bold().font("Serif Test"), styleRun(c.second).size(9),
+                                     styleRun(c.first).bold().font("Serif Test")};
+        QTextDocument document;
+        store::setStyledText(document, runs);
+        SCOPED_TRACE(c.first.toStdString() + "|" + c.second.toStdString());
+        const QString plain = c.plain + QString(c.first).replace("\r\n", "\n").replace('\r', '\n');
+        EXPECT_EQ(document.toPlainText(), plain);
+        EXPECT_EQ(document.blockCount(), int(plain.count('\n')) + 1);
+        // The third run's text is bold again in its own format.
+        const QTextBlock last = document.lastBlock();
+        if (!c.first.endsWith('\r') && !c.first.endsWith('\n') && !c.first.isEmpty()) {
+            EXPECT_EQ(last.begin().fragment().charFormat().fontWeight(), QFont::Bold);
+        }
+    }
 }
