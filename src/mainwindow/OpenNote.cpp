@@ -18,6 +18,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <utility>
+
 using store::NoteRow;
 
 namespace {
@@ -42,8 +44,19 @@ void OpenNote::open(const QString &noteNumber)
         platform::services().msgBox(store::kNoteTextLostMessage);
     // A missing, damaged or unreadable file leaves an empty editor, never the
     // previous note's text under this note's number.
-    store::setStyledText(*w.Field1->document(),
-                         load.status == store::NoteBodyStatus::Loaded ? load.runs : store::StyledText());
+    const store::StyledText &runs = load.status == store::NoteBodyStatus::Loaded ? load.runs : store::StyledText();
+    QTextDocument &document = *w.Field1->document();
+    store::setStyledText(document, runs);
+    m_loadedRuns = store::styledTextAfterSetting(runs, document.defaultFont());
+    m_loadedRevision = document.revision();
+}
+
+std::optional<store::StyledText> OpenNote::takeLoadedRuns()
+{
+    std::optional<store::StyledText> runs = std::exchange(m_loadedRuns, std::nullopt);
+    if (w.Field1->document()->revision() != m_loadedRevision)
+        return std::nullopt;
+    return runs;
 }
 
 void OpenNote::placeCaret(const QString &caretCell)

@@ -1,5 +1,6 @@
 #include "store/EditorText.h"
 
+#include <QFont>
 #include <QFontDatabase>
 #include <QHash>
 #include <QTextBlock>
@@ -149,6 +150,61 @@ void setStyledText(QTextDocument &document, const StyledText &runs)
     }
     cursor.endEditBlock();
     document.setPageSize(page);
+}
+
+std::optional<StyledText> styledTextAfterSetting(const StyledText &runs, const QFont &base)
+{
+    const auto transformed = [](QChar c) {
+        return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar::ObjectReplacementCharacter
+               || c == QChar(0xFDD0) || c == QChar(0xFDD1); // frame markers
+    };
+    for (const StyleRun &run : runs)
+        if (std::any_of(run.text.cbegin(), run.text.cend(), transformed))
+            return std::nullopt;
+    // Each style as the document gives it back, through the same format.
+    QHash<StyleKey, StyleRun> styles;
+    const auto styleFor = [&](const StyleRun &run) -> const StyleRun & {
+        auto found = styles.constFind(StyleKey{run});
+        if (found == styles.cend())
+            found = styles.insert(StyleKey{run}, styleOf(formatOf(run), base));
+        return *found;
+    };
+    StyledText out;
+    if (runs.isEmpty())
+        return out;
+    // A paragraph break takes the style of its paragraph's last text, or
+    // the paragraph's own when it has none: the first run's for the first
+    // paragraph, the breaking run's for the others.
+    StyleRun paragraphEnd = styleFor(runs.first());
+    const auto add = [&](const StyleRun &style, QString text) {
+        StyleRun run = style;
+        run.text = std::move(text);
+        append(out, std::move(run));
+    };
+    for (const StyleRun &run : runs) {
+        const StyleRun &style = styleFor(run);
+        const QString &text = run.text;
+        const qsizetype size = text.size();
+        qsizetype from = 0;
+        for (qsizetype i = 0; i <= size; ++i) {
+            const bool end = i == size;
+            const QChar c = end ? QChar() : text.at(i);
+            if (!end && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+                continue;
+            if (i > from) {
+                add(style, from == 0 && end ? text : text.mid(from, i - from));
+                paragraphEnd = style;
+            }
+            if (end)
+                break;
+            if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            add(paragraphEnd, QStringLiteral("\r"));
+            paragraphEnd = style;
+            from = i + 1;
+        }
+    }
+    return out;
 }
 
 QString plainTextOf(const StyledText &runs)
