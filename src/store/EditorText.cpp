@@ -155,8 +155,9 @@ void setStyledText(QTextDocument &document, const StyledText &runs)
 std::optional<StyledText> styledTextAfterSetting(const StyledText &runs, const QFont &base)
 {
     const auto transformed = [](QChar c) {
-        return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar::ObjectReplacementCharacter
-               || c == QChar(0xFDD0) || c == QChar(0xFDD1); // frame markers
+        return c.unicode() >= 0x2028 // none below
+               && (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar::ObjectReplacementCharacter
+                   || c == QChar(0xFDD0) || c == QChar(0xFDD1)); // frame markers
     };
     for (const StyleRun &run : runs)
         if (std::any_of(run.text.cbegin(), run.text.cend(), transformed))
