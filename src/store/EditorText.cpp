@@ -61,6 +61,24 @@ QTextCharFormat formatOf(const StyleRun &run)
     return format;
 }
 
+// The position of the first "\r" or "\n" of `text` from `from` on, or its size.
+qsizetype nextBreak(const QString &text, qsizetype from)
+{
+    const ushort *p = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = from; i < size; ++i)
+        if (p[i] <= u'\r' && (p[i] == u'\r' || p[i] == u'\n'))
+            return i;
+    return size;
+}
+
+// Past the paragraph break at `at`, "\r\n" counting as one.
+qsizetype afterBreak(const QString &text, qsizetype at)
+{
+    return text.at(at) == QLatin1Char('\r') && at + 1 < text.size() && text.at(at + 1) == QLatin1Char('\n') ? at + 2
+                                                                                                          : at + 1;
+}
+
 // A run's style as a hash key: the run's text is not part of it.
 struct StyleKey
 {
@@ -132,20 +150,14 @@ void setStyledText(QTextDocument &document, const StyledText &runs)
         const QTextCharFormat &format = *found;
         const QString &text = run.text;
         const qsizetype size = text.size();
-        qsizetype from = 0;
-        for (qsizetype i = 0; i <= size; ++i) {
-            const bool end = i == size;
-            const QChar c = end ? QChar() : text.at(i);
-            if (!end && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-                continue;
+        for (qsizetype from = 0;;) {
+            const qsizetype i = nextBreak(text, from);
             if (i > from)
-                cursor.insertText(from == 0 && end ? text : text.mid(from, i - from), format);
-            if (end)
+                cursor.insertText(from == 0 && i == size ? text : text.mid(from, i - from), format);
+            if (i == size)
                 break;
-            if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
             cursor.insertBlock(QTextBlockFormat(), format);
-            from = i + 1;
+            from = afterBreak(text, i);
         }
     }
     cursor.endEditBlock();
@@ -186,23 +198,17 @@ std::optional<StyledText> styledTextAfterSetting(const StyledText &runs, const Q
         const StyleRun &style = styleFor(run);
         const QString &text = run.text;
         const qsizetype size = text.size();
-        qsizetype from = 0;
-        for (qsizetype i = 0; i <= size; ++i) {
-            const bool end = i == size;
-            const QChar c = end ? QChar() : text.at(i);
-            if (!end && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-                continue;
+        for (qsizetype from = 0;;) {
+            const qsizetype i = nextBreak(text, from);
             if (i > from) {
-                add(style, from == 0 && end ? text : text.mid(from, i - from));
+                add(style, from == 0 && i == size ? text : text.mid(from, i - from));
                 paragraphEnd = style;
             }
-            if (end)
+            if (i == size)
                 break;
-            if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
             add(paragraphEnd, QStringLiteral("\r"));
             paragraphEnd = style;
-            from = i + 1;
+            from = afterBreak(text, i);
         }
     }
     return out;
