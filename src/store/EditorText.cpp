@@ -185,6 +185,7 @@ std::optional<StyledText> styledTextAfterSetting(const StyledText &runs, const Q
     StyledText out;
     if (runs.isEmpty())
         return out;
+    out.reserve(runs.size() + runs.size() / 4); // paragraph breaks of their own style add a few
     // A paragraph break takes the style of its paragraph's last text, or
     // the paragraph's own when it has none: the first run's for the first
     // paragraph, the breaking run's for the others.
