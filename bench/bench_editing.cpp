@@ -153,15 +153,18 @@ void BM_QtBuildsTheDocument(benchmark::State &state)
 }
 
 // Opening the 1 MiB note (from the 1 KiB one, not saving it): body file read,
-// decoded and put into the editor, caret placed, undo history begun.
+// decoded and put into the editor, caret placed, undo history begun, and the
+// editor painted with the note's first lines.
 void BM_OpenTheLargeNote(benchmark::State &state)
 {
     auto w = openWindow();
     double total = 0;
     for (auto _ : state) {
         w->LoadNote(1, false);
+        QCoreApplication::processEvents(); // the small note shown
         const auto t0 = Clock::now();
         w->LoadNote(0, false);
+        w->Field1->viewport()->repaint(); // what the user waits for: the note on screen
         total += std::chrono::duration<double>(Clock::now() - t0).count();
     }
     record("open", total, state);

@@ -103,6 +103,11 @@ bool UndoHistory::levelExists(int level) const
 
 void UndoHistory::backup(const QTextDocument &document, int selStart, int selLength)
 {
+    backup(store::styledTextOf(document), selStart, selLength);
+}
+
+void UndoHistory::backup(const store::StyledText &runs, int selStart, int selLength)
+{
     const QString folder = m_create();
     if (m_level > 0)
         rebase();
@@ -114,7 +119,7 @@ void UndoHistory::backup(const QTextDocument &document, int selStart, int selLen
         m_cursor[size_t(i + 1)] = m_cursor[size_t(i)];
         m_length[size_t(i + 1)] = m_length[size_t(i)];
     }
-    write(0, document);
+    write(0, runs);
     m_length[0] = selLength;
     m_cursor[0] = selStart;
     m_level = 0;
@@ -160,10 +165,15 @@ void UndoHistory::clear()
 
 bool UndoHistory::write(int level, const QTextDocument &document)
 {
+    return write(level, store::styledTextOf(document));
+}
+
+bool UndoHistory::write(int level, const store::StyledText &runs)
+{
     const QString folder = m_create();
     if (folder.isEmpty() || level < 0 || level >= kUndoLevels)
         return false;
-    return writeLevelFile(levelPath(folder, level), store::encodeNoteBody(store::styledTextOf(document)));
+    return writeLevelFile(levelPath(folder, level), store::encodeNoteBody(runs));
 }
 
 UndoHistory::Read UndoHistory::read(int level, QTextDocument &document, const store::FontTags &fonts)

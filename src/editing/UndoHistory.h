@@ -36,6 +36,8 @@ public:
     // moves one up (the oldest is dropped) with its caret, and the document
     // becomes level 0 with the given caret.
     void backup(const QTextDocument &document, int selStart, int selLength);
+    // The same with the document's runs already at hand.
+    void backup(const store::StyledText &runs, int selStart, int selLength);
     // Makes the level shown level 0, dropping the newer ones.
     void rebase();
     // Deletes every level file and zeroes the carets; the level becomes 0.
@@ -44,6 +46,7 @@ public:
     // Writes the document as the level file; false when it could not be
     // created or written (the level is then missing).
     bool write(int level, const QTextDocument &document);
+    bool write(int level, const store::StyledText &runs);
 
     enum class Read { Loaded, Missing, Damaged };
     // Replaces the document's text by the level file's, stored font names

@@ -13,8 +13,10 @@ EditorSelection EditorSelection::of(const QTextEdit &editor)
     const QTextCursor cursor = editor.textCursor();
     const int from = cursor.selectionStart();
     const int to = cursor.selectionEnd();
-    const QString text = editor.toPlainText();
     EditorSelection s;
+    if (to == 0)
+        return s; // the caret at the start: nothing to count
+    const QString text = editor.toPlainText();
     s.start = store::characterPosition(text, from);
     s.length = from == to ? 0 : store::characterPosition(text, to) - s.start;
     return s;

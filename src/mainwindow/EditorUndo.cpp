@@ -46,6 +46,16 @@ void EditorUndo::backup()
     m_history.backup(*w.Field1->document(), sel.start, sel.length);
 }
 
+void EditorUndo::backupLoaded(const std::optional<store::StyledText> &runs)
+{
+    if (!runs) {
+        backup();
+        return;
+    }
+    const EditorSelection sel = EditorSelection::of(*w.Field1);
+    m_history.backup(*runs, sel.start, sel.length);
+}
+
 void EditorUndo::clear()
 {
     m_history.clear();

@@ -7,6 +7,8 @@
 
 #include "editing/UndoHistory.h"
 
+#include <optional>
+
 class doc;
 
 class EditorUndo
@@ -28,6 +30,8 @@ public:
     void takePendingSnapshot();
 
     void backup();
+    // The snapshot of a note just loaded, from its runs when they are at hand.
+    void backupLoaded(const std::optional<store::StyledText> &runs);
     void clear();
     void undo();
     void redo();

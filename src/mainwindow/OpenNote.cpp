@@ -18,6 +18,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <utility>
+
 using store::NoteRow;
 
 namespace {
@@ -42,18 +44,34 @@ void OpenNote::open(const QString &noteNumber)
         platform::services().msgBox(store::kNoteTextLostMessage);
     // A missing, damaged or unreadable file leaves an empty editor, never the
     // previous note's text under this note's number.
-    store::setStyledText(*w.Field1->document(),
-                         load.status == store::NoteBodyStatus::Loaded ? load.runs : store::StyledText());
+    const store::StyledText &runs = load.status == store::NoteBodyStatus::Loaded ? load.runs : store::StyledText();
+    QTextDocument &document = *w.Field1->document();
+    store::setStyledText(document, runs);
+    m_loadedRuns = store::styledTextAfterSetting(runs, document.defaultFont());
+    m_loadedRevision = document.revision();
+}
+
+std::optional<store::StyledText> OpenNote::takeLoadedRuns()
+{
+    std::optional<store::StyledText> runs = std::exchange(m_loadedRuns, std::nullopt);
+    if (w.Field1->document()->revision() != m_loadedRevision)
+        return std::nullopt;
+    return runs;
 }
 
 void OpenNote::placeCaret(const QString &caretCell)
 {
-    const QString text = w.Field1->toPlainText();
-    const int length = store::characterPosition(text, int(text.size()));
+    // A caret at the start needs no pass over the text.
     const double stored = platform::Val(caretCell);
-    const int caret = caretCell.isEmpty() ? length : int(qBound(0.0, stored, double(length)));
+    int position = 0;
+    if (caretCell.isEmpty() || stored >= 1) {
+        const QString text = w.Field1->toPlainText();
+        const int length = store::characterPosition(text, int(text.size()));
+        const int caret = caretCell.isEmpty() ? length : int(qBound(0.0, stored, double(length)));
+        position = store::utf16Position(text, caret);
+    }
     QTextCursor cursor = w.Field1->textCursor();
-    cursor.setPosition(store::utf16Position(text, caret));
+    cursor.setPosition(position);
     EditorSelection::setCursor(*w.Field1, cursor); // without laying out the whole text at once
     w.Field1->viewport()->update();
     w.Field1->setFocus();

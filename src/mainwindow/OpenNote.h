@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QTextDocument;
 class doc;
 namespace platform {
@@ -22,6 +24,10 @@ public:
     // Loads the body file of `noteNumber` into the editor (an empty editor
     // when the file is missing, damaged or unreadable; a damaged one is told).
     void open(const QString &noteNumber);
+    // The editor's runs as just loaded, worked out from the file's runs, while
+    // the editor is unchanged since; taken once. Nothing when only the editor
+    // can tell them.
+    std::optional<store::StyledText> takeLoadedRuns();
     // Saves the open note when the user leaves it: its caret and name into
     // its row, its text into its body file. False, after telling the user,
     // when the text could not be written.
@@ -68,6 +74,9 @@ private:
     // A Quit was refused because the open note could not be saved; a second
     // Quit in a row quits. Typing or a successful save clears it.
     bool m_quitRefused = false;
+    // The runs the editor holds after open(), and the document's revision then.
+    std::optional<store::StyledText> m_loadedRuns;
+    int m_loadedRevision = -1;
     // A save after a typing pause failed and the user was told; later pauses
     // say nothing more until a save succeeds.
     bool m_pauseSaveFailing = false;

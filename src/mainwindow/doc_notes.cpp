@@ -3,6 +3,7 @@
 // the work; these methods move notes between the list, the editor and the files.
 #include "mainwindow/doc.h"
 
+#include "mainwindow/EditorUndo.h"
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/NoteSorting.h"
 #include "mainwindow/OpenNote.h"
@@ -51,7 +52,9 @@ void doc::LoadNote(int row, bool saveFirst)
         setthelabel();
         m_openNote->placeCaret(ListBox1->Cell(r, NoteRow::Caret));
         mClearTheUndos();
-        mUndoBackup();
+        // The first level is the text just loaded: written from its runs
+        // rather than read back out of the editor.
+        m_undo->backupLoaded(m_openNote->takeLoadedRuns());
     }
     tStyleCheckTimer->setMode(1);
     loadingnote = false;

@@ -1,6 +1,8 @@
 #include "store/EditorText.h"
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QHash>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -59,6 +61,37 @@ QTextCharFormat formatOf(const StyleRun &run)
     return format;
 }
 
+// The position of the first "\r" or "\n" of `text` from `from` on, or its size.
+qsizetype nextBreak(const QString &text, qsizetype from)
+{
+    const ushort *p = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = from; i < size; ++i)
+        if (p[i] <= u'\r' && (p[i] == u'\r' || p[i] == u'\n'))
+            return i;
+    return size;
+}
+
+// Past the paragraph break at `at`, "\r\n" counting as one.
+qsizetype afterBreak(const QString &text, qsizetype at)
+{
+    return text.at(at) == QLatin1Char('\r') && at + 1 < text.size() && text.at(at + 1) == QLatin1Char('\n') ? at + 2
+                                                                                                          : at + 1;
+}
+
+// A run's style as a hash key: the run's text is not part of it.
+struct StyleKey
+{
+    const StyleRun &run;
+    bool operator==(const StyleKey &other) const { return sameStyle(run, other.run); }
+};
+
+size_t qHash(const StyleKey &key, size_t seed = 0)
+{
+    const StyleRun &r = key.run;
+    return qHashMulti(seed, r.bold, r.italic, r.underline, r.size, r.color & 0xFFFFFF, r.font);
+}
+
 } // namespace
 
 StyledText styledTextOf(const QTextDocument &document)
@@ -106,21 +139,80 @@ void setStyledText(QTextDocument &document, const StyledText &runs)
     cursor.beginEditBlock();
     if (!runs.isEmpty())
         cursor.setBlockCharFormat(formatOf(runs.first()));
+    // Runs of one style share one format, made once; paragraphs are cut out
+    // of the run's text where its breaks are, "\r\n" counting as one.
+    QHash<StyleKey, QTextCharFormat> formats;
     for (const StyleRun &run : runs) {
-        const QTextCharFormat format = formatOf(run);
-        QString text = run.text;
-        text.replace(QLatin1String("\r\n"), QLatin1String("\r"));
-        text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-        const QStringList paragraphs = text.split(QLatin1Char('\r'));
-        for (qsizetype i = 0; i < paragraphs.size(); ++i) {
-            if (i > 0)
-                cursor.insertBlock(QTextBlockFormat(), format);
-            if (!paragraphs[i].isEmpty())
-                cursor.insertText(paragraphs[i], format);
+        const StyleKey key{run};
+        auto found = formats.constFind(key);
+        if (found == formats.cend())
+            found = formats.insert(key, formatOf(run));
+        const QTextCharFormat &format = *found;
+        const QString &text = run.text;
+        const qsizetype size = text.size();
+        for (qsizetype from = 0;;) {
+            const qsizetype i = nextBreak(text, from);
+            if (i > from)
+                cursor.insertText(from == 0 && i == size ? text : text.mid(from, i - from), format);
+            if (i == size)
+                break;
+            cursor.insertBlock(QTextBlockFormat(), format);
+            from = afterBreak(text, i);
         }
     }
     cursor.endEditBlock();
     document.setPageSize(page);
+}
+
+std::optional<StyledText> styledTextAfterSetting(const StyledText &runs, const QFont &base)
+{
+    const auto transformed = [](QChar c) {
+        return c.unicode() >= 0x2028 // none below
+               && (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar::ObjectReplacementCharacter
+                   || c == QChar(0xFDD0) || c == QChar(0xFDD1)); // frame markers
+    };
+    for (const StyleRun &run : runs)
+        if (std::any_of(run.text.cbegin(), run.text.cend(), transformed))
+            return std::nullopt;
+    // Each style as the document gives it back, through the same format.
+    QHash<StyleKey, StyleRun> styles;
+    const auto styleFor = [&](const StyleRun &run) -> const StyleRun & {
+        auto found = styles.constFind(StyleKey{run});
+        if (found == styles.cend())
+            found = styles.insert(StyleKey{run}, styleOf(formatOf(run), base));
+        return *found;
+    };
+    StyledText out;
+    if (runs.isEmpty())
+        return out;
+    out.reserve(runs.size() + runs.size() / 4); // paragraph breaks of their own style add a few
+    // A paragraph break takes the style of its paragraph's last text, or
+    // the paragraph's own when it has none: the first run's for the first
+    // paragraph, the breaking run's for the others.
+    StyleRun paragraphEnd = styleFor(runs.first());
+    const auto add = [&](const StyleRun &style, QString text) {
+        StyleRun run = style;
+        run.text = std::move(text);
+        append(out, std::move(run));
+    };
+    for (const StyleRun &run : runs) {
+        const StyleRun &style = styleFor(run);
+        const QString &text = run.text;
+        const qsizetype size = text.size();
+        for (qsizetype from = 0;;) {
+            const qsizetype i = nextBreak(text, from);
+            if (i > from) {
+                add(style, from == 0 && i == size ? text : text.mid(from, i - from));
+                paragraphEnd = style;
+            }
+            if (i == size)
+                break;
+            add(paragraphEnd, QStringLiteral("\r"));
+            paragraphEnd = style;
+            from = afterBreak(text, i);
+        }
+    }
+    return out;
 }
 
 QString plainTextOf(const StyledText &runs)

@@ -8,6 +8,9 @@
 
 #include <QString>
 
+#include <optional>
+
+class QFont;
 class QTextDocument;
 
 namespace store {
@@ -20,6 +23,13 @@ StyledText styledTextOf(const QTextDocument &document);
 // "\n") starts a new paragraph. A font named "System" or "SmallSystem" (case
 // ignored) is the platform's system font or its smallest readable font.
 void setStyledText(QTextDocument &document, const StyledText &runs);
+
+// What styledTextOf() reads back from a document just given `runs` by
+// setStyledText(), worked out from the runs without the document (`base` is
+// the document's default font); nothing when a text holds a character the
+// editor makes something else of (paragraph, line and frame separators,
+// object markers), which only the document can tell.
+std::optional<StyledText> styledTextAfterSetting(const StyledText &runs, const QFont &base);
 
 // The runs' texts joined: the note's text.
 QString plainTextOf(const StyledText &runs);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStringEncoder>
 #include <QtEndian>
@@ -223,14 +224,13 @@ NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts)
         load.status = NoteBodyStatus::Damaged;
         return load;
     }
-    // Runs mostly share a font: map each name once.
-    QString stored, mapped;
+    // Runs share a few fonts: map each name once.
+    QHash<QString, QString> mapped;
     for (StyleRun &run : *runs) {
-        if (run.font != stored || stored.isNull()) {
-            stored = run.font;
-            mapped = fonts.map(run.font);
-        }
-        run.font = mapped;
+        auto found = mapped.constFind(run.font);
+        if (found == mapped.cend())
+            found = mapped.insert(run.font, fonts.map(run.font));
+        run.font = *found;
     }
     load.status = NoteBodyStatus::Loaded;
     load.runs = std::move(*runs);

@@ -5,6 +5,7 @@
 #include "mainwindow/EditorSelection.h"
 #include "mainwindow/EditorUndo.h"
 #include "mainwindow/OpenNote.h"
+#include "platform/AtomicFile.h"
 #include "store/EditorText.h"
 
 namespace {
@@ -195,5 +196,40 @@ TEST_F(UndoInTheWindow, ADamagedLevelKeepsTheTextAndSaysNothing)
     EXPECT_EQ(w->CurrentUndoLevel, 0);
     EXPECT_TRUE(services().messages.isEmpty());
 }
+
+// A note whose file the editor reads differently from how it is stored:
+// "\r\n" and "\n" breaks, a break at the start of a run of another style,
+// styles coming back, a run of no text, a line separator the editor turns
+// into a break.
+class LoadedLevel : public EditingTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    store::StyledText firstNote() const override
+    {
+        store::StyledText runs(5);
+        runs[0].text = "one\r\ntwo";
+        runs[0].bold = true;
+        runs[1].text = "\nthree\n";
+        runs[1].size = 9;
+        runs[1].font = "System";
+        runs[2].text = "";
+        runs[2].italic = true;
+        runs[3].text = GetParam() ? QString("four") + QChar(QChar::LineSeparator) + "five" : QString("four");
+        runs[3].bold = true;
+        runs[4].text = "\r";
+        runs[4].color = store::rgb(200, 0, 0);
+        return runs;
+    }
+};
+
+TEST_P(LoadedLevel, LevelZeroHoldsWhatTheEditorHolds)
+{
+    const std::optional<QByteArray> level = platform::readWholeFile(undoFolder() + "/0");
+    ASSERT_TRUE(level.has_value());
+    EXPECT_EQ(*level, store::encodeNoteBody(store::styledTextOf(*w->Field1->document())));
+    EXPECT_EQ(w->Field1->document()->blockCount(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutALineSeparator, LoadedLevel, ::testing::Bool());
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "support/StyleRuns.h"
 
+#include <QFont>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -30,4 +32,72 @@ TEST(EditorText, RunsSurviveTheEditorAndCaretsCountCharacters)
     EXPECT_EQ(store::characterPosition(text, 3), 2);
     EXPECT_EQ(store::utf16Position(text, 2), 3);
     EXPECT_EQ(store::utf16Position(text, 99), 4);
+}
+
+// Every form of paragraph break, at a run's start, middle and end, and a
+// style coming back after another: the paragraphs and their styles as typed.
+TEST(EditorText, BreaksInEveryFormAndReturningStylesMakeTheSameParagraphs)
+{
+    struct Case
+    {
+        QString first;
+        QString second;
+        QString plain; // the editor's text up to the third run, paragraphs joined by "\n"
+    };
+    const Case cases[] = {
+        {"a\r\nb", "c", "a\nbc"},
+        {"a\nb\r", "\nc", "a\nb\n\nc"},
+        {"\r\r\n\n", "x", "\n\n\nx"},
+        {"ab\r", "\r\n", "ab\n\n"},
+        {"", "\n", "\n"},
+    };
+    for (const Case &c : cases) {
+        const store::StyledText runs{styleRun(c.first).bold().font("Serif Test"), styleRun(c.second).size(9),
+                                     styleRun(c.first).bold().font("Serif Test")};
+        QTextDocument document;
+        store::setStyledText(document, runs);
+        SCOPED_TRACE(c.first.toStdString() + "|" + c.second.toStdString());
+        const QString plain = c.plain + QString(c.first).replace("\r\n", "\n").replace('\r', '\n');
+        EXPECT_EQ(document.toPlainText(), plain);
+        EXPECT_EQ(document.blockCount(), int(plain.count('\n')) + 1);
+        // The third run's text is bold again in its own format.
+        const QTextBlock last = document.lastBlock();
+        if (!c.first.endsWith('\r') && !c.first.endsWith('\n') && !c.first.isEmpty()) {
+            EXPECT_EQ(last.begin().fragment().charFormat().fontWeight(), QFont::Bold);
+        }
+    }
+}
+
+// The runs a document reads back after being given runs, worked out without
+// the document, are exactly what the document reads back.
+TEST(EditorText, StyledTextAfterSettingMatchesTheDocument)
+{
+    const store::StyleRun bold = styleRun().bold().font("Serif Test");
+    const store::StyleRun small = styleRun().size(9).color(store::rgb(0, 128, 0) & 0xFFFFFF);
+    const store::StyleRun odd = styleRun().size(0).font("");
+    const store::StyleRun system = styleRun().italic().font("system");
+    auto with = [](store::StyleRun run, const QString &text) {
+        run.text = text;
+        return run;
+    };
+    const store::StyledText cases[] = {
+        {},
+        {with(bold, "")},
+        {with(bold, ""), with(small, "\r"), with(odd, "x")},
+        {with(bold, "ab"), with(small, "\r\ncd\n"), with(bold, "\r"), with(system, "e\r")},
+        {with(small, "\r\r"), with(bold, "a"), with(bold, "b\r"), with(odd, ""), with(small, "\n\nz")},
+        {with(odd, "one\r"), with(system, "two"), with(small, "three\r\n"), with(odd, "four")},
+        {with(bold, "tab\there \xF0\x9F\x98\x80"), with(system, "\r")},
+    };
+    for (const store::StyledText &runs : cases) {
+        QTextDocument document;
+        document.setDefaultFont(QFont(QStringLiteral("Mono Test"), 11));
+        store::setStyledText(document, runs);
+        const std::optional<store::StyledText> worked = store::styledTextAfterSetting(runs, document.defaultFont());
+        ASSERT_TRUE(worked.has_value());
+        EXPECT_EQ(*worked, store::styledTextOf(document)) << store::plainTextOf(runs).toStdString();
+    }
+    // Separators and object markers are the document's to tell.
+    for (const QChar c : {QChar(QChar::ParagraphSeparator), QChar(QChar::LineSeparator), QChar(QChar::ObjectReplacementCharacter)})
+        EXPECT_FALSE(store::styledTextAfterSetting({with(bold, QStringLiteral("a") + c)}, QFont()).has_value());
 }
