@@ -2,6 +2,8 @@
 // the editor beside Qt building the same styled document by its fastest
 // route, one undo snapshot of it beside writing its body file, and one style
 // read-out with the caret in its middle beside the same on a 1 KiB note.
+#include "WindowBenchmark.h"
+
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/StyleBar.h"
 #include "mainwindow/doc.h"
@@ -225,15 +227,7 @@ BENCHMARK(BM_StyleReadOut)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home; // never the user's own files
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    RecordingServices::install(); // nothing modal may stop a benchmark
-    shell::installSharedParts();
+    WindowBenchmark process(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
