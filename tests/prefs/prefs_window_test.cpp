@@ -139,7 +139,7 @@ TEST_F(PrefsTest, ToolbarClicksMoveOnlyThePanes)
     EXPECT_TRUE(p.TopToolBar1->Categories->isChecked());
     EXPECT_FALSE(p.TopToolBar1->General->isChecked());
     EXPECT_EQ(p.edit[2]->text(), "kept");
-    // A pane never shown keeps its designer Left while hidden; one shown keeps 0.
+    // A pane never shown keeps its laid-out Left while hidden; one shown keeps 0.
     EXPECT_EQ(p.rGeneralRectangle->x(), 0);
 }
 
