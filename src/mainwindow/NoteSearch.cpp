@@ -1,7 +1,9 @@
 #include "mainwindow/NoteSearch.h"
 
 #include "mainwindow/NoteListBox.h"
+#include "mainwindow/WindowControls.h"
 #include "mainwindow/doc.h"
+#include "platform/Menus.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "store/NoteBody.h"
@@ -9,7 +11,9 @@
 #include "store/NoteList.h"
 #include "store/StoredFile.h"
 
+#include <QCursor>
 #include <QLineEdit>
+#include <QPalette>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -283,4 +287,61 @@ void NoteSearch::searchFromBox()
     if (!findtheitem())
         notFound();
     w.Field1->setFocus();
+}
+
+// ---- the search box ----
+
+namespace {
+const QString kPlaceholder = QStringLiteral("Search...");
+
+void setTextColor(QLineEdit *box, const QColor &color)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Text, color);
+    box->setPalette(p);
+}
+} // namespace
+
+void NoteSearch::boxGotFocus()
+{
+    if (platform::textEquals(w.eFindField->text(), kPlaceholder))
+        w.eFindField->clear();
+    else
+        w.eFindField->selectAll();
+    setTextColor(w.eFindField, Qt::black);
+    w.searchpopup->setEnabled(true);
+}
+
+void NoteSearch::boxLostFocus()
+{
+    if (w.eFindField->text().isEmpty())
+        w.eFindField->setText(kPlaceholder);
+    setTextColor(w.eFindField, QColor(100, 100, 100));
+    w.searchpopup->setEnabled(false);
+}
+
+bool NoteSearch::boxKeyDown(const QString &key)
+{
+    if (key.isEmpty() || (key.at(0) != QChar(13) && key.at(0) != QChar(3)))
+        return false;
+    searchFromBox();
+    return false;
+}
+
+void NoteSearch::focusBox()
+{
+    w.eFindField->setFocus(Qt::ShortcutFocusReason);
+}
+
+bool NoteSearch::showScopeMenu()
+{
+    platform::MenuBarModel *bar = platform::sharedMenuBar();
+    if (!bar)
+        return false;
+    if (platform::MenuItem *all = bar->find(QStringLiteral("SearchInAllNotes")))
+        all->setChecked(w.settings.findinallnotes);
+    if (platform::MenuItem *one = bar->find(QStringLiteral("SearchInThisNote")))
+        one->setChecked(!w.settings.findinallnotes);
+    bar->popup(QStringLiteral("HiddenContextualMenu"), QCursor::pos());
+    return false;
 }

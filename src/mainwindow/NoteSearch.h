@@ -28,6 +28,15 @@ public:
     // Return or Enter in the search box.
     void searchFromBox();
 
+    // The search box: the grey "Search..." placeholder while it has no
+    // focus, the scope arrow enabled while it has.
+    void boxGotFocus();
+    void boxLostFocus();
+    bool boxKeyDown(const QString &key);
+    void focusBox();
+    // The scope arrow's menu, its marks following the setting.
+    bool showScopeMenu();
+
     // The 1-based position of `what` (case ignored) from `start` in the text
     // of note `number`'s body file as the editor shows it once loaded, 0 when
     // it is not there; nothing when the file is missing, unreadable or damaged.

@@ -61,6 +61,9 @@ void doc::createParts()
     m_styleBar = std::make_unique<StyleBar>(*this);
     m_editMenus = std::make_unique<EditMenus>(*this);
     m_search = std::make_unique<NoteSearch>(*this);
+    m_interchange = std::make_unique<NoteInterchange>(*this);
+    m_alarms = std::make_unique<AlarmCheck>(*this);
+    m_commands = std::make_unique<DocCommands>(*this);
 }
 
 void doc::Layout()

@@ -1,10 +1,20 @@
 // The main window: the note list, the editor, the search box, the style bar
 // and the toolbar. It owns the parts that do the work (the open note, the
-// note index writer, the sorting, the fonts) and the settings of a run; its
-// own methods, spread over doc_*.cpp by concern, call them by name.
+// note index writer, the sorting, the fonts, undo, the style bar, search,
+// interchange, alarms, the command tables) and the settings of a run; its
+// own methods are the handlers by name, most of them one-line forwarders to
+// those parts, the rest spread over doc_*.cpp by concern.
 #pragma once
 
+#include "mainwindow/AlarmCheck.h"
+#include "mainwindow/DocCommands.h"
+#include "mainwindow/EditMenus.h"
+#include "mainwindow/EditorUndo.h"
+#include "mainwindow/NoteInterchange.h"
+#include "mainwindow/NoteSearch.h"
+#include "mainwindow/NoteSorting.h"
 #include "mainwindow/PaneLayout.h"
+#include "mainwindow/StyleBar.h"
 #include "platform/Menus.h"
 #include "store/NoteRow.h"
 #include "store/SettingsFile.h"
@@ -101,7 +111,7 @@ public:
 
     // ---- control event handlers ----
     void versionsocket_Finished(int code);
-    void Field1_TextChange();
+    void Field1_TextChange() { m_undo->textChanged(); }
     bool Field1_MouseDown(int x, int y);
     void Field1_SelChange();
     void ListBox1_DropObject(const QStringList &files, int action);
@@ -120,34 +130,34 @@ public:
     void Rectangle1_MouseEnter();
     void Rectangle1_MouseExit();
     bool Rectangle1_MouseDown(int x, int y);
-    void eFindField_GotFocus();
-    void eFindField_LostFocus();
-    bool eFindField_KeyDown(const QString &key);
-    bool searchpopup_MouseDown(int x, int y);
-    void mUndoBackupTimer_Action();
+    void eFindField_GotFocus() { m_search->boxGotFocus(); }
+    void eFindField_LostFocus() { m_search->boxLostFocus(); }
+    bool eFindField_KeyDown(const QString &key) { return m_search->boxKeyDown(key); }
+    bool searchpopup_MouseDown(int, int) { return m_search->showScopeMenu(); }
+    void mUndoBackupTimer_Action() { m_undo->timerAction(); }
     void lengthtimer_Action();
     // Recounts the open note and its selection into the Statistics window
     // when it is shown.
     void checkthelength();
     void DocToolbar1_Action(ToolButton *item);
     void cSizeBox_Open();
-    void cSizeBox_Change();
+    void cSizeBox_Change() { m_styleBar->sizeBoxChanged(); }
     void cSizeBox_GotFocus();
-    void cFontBox_Change();
+    void cFontBox_Change() { m_styleBar->fontBoxChanged(); }
     void cFontBox_GotFocus();
-    void cItalicBox_Action();
-    void cUnderlineBox_Action();
-    void cBoldBox_Action();
+    void cItalicBox_Action() { m_styleBar->italicButton(); }
+    void cUnderlineBox_Action() { m_styleBar->underlineButton(); }
+    void cBoldBox_Action() { m_styleBar->boldButton(); }
     bool cColorBox_MouseDown(int x, int y);
-    void tStyleCheckTimer_Action();
+    void tStyleCheckTimer_Action() { stylecheck(); }
 
     // ---- window events ----
     // Menu commands reach the window's handlers while it is in front.
-    bool menuAction(const QString &name, int index) override;
+    bool menuAction(const QString &name, int index) override { return m_commands->run(name, index); }
     // The menu-enabling pass: Search Again, Undo, Redo, the keep-sorted
     // marks, the favourite colour names, and the style read-out re-armed.
     void enableMenuItems() override { Event_EnableMenuItems(); }
-    void Event_EnableMenuItems();
+    void Event_EnableMenuItems() { m_editMenus->enableMenuItems(); }
     // The window's one contextual menu, over every control: fills `base`
     // with the menu bar's items and puts back the editor's selection of the
     // last mouse-down in it. Always true (the menu is to be shown).
@@ -189,13 +199,13 @@ public:
     QString mAssignNewFileName();
     void mOpenNoteFile(const QString &noteNumber);
     void mSaveEditfieldToTextFile(const QString &noteNumber, const QTextDocument *styledText);
-    void mSortByName();
-    void mSortByDate();
-    void mSortByCategory();
+    void mSortByName() { m_sorting->sortBy(store::SortKey::Name); }
+    void mSortByDate() { m_sorting->sortBy(store::SortKey::Date); }
+    void mSortByCategory() { m_sorting->sortBy(store::SortKey::Category); }
     void setthelabel();
     void updatenotecategories();
-    void checkforalarms();
-    QDateTime getdatefromstring(const QString &alarmTime);
+    void checkforalarms() { m_alarms->checkforalarms(); }
+    QDateTime getdatefromstring(const QString &alarmTime) { return AlarmCheck::getdatefromstring(alarmTime); }
     void checkfavoritecolors();
 
     // ---- the parts the window is made of ----
@@ -221,42 +231,36 @@ public:
     bool _mpSetup_Action();
     bool _fileeditNoteInformation_Action();
     // Sorts the list again when a keep-sorted mode is on.
-    void resortByKeepSortedMode();
-    bool _EditFind_Action();
-    bool _EditFindAgain_Action();
-    bool _SearchInThisNote_Action();
-    bool _SearchInAllNotes_Action();
-    // The search of the search box (doc_search.cpp); true on a hit.
-    bool findtheitem();
+    void resortByKeepSortedMode() { m_sorting->resortByKeepSortedMode(); }
+    bool _EditFind_Action() { m_search->focusBox(); return false; }
+    bool _EditFindAgain_Action() { m_search->findAgain(); return false; }
+    bool _SearchInThisNote_Action() { settings.findinallnotes = false; return false; }
+    bool _SearchInAllNotes_Action() { settings.findinallnotes = true; return false; }
+    // The search of the search box; true on a hit.
+    bool findtheitem() { return m_search->findtheitem(); }
     // File > iPod Note Transfer...
     bool _fileexportNotesToiPod_Action();
-    // Runs the handler above bound to `name` (case ignored); false when the
-    // name is none of them.
-    bool noteStoreMenuAction(const QString &name, int index);
 
     // ---- editing: undo, style, insert (doc_editing.cpp) ----
     void removestyles();
     void setselectiontofavorite();
-    void mClearTheUndos();
-    void mUndoBackup();
-    void mUndo();
-    void mRedo();
-    void mMakeCurrentUndoLevelTheNew0();
+    void mClearTheUndos() { m_undo->clear(); }
+    void mUndoBackup() { m_undo->backup(); }
+    void mUndo() { m_undo->undo(); }
+    void mRedo() { m_undo->redo(); }
+    void mMakeCurrentUndoLevelTheNew0() { m_undo->history().rebase(); }
     void mWriteStyledTextToUndoDatabase(int level);
     void mReadStyledTextFromUndoFile(int level);
-    void stylecheck();
+    void stylecheck() { m_styleBar->stylecheck(); }
     EditorUndo &editorUndo() { return *m_undo; }
     StyleBar &styleBar() { return *m_styleBar; }
     EditMenus &editMenus() { return *m_editMenus; }
-    // Runs the editing command bound to `name` (case ignored); false when
-    // the name is none of them.
-    bool editingMenuAction(const QString &name, int index);
 
     // Call points of later work (older versions' data, importing files):
     // called at their place, bodies to come.
     void ImportFrom481StylePrefs();
     std::vector<store::NoteRow> convertOlderNotes();
-    void importasnewnote(const QString &path);
+    void importasnewnote(const QString &path) { m_interchange->importAsNewNote(path); }
 
     // ---- update check and welcome reminder (doc_update.cpp) ----
     // The start-up check of the update feed, silent but for a newer version.
@@ -266,29 +270,21 @@ public:
     // The Update Available sheet on this window, offering `productURL`.
     void showUpdateAvailableSheet(const QString &productURL);
 
-    // ---- importing files as new notes (doc_import.cpp) ----
-    void mImport481NotesFromUserSelectedFile(const QString &path);
-    bool _FileImportAsNewNote_Action();
-
-    // ---- exporting the open note (doc_export.cpp) ----
-    void mExportAsText();
-    void mExportAsRTF();
-    void mExportAsVNote();
-    bool _FileExportAsText_Action();
-    bool _FileExportAsRTF_Action();
-    bool _FileExportAsvNote_Action();
-
-    // ---- mail and browser hand-offs (doc_handoff.cpp) ----
-    void mEmailTheNote();
-    void mShowSelectionAsURL();
-    bool _FileSendAsEmail_Action();
-    bool _FileOpenURL_Action();
-
-    // ---- printing (doc_print.cpp) ----
-    // Prints the editor's styled text, all of it in black when the print
-    // mode is "printinblack" (case ignored), else in its own colours.
-    void print();
-    bool _FilePrint_Action();
+    // ---- importing, exporting, hand-offs and printing (NoteInterchange) ----
+    void mImport481NotesFromUserSelectedFile(const QString &path) { m_interchange->importLegacySavedNotes(path); }
+    bool _FileImportAsNewNote_Action() { m_interchange->importFromPanel(); return false; }
+    void mExportAsText() { m_interchange->exportAsText(); }
+    void mExportAsRTF() { m_interchange->exportAsRtf(); }
+    void mExportAsVNote() { m_interchange->exportAsVNote(); }
+    bool _FileExportAsText_Action() { mExportAsText(); return false; }
+    bool _FileExportAsRTF_Action() { mExportAsRTF(); return false; }
+    bool _FileExportAsvNote_Action() { mExportAsVNote(); return false; }
+    void mEmailTheNote() { m_interchange->emailTheNote(); }
+    void mShowSelectionAsURL() { m_interchange->showSelectionAsUrl(); }
+    bool _FileSendAsEmail_Action() { mEmailTheNote(); return false; }
+    bool _FileOpenURL_Action() { mShowSelectionAsURL(); return false; }
+    void print() { m_interchange->print(); }
+    bool _FilePrint_Action() { print(); return false; }
 
     static const QString kNoteNotTrashedMessage;
 
@@ -336,6 +332,9 @@ private:
     std::unique_ptr<StyleBar> m_styleBar;
     std::unique_ptr<EditMenus> m_editMenus;
     std::unique_ptr<NoteSearch> m_search;
+    std::unique_ptr<NoteInterchange> m_interchange;
+    std::unique_ptr<AlarmCheck> m_alarms;
+    std::unique_ptr<DocCommands> m_commands;
     std::array<QPointer<platform::MenuItem>, 11> m_categoryItems;
     platform::MenuItem *categoryItem(int index);
 

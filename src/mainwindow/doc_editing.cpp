@@ -20,11 +20,6 @@
 
 // ---- editor events and timers ----
 
-void doc::Field1_TextChange()
-{
-    m_undo->textChanged();
-}
-
 bool doc::Field1_MouseDown(int, int)
 {
     const EditorSelection sel = EditorSelection::of(*Field1);
@@ -38,42 +33,7 @@ void doc::Field1_SelChange()
     tStyleCheckTimer->setMode(platform::Timer::Single);
 }
 
-void doc::mUndoBackupTimer_Action()
-{
-    m_undo->timerAction();
-}
-
-void doc::tStyleCheckTimer_Action()
-{
-    stylecheck();
-}
-
 // ---- undo ----
-
-void doc::mUndoBackup()
-{
-    m_undo->backup();
-}
-
-void doc::mClearTheUndos()
-{
-    m_undo->clear();
-}
-
-void doc::mUndo()
-{
-    m_undo->undo();
-}
-
-void doc::mRedo()
-{
-    m_undo->redo();
-}
-
-void doc::mMakeCurrentUndoLevelTheNew0()
-{
-    m_undo->history().rebase();
-}
 
 void doc::mWriteStyledTextToUndoDatabase(int level)
 {
@@ -93,39 +53,14 @@ void doc::cSizeBox_Open()
         cSizeBox->addItem(platform::Str(size));
 }
 
-void doc::cSizeBox_Change()
-{
-    m_styleBar->sizeBoxChanged();
-}
-
 void doc::cSizeBox_GotFocus()
 {
     cSizeBox->lineEdit()->selectAll();
 }
 
-void doc::cFontBox_Change()
-{
-    m_styleBar->fontBoxChanged();
-}
-
 void doc::cFontBox_GotFocus()
 {
     cFontBox->lineEdit()->selectAll();
-}
-
-void doc::cBoldBox_Action()
-{
-    m_styleBar->boldButton();
-}
-
-void doc::cItalicBox_Action()
-{
-    m_styleBar->italicButton();
-}
-
-void doc::cUnderlineBox_Action()
-{
-    m_styleBar->underlineButton();
 }
 
 bool doc::cColorBox_MouseDown(int x, int y)
@@ -134,17 +69,7 @@ bool doc::cColorBox_MouseDown(int x, int y)
     return false;
 }
 
-void doc::stylecheck()
-{
-    m_styleBar->stylecheck();
-}
-
 // ---- menus ----
-
-void doc::Event_EnableMenuItems()
-{
-    m_editMenus->enableMenuItems();
-}
 
 bool doc::Event_ConstructContextualMenu(QMenu *base, int, int)
 {
@@ -156,17 +81,4 @@ void doc::contextMenuEvent(QContextMenuEvent *event)
 {
     m_editMenus->popupContextualMenu(event->globalPos());
     event->accept();
-}
-
-bool doc::editingMenuAction(const QString &name, int index)
-{
-    if (platform::textEquals(name, QStringLiteral("EditUndo"))) {
-        mUndo();
-        return true;
-    }
-    if (platform::textEquals(name, QStringLiteral("EditRedo"))) {
-        mRedo();
-        return true;
-    }
-    return m_editMenus->insert(name) || m_styleBar->menuCommand(name, index);
 }

@@ -13,56 +13,12 @@
 
 using store::NoteRow;
 
-bool doc::menuAction(const QString &name, int index)
-{
-    // Commands of the interchange and the iPod window; the handlers report
-    // the command as not handled, but this window has run it.
-    struct Command
-    {
-        const char *name;
-        bool (doc::*handler)();
-    };
-    static const Command commands[] = {
-        {"FileImportAsNewNote", &doc::_FileImportAsNewNote_Action},
-        {"FileExportAsText", &doc::_FileExportAsText_Action},
-        {"FileExportAsRTF", &doc::_FileExportAsRTF_Action},
-        {"FileExportAsvNote", &doc::_FileExportAsvNote_Action},
-        {"FileSendAsEmail", &doc::_FileSendAsEmail_Action},
-        {"FileOpenURL", &doc::_FileOpenURL_Action},
-        {"FilePrint", &doc::_FilePrint_Action},
-        {"fileexportNotesToiPod", &doc::_fileexportNotesToiPod_Action},
-    };
-    for (const Command &c : commands)
-        if (platform::textEquals(name, QLatin1String(c.name))) {
-            (this->*c.handler)();
-            return true;
-        }
-    return noteStoreMenuAction(name, index) || editingMenuAction(name, index);
-}
-
 // Brings the iPod window to the front (creating it on first use). Unlike the
 // toolbar's iPod Transfer it leaves the open note unsaved.
 bool doc::_fileexportNotesToiPod_Action()
 {
     platform::openWindow(QStringLiteral("ipodexportwin"), this);
     return false;
-}
-
-// ---- sorting ----
-
-void doc::mSortByName()
-{
-    m_sorting->sortBy(store::SortKey::Name);
-}
-
-void doc::mSortByDate()
-{
-    m_sorting->sortBy(store::SortKey::Date);
-}
-
-void doc::mSortByCategory()
-{
-    m_sorting->sortBy(store::SortKey::Category);
 }
 
 // ---- menu handlers ----
@@ -187,11 +143,6 @@ bool doc::_fileeditNoteInformation_Action()
     return false;
 }
 
-void doc::resortByKeepSortedMode()
-{
-    m_sorting->resortByKeepSortedMode();
-}
-
 // The page setup dialog, starting from the last confirmed setup; a confirmed
 // setup is kept for printing and, through the settings file, the next run.
 bool doc::_mpSetup_Action()
@@ -199,45 +150,5 @@ bool doc::_mpSetup_Action()
     QString setup = settings.PageS;
     if (platform::services().pageSetup(nullptr, setup))
         settings.PageS = setup;
-    return false;
-}
-
-bool doc::noteStoreMenuAction(const QString &name, int index)
-{
-    struct Plain
-    {
-        const char *name;
-        bool (doc::*handler)();
-    };
-    static const Plain plain[] = {
-        {"filenewNote", &doc::_filenewNote_Action},
-        {"FileClose", &doc::_FileClose_Action},
-        {"FileSortNotesByName", &doc::_FileSortNotesByName_Action},
-        {"FileSortNotesByCategory", &doc::_FileSortNotesByCategory_Action},
-        {"FileSortNotesByDate", &doc::_FileSortNotesByDate_Action},
-        {"SortNotesKeepNotesSortedByName", &doc::_SortNotesKeepNotesSortedByName_Action},
-        {"SortNotesKeepNotesSortedByCategory", &doc::_SortNotesKeepNotesSortedByCategory_Action},
-        {"SortNotesKeepNotesSortedByDateCreated", &doc::_SortNotesKeepNotesSortedByDateCreated_Action},
-        {"EditClearNote", &doc::_EditClearNote_Action},
-        {"editnextNote", &doc::_editnextNote_Action},
-        {"editpreviousNote", &doc::_editpreviousNote_Action},
-        {"floatingdocumentmenu", &doc::_floatingdocumentmenu_Action},
-        {"mpSetup", &doc::_mpSetup_Action},
-        {"fileeditNoteInformation", &doc::_fileeditNoteInformation_Action},
-        {"EditFind", &doc::_EditFind_Action},
-        {"EditFindAgain", &doc::_EditFindAgain_Action},
-        {"SearchInThisNote", &doc::_SearchInThisNote_Action},
-        {"SearchInAllNotes", &doc::_SearchInAllNotes_Action},
-    };
-    for (const Plain &p : plain) {
-        if (platform::textEquals(name, QLatin1String(p.name))) {
-            (this->*p.handler)();
-            return true;
-        }
-    }
-    if (platform::textEquals(name, QStringLiteral("NoteCategoryMenu"))) {
-        _NoteCategoryMenu_Action(index);
-        return true;
-    }
     return false;
 }

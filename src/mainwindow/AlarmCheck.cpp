@@ -1,8 +1,7 @@
-// The alarms' side of the main window: reading an alarm time as a moment,
-// and announcing (once) every alarm that is due.
-#include "mainwindow/doc.h"
+#include "mainwindow/AlarmCheck.h"
 
 #include "mainwindow/NoteListBox.h"
+#include "mainwindow/doc.h"
 #include "platform/Dates.h"
 #include "platform/Services.h"
 #include "platform/Sounds.h"
@@ -12,7 +11,6 @@
 #include <limits>
 
 using store::NoteRow;
-
 namespace {
 
 // The moment to the second, as alarms are compared.
@@ -24,30 +22,28 @@ QDateTime toSeconds(QDateTime d)
 
 } // namespace
 
-// Announces every due alarm in list order, one message at a time, and clears
-// it; with the sound allowed (and its file there) the alarm sound plays too.
-void doc::checkforalarms()
+void AlarmCheck::checkforalarms()
 {
     const QDateTime now = toSeconds(platform::currentDateTime());
-    for (int r = 0; r < ListBox1->ListCount(); ++r) {
-        const QString alarm = ListBox1->Cell(r, NoteRow::AlarmTime);
+    for (int r = 0; r < w.ListBox1->ListCount(); ++r) {
+        const QString alarm = w.ListBox1->Cell(r, NoteRow::AlarmTime);
         if (platform::textEquals(alarm, QStringLiteral("No Time")))
             continue;
         if (getdatefromstring(alarm) > now)
             continue;
-        if (settings.pPlayAlarmSound) {
+        if (w.settings.pPlayAlarmSound) {
             const QString sound = platform::soundPath(QStringLiteral("alarmclock"));
             if (!sound.isEmpty())
                 platform::services().playSound(sound);
         }
-        platform::services().msgBox(QStringLiteral("Alarm Reminder\n\n") + ListBox1->Cell(r, NoteRow::Name));
+        platform::services().msgBox(QStringLiteral("Alarm Reminder\n\n") + w.ListBox1->Cell(r, NoteRow::Name));
         // The message may have run events that removed rows.
-        if (r < ListBox1->ListCount())
-            ListBox1->setCell(r, NoteRow::AlarmTime, QStringLiteral("No Time"));
+        if (r < w.ListBox1->ListCount())
+            w.ListBox1->setCell(r, NoteRow::AlarmTime, QStringLiteral("No Time"));
     }
 }
 
-QDateTime doc::getdatefromstring(const QString &alarmTime)
+QDateTime AlarmCheck::getdatefromstring(const QString &alarmTime)
 {
     // hour ":" minute ";" day "/" month "/" year. A missing separator gives
     // 0 for its part and leaves the rest to the parts after it.

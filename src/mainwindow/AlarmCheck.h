@@ -1,0 +1,25 @@
+// The alarms of the notes: reading an alarm time as a moment, and announcing
+// (once) every alarm that is due. Kept apart from the window, which only
+// calls it when the clock or an alarm changes.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class doc;
+
+class AlarmCheck
+{
+public:
+    explicit AlarmCheck(doc &w) : w(w) {}
+
+    // Announces every due alarm in list order, one message at a time, and
+    // clears it; with the sound allowed (and its file there) the alarm sound
+    // plays too.
+    void checkforalarms();
+    // hour ":" minute ";" day "/" month "/" year as a moment.
+    static QDateTime getdatefromstring(const QString &alarmTime);
+
+private:
+    doc &w;
+};

@@ -1,0 +1,194 @@
+#include "mainwindow/NoteInterchange.h"
+
+#include "interchange/Handoff.h"
+#include "interchange/ImportFile.h"
+#include "interchange/LegacyNotes.h"
+#include "interchange/PlainText.h"
+#include "interchange/Rtf.h"
+#include "interchange/VNote.h"
+#include "mainwindow/DocFonts.h"
+#include "mainwindow/NoteListBox.h"
+#include "mainwindow/doc.h"
+#include "platform/AtomicFile.h"
+#include "platform/Dates.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "store/EditorText.h"
+#include "store/NoteList.h"
+
+#include <QFileInfo>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <memory>
+
+using store::NoteRow;
+
+namespace {
+
+// Runs stored under a font's reported name come back under the Font menu's.
+store::StyledText withMappedFonts(store::StyledText runs, const store::FontTags &tags)
+{
+    for (store::StyleRun &run : runs)
+        run.font = tags.map(run.font);
+    return runs;
+}
+
+// A file that cannot be written is not reported, as for the note files.
+void writeExport(const QString &path, const QByteArray &bytes)
+{
+    platform::writeFileAtomically(path, bytes);
+}
+
+} // namespace
+
+// ---- importing ----
+
+void NoteInterchange::importFromPanel()
+{
+    const QString path = platform::services().openPanel({QStringLiteral("Text/Any"), QStringLiteral("TSLN/NOTEDATA")});
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        w.importasnewnote(path);
+}
+
+void NoteInterchange::importAsNewNote(const QString &path)
+{
+    const QDateTime now = platform::currentDateTime();
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        platform::services().beep();
+        return;
+    }
+    const interchange::ImportKind kind = interchange::importKindOf(path);
+    if (kind == interchange::ImportKind::LegacySavedNotes) {
+        w.mImport481NotesFromUserSelectedFile(path);
+        return;
+    }
+    if (w.ListBox1->ListCount() > 0 && !w.closecurrentnote())
+        return; // the open note's text could not be saved: it stays open
+    w.removestyles();
+    const QString name = interchange::xmlSafeNoteName(QFileInfo(path).fileName());
+    w.ListBox1->AddRow(name);
+    w.resortByKeepSortedMode();
+    const int r = store::findJustAddedRow(w.ListBox1->rows(), name);
+    w.ListBox1->setCell(r, NoteRow::NoteNumber, w.mAssignNewFileName());
+    w.ListBox1->setCell(r, NoteRow::DateCreated, platform::longDate(now.date()));
+    w.ListBox1->setCell(r, NoteRow::AlarmTime, store::kNoTime);
+    w.LoadNote(r, false);
+
+    const auto content = interchange::readImportedContent(path, kind);
+    if (!content)
+        return; // unreadable: the new note stays, empty
+    if (content->styled) {
+        store::setStyledText(*w.Field1->document(), withMappedFonts(content->runs, w.fonts().tags()));
+    } else {
+        QTextCursor end(w.Field1->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(content->text);
+        if (kind == interchange::ImportKind::VNote)
+            w.removestyles();
+    }
+}
+
+void NoteInterchange::importLegacySavedNotes(const QString &path)
+{
+    const QDateTime now = platform::currentDateTime();
+    if (!QFileInfo::exists(path)) {
+        platform::services().beep();
+        return;
+    }
+    const auto fork = interchange::openResourceFork(path);
+    if (!fork)
+        return;
+    const QList<interchange::LegacyNote> notes =
+        interchange::readLegacySavedNotes(*fork, platform::longDate(now.date()));
+    for (const interchange::LegacyNote &note : notes) {
+        if (w.ListBox1->ListCount() > 0 && !w.closecurrentnote())
+            return; // the open note's text could not be saved: stop here
+        w.removestyles();
+        w.ListBox1->AddRow(store::kUntitledNote);
+        w.resortByKeepSortedMode();
+        const int r = store::findJustAddedRow(w.ListBox1->rows());
+        w.ListBox1->setCell(r, NoteRow::Name, interchange::xmlSafeNoteName(note.name));
+        w.ListBox1->setCell(r, NoteRow::NoteNumber, w.mAssignNewFileName());
+        w.LoadNote(r, false);
+        w.ListBox1->setCell(r, NoteRow::Category, note.category);
+        w.ListBox1->setCell(r, NoteRow::DateCreated, note.dateCreated);
+        w.ListBox1->setCell(r, NoteRow::AlarmTime, note.alarmTime);
+        store::setStyledText(*w.Field1->document(), withMappedFonts(note.runs, w.fonts().tags()));
+        w.closecurrentnote(); // each imported note has its body file at once
+    }
+}
+
+// ---- exporting ----
+
+QString NoteInterchange::openNoteName() const
+{
+    const int row = w.mGetListboxRow(w.settings.pUniqueNoteNumberForOpenNote);
+    return row >= 0 && row < w.ListBox1->ListCount() ? w.ListBox1->Cell(row, NoteRow::Name) : QString();
+}
+
+QString NoteInterchange::askExportPath(const QString &extension, const QString &fileType) const
+{
+    return platform::services().savePanel(interchange::exportFileName(openNoteName(), extension), fileType);
+}
+
+void NoteInterchange::exportAsText()
+{
+    const QString path = askExportPath(QStringLiteral(".txt"), QStringLiteral("text/plain"));
+    if (!path.isEmpty())
+        writeExport(path, interchange::plainTextFileBytes(store::plainTextOf(store::styledTextOf(*w.Field1->document()))));
+}
+
+void NoteInterchange::exportAsRtf()
+{
+    // The RTF type is made for this export only: it is never registered.
+    const QString path = askExportPath(QStringLiteral(".rtf"), QStringLiteral("text/rtf"));
+    if (!path.isEmpty())
+        writeExport(path, interchange::rtfFromStyledText(store::styledTextOf(*w.Field1->document())));
+}
+
+void NoteInterchange::exportAsVNote()
+{
+    const QString path = askExportPath(QStringLiteral(".vnt"), QStringLiteral("vnt"));
+    if (!path.isEmpty())
+        writeExport(path, interchange::vnoteFileBytes(store::plainTextOf(store::styledTextOf(*w.Field1->document()))));
+}
+
+// ---- hand-offs ----
+
+void NoteInterchange::emailTheNote()
+{
+    const QString body = store::plainTextOf(store::styledTextOf(*w.Field1->document()));
+    platform::services().showUrl(interchange::mailtoUrl(openNoteName(), body));
+}
+
+void NoteInterchange::showSelectionAsUrl()
+{
+    QString selection = w.Field1->textCursor().selectedText();
+    selection.replace(QChar::ParagraphSeparator, QLatin1Char('\r')); // the editor's paragraph ends
+    if (selection.isEmpty()) {
+        platform::services().beep();
+        platform::services().msgBox(interchange::kSelectTextForUrlMessage);
+        return;
+    }
+    platform::services().showUrl(interchange::selectionUrl(selection));
+}
+
+// ---- printing ----
+
+void NoteInterchange::print()
+{
+    if (!platform::textEquals(w.settings.printcolor, QStringLiteral("printinblack"))) {
+        platform::services().print(&w, w.Field1->document(), w.settings.PageS);
+        return;
+    }
+    // A copy in black: the editor's own text and colours stay as they are.
+    const std::unique_ptr<QTextDocument> black(w.Field1->document()->clone());
+    QTextCursor all(black.get());
+    all.select(QTextCursor::Document);
+    QTextCharFormat format;
+    format.setForeground(Qt::black);
+    all.mergeCharFormat(format);
+    platform::services().print(&w, black.get(), w.settings.PageS);
+}

@@ -1,0 +1,44 @@
+// Notes coming in from files and going out to files, the mail client, the
+// browser and the printer: the main window's traffic with the world outside
+// the note store, kept apart so the window only names the commands.
+#pragma once
+
+#include <QString>
+
+class doc;
+
+class NoteInterchange
+{
+public:
+    explicit NoteInterchange(doc &w) : w(w) {}
+
+    // File > Import as New Note: asks for a file and imports it.
+    void importFromPanel();
+    // One new numbered, dated row per file, filled from the file's content;
+    // an older version's saved-notes file gives one new note per note it holds.
+    void importAsNewNote(const QString &path);
+    void importLegacySavedNotes(const QString &path);
+
+    // The open note as the editor holds it now (unsaved changes included)
+    // written to a file of the user's choice; the note store stays as it is.
+    void exportAsText();
+    void exportAsRtf();
+    void exportAsVNote();
+
+    // The open note handed to the mail client, the selection to the browser.
+    void emailTheNote();
+    void showSelectionAsUrl();
+
+    // Prints the editor's styled text, all of it in black when the print
+    // mode is "printinblack" (case ignored), else in its own colours.
+    void print();
+
+private:
+    // The open note's name proposed with `extension`, the save panel asked
+    // with `fileType`; empty when the user cancels.
+    QString askExportPath(const QString &extension, const QString &fileType) const;
+    // The open note's name, empty when no row holds it.
+    QString openNoteName() const;
+
+    doc &w;
+};
