@@ -313,6 +313,10 @@ private:
     void applyListAndEditorLook();
     // The automatic update check and the reminder window, as the settings say.
     void showStartupReminders();
+    // The window's bounds, the list's width and text size into the settings,
+    // and back from them as far as they fit.
+    void storeWindowLook();
+    void applyStoredWindowLook();
     // The orderly end of the run; `force` quits even when the note cannot be saved.
     bool finishRun(bool force);
     // Moves the locked controls by a change of the content size.

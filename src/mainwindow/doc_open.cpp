@@ -156,6 +156,13 @@ void doc::mReadPreferences()
 {
     // The window's bounds, the list's width and text size stay as they are
     // when the file lacks them.
+    storeWindowLook();
+    store::readSettingsFile(prefs(), settings);
+    applyStoredWindowLook();
+}
+
+void doc::storeWindowLook()
+{
     const QRect now = geometry();
     settings.windowLeft = now.left();
     settings.windowTop = now.top();
@@ -163,7 +170,10 @@ void doc::mReadPreferences()
     settings.windowHeight = now.height();
     settings.listBoxWidth = ListBox1->width();
     settings.listBoxTextSize = ListBox1->textSize();
-    store::readSettingsFile(prefs(), settings);
+}
+
+void doc::applyStoredWindowLook()
+{
     // Bounds off the screen are restored as stored; only what the window
     // system cannot map (its coordinates are 16-bit) or what would overflow
     // in the layout's arithmetic is held to the nearest value that fits.
@@ -177,13 +187,7 @@ void doc::mReadPreferences()
 
 void doc::writetoprefsfile()
 {
-    const QRect bounds = geometry();
-    settings.windowLeft = bounds.left();
-    settings.windowTop = bounds.top();
-    settings.windowWidth = bounds.width();
-    settings.windowHeight = bounds.height();
-    settings.listBoxWidth = ListBox1->width();
-    settings.listBoxTextSize = ListBox1->textSize();
+    storeWindowLook();
     store::writeSettingsFile(prefs(), settings);
 }
 
@@ -210,18 +214,9 @@ void doc::ImportFrom481StylePrefs()
         return;
     // As for the settings file: what the older file lacks keeps the window's
     // current bounds, list width and text size.
-    const QRect now = geometry();
-    settings.windowLeft = now.left();
-    settings.windowTop = now.top();
-    settings.windowWidth = now.width();
-    settings.windowHeight = now.height();
-    settings.listBoxWidth = ListBox1->width();
-    settings.listBoxTextSize = ListBox1->textSize();
+    storeWindowLook();
     interchange::applyLegacySettings(*fork, settings);
-    setGeometry(storedWindowBounds(settings.windowLeft, settings.windowTop, settings.windowWidth,
-                                   settings.windowHeight));
-    setListWidth(std::clamp(settings.listBoxWidth, 0, kLargestWindowCoordinate));
-    ListBox1->setTextSize(std::clamp(settings.listBoxTextSize, 0, kLargestListTextSize));
+    applyStoredWindowLook();
 }
 
 std::vector<store::NoteRow> doc::convertOlderNotes()
