@@ -2,7 +2,7 @@
 // numbers and the guard that keeps a damaged file from being overwritten.
 #include "store/NoteBody.h"
 
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "platform/Folders.h"
 #include "platform/MacFileInfo.h"
 #include "store/StoredFile.h"

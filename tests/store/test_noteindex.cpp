@@ -1,7 +1,7 @@
 // The note index file and the loading of the note list at start-up.
 #include "store/NoteIndexFile.h"
 
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "platform/Dates.h"
 #include "platform/Text.h"
 #include "store/NoteBody.h"

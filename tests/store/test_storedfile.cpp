@@ -2,7 +2,7 @@
 // unreadable ones aside, and removing our own stale save temporaries.
 #include "store/StoredFile.h"
 
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "platform/Folders.h"
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"

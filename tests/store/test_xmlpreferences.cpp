@@ -2,7 +2,7 @@
 // messages word for word.
 #include "store/XMLPreferences.h"
 
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "store/StoredFile.h"
 #include "store/XMLDictionary.h"
 #include "support/TestEnv.h"
