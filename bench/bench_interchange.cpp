@@ -11,6 +11,8 @@
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
 
+#include "Yardstick.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -24,15 +26,10 @@
 #include <string>
 
 using namespace store;
-using Clock = std::chrono::steady_clock;
+using namespace yardstick;
 
 namespace {
 
-std::map<std::string, double> &ratios()
-{
-    static std::map<std::string, double> r;
-    return r;
-}
 
 const StyledText &noteRuns()
 {
@@ -55,32 +52,6 @@ const StyledText &noteRuns()
     return runs;
 }
 
-double seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
-template <class Ours, class Yardstick>
-void compare(benchmark::State &state, const char *name, Ours ours, Yardstick yardstick)
-{
-    double oursTotal = 0, theirsTotal = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        ours();
-        const auto t1 = Clock::now();
-        yardstick();
-        const auto t2 = Clock::now();
-        oursTotal += seconds(t1 - t0);
-        theirsTotal += seconds(t2 - t1);
-        state.SetIterationTime(seconds(t1 - t0));
-    }
-    const double n = double(state.iterations());
-    state.counters["rtf_ms"] = oursTotal / n * 1e3;
-    state.counters["body_ms"] = theirsTotal / n * 1e3;
-    state.counters["ratio"] = oursTotal / theirsTotal;
-    ratios()[name] = oursTotal / theirsTotal;
-}
-
 QString rtfPath()
 {
     return QDir(noteFolder()).filePath(QStringLiteral("export.rtf"));
@@ -90,7 +61,7 @@ void BM_RtfExport(benchmark::State &state)
 {
     const StyledText &runs = noteRuns();
     compare(
-        state, "RTF export",
+        state, "RTF export", "body",
         [&] { platform::writeFileAtomically(rtfPath(), interchange::rtfFromStyledText(runs)); },
         [&] { writeNoteBodyFile(QStringLiteral("1"), runs); });
 }
@@ -101,7 +72,7 @@ void BM_RtfImport(benchmark::State &state)
     writeNoteBodyFile(QStringLiteral("1"), noteRuns());
     const FontTags fonts;
     compare(
-        state, "RTF import",
+        state, "RTF import", "body",
         [&] { benchmark::DoNotOptimize(interchange::styledTextFromRtf(*platform::readWholeFile(rtfPath()))); },
         [&] { benchmark::DoNotOptimize(readNoteBodyFile(QStringLiteral("1"), fonts)); });
 }

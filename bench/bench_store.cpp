@@ -13,6 +13,8 @@
 #include "store/XMLDictionary.h"
 #include "support/StyleRuns.h"
 
+#include "Yardstick.h"
+
 #include <benchmark/benchmark.h>
 #include <plist/plist.h>
 
@@ -26,15 +28,10 @@
 #include <string>
 
 using namespace store;
-using Clock = std::chrono::steady_clock;
+using namespace yardstick;
 
 namespace {
 
-std::map<std::string, double> &ratios()
-{
-    static std::map<std::string, double> r;
-    return r;
-}
 
 QString preferencesFile(const QString &name)
 {
@@ -127,33 +124,6 @@ const QByteArray &smallNoteBytes()
 {
     static const QByteArray bytes = encodeNoteBody(smallNoteRuns());
     return bytes;
-}
-
-double seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
-// Times `ours` and `yardstick` alternately; the benchmark's time is ours.
-template <class Ours, class Yardstick>
-void compare(benchmark::State &state, const char *name, const char *yardstickName, Ours ours, Yardstick yardstick)
-{
-    double oursTotal = 0, theirsTotal = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        ours();
-        const auto t1 = Clock::now();
-        yardstick();
-        const auto t2 = Clock::now();
-        oursTotal += seconds(t1 - t0);
-        theirsTotal += seconds(t2 - t1);
-        state.SetIterationTime(seconds(t1 - t0));
-    }
-    const double n = double(state.iterations());
-    state.counters["ours_ms"] = oursTotal / n * 1e3;
-    state.counters[std::string(yardstickName) + "_ms"] = theirsTotal / n * 1e3;
-    state.counters["ratio"] = oursTotal / theirsTotal;
-    ratios()[name] = oursTotal / theirsTotal;
 }
 
 void parseComparison(benchmark::State &state, const char *name, const QByteArray &bytes)
