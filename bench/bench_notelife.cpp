@@ -16,6 +16,7 @@
 #include "mainwindow/doc.h"
 #include "shell/App.h"
 #include "shell/SharedParts.h"
+#include "shell/SingleInstance.h"
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
 #include "store/SettingsFile.h"
@@ -160,6 +161,10 @@ double runChild(const QString &program, int notes)
         useHome(notes);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), qEnvironmentVariable("XDG_CONFIG_HOME"));
     }
+    // The child leaves at its first paint without quitting, so it leaves its
+    // instance lock behind; a user's start follows a Quit, which removes it.
+    if (notes > 0)
+        QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QLatin1Char('/') + shell::SingleInstance::kLockFileName);
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
