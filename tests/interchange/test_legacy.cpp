@@ -7,6 +7,7 @@
 
 #include "ForkBuilder.h"
 #include "platform/MacFileInfo.h"
+#include "support/StyleRuns.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ using forkbuilder::buildStrFork;
 using store::rgb;
 using store::StyledText;
 using store::StyleRun;
+using testenv::styleRun;
 
 namespace {
 
@@ -54,22 +56,10 @@ QByteArray styleData(const QList<Element> &elements, int claimed = -1)
     return bytes;
 }
 
-StyleRun run(const QString &text, bool b, bool i, bool u, int size, store::Rgb color, const QString &font)
-{
-    StyleRun r;
-    r.text = text;
-    r.bold = b;
-    r.italic = i;
-    r.underline = u;
-    r.size = size;
-    r.color = color;
-    r.font = font;
-    return r;
-}
 
 StyleRun plain(const QString &text)
 {
-    return run(text, false, false, false, 12, rgb(0, 0, 0), QString());
+    return styleRun(text);
 }
 
 QMap<int, QByteArray> strings(int count, int perNote)
@@ -96,19 +86,19 @@ TEST(LegacyStyle, ElementsBecomeRuns)
     const Case cases[] = {
         {"two elements",
          styleData({{0, 21, 0x01, 18, 0xFFFF, 0, 0}, {9, 22, 0x06, 10, 0, 0, 0x8000}}),
-         {run(QStringLiteral("Bold red\r"), true, false, false, 18, rgb(255, 0, 0), QStringLiteral("Helvetica")),
-          run(QStringLiteral("plain tail"), false, true, true, 10, rgb(0, 0, 128), QStringLiteral("Courier"))}},
+         {styleRun(QStringLiteral("Bold red\r")).bold().size(18).color(rgb(255, 0, 0)).font(QStringLiteral("Helvetica")),
+          styleRun(QStringLiteral("plain tail")).italic().underline().size(10).color(rgb(0, 0, 128)).font(QStringLiteral("Courier"))}},
         {"no style data", QByteArray(), {plain(text)}},
         {"one byte", QByteArray(1, '\x01'), {plain(text)}},
         {"first element after the start", styleData({{4, 0, 0, 0, 0, 0, 0}}),
-         {plain(QStringLiteral("Bold")), run(QStringLiteral(" red\rplain tail"), false, false, false, 12, rgb(0, 0, 0), QStringLiteral("System"))}},
+         {plain(QStringLiteral("Bold")), styleRun(QStringLiteral(" red\rplain tail")).font(QStringLiteral("System"))}},
         {"count claims more than present", styleData({{0, 999, 0x01, 12, 0, 0, 0}}, 500),
-         {run(text, true, false, false, 12, rgb(0, 0, 0), QString())}},
+         {styleRun(text).bold()}},
         {"starts out of order or outside the text",
          styleData({{0, 20, 0, 12, 0, 0, 0}, {-5, 20, 0x01, 12, 0, 0, 0}, {100000, 20, 0x02, 12, 0, 0, 0}}),
-         {run(text, true, false, false, 12, rgb(0, 0, 0), QStringLiteral("Times"))}},
+         {styleRun(text).bold().font(QStringLiteral("Times"))}},
         {"equal neighbours merge", styleData({{0, 3, 0, 12, 0, 0, 0}, {3, 3, 0, 12, 0, 0, 0}}),
-         {run(text, false, false, false, 12, rgb(0, 0, 0), QStringLiteral("Geneva"))}},
+         {styleRun(text).font(QStringLiteral("Geneva"))}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(styledTextFromLegacyStyle(text, c.style), c.expected) << c.name;
@@ -133,7 +123,8 @@ TEST(LegacyNotes, SavedNotesFileCountsSixResourcesANote)
 
 TEST(LegacyNotes, SavedNotesFileFields)
 {
-    const QByteArray rtf = rtfFromStyledText({run(QStringLiteral("Hi"), true, false, false, 14, rgb(1, 2, 3), QStringLiteral("Monaco"))});
+    const StyleRun hi = styleRun(QStringLiteral("Hi")).bold().size(14).color(rgb(1, 2, 3)).font(QStringLiteral("Monaco"));
+    const QByteArray rtf = rtfFromStyledText({hi});
     const auto fork = ResourceFork::parse(buildStrFork({
         {0, "Caf\xC3\xA9"}, {1000, rtf}, {3000, "Monday, May 4, 1998"}, {4000, "1998-05-05 09:00"}, {5000, "3"}, {6000, "2"},
         {1, "No date"}, {1001, ""}, {3001, ""}, {4001, ""}, {5001, ""}, {6001, ""},
@@ -142,7 +133,7 @@ TEST(LegacyNotes, SavedNotesFileFields)
     const QList<LegacyNote> notes = readLegacySavedNotes(*fork, kToday);
     ASSERT_EQ(notes.size(), 2);
     EXPECT_EQ(notes[0].name, QStringLiteral("Caf\u00E9"));
-    EXPECT_EQ(notes[0].runs, StyledText({run(QStringLiteral("Hi"), true, false, false, 14, rgb(1, 2, 3), QStringLiteral("Monaco"))}));
+    EXPECT_EQ(notes[0].runs, StyledText({hi}));
     EXPECT_EQ(notes[0].dateCreated, QStringLiteral("Monday, May 4, 1998"));
     EXPECT_EQ(notes[0].alarmTime, QStringLiteral("1998-05-05 09:00"));
     EXPECT_EQ(notes[0].category, QStringLiteral("3"));
@@ -194,8 +185,8 @@ TEST(LegacyNotes, NotesFileTextIsMacRomanWithItsStyleData)
     const QList<LegacyNote> notes = readLegacyNotesFile(*fork, kToday);
     ASSERT_EQ(notes.size(), 1);
     EXPECT_EQ(notes[0].name, QStringLiteral("R\u00E9sum\u00E9"));
-    EXPECT_EQ(notes[0].runs, StyledText({run(QStringLiteral("Bold "), true, false, false, 14, rgb(0, 0, 0), QStringLiteral("Helvetica")),
-                                         run(QStringLiteral("\u2022 rest"), false, false, false, 12, rgb(0, 0, 0), QStringLiteral("Helvetica"))}));
+    EXPECT_EQ(notes[0].runs, StyledText({styleRun(QStringLiteral("Bold ")).bold().size(14).font(QStringLiteral("Helvetica")),
+                                         styleRun(QStringLiteral("\u2022 rest")).font(QStringLiteral("Helvetica"))}));
     EXPECT_EQ(notes[0].dateCreated, kToday);
     EXPECT_EQ(notes[0].alarmTime, QStringLiteral("tomorrow"));
     EXPECT_EQ(notes[0].category, QStringLiteral("2"));
@@ -228,7 +219,7 @@ TEST(LegacyNotes, SingleNoteFilesNeedTypeTextAndAFork)
     const QList<LegacyNote> notes = readLegacyNoteFiles(folder, kToday);
     ASSERT_EQ(notes.size(), 2);
     EXPECT_EQ(notes[0].name, QStringLiteral("My note"));
-    EXPECT_EQ(notes[0].runs, StyledText({run(QStringLiteral("Named \u2022"), true, false, false, 9, rgb(0, 0, 0), QStringLiteral("Monaco"))}));
+    EXPECT_EQ(notes[0].runs, StyledText({styleRun(QStringLiteral("Named \u2022")).bold().size(9).font(QStringLiteral("Monaco"))}));
     EXPECT_EQ(notes[0].dateCreated, kToday);
     EXPECT_EQ(notes[0].alarmTime, QStringLiteral("No Time"));
     EXPECT_EQ(notes[1].name, QStringLiteral("Untitled Note"));

@@ -3,6 +3,7 @@
 // installed) reading what we write and writing what we read.
 #include "interchange/Rtf.h"
 
+#include "support/StyleRuns.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -19,22 +20,10 @@ using namespace interchange;
 using store::rgb;
 using store::StyledText;
 using store::StyleRun;
+using testenv::styleRun;
 
 namespace {
 
-StyleRun run(const QString &text, bool b = false, bool i = false, bool u = false, int size = 12,
-             store::Rgb color = rgb(0, 0, 0), const QString &font = QString())
-{
-    StyleRun r;
-    r.text = text;
-    r.bold = b;
-    r.italic = i;
-    r.underline = u;
-    r.size = size;
-    r.color = color;
-    r.font = font;
-    return r;
-}
 
 std::string describe(const StyledText &runs)
 {
@@ -61,20 +50,20 @@ TEST(Rtf, OwnOutputReadsBackRunForRun)
 {
     const QList<StyledText> cases = {
         {},
-        {run(QStringLiteral("plain"))},
-        {run(QStringLiteral("Bold "), true), run(QStringLiteral("italic "), false, true),
-         run(QStringLiteral("under"), false, false, true), run(QStringLiteral(" all"), true, true, true)},
-        {run(QStringLiteral("big red"), false, false, false, 36, rgb(200, 10, 20), QStringLiteral("Liberation Serif")),
-         run(QStringLiteral(" small"), false, false, false, 7, rgb(0, 0, 0), QStringLiteral("DejaVu Sans")),
-         run(QStringLiteral(" default font"), false, false, false, 12, rgb(0, 0, 0))},
-        {run(QStringLiteral("odd;font{name}\\"), false, false, false, 12, rgb(1, 2, 3), QStringLiteral("A;B {C} \\ \u00C9"))},
-        {run(QStringLiteral("braces {x} back\\slash \\par not a word"))},
-        {run(QStringLiteral("\u00E9t\u00E9 \u20AC \u65E5\u672C \U0001F600 \uFFFF"))},
-        {run(QStringLiteral("para one\r\tindented\r\rafter an empty one"))},
-        {run(QStringLiteral("\rstarts and ends with breaks\r\r"))},
-        {run(QStringLiteral("ends bold\r"), true)},
-        {run(QStringLiteral("control \x01\x1F chars"))},
-        {run(QStringLiteral("huge"), false, false, false, 1638)},
+        {styleRun(QStringLiteral("plain"))},
+        {styleRun(QStringLiteral("Bold ")).bold(), styleRun(QStringLiteral("italic ")).italic(),
+         styleRun(QStringLiteral("under")).underline(), styleRun(QStringLiteral(" all")).bold().italic().underline()},
+        {styleRun(QStringLiteral("big red")).size(36).color(rgb(200, 10, 20)).font(QStringLiteral("Liberation Serif")),
+         styleRun(QStringLiteral(" small")).size(7).font(QStringLiteral("DejaVu Sans")),
+         styleRun(QStringLiteral(" default font"))},
+        {styleRun(QStringLiteral("odd;font{name}\\")).color(rgb(1, 2, 3)).font(QStringLiteral("A;B {C} \\ \u00C9"))},
+        {styleRun(QStringLiteral("braces {x} back\\slash \\par not a word"))},
+        {styleRun(QStringLiteral("\u00E9t\u00E9 \u20AC \u65E5\u672C \U0001F600 \uFFFF"))},
+        {styleRun(QStringLiteral("para one\r\tindented\r\rafter an empty one"))},
+        {styleRun(QStringLiteral("\rstarts and ends with breaks\r\r"))},
+        {styleRun(QStringLiteral("ends bold\r")).bold()},
+        {styleRun(QStringLiteral("control \x01\x1F chars"))},
+        {styleRun(QStringLiteral("huge")).size(1638)},
     };
     for (const StyledText &runs : cases) {
         const QByteArray rtf = rtfFromStyledText(runs);
@@ -86,9 +75,9 @@ TEST(Rtf, OwnOutputReadsBackRunForRun)
 
 TEST(Rtf, EmptyRunsVanishAndEqualStylesMerge)
 {
-    const StyledText runs = {run(QString(), true), run(QStringLiteral("a")), run(QString(), false, true),
-                             run(QStringLiteral("b"))};
-    EXPECT_EQ(styledTextFromRtf(rtfFromStyledText(runs)), StyledText{run(QStringLiteral("ab"))});
+    const StyledText runs = {styleRun().bold(), styleRun(QStringLiteral("a")), styleRun().italic(),
+                             styleRun(QStringLiteral("b"))};
+    EXPECT_EQ(styledTextFromRtf(rtfFromStyledText(runs)), StyledText{styleRun(QStringLiteral("ab"))});
 }
 
 TEST(Rtf, ReadsTheCommonSubsetOfOtherWriters)
@@ -102,50 +91,51 @@ TEST(Rtf, ReadsTheCommonSubsetOfOtherWriters)
     const QByteArray tables = "{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Liberation Serif{\\*\\panose 02020603050405020304};}"
                               "{\\f1\\fswiss Arial;}}{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
     const Case cases[] = {
-        {"hand-written minimal", "{\\rtf1 Hello}", {run(QStringLiteral("Hello"))}},
+        {"hand-written minimal", "{\\rtf1 Hello}", {styleRun(QStringLiteral("Hello"))}},
         {"paragraphs, final mark dropped", "{\\rtf1\\ansi a\\par b\\line c\\tab d\\par}",
-         {run(QStringLiteral("a\rb\rc\td"))}},
-        {"raw line ends ignored", "{\\rtf1 one\r\ntwo\\\nthree}", {run(QStringLiteral("onetwo\rthree"))}},
+         {styleRun(QStringLiteral("a\rb\rc\td"))}},
+        {"raw line ends ignored", "{\\rtf1 one\r\ntwo\\\nthree}", {styleRun(QStringLiteral("onetwo\rthree"))}},
         {"toggles with parameters", "{\\rtf1 \\b bold\\b0  \\i it\\i0  \\ul u\\ulnone  \\uldb dbl\\ul0 .}",
-         {run(QStringLiteral("bold"), true), run(QStringLiteral(" ")), run(QStringLiteral("it"), false, true),
-          run(QStringLiteral(" ")), run(QStringLiteral("u"), false, false, true), run(QStringLiteral(" ")),
-          run(QStringLiteral("dbl"), false, false, true), run(QStringLiteral("."))}},
-        {"underline colour is no underline", "{\\rtf1 \\ulc1 x}", {run(QStringLiteral("x"))}},
+         {styleRun(QStringLiteral("bold")).bold(), styleRun(QStringLiteral(" ")), styleRun(QStringLiteral("it")).italic(),
+          styleRun(QStringLiteral(" ")), styleRun(QStringLiteral("u")).underline(), styleRun(QStringLiteral(" ")),
+          styleRun(QStringLiteral("dbl")).underline(), styleRun(QStringLiteral("."))}},
+        {"underline colour is no underline", "{\\rtf1 \\ulc1 x}", {styleRun(QStringLiteral("x"))}},
         {"groups restore the style", "{\\rtf1 a{\\b b{\\i c}d}e}",
-         {run(QStringLiteral("a")), run(QStringLiteral("b"), true), run(QStringLiteral("c"), true, true),
-          run(QStringLiteral("d"), true), run(QStringLiteral("e"))}},
+         {styleRun(QStringLiteral("a")), styleRun(QStringLiteral("b")).bold(), styleRun(QStringLiteral("c")).bold().italic(),
+          styleRun(QStringLiteral("d")).bold(), styleRun(QStringLiteral("e"))}},
         {"fonts, sizes, colours", "{\\rtf1\\deff1" + tables + "\\f0\\fs21\\cf1 red serif\\plain  plain\\cf2\\fs40 blue}",
-         {run(QStringLiteral("red serif"), false, false, false, 11, rgb(255, 0, 0), QStringLiteral("Liberation Serif")),
-          run(QStringLiteral(" plain"), false, false, false, 12, rgb(0, 0, 0), QStringLiteral("Arial")),
-          run(QStringLiteral("blue"), false, false, false, 20, rgb(0, 0, 255), QStringLiteral("Arial"))}},
+         {styleRun(QStringLiteral("red serif")).size(11).color(rgb(255, 0, 0)).font(QStringLiteral("Liberation Serif")),
+          styleRun(QStringLiteral(" plain")).font(QStringLiteral("Arial")),
+          styleRun(QStringLiteral("blue")).size(20).color(rgb(0, 0, 255)).font(QStringLiteral("Arial"))}},
         {"automatic and unknown colours are black", "{\\rtf1" + tables + "\\cf0 a\\cf9 b\\f7 c}",
-         {run(QStringLiteral("abc"))}},
+         {styleRun(QStringLiteral("abc"))}},
         {"code page bytes", "{\\rtf1\\ansi\\ansicpg1252 caf\\'e9 \\'80 \\'93q\\'94}",
-         {run(QStringLiteral("caf\u00E9 \u20AC \u201Cq\u201D"))}},
-        {"Mac character set", "{\\rtf1\\mac caf\\'8e \\'a5}", {run(QStringLiteral("caf\u00E9 \u2022"))}},
+         {styleRun(QStringLiteral("caf\u00E9 \u20AC \u201Cq\u201D"))}},
+        {"Mac character set", "{\\rtf1\\mac caf\\'8e \\'a5}", {styleRun(QStringLiteral("caf\u00E9 \u2022"))}},
         {"unicode with fallbacks", "{\\rtf1\\uc1 \\u233\\'e9 \\u8364? \\uc2\\u26085\\'93\\'fa \\uc0\\u-10179\\u-8704  end}",
-         {run(QStringLiteral("\u00E9 \u20AC \u65E5 \U0001F600 end"))}},
-        {"unicode skip stops at a group end", "{\\rtf1\\uc3 {\\u233}x}", {run(QStringLiteral("\u00E9x"))}},
-        {"lone surrogate replaced", "{\\rtf1\\uc0\\u-10179 x}", {run(QStringLiteral("\uFFFDx"))}},
+         {styleRun(QStringLiteral("\u00E9 \u20AC \u65E5 \U0001F600 end"))}},
+        {"unicode skip stops at a group end", "{\\rtf1\\uc3 {\\u233}x}", {styleRun(QStringLiteral("\u00E9x"))}},
+        {"lone surrogate replaced", "{\\rtf1\\uc0\\u-10179 x}", {styleRun(QStringLiteral("\uFFFDx"))}},
         {"ignorable and skipped destinations",
          "{\\rtf1{\\info{\\title T}{\\author A}}{\\stylesheet{\\s0 Normal;}}{\\*\\generator X;}"
          "{\\*\\unknownthing {nested} text}{\\header H}{\\*\\bkmkstart m}shown"
          "{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}}",
-         {run(QStringLiteral("shownlink"))}},
+         {styleRun(QStringLiteral("shownlink"))}},
         {"special characters", "{\\rtf1 \\{\\}\\\\ a\\~b\\-c\\_d\\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote}",
-         {run(QStringLiteral("{}\\ a\u00A0bc\u2011d\u2014\u2013\u2022\u2018\u2019\u201C\u201D"))}},
-        {"binary data stepped over", "{\\rtf1 a{\\pict\\bin5 }{\\}b}c}", {run(QStringLiteral("ac"))}},
-        {"binary length past the end", "{\\rtf1 a\\bin999999 xyz}", {run(QStringLiteral("a"))}},
+         {styleRun(QStringLiteral("{}\\ a\u00A0bc\u2011d\u2014\u2013\u2022\u2018\u2019\u201C\u201D"))}},
+        {"binary data stepped over", "{\\rtf1 a{\\pict\\bin5 }{\\}b}c}", {styleRun(QStringLiteral("ac"))}},
+        {"binary length past the end", "{\\rtf1 a\\bin999999 xyz}", {styleRun(QStringLiteral("a"))}},
         {"huge numbers held", "{\\rtf1\\fs99999999999999 big\\fs-4  neg\\uc999999\\u65 x}",
-         {run(QStringLiteral("big"), false, false, false, 1638), run(QStringLiteral(" negA"))}},
-        {"unbalanced: missing end", "{\\rtf1 open {\\b bold", {run(QStringLiteral("open ")), run(QStringLiteral("bold"), true)}},
-        {"text after the document ignored", "{\\rtf1 in}out", {run(QStringLiteral("in"))}},
-        {"not RTF: the text", "just text\r\nline two", {run(QStringLiteral("just text\rline two"))}},
-        {"not RTF: NUL left out", QByteArray("a\0b\n", 4), {run(QStringLiteral("ab\r"))}},
-        {"line feed and NUL characters", "{\\rtf1\\uc0 a\\u10 b\\u0 c}", {run(QStringLiteral("a\rbc"))}},
+         {styleRun(QStringLiteral("big")).size(1638), styleRun(QStringLiteral(" negA"))}},
+        {"unbalanced: missing end", "{\\rtf1 open {\\b bold",
+         {styleRun(QStringLiteral("open ")), styleRun(QStringLiteral("bold")).bold()}},
+        {"text after the document ignored", "{\\rtf1 in}out", {styleRun(QStringLiteral("in"))}},
+        {"not RTF: the text", "just text\r\nline two", {styleRun(QStringLiteral("just text\rline two"))}},
+        {"not RTF: NUL left out", QByteArray("a\0b\n", 4), {styleRun(QStringLiteral("ab\r"))}},
+        {"line feed and NUL characters", "{\\rtf1\\uc0 a\\u10 b\\u0 c}", {styleRun(QStringLiteral("a\rbc"))}},
         {"empty", "", {}},
-        {"stray backslash at the end", "{\\rtf1 a\\", {run(QStringLiteral("a"))}},
-        {"bad hex", "{\\rtf1 a\\'zz b\\'4}", {run(QStringLiteral("azz b4"))}},
+        {"stray backslash at the end", "{\\rtf1 a\\", {styleRun(QStringLiteral("a"))}},
+        {"bad hex", "{\\rtf1 a\\'zz b\\'4}", {styleRun(QStringLiteral("azz b4"))}},
     };
     for (const Case &c : cases) {
         const StyledText got = styledTextFromRtf(c.rtf);
@@ -174,10 +164,10 @@ TEST(Rtf, LibreOfficeStyleDocument)
         "\\par \\pard\\plain \\s0\\hich\\af4\\loch\\f4\\fs24\\ql{\\loch second line}\n"
         "\\par }";
     const StyledText expected = {
-        run(QStringLiteral("Bold red"), true, false, false, 14, rgb(255, 0, 0), QStringLiteral("Liberation Serif")),
-        run(QStringLiteral(" and "), false, false, false, 12, rgb(0, 0, 0), QStringLiteral("Liberation Serif")),
-        run(QStringLiteral("blue Sans \u20AC"), false, true, true, 12, rgb(0, 0, 255), QStringLiteral("Liberation Sans")),
-        run(QStringLiteral("\rsecond line"), false, false, false, 12, rgb(0, 0, 0), QStringLiteral("Liberation Serif")),
+        styleRun(QStringLiteral("Bold red")).bold().size(14).color(rgb(255, 0, 0)).font(QStringLiteral("Liberation Serif")),
+        styleRun(QStringLiteral(" and ")).font(QStringLiteral("Liberation Serif")),
+        styleRun(QStringLiteral("blue Sans \u20AC")).italic().underline().color(rgb(0, 0, 255)).font(QStringLiteral("Liberation Sans")),
+        styleRun(QStringLiteral("\rsecond line")).font(QStringLiteral("Liberation Serif")),
     };
     const StyledText got = styledTextFromRtf(rtf);
     EXPECT_EQ(got, expected) << describe(got);
@@ -188,7 +178,8 @@ TEST(Rtf, DamageNeverReadsOutOfBounds)
     // Deep nesting, every prefix of a real document, and long control words.
     EXPECT_EQ(textOf(styledTextFromRtf("{\\rtf1 " + QByteArray(200000, '{') + "x" + QByteArray(200000, '}') + "y}")),
               QStringLiteral("y"));
-    const QByteArray doc = rtfFromStyledText({run(QStringLiteral("ab\u00E9\r"), true, false, false, 14, rgb(9, 8, 7), QStringLiteral("F;1"))});
+    const QByteArray doc = rtfFromStyledText(
+        {styleRun(QStringLiteral("ab\u00E9\r")).bold().size(14).color(rgb(9, 8, 7)).font(QStringLiteral("F;1"))});
     for (qsizetype n = 0; n <= doc.size(); ++n)
         (void)styledTextFromRtf(doc.left(n));
     EXPECT_EQ(textOf(styledTextFromRtf("{\\rtf1 \\" + QByteArray(100000, 'a') + " x}")), QStringLiteral("x"));
@@ -203,10 +194,10 @@ TEST(Rtf, LibreOfficeReadsAndWritesTheSameStyles)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const StyledText runs = {
-        run(QStringLiteral("Bold "), true, false, false, 12, rgb(0, 0, 0), QStringLiteral("Liberation Serif")),
-        run(QStringLiteral("italic "), false, true, false, 14, rgb(255, 0, 0), QStringLiteral("Liberation Serif")),
-        run(QStringLiteral("under"), false, false, true, 18, rgb(0, 0, 255), QStringLiteral("Liberation Sans")),
-        run(QStringLiteral("\rcaf\u00E9 \u20AC"), false, false, false, 12, rgb(0, 128, 0), QStringLiteral("Liberation Sans")),
+        styleRun(QStringLiteral("Bold ")).bold().font(QStringLiteral("Liberation Serif")),
+        styleRun(QStringLiteral("italic ")).italic().size(14).color(rgb(255, 0, 0)).font(QStringLiteral("Liberation Serif")),
+        styleRun(QStringLiteral("under")).underline().size(18).color(rgb(0, 0, 255)).font(QStringLiteral("Liberation Sans")),
+        styleRun(QStringLiteral("\rcaf\u00E9 \u20AC")).color(rgb(0, 128, 0)).font(QStringLiteral("Liberation Sans")),
     };
     testenv::writeFile(dir.filePath(QStringLiteral("in/note.rtf")), rtfFromStyledText(runs));
     QProcess lo;
