@@ -13,17 +13,45 @@
 #include <QSet>
 #include <QSignalBlocker>
 
+#include <optional>
 #include <vector>
+
+namespace {
+
+// A family name without the foundry tag at its end, for names of printable
+// ASCII that end in at most one plain tag; nullopt for any other name.
+std::optional<QString> withoutTagOfPlainName(const QString &family)
+{
+    for (const QChar c : family)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return std::nullopt;
+    const qsizetype open = family.lastIndexOf(u'[');
+    if (open < 0 || !family.endsWith(u']'))
+        return family;
+    if (family.indexOf(u']', open) != family.size() - 1)
+        return std::nullopt;
+    qsizetype end = open;
+    while (end > 0 && family.at(end - 1) == u' ')
+        --end;
+    return family.left(end);
+}
+
+} // namespace
 
 QStringList plainFontFamilies(const QStringList &families)
 {
     // Several foundries of one family are listed as "Family [Foundry]"; users
-    // know the family by its name alone, and Qt finds it by that name.
-    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\[\\]]*\\]$"));
+    // know the family by its name alone, and Qt finds it by that name. The
+    // usual names are cut by hand; the expression takes any other.
     QStringList out;
     QSet<QString> seen;
     for (QString family : families) {
-        family.remove(foundry);
+        if (std::optional<QString> plain = withoutTagOfPlainName(family)) {
+            family = *plain;
+        } else {
+            static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\[\\]]*\\]$"));
+            family.remove(foundry);
+        }
         if (!family.isEmpty() && !seen.contains(family)) {
             seen.insert(family);
             out.append(family);
