@@ -23,6 +23,8 @@ LAYERS = [
     # document, so editing_core sits on the editor's styled text.
     ["tessaline_editing_core"],
     ["tessaline_platform_gui"],
+    # The sound and printing module, loaded by the services on first use.
+    ["tessaline_devices"],
     ["tessaline_mainwindow"],
     ["tessaline_editing", "tessaline_prefs", "tessaline_ipod", "tessaline_update"],
     ["tessaline_shell"],
@@ -33,7 +35,7 @@ RANK = {target: rank for rank, line in enumerate(LAYERS) for target in line}
 root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
 src = root / "src"
 COMMAND = re.compile(r"\b(add_library|add_executable|target_sources)\s*\(([^)]*)\)", re.S)
-KEYWORDS = {"STATIC", "SHARED", "OBJECT", "INTERFACE", "PUBLIC", "PRIVATE"}
+KEYWORDS = {"STATIC", "SHARED", "MODULE", "OBJECT", "INTERFACE", "PUBLIC", "PRIVATE"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 problems = []

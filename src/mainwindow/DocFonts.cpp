@@ -13,17 +13,45 @@
 #include <QSet>
 #include <QSignalBlocker>
 
+#include <optional>
 #include <vector>
+
+namespace {
+
+// A family name without the foundry tag at its end, for names of printable
+// ASCII that end in at most one plain tag; nullopt for any other name.
+std::optional<QString> withoutTagOfPlainName(const QString &family)
+{
+    for (const QChar c : family)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return std::nullopt;
+    const qsizetype open = family.lastIndexOf(u'[');
+    if (open < 0 || !family.endsWith(u']'))
+        return family;
+    if (family.indexOf(u']', open) != family.size() - 1)
+        return std::nullopt;
+    qsizetype end = open;
+    while (end > 0 && family.at(end - 1) == u' ')
+        --end;
+    return family.left(end);
+}
+
+} // namespace
 
 QStringList plainFontFamilies(const QStringList &families)
 {
     // Several foundries of one family are listed as "Family [Foundry]"; users
-    // know the family by its name alone, and Qt finds it by that name.
-    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\[\\]]*\\]$"));
+    // know the family by its name alone, and Qt finds it by that name. The
+    // usual names are cut by hand; the expression takes any other.
     QStringList out;
     QSet<QString> seen;
     for (QString family : families) {
-        family.remove(foundry);
+        if (std::optional<QString> plain = withoutTagOfPlainName(family)) {
+            family = *plain;
+        } else {
+            static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\[\\]]*\\]$"));
+            family.remove(foundry);
+        }
         if (!family.isEmpty() && !seen.contains(family)) {
             seen.insert(family);
             out.append(family);
@@ -52,17 +80,15 @@ const QStringList &installedFontFamilies()
     return families;
 }
 
-void DocFonts::listFonts(QComboBox *fontBox)
+namespace {
+
+// The Font menu's items for the families. Item 0 comes with the menu bar; a
+// window opened again in the same run finds the further items already
+// there. They are gathered in one pass over the menus (the first item of
+// each index, as a look-up by name and index finds it), not looked up one
+// by one.
+void fillFontMenu(const QStringList &families)
 {
-    // The name under which the editor reports a run set in a font is the
-    // family name itself (Qt keeps the family a format was given), so each
-    // font's canonical name is its family.
-    const QStringList &families = installedFontFamilies();
-    m_tags = store::FontTags();
-    // Item 0 comes with the menu bar; a window opened again in the same run
-    // finds the further items already there. They are gathered in one pass
-    // over the menus (the first item of each index, as a look-up by name and
-    // index finds it), not looked up one by one.
     std::vector<platform::MenuItem *> existing;
     for (platform::MenuItem *item : platform::sharedMenuBar()->allItems()) {
         const int index = item->index();
@@ -74,21 +100,37 @@ void DocFonts::listFonts(QComboBox *fontBox)
         if (!existing[size_t(index)])
             existing[size_t(index)] = item;
     }
-    const QSignalBlocker blocker(fontBox);
-    fontBox->clear();
     for (int i = 0; i < families.size(); ++i) {
-        const QString &family = families.at(i);
         platform::MenuItem *item = size_t(i) < existing.size() ? existing[size_t(i)] : nullptr;
         if (!item && i > 0)
             item = new FontName();
         if (item) {
-            item->setText(family);
-            item->setTag(family);
+            item->setText(families.at(i));
+            item->setTag(families.at(i));
         }
+    }
+}
+
+} // namespace
+
+void DocFonts::listFonts(QComboBox *fontBox)
+{
+    // The name under which the editor reports a run set in a font is the
+    // family name itself (Qt keeps the family a format was given), so each
+    // font's canonical name is its family.
+    const QStringList &families = installedFontFamilies();
+    m_tags = store::FontTags();
+    const QSignalBlocker blocker(fontBox);
+    fontBox->clear();
+    for (const QString &family : families) {
         fontBox->addItem(family, family);
         m_tags.add(family, family);
     }
     fontBox->setCurrentIndex(families.isEmpty() ? -1 : 0);
+    // The menu's items are made when a menu first opens or they are first
+    // looked up, not before the window first shows: a desktop with hundreds
+    // of families would make hundreds of items.
+    platform::sharedMenuBar()->deferItems(QStringLiteral("FontName"), [families] { fillFontMenu(families); });
 }
 
 QString DocFonts::installedFamilyFor(const QString &fontName)

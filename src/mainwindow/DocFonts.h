@@ -22,7 +22,8 @@ const QStringList &installedFontFamilies();
 class DocFonts
 {
 public:
-    // Fills the Font menu and `fontBox` with the installed families.
+    // Fills `fontBox` with the installed families, and the Font menu with
+    // them the first time a menu opens or its items are looked up.
     void listFonts(QComboBox *fontBox);
     // The Font menu's items as listFonts made them (caption, canonical name).
     const store::FontTags &tags() const { return m_tags; }

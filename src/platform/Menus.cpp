@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -233,7 +235,10 @@ void MenuBarModel::giveSubmenu(MenuItem *item)
     };
     sync();
     connect(item, &QAction::changed, m, sync);
-    connect(m, &QMenu::aboutToShow, this, [this] { enableMenuItems(); });
+    connect(m, &QMenu::aboutToShow, this, [this] {
+        fillDeferred();
+        enableMenuItems();
+    });
 }
 
 void MenuBarModel::append(MenuItem *parent, MenuItem *item)
@@ -265,8 +270,10 @@ bool MenuBarModel::install(MenuItem *item)
 {
     if (!item)
         return false;
+    if (deferredNamed(item->name()))
+        fillDeferred();
     MenuItem *last = nullptr;
-    const QList<MenuItem *> items = allItems();
+    const QList<MenuItem *> items = allItemsNow();
     for (MenuItem *m : items)
         if (m != item && sameName(m->name(), item->name()) && (!last || m->index() > last->index()))
             last = m;
@@ -291,7 +298,40 @@ MenuItem *MenuBarModel::itemForViewAction(QAction *action) const
     return qobject_cast<MenuItem *>(action);
 }
 
+void MenuBarModel::deferItems(const QString &name, std::function<void()> fill)
+{
+    m_deferredName = name;
+    m_deferredFill = std::move(fill);
+}
+
+void MenuBarModel::fillDeferred() const
+{
+    if (!m_deferredFill)
+        return;
+    // Taken first: the fill looks items up itself.
+    const std::function<void()> fill = std::exchange(m_deferredFill, nullptr);
+    m_deferredName.clear();
+    fill();
+}
+
+bool MenuBarModel::deferredNamed(const QString &name) const
+{
+    return m_deferredFill && sameName(name, m_deferredName);
+}
+
 QList<MenuItem *> MenuBarModel::children(MenuItem *parent) const
+{
+    fillDeferred();
+    return childrenNow(parent);
+}
+
+QList<MenuItem *> MenuBarModel::allItems() const
+{
+    fillDeferred();
+    return allItemsNow();
+}
+
+QList<MenuItem *> MenuBarModel::childrenNow(MenuItem *parent) const
 {
     if (!parent)
         return m_topLevel;
@@ -305,11 +345,11 @@ QList<MenuItem *> MenuBarModel::children(MenuItem *parent) const
     return result;
 }
 
-QList<MenuItem *> MenuBarModel::allItems() const
+QList<MenuItem *> MenuBarModel::allItemsNow() const
 {
     QList<MenuItem *> result;
     std::function<void(MenuItem *)> walk = [&](MenuItem *parent) {
-        const QList<MenuItem *> kids = children(parent);
+        const QList<MenuItem *> kids = childrenNow(parent);
         for (MenuItem *m : kids) {
             result.append(m);
             walk(m);
@@ -330,7 +370,9 @@ MenuItem *MenuBarModel::child(MenuItem *parent, const QString &name) const
 
 MenuItem *MenuBarModel::find(const QString &name) const
 {
-    const QList<MenuItem *> items = allItems();
+    if (deferredNamed(name))
+        fillDeferred();
+    const QList<MenuItem *> items = allItemsNow();
     for (MenuItem *m : items)
         if (sameName(m->name(), name))
             return m;
@@ -339,7 +381,9 @@ MenuItem *MenuBarModel::find(const QString &name) const
 
 MenuItem *MenuBarModel::find(const QString &name, int index) const
 {
-    const QList<MenuItem *> items = allItems();
+    if (deferredNamed(name))
+        fillDeferred();
+    const QList<MenuItem *> items = allItemsNow();
     for (MenuItem *m : items)
         if (m->index() == index && sameName(m->name(), name))
             return m;
@@ -358,6 +402,7 @@ QMenuBar *MenuBarModel::createMenuBar(QWidget *parent) const
 
 bool MenuBarModel::popup(const QString &name, const QPoint &globalPos) const
 {
+    fillDeferred(); // a menu opens
     MenuItem *item = find(name);
     if (!item || !item->m_submenu)
         return false;

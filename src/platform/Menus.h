@@ -109,6 +109,13 @@ public:
     // of that name exists yet.
     bool install(MenuItem *item);
 
+    // Items that need not exist before anyone looks at them: `fill` makes
+    // the items of that name (appending or installing them). It runs once,
+    // before any menu opens and before the items of that name, any item's
+    // children or all items are asked for; lookups of other names leave it
+    // waiting. A second deferral replaces one that has not run yet.
+    void deferItems(const QString &name, std::function<void()> fill);
+
     // Direct children only; parent nullptr means the bar. Case is ignored.
     MenuItem *child(MenuItem *parent, const QString &name) const;
     // Anywhere below the bar, hidden or not; case is ignored. nullptr when
@@ -153,6 +160,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Runs the deferred fill, if one is waiting.
+    void fillDeferred() const;
+    bool deferredNamed(const QString &name) const;
+    // The same as children() and allItems(), as the items stand now.
+    QList<MenuItem *> childrenNow(MenuItem *parent) const;
+    QList<MenuItem *> allItemsNow() const;
     bool isItemShortcut(const QKeyCombination &key) const;
     void adopt(MenuItem *item);
     void giveSubmenu(MenuItem *item);
@@ -166,6 +179,8 @@ private:
     mutable QList<QPointer<QMenuBar>> m_views;
     QHash<QString, std::function<void(int)>> m_handlers;
     QPointer<QWidget> m_frontOverride;
+    mutable QString m_deferredName;
+    mutable std::function<void()> m_deferredFill;
 };
 
 // The run's shared menu bar as the windows reach it, without knowing its

@@ -1,15 +1,11 @@
 // The real services: Qt message boxes, the system beep, QDesktopServices,
-// file dialogs, Qt Multimedia and QPrinter.
+// file dialogs, and sound and printing from the module loaded on first use.
 #pragma once
 
+#include "platform/DeviceServices.h"
 #include "platform/Services.h"
 
-#include <QPointer>
 #include <memory>
-
-class QMediaPlayer;
-class QAudioOutput;
-class QPrinter;
 
 namespace platform {
 
@@ -29,13 +25,12 @@ public:
     bool print(QWidget *parent, QTextDocument *document, const QString &setupText) override;
 
 private:
-    QPrinter &printer();
-    // Gives the printer the page of a setup text, when the text is readable.
-    void setUpPage(const QString &setupText);
+    // The sound and printing module's services, loaded on first use; nullptr
+    // when it cannot be loaded (tried once).
+    DeviceServices *devices();
 
-    std::unique_ptr<QPrinter> m_printer;
-    QPointer<QMediaPlayer> m_player;
-    QPointer<QAudioOutput> m_output;
+    std::unique_ptr<DeviceServices> m_devices;
+    bool m_devicesTried = false;
 };
 
 } // namespace platform

@@ -4,16 +4,12 @@
 #include "platform/PageSetupText.h"
 
 #include <QApplication>
-#include <QAudioOutput>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QMediaPlayer>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QMessageBox>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QTextDocument>
 #include <QUrl>
 
 namespace platform {
@@ -39,11 +35,40 @@ void installServices(std::unique_ptr<SystemServices> impl)
     current() = std::move(impl);
 }
 
-QtServices::QtServices() = default;
-QtServices::~QtServices()
+std::unique_ptr<DeviceServices> loadDeviceServices(const QString &modulePath)
 {
-    delete m_player;
-    delete m_output;
+    // Never unloaded: the module's objects may live until the run ends.
+    QLibrary module(modulePath);
+    const auto create = reinterpret_cast<DeviceServicesFactory>(module.resolve(kDeviceServicesEntry));
+    if (!create) {
+        qWarning("Sound and printing are not available: %s", qPrintable(module.errorString()));
+        return nullptr;
+    }
+    return std::unique_ptr<DeviceServices>(create());
+}
+
+std::unique_ptr<DeviceServices> loadDeviceServices()
+{
+    const QString name = QStringLiteral(TESSALINE_DEVICES_FILE_NAME);
+    const QString base = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    if (!base.isEmpty())
+        for (const QString &candidate :
+             {base + QLatin1Char('/') + name, base + QStringLiteral("/../lib/tessaline/") + name})
+            if (QFileInfo(candidate).isFile())
+                return loadDeviceServices(candidate);
+    return loadDeviceServices(QStringLiteral(TESSALINE_DEVICES_MODULE));
+}
+
+QtServices::QtServices() = default;
+QtServices::~QtServices() = default;
+
+DeviceServices *QtServices::devices()
+{
+    if (!m_devicesTried) {
+        m_devicesTried = true;
+        m_devices = loadDeviceServices();
+    }
+    return m_devices.get();
 }
 
 void QtServices::msgBox(const QString &text)
@@ -83,47 +108,24 @@ QString QtServices::savePanel(const QString &defaultName, const QString &fileTyp
 
 void QtServices::playSound(const QString &path)
 {
-    if (!m_player) {
-        m_player = new QMediaPlayer;
-        m_output = new QAudioOutput;
-        m_player->setAudioOutput(m_output);
-    }
-    m_player->stop();
-    m_player->setSource(QUrl::fromLocalFile(path));
-    m_player->play();
-}
-
-QPrinter &QtServices::printer()
-{
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *m_printer;
-}
-
-void QtServices::setUpPage(const QString &setupText)
-{
-    if (const std::optional<QPageLayout> layout = pageLayoutFromText(setupText))
-        printer().setPageLayout(*layout);
+    if (DeviceServices *d = devices())
+        d->playSound(path);
 }
 
 bool QtServices::pageSetup(QWidget *parent, QString &setupText)
 {
-    setUpPage(setupText);
-    QPageSetupDialog dialog(&printer(), parent);
-    if (dialog.exec() != QDialog::Accepted)
+    DeviceServices *d = devices();
+    QPageLayout chosen;
+    if (!d || !d->pageSetup(parent, pageLayoutFromText(setupText), chosen))
         return false;
-    setupText = pageSetupText(printer().pageLayout());
+    setupText = pageSetupText(chosen);
     return true;
 }
 
 bool QtServices::print(QWidget *parent, QTextDocument *document, const QString &setupText)
 {
-    setUpPage(setupText);
-    QPrintDialog dialog(&printer(), parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    document->print(&printer());
-    return true;
+    DeviceServices *d = devices();
+    return d && d->print(parent, document, pageLayoutFromText(setupText));
 }
 
 } // namespace platform

@@ -180,12 +180,14 @@ const MenuRow kMenuRows[] = {
     {kScope, "SearchInAllNotes", "Search In All Notes", "", true},
 };
 
-// The top-level menu a row belongs to: the first name of its parent path,
-// or its own name for a top-level row.
-QString topLevelOf(const MenuRow &row)
+// Whether a row belongs to the top-level menu of that name: the first name
+// of its parent path, or its own name for a top-level row.
+bool belongsTo(const MenuRow &row, QLatin1StringView top)
 {
-    const QString parent = QString::fromLatin1(row.parent);
-    return parent.isEmpty() ? QString::fromLatin1(row.name) : parent.section(u'/', 0, 0);
+    const QLatin1StringView parent(row.parent);
+    if (parent.isEmpty())
+        return QLatin1StringView(row.name) == top;
+    return parent.startsWith(top) && (parent.size() == top.size() || parent.at(top.size()) == u'/');
 }
 
 std::unique_ptr<class Menu> &sharedMenu()
@@ -220,9 +222,12 @@ void Menu::Untitled7() { buildMenu("HiddenContextualMenu"); }
 
 void Menu::buildMenu(const char *topLevelName)
 {
-    const QString top = QString::fromLatin1(topLevelName);
+    const QLatin1StringView top(topLevelName);
+    // Rows of one parent follow each other: its look-up serves them all.
+    const char *lastPath = nullptr;
+    MenuItem *lastParent = nullptr;
     for (const MenuRow &row : kMenuRows) {
-        if (topLevelOf(row) != top)
+        if (!belongsTo(row, top))
             continue;
         auto *item = new MenuItem(row.itemClass);
         item->setName(QString::fromLatin1(row.name));
@@ -235,13 +240,16 @@ void Menu::buildMenu(const char *topLevelName)
 
         // The parent is reached from the bar one level at a time.
         MenuItem *parent = nullptr;
-        const QString path = QString::fromLatin1(row.parent);
-        if (!path.isEmpty()) {
-            const QStringList names = path.split(u'/');
+        if (lastPath && std::strcmp(lastPath, row.parent) == 0) {
+            parent = lastParent;
+        } else if (row.parent[0] != '\0') {
+            const QStringList names = QString::fromLatin1(row.parent).split(u'/');
             for (const QString &name : names)
                 parent = child(parent, name);
             Q_ASSERT(parent);
         }
+        lastPath = row.parent;
+        lastParent = parent;
         append(parent, item);
     }
 }

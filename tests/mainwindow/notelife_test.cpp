@@ -378,6 +378,27 @@ TEST(FontFamilies, FoundryTagsAreDroppedAndEachFamilyListedOnce)
                                  "Nimbus Sans", "Noto Sans [GOOG]", "Font [1] Name"}),
               (QStringList{"C059", "DejaVu Sans", "Nimbus Sans", "Noto Sans", "Font [1] Name"}));
     EXPECT_TRUE(plainFontFamilies({}).isEmpty());
+    // Only a bracketed tag at the very end goes, with the blanks before it.
+    const struct
+    {
+        const char *family, *plain;
+    } cases[] = {
+        {"Odd ] Name]", "Odd ] Name]"},
+        {"Closed [x]y]", "Closed [x]y]"},
+        {"Glued[tag]", "Glued"},
+        {"Spaced   [tag]", "Spaced"},
+        {"Empty []", "Empty"},
+        {"After [tag] ", "After [tag] "},
+        {"Tabbed\t[Foundry]", "Tabbed"},
+        {"Two [a] [b]", "Two [a]"},
+        {"Nested [b[c]]", "Nested [b[c]]"},
+        {"Open [tag", "Open [tag"},
+        {"Line [tag]\n", "Line\n"},
+        {"Caf\u00e9 [\u00c9diteur]", "Caf\u00e9"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(plainFontFamilies({QString::fromUtf8(c.family)}), QStringList{QString::fromUtf8(c.plain)}) << c.family;
+    EXPECT_TRUE(plainFontFamilies({"[Only a tag]", "  [tag]"}).isEmpty());
 }
 
 TEST_F(NoteLife, LoadNoteRowsAndCarets)

@@ -442,6 +442,53 @@ TEST_F(MenuTest, FontNameItemsJoinTheArrayAfterItsLastElement)
     EXPECT_EQ(font.indexes, QList<int>({2}));
 }
 
+TEST_F(MenuTest, DeferredItemsAreMadeBeforeAnyoneCanSeeThem)
+{
+    // Each way of reaching the items makes them first; looking up other
+    // names leaves them waiting.
+    const struct
+    {
+        const char *how;
+        std::function<void()> look;
+        bool made;
+    } cases[] = {
+        {"find by name", [] { Menu()->find(QStringLiteral("fontNAME")); }, true},
+        {"find by name and index", [] { Menu()->find(QStringLiteral("FontName"), 1); }, true},
+        {"choose", [] { Menu()->choose(QStringLiteral("FontName"), 1); }, true},
+        {"all items", [] { Menu()->allItems(); }, true},
+        {"children", [] { Menu()->children(Menu()->find(QStringLiteral("MenuFont"))); }, true},
+        {"a menu opens", [] { Q_EMIT Menu()->find(QStringLiteral("TheStyleMenu"))->submenu()->aboutToShow(); }, true},
+        {"a shortcut key", [] {
+             QWidget window;
+             QTest::keyClick(&window, Qt::Key_B, Qt::ControlModifier);
+         }, true},
+        {"other names", [] {
+             Menu()->find(QStringLiteral("MenuFont"));
+             Menu()->find(QStringLiteral("Size"), 2);
+             Menu()->enableMenuItems();
+         }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        releaseMenu();
+        int fills = 0;
+        Menu()->deferItems(QStringLiteral("FontName"), [&fills] {
+            ++fills;
+            Menu()->find(QStringLiteral("FontName"), 0)->setText(QStringLiteral("Alpha"));
+            (new FontName)->setText(QStringLiteral("Beta"));
+        });
+        c.look();
+        EXPECT_EQ(fills, c.made ? 1 : 0);
+        // Whatever came first, the items are there when looked up, made once.
+        const MenuItem *beta = Menu()->find(QStringLiteral("FontName"), 1);
+        ASSERT_NE(beta, nullptr);
+        EXPECT_EQ(beta->text(), QStringLiteral("Beta"));
+        EXPECT_EQ(Menu()->find(QStringLiteral("FontName"), 0)->text(), QStringLiteral("Alpha"));
+        EXPECT_EQ(Menu()->find(QStringLiteral("FontName"), 2), nullptr);
+        EXPECT_EQ(fills, 1);
+    }
+}
+
 class RefusingWindow : public QWidget
 {
 protected:

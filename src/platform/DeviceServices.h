@@ -1,0 +1,46 @@
+// Sound and printing need Qt's multimedia and print support libraries, which
+// take a noticeable share of every start to load and link although most runs
+// never play a sound or print. They live in a module of their own, which the
+// system services load the first time a sound plays or a page is set up or
+// printed.
+#pragma once
+
+#include <QPageLayout>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QTextDocument;
+class QWidget;
+
+namespace platform {
+
+class DeviceServices
+{
+public:
+    virtual ~DeviceServices() = default;
+
+    // Plays the sound file, stopping the one still playing.
+    virtual void playSound(const QString &path) = 0;
+    // The page setup dialog of the run's printer, which first takes `page`
+    // when there is one; true with the layout chosen in `chosen` when the
+    // user accepted it.
+    virtual bool pageSetup(QWidget *parent, const std::optional<QPageLayout> &page, QPageLayout &chosen) = 0;
+    // The print dialog of the run's printer, which first takes `page` when
+    // there is one; prints the document when the user accepted it.
+    virtual bool print(QWidget *parent, QTextDocument *document, const std::optional<QPageLayout> &page) = 0;
+};
+
+// The module's entry point, an extern "C" function of this name and type.
+inline constexpr char kDeviceServicesEntry[] = "tessalineCreateDeviceServices";
+using DeviceServicesFactory = DeviceServices *(*)();
+
+// The module's services: the module beside the program, else in the
+// installed library folder, else where the build put it. nullptr (with a
+// warning) when it cannot be loaded.
+std::unique_ptr<DeviceServices> loadDeviceServices();
+// The same from one module file.
+std::unique_ptr<DeviceServices> loadDeviceServices(const QString &modulePath);
+
+} // namespace platform
