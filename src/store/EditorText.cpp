@@ -61,6 +61,19 @@ QTextCharFormat formatOf(const StyleRun &run)
     return format;
 }
 
+// The run's format with its hash worked out. The cursor copies the format it
+// is given for every insert and the document hashes each copy to find it
+// among its formats; a copy of a format whose hash is known carries it along.
+// Comparing the format with an unshared copy of itself makes Qt work it out.
+QTextCharFormat primedFormatOf(const StyleRun &run)
+{
+    const QTextCharFormat format = formatOf(run);
+    QTextCharFormat copy = format;
+    copy.clearProperty(QTextFormat::ObjectIndex); // unshares the copy; it has no such property
+    [[maybe_unused]] const bool same = format == copy;
+    return format;
+}
+
 // The position of the first "\r" or "\n" of `text` from `from` on, or its size.
 qsizetype nextBreak(const QString &text, qsizetype from)
 {
@@ -86,11 +99,44 @@ struct StyleKey
     bool operator==(const StyleKey &other) const { return sameStyle(run, other.run); }
 };
 
+// Hashing the whole font name for every run costs more than the rest of the
+// key: its length and outer letters tell a note's few fonts apart.
 size_t qHash(const StyleKey &key, size_t seed = 0)
 {
     const StyleRun &r = key.run;
-    return qHashMulti(seed, r.bold, r.italic, r.underline, r.size, r.color & 0xFFFFFF, r.font);
+    const QString &f = r.font;
+    return qHashMulti(seed, r.bold, r.italic, r.underline, r.size, r.color & 0xFFFFFF, f.size(),
+                      f.isEmpty() ? 0 : f.front().unicode(), f.isEmpty() ? 0 : f.back().unicode());
 }
+
+// The value a hash of a run's style gives, the runs of one style in a row
+// looked up once.
+template <class Value, class Make>
+class StyleCache
+{
+public:
+    explicit StyleCache(Make make)
+        : m_make(std::move(make))
+    {
+    }
+    const Value &operator()(const StyleRun &run)
+    {
+        if (m_last && sameStyle(*m_lastRun, run))
+            return *m_last;
+        auto found = m_values.constFind(StyleKey{run});
+        if (found == m_values.cend())
+            found = m_values.insert(StyleKey{run}, m_make(run));
+        m_lastRun = &run;
+        m_last = &*found;
+        return *m_last;
+    }
+
+private:
+    Make m_make;
+    QHash<StyleKey, Value> m_values;
+    const StyleRun *m_lastRun = nullptr;
+    const Value *m_last = nullptr;
+};
 
 } // namespace
 
@@ -139,26 +185,13 @@ void setStyledText(QTextDocument &document, const StyledText &runs)
     cursor.beginEditBlock();
     if (!runs.isEmpty())
         cursor.setBlockCharFormat(formatOf(runs.first()));
-    // Runs of one style share one format, made once; paragraphs are cut out
-    // of the run's text where its breaks are, "\r\n" counting as one.
-    QHash<StyleKey, QTextCharFormat> formats;
+    // Runs of one style share one format, made once. Each run goes in with
+    // one insert: the cursor starts a paragraph at every "\r", "\n" and
+    // "\r\n" itself, in the run's format, as insertBlock() would.
+    StyleCache<QTextCharFormat, QTextCharFormat (*)(const StyleRun &)> formats(&primedFormatOf);
     for (const StyleRun &run : runs) {
-        const StyleKey key{run};
-        auto found = formats.constFind(key);
-        if (found == formats.cend())
-            found = formats.insert(key, formatOf(run));
-        const QTextCharFormat &format = *found;
-        const QString &text = run.text;
-        const qsizetype size = text.size();
-        for (qsizetype from = 0;;) {
-            const qsizetype i = nextBreak(text, from);
-            if (i > from)
-                cursor.insertText(from == 0 && i == size ? text : text.mid(from, i - from), format);
-            if (i == size)
-                break;
-            cursor.insertBlock(QTextBlockFormat(), format);
-            from = afterBreak(text, i);
-        }
+        if (!run.text.isEmpty())
+            cursor.insertText(run.text, formats(run));
     }
     cursor.endEditBlock();
     document.setPageSize(page);
@@ -175,13 +208,8 @@ std::optional<StyledText> styledTextAfterSetting(const StyledText &runs, const Q
         if (std::any_of(run.text.cbegin(), run.text.cend(), transformed))
             return std::nullopt;
     // Each style as the document gives it back, through the same format.
-    QHash<StyleKey, StyleRun> styles;
-    const auto styleFor = [&](const StyleRun &run) -> const StyleRun & {
-        auto found = styles.constFind(StyleKey{run});
-        if (found == styles.cend())
-            found = styles.insert(StyleKey{run}, styleOf(formatOf(run), base));
-        return *found;
-    };
+    const auto readBack = [&base](const StyleRun &run) { return styleOf(formatOf(run), base); };
+    StyleCache<StyleRun, decltype(readBack)> styleFor(readBack);
     StyledText out;
     if (runs.isEmpty())
         return out;

@@ -36,6 +36,9 @@ QByteArray encodeNoteBody(const StyledText &runs);
 // the font name or the text's terminating NUL beyond the end of the data, or a
 // negative font name length. Font names come back as stored (not mapped).
 std::optional<StyledText> decodeNoteBody(QByteArrayView bytes);
+// The same runs, each text converted by QString::fromUtf8 on its own: the
+// plain decoder that decodeNoteBody() must always agree with.
+std::optional<StyledText> decodeNoteBodyRunByRun(QByteArrayView bytes);
 
 // "Tessaline Files" in the Preferences folder, created when missing.
 QString noteFolder();

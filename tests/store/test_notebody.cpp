@@ -112,6 +112,106 @@ TEST(NoteBodyCodec, FontTerminatorIsSkippedUnexamined)
     EXPECT_EQ(back->at(0).text, QStringLiteral("abc"));
 }
 
+namespace {
+
+// A record with the given font name and text bytes, taken as they are.
+QByteArray rawRecord(const QByteArray &font, const QByteArray &text, char bold = 0)
+{
+    QByteArray record = QByteArray::fromHex("000000" "000C" "00102030");
+    record[0] = bold;
+    const qint32 length = qint32(font.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        record += char((length >> shift) & 0xFF);
+    return record + font + '\0' + text + '\0';
+}
+
+} // namespace
+
+// The decoder converts texts its own way, sharing one block between many of
+// them; on every input it must give exactly what converting each text on its
+// own with QString::fromUtf8 gives: malformed UTF-8, byte order marks,
+// noncharacters, characters across the 16-byte steps, long texts, many fonts.
+TEST(NoteBodyCodec, DecoderAgreesWithConvertingEachRunOnItsOwn)
+{
+    const QByteArray ascii15("abcdefghijklmno"), ascii16 = ascii15 + "p", ascii17 = ascii16 + "q";
+    const QByteArray texts[] = {
+        "",
+        "plain",
+        ascii15, ascii16, ascii17,
+        ascii15 + "\xC3\xA9" + ascii16, // a two-byte character across a 16-byte step
+        ascii16 + ascii15 + "\xE2\x82\xAC", // three bytes at the very end
+        "\xF0\x9F\x98\x80" + ascii17 + "\xF0\x9F\x98\x80", // outside the Basic Multilingual Plane
+        "caf\xC3\xA9 cr\xC3\xA8me\r\nline\rnext\n",
+        "\xEF\xBB\xBF" "starts with a byte order mark",
+        "a byte order mark \xEF\xBB\xBF inside",
+        "noncharacters \xEF\xB7\x90 \xEF\xBF\xBE \xEF\xBF\xBF \xF0\x9F\xBF\xBF",
+        "paragraph and line separators \xE2\x80\xA8\xE2\x80\xA9 object \xEF\xBF\xBC",
+        "overlong \xC0\x80 and \xC1\xBF and \xE0\x80\x80 and \xF0\x80\x80\x80",
+        "surrogate halves \xED\xA0\x80\xED\xB0\x80",
+        "beyond the last character \xF4\x90\x80\x80 \xF5\x80\x80\x80 \xFF\xFE",
+        "lone continuation \x80 and a cut sequence \xE2\x82",
+        "cut at the end \xF0\x9F\x98",
+        "\xC3",
+        QByteArray(40000, 'x') + "\xC3\xA9" + QByteArray(20000, 'y'), // longer than a shared block
+    };
+    QByteArray note;
+    for (const QByteArray &text : texts)
+        note += rawRecord("Helvetica", text, char(note.size() % 3));
+    // Font names: invalid UTF-8, empty, and more different names than the
+    // decoder keeps at hand, coming back after others.
+    for (int i = 0; i < 40; ++i)
+        note += rawRecord(i % 7 == 0 ? QByteArray("bad \xC3") : i % 11 == 0 ? QByteArray() : "Font " + QByteArray::number(i % 20),
+                          "run " + QByteArray::number(i));
+    note += rawRecord("Helvetica", "last");
+
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"every text in one note", note},
+        {"one text alone", rawRecord("Arial", "caf\xC3\xA9")},
+        {"an empty text alone", rawRecord("Arial", "")},
+        {"a note cut short", note.left(note.size() / 2)},
+        {"a note with a stray byte", note + 'x'},
+    };
+    for (const Case &c : cases) {
+        const std::optional<StyledText> plain = decodeNoteBodyRunByRun(c.bytes);
+        const std::optional<StyledText> fast = decodeNoteBody(c.bytes);
+        ASSERT_EQ(fast.has_value(), plain.has_value()) << c.what;
+        if (!plain)
+            continue;
+        ASSERT_EQ(fast->size(), plain->size()) << c.what;
+        for (qsizetype i = 0; i < plain->size(); ++i) {
+            EXPECT_EQ(fast->at(i), plain->at(i)) << c.what << ", run " << i;
+            EXPECT_EQ(fast->at(i).text.isNull(), plain->at(i).text.isNull()) << c.what << ", run " << i;
+        }
+    }
+    EXPECT_TRUE(decodeNoteBodyRunByRun(note)); // the whole note is well formed
+    EXPECT_EQ(decodeNoteBodyRunByRun(note)->size(), qsizetype(std::size(texts)) + 41);
+}
+
+// Decoded texts share their storage; changing one, or keeping one after the
+// others are gone, must never show in another.
+TEST(NoteBodyCodec, DecodedTextsChangeIndependently)
+{
+    const QByteArray bytes =
+        rawRecord("Arial", "first") + rawRecord("Arial", "second") + rawRecord("Arial", "third");
+    std::optional<StyledText> runs = decodeNoteBody(bytes);
+    ASSERT_TRUE(runs);
+    (*runs)[1].text += QStringLiteral(" grown well beyond its place");
+    (*runs)[0].text[0] = QLatin1Char('F');
+    EXPECT_EQ(runs->at(0).text, QStringLiteral("First"));
+    EXPECT_EQ(runs->at(1).text, QStringLiteral("second grown well beyond its place"));
+    EXPECT_EQ(runs->at(2).text, QStringLiteral("third"));
+
+    QString kept = decodeNoteBody(bytes)->at(0).text; // the only text left of its block
+    kept += QStringLiteral(" and more");
+    kept.prepend(QStringLiteral("the "));
+    EXPECT_EQ(kept, QStringLiteral("the first and more"));
+    EXPECT_EQ(decodeNoteBody(bytes)->at(1).text, QStringLiteral("second"));
+}
+
 TEST(FontTagsTest, MapsThroughFirstMatchingTagIgnoringCase)
 {
     FontTags tags({{QStringLiteral("Helvetica Neue"), QStringLiteral("HelveticaNeue")},
