@@ -46,6 +46,11 @@ void OpenNote::open(const QString &noteNumber)
     // previous note's text under this note's number.
     const store::StyledText &runs = load.status == store::NoteBodyStatus::Loaded ? load.runs : store::StyledText();
     QTextDocument &document = *w.Field1->document();
+    // Nothing is laid out until the caret is placed: a layout now would be
+    // thrown away when the caret moves (see placeCaret()).
+    if (!m_pageBeforeLoad)
+        m_pageBeforeLoad = document.pageSize();
+    document.setPageSize(QSizeF(0, 0));
     store::setStyledText(document, runs);
     m_loadedRuns = store::styledTextAfterSetting(runs, document.defaultFont());
     m_loadedRevision = document.revision();
@@ -72,7 +77,16 @@ void OpenNote::placeCaret(const QString &caretCell)
     }
     QTextCursor cursor = w.Field1->textCursor();
     cursor.setPosition(position);
-    EditorSelection::setCursor(*w.Field1, cursor); // without laying out the whole text at once
+    if (m_pageBeforeLoad) {
+        // The text just loaded is not laid out yet: the caret goes in first,
+        // then the layout starts, lazily, from the top.
+        w.Field1->setTextCursor(cursor);
+        w.Field1->document()->setPageSize(*std::exchange(m_pageBeforeLoad, std::nullopt));
+        if (position > 0)
+            w.Field1->ensureCursorVisible();
+    } else {
+        EditorSelection::setCursor(*w.Field1, cursor); // without laying out the whole text at once
+    }
     w.Field1->viewport()->update();
     w.Field1->setFocus();
 }

@@ -6,6 +6,7 @@
 
 #include "store/NoteBody.h"
 
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -39,6 +40,7 @@ public:
     void saveTextAs(const QString &noteNumber, const QTextDocument &styledText);
     // Puts the caret where the row's caret cell says: at the end of the text
     // when the cell is empty; a position past the end stays inside the text.
+    // The text open() loaded is laid out from here on, not before.
     void placeCaret(const QString &caretCell);
     // Gives the open note its body file when it has none yet, so its number
     // counts as taken (only under the name its saves use).
@@ -77,6 +79,9 @@ private:
     // The runs the editor holds after open(), and the document's revision then.
     std::optional<store::StyledText> m_loadedRuns;
     int m_loadedRevision = -1;
+    // The editor's page size while the text open() loaded waits for its caret
+    // unlaid out (a null page size lays nothing out).
+    std::optional<QSizeF> m_pageBeforeLoad;
     // A save after a typing pause failed and the user was told; later pauses
     // say nothing more until a save succeeds.
     bool m_pauseSaveFailing = false;
