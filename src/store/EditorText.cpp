@@ -10,6 +10,10 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace store {
 
 namespace {
@@ -74,15 +78,42 @@ QTextCharFormat primedFormatOf(const StyleRun &run)
     return format;
 }
 
+// The position of the first unit of `text` from `from` on that is at most
+// `low` or at least `high`, or the text's size; eight units at a time where
+// the processor allows, as almost every unit of a note is neither.
+qsizetype nextUnitOutside(const QString &text, qsizetype from, char16_t low, char16_t high)
+{
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i lowSplat = _mm_set1_epi16(short(low));
+    const __m128i belowHigh = _mm_set1_epi16(short(high - 1));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= size; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        // v <= low: v - low saturates to 0; v >= high: (high - 1) - v saturates to 0.
+        const __m128i atMostLow = _mm_cmpeq_epi16(_mm_subs_epu16(v, lowSplat), zero);
+        const __m128i atLeastHigh = _mm_cmpeq_epi16(_mm_subs_epu16(belowHigh, v), zero);
+        const int mask = _mm_movemask_epi8(_mm_or_si128(atMostLow, atLeastHigh));
+        if (mask != 0)
+            return i + qCountTrailingZeroBits(quint32(mask)) / 2;
+    }
+#endif
+    for (; i < size; ++i)
+        if (p[i] <= low || p[i] >= high)
+            return i;
+    return size;
+}
+
 // The position of the first "\r" or "\n" of `text` from `from` on, or its size.
 qsizetype nextBreak(const QString &text, qsizetype from)
 {
-    const ushort *p = text.utf16();
-    const qsizetype size = text.size();
-    for (qsizetype i = from; i < size; ++i)
-        if (p[i] <= u'\r' && (p[i] == u'\r' || p[i] == u'\n'))
+    for (qsizetype i = from;; ++i) {
+        i = nextUnitOutside(text, i, u'\r', 0xFFFF);
+        if (i == text.size() || text.at(i) == u'\r' || text.at(i) == u'\n')
             return i;
-    return size;
+    }
 }
 
 // Past the paragraph break at `at`, "\r\n" counting as one.
@@ -200,13 +231,16 @@ void setStyledText(QTextDocument &document, const StyledText &runs)
 std::optional<StyledText> styledTextAfterSetting(const StyledText &runs, const QFont &base)
 {
     const auto transformed = [](QChar c) {
-        return c.unicode() >= 0x2028 // none below
-               && (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar::ObjectReplacementCharacter
-                   || c == QChar(0xFDD0) || c == QChar(0xFDD1)); // frame markers
+        return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar::ObjectReplacementCharacter
+               || c == QChar(0xFDD0) || c == QChar(0xFDD1); // frame markers
     };
-    for (const StyleRun &run : runs)
-        if (std::any_of(run.text.cbegin(), run.text.cend(), transformed))
-            return std::nullopt;
+    for (const StyleRun &run : runs) {
+        const QString &text = run.text;
+        for (qsizetype i = nextUnitOutside(text, 0, 0, 0x2028); i < text.size();
+             i = nextUnitOutside(text, i + 1, 0, 0x2028)) // none of them below
+            if (transformed(text.at(i)))
+                return std::nullopt;
+    }
     // Each style as the document gives it back, through the same format.
     const auto readBack = [&base](const StyleRun &run) { return styleOf(formatOf(run), base); };
     StyleCache<StyleRun, decltype(readBack)> styleFor(readBack);
