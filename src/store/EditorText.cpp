@@ -234,16 +234,34 @@ std::optional<StyledText> styledTextAfterSetting(const StyledText &runs, const Q
         return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar::ObjectReplacementCharacter
                || c == QChar(0xFDD0) || c == QChar(0xFDD1); // frame markers
     };
+    bool lineFeeds = false;
     for (const StyleRun &run : runs) {
         const QString &text = run.text;
-        for (qsizetype i = nextUnitOutside(text, 0, 0, 0x2028); i < text.size();
-             i = nextUnitOutside(text, i + 1, 0, 0x2028)) // none of them below
+        for (qsizetype i = nextUnitOutside(text, 0, u'\n', 0x2028); i < text.size();
+             i = nextUnitOutside(text, i + 1, u'\n', 0x2028)) { // none of them between
             if (transformed(text.at(i)))
                 return std::nullopt;
+            lineFeeds = lineFeeds || text.at(i) == u'\n';
+        }
     }
     // Each style as the document gives it back, through the same format.
     const auto readBack = [&base](const StyleRun &run) { return styleOf(formatOf(run), base); };
     StyleCache<StyleRun, decltype(readBack)> styleFor(readBack);
+    // Most notes come back as they are: every run has text, a style the
+    // document gives back unchanged and another than the run before, no line
+    // feed, and no paragraph break at its start after the first run (which
+    // would take the style of the paragraph's end).
+    const auto comesBack = [&] {
+        for (qsizetype k = 0; k < runs.size(); ++k) {
+            const StyleRun &run = runs[k];
+            if (run.text.isEmpty() || !sameStyle(styleFor(run), run)
+                || (k > 0 && (sameStyle(runs[k - 1], run) || run.text.front() == u'\r')))
+                return false;
+        }
+        return true;
+    };
+    if (!lineFeeds && comesBack())
+        return runs;
     StyledText out;
     if (runs.isEmpty())
         return out;

@@ -78,6 +78,7 @@ TEST(EditorText, StyledTextAfterSettingMatchesTheDocument)
     const store::StyleRun small = styleRun().size(9).color(store::rgb(0, 128, 0) & 0xFFFFFF);
     const store::StyleRun odd = styleRun().size(0).font("");
     const store::StyleRun system = styleRun().italic().font("system");
+    const store::StyleRun serif = styleRun().size(9).color(store::rgb(0, 0, 255)).font("Serif Test");
     auto with = [](store::StyleRun run, const QString &text) {
         run.text = text;
         return run;
@@ -90,6 +91,13 @@ TEST(EditorText, StyledTextAfterSettingMatchesTheDocument)
         {with(small, "\r\r"), with(bold, "a"), with(bold, "b\r"), with(odd, ""), with(small, "\n\nz")},
         {with(odd, "one\r"), with(system, "two"), with(small, "three\r\n"), with(odd, "four")},
         {with(bold, "tab\there \xF0\x9F\x98\x80"), with(system, "\r")},
+        // Runs that come back as they are, and runs that narrowly do not.
+        {with(serif, "\rone\r\r"), with(bold, "two"), with(serif, "three\r")},
+        {with(serif, "one"), with(bold, "\rtwo")},
+        {with(serif, "one"), with(serif, "two")},
+        {with(serif, "one"), with(bold, "two\nthree")},
+        {with(serif, "one"), with(bold, "two"), with(serif, "")},
+        {with(serif, "one\r"), with(odd, "two")},
     };
     for (const store::StyledText &runs : cases) {
         QTextDocument document;
