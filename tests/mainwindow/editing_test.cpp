@@ -4,9 +4,12 @@
 
 #include "mainwindow/EditorSelection.h"
 #include "mainwindow/EditorUndo.h"
+#include "mainwindow/NoteListBox.h"
 #include "mainwindow/OpenNote.h"
 #include "platform/AtomicFile.h"
 #include "store/EditorText.h"
+
+#include <QAbstractTextDocumentLayout>
 
 namespace {
 
@@ -97,6 +100,24 @@ TEST_F(EditorEvents, ALongNoteShowsItsCaretWhereverItStands)
     EXPECT_EQ(w->Field1->textCursor().position(), 0);
     EditorSelection{int(text().size()) - 5, 2}.applyTo(*w->Field1); // as Undo puts a selection back
     EXPECT_TRUE(w->Field1->viewport()->rect().contains(w->Field1->cursorRect().center()));
+}
+
+// Opening a long note lays it out only once its caret is in: the stored
+// caret, near the end, stands in view, and the whole text is laid out in the
+// editor's width as the events that follow come in.
+TEST_F(EditorEvents, ALongNoteOpensWithItsStoredCaretInView)
+{
+    store::StyledText runs(1);
+    for (int i = 0; i < 2000; ++i)
+        runs[0].text += QStringLiteral("paragraph %1 of a long note\r").arg(i);
+    ASSERT_TRUE(store::writeNoteBodyFile("2", runs));
+    const QSizeF page = w->Field1->document()->pageSize();
+    w->ListBox1->setCell(1, store::NoteRow::Caret, QStringLiteral("50000"));
+    w->LoadNote(1, false);
+    EXPECT_EQ(w->Field1->textCursor().position(), 50000);
+    EXPECT_EQ(w->Field1->document()->pageSize(), page);
+    EXPECT_TRUE(w->Field1->viewport()->rect().contains(w->Field1->cursorRect().center()));
+    QTRY_VERIFY(w->Field1->document()->documentLayout()->documentSize().height() > 2000 * 10);
 }
 
 using UndoInTheWindow = EditingTest;
