@@ -52,13 +52,18 @@ void OpenNote::open(const QString &noteNumber)
         m_pageBeforeLoad = document.pageSize();
     document.setPageSize(QSizeF(0, 0));
     store::setStyledText(document, runs);
-    m_loadedRuns = store::styledTextAfterSetting(runs, document.defaultFont());
+    m_loadedRuns.reset();
+    if (std::optional<store::StyledText> after = store::styledTextAfterSetting(runs, document.defaultFont())) {
+        // Runs that come back as they are are the file's runs' own list.
+        const bool fileRuns = after->isSharedWith(load.runs);
+        m_loadedRuns = editing::Snapshot{std::move(*after), fileRuns ? load.bytes : QByteArray()};
+    }
     m_loadedRevision = document.revision();
 }
 
-std::optional<store::StyledText> OpenNote::takeLoadedRuns()
+std::optional<editing::Snapshot> OpenNote::takeLoadedRuns()
 {
-    std::optional<store::StyledText> runs = std::exchange(m_loadedRuns, std::nullopt);
+    std::optional<editing::Snapshot> runs = std::exchange(m_loadedRuns, std::nullopt);
     if (w.Field1->document()->revision() != m_loadedRevision)
         return std::nullopt;
     return runs;

@@ -4,6 +4,7 @@
 // with an emptied editor, and the user's answers to a save that failed.
 #pragma once
 
+#include "editing/UndoHistory.h"
 #include "store/NoteBody.h"
 
 #include <QSizeF>
@@ -27,8 +28,9 @@ public:
     void open(const QString &noteNumber);
     // The editor's runs as just loaded, worked out from the file's runs, while
     // the editor is unchanged since; taken once. Nothing when only the editor
-    // can tell them.
-    std::optional<store::StyledText> takeLoadedRuns();
+    // can tell them. With them the file's bytes, when the runs are the file's
+    // own and encode back to exactly those bytes.
+    std::optional<editing::Snapshot> takeLoadedRuns();
     // Saves the open note when the user leaves it: its caret and name into
     // its row, its text into its body file. False, after telling the user,
     // when the text could not be written.
@@ -77,7 +79,7 @@ private:
     // Quit in a row quits. Typing or a successful save clears it.
     bool m_quitRefused = false;
     // The runs the editor holds after open(), and the document's revision then.
-    std::optional<store::StyledText> m_loadedRuns;
+    std::optional<editing::Snapshot> m_loadedRuns;
     int m_loadedRevision = -1;
     // The editor's page size while the text open() loaded waits for its caret
     // unlaid out (a null page size lays nothing out).

@@ -187,19 +187,26 @@ char16_t *decodeWellFormedUtf8(const uchar *s, const uchar *end, const uchar *re
 class FontNames
 {
 public:
-    const QString &operator()(QByteArrayView bytes)
+    struct Name
     {
-        for (const auto &[stored, name] : m_names)
-            if (stored == bytes)
-                return name;
+        QByteArrayView stored;
+        QString name;
+        bool encodesBack; // name.toUtf8() gives the stored bytes
+    };
+    const Name &operator()(QByteArrayView bytes)
+    {
+        for (const Name &n : m_names)
+            if (n.stored == bytes)
+                return n;
         if (m_names.size() >= 16)
             m_names.removeLast(); // a note of many fonts: the latest takes the last place
-        m_names.emplace_back(bytes, QString::fromUtf8(bytes));
-        return m_names.back().second;
+        const QString name = QString::fromUtf8(bytes);
+        m_names.append(Name{bytes, name, name.toUtf8() == bytes});
+        return m_names.back();
     }
 
 private:
-    QVarLengthArray<std::pair<QByteArrayView, QString>, 4> m_names;
+    QVarLengthArray<Name, 4> m_names;
 };
 
 // Blocks of UTF-16 that the decoded texts share, each text followed by a NUL
@@ -265,8 +272,12 @@ void reserveRuns(StyledText &runs, qint64 size, qint64 firstRecordSize)
 
 } // namespace
 
-std::optional<StyledText> decodeNoteBody(QByteArrayView bytes)
+std::optional<StyledText> decodeNoteBody(QByteArrayView bytes, bool *encodesBack)
 {
+    // The runs encode back to these very bytes while every flag byte is 0 or
+    // 1, the colour's first byte and the font name's NUL are 0, and every
+    // name and text is UTF-8 as the encoder writes it.
+    bool exact = true;
     const platform::MemoryBlock block(QByteArray::fromRawData(bytes.data(), bytes.size()));
     const auto *data = reinterpret_cast<const uchar *>(bytes.data());
     const qint64 size = bytes.size();
@@ -285,10 +296,16 @@ std::optional<StyledText> decodeNoteBody(QByteArrayView bytes)
         char16_t *const end = span->textLength > 0
                                   ? decodeWellFormedUtf8(text, text + span->textLength, data + size, texts.next(span->textLength, size - span->textStart))
                                   : nullptr;
-        addRun(runs, span->record, fontNames(QByteArrayView(span->record + 13, span->fontLength)),
+        const FontNames::Name &font = fontNames(QByteArrayView(span->record + 13, span->fontLength));
+        const uchar *r = span->record;
+        exact = exact && (r[0] | r[1] | r[2]) <= 1 && r[5] == 0 && r[13 + span->fontLength] == 0 && font.encodesBack
+                && (end || span->textLength == 0);
+        addRun(runs, r, font.name,
                end ? texts.take(end) : QString::fromUtf8(reinterpret_cast<const char *>(text), span->textLength));
         p = span->textStart + span->textLength + 1;
     }
+    if (encodesBack)
+        *encodesBack = exact;
     return runs;
 }
 
@@ -409,7 +426,8 @@ NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts)
         load.status = NoteBodyStatus::Unreadable;
         return load;
     }
-    std::optional<StyledText> runs = decodeNoteBody(file.bytes);
+    bool encodesBack = false;
+    std::optional<StyledText> runs = decodeNoteBody(file.bytes, &encodesBack);
     if (!runs) {
         load.status = NoteBodyStatus::Damaged;
         return load;
@@ -426,8 +444,10 @@ NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts)
         auto hit = std::find_if(recent.cbegin(), recent.cend(), same);
         if (hit == recent.cend()) {
             auto found = mapped.constFind(run.font);
-            if (found == mapped.cend())
+            if (found == mapped.cend()) {
                 found = mapped.insert(run.font, fonts.map(run.font));
+                encodesBack = encodesBack && *found == run.font;
+            }
             if (recent.size() >= 8)
                 recent.erase(recent.begin());
             recent.emplace_back(run.font, *found);
@@ -437,6 +457,8 @@ NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts)
     }
     load.status = NoteBodyStatus::Loaded;
     load.runs = std::move(*runs);
+    if (encodesBack)
+        load.bytes = file.bytes;
     return load;
 }
 

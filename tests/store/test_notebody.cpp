@@ -212,6 +212,42 @@ TEST(NoteBodyCodec, DecodedTextsChangeIndependently)
     EXPECT_EQ(decodeNoteBody(bytes)->at(1).text, QStringLiteral("second"));
 }
 
+// The decoder tells when its runs encode back to the very bytes decoded (the
+// first undo level of a note just opened is then the file's bytes): only
+// for bytes exactly as the encoder writes them.
+TEST(NoteBodyCodec, DecoderTellsWhenTheRunsEncodeBackExactly)
+{
+    const QByteArray good = rawRecord("Helvetica", "caf\xC3\xA9\r") + rawRecord("Times", "")
+                            + rawRecord("Helvetica", "\xF0\x9F\x98\x80 end", 1);
+    const auto changed = [&](qsizetype at, char byte) {
+        QByteArray bytes = good;
+        bytes[at] = byte;
+        return bytes;
+    };
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        bool exact;
+    } cases[] = {
+        {"as the encoder writes", good, true},
+        {"no runs", QByteArray(), true},
+        {"a flag byte of 2", changed(2, 2), false},
+        {"the colour's first byte set", changed(5, 1), false},
+        {"the font name's NUL set", changed(13 + 9, 'Z'), false},
+        {"a font name of malformed UTF-8", rawRecord("bad \xC3", "text"), false},
+        {"a text of malformed UTF-8", good + rawRecord("Helvetica", "bad \xE2\x82"), false},
+        {"a text starting with a byte order mark", rawRecord("Helvetica", "\xEF\xBB\xBFtext"), false},
+    };
+    for (const Case &c : cases) {
+        bool exact = !c.exact;
+        const std::optional<StyledText> runs = decodeNoteBody(c.bytes, &exact);
+        ASSERT_TRUE(runs) << c.what;
+        EXPECT_EQ(exact, c.exact) << c.what;
+        EXPECT_EQ(encodeNoteBody(*runs) == c.bytes, c.exact) << c.what;
+    }
+}
+
 TEST(FontTagsTest, MapsThroughFirstMatchingTagIgnoringCase)
 {
     FontTags tags({{QStringLiteral("Helvetica Neue"), QStringLiteral("HelveticaNeue")},
@@ -263,6 +299,35 @@ TEST_F(NoteFolder, WriteReadAndReplaceWhole)
     ASSERT_TRUE(codes);
     EXPECT_EQ(codes->type, QByteArrayLiteral("TsND"));
     EXPECT_EQ(codes->creator, QByteArrayLiteral("TSLN"));
+}
+
+// A note read as stored keeps the file's bytes beside its runs; once a font
+// name is mapped to another caption they are no longer the runs' bytes.
+TEST_F(NoteFolder, ReadKeepsTheBytesOnlyForRunsAsStored)
+{
+    const StyledText runs = {styleRun("one\r").font("Arial"), styleRun("two").bold().font("Times")};
+    ASSERT_TRUE(writeNoteBodyFile(QStringLiteral("8"), runs));
+    const QByteArray stored = encodeNoteBody(runs);
+    struct Case
+    {
+        const char *what;
+        FontTags tags;
+        bool keepsBytes;
+    } cases[] = {
+        {"no Font menu", FontTags(), true},
+        {"tags of other fonts", FontTags({{QStringLiteral("Courier New"), QStringLiteral("courier")}}), true},
+        {"a font's caption as stored", FontTags({{QStringLiteral("Times"), QStringLiteral("times")}}), true},
+        {"a font mapped to another caption", FontTags({{QStringLiteral("Arial Display"), QStringLiteral("arial")}}), false},
+        {"a font mapped to another case", FontTags({{QStringLiteral("TIMES"), QStringLiteral("Times")}}), false},
+    };
+    for (const Case &c : cases) {
+        const NoteBodyLoad load = readNoteBodyFile(QStringLiteral("8"), c.tags);
+        ASSERT_EQ(load.status, NoteBodyStatus::Loaded) << c.what;
+        EXPECT_EQ(load.bytes, c.keepsBytes ? stored : QByteArray()) << c.what;
+        if (c.keepsBytes) {
+            EXPECT_EQ(encodeNoteBody(load.runs), load.bytes) << c.what;
+        }
+    }
 }
 
 TEST_F(NoteFolder, ReadStatuses)
