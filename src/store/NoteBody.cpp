@@ -115,8 +115,8 @@ std::optional<RecordSpan> recordAt(const platform::MemoryBlock &block, const uch
 // Appends the run of the record's fixed fields, font name and text.
 void addRun(StyledText &runs, const uchar *record, const QString &font, QString text)
 {
-    runs.emplaceBack(record[0] != 0, record[1] != 0, record[2] != 0, int(qFromBigEndian<qint16>(record + 3)),
-                     rgb(record[6], record[7], record[8]), font, std::move(text));
+    runs.emplaceBack(StyleRun{record[0] != 0, record[1] != 0, record[2] != 0, qFromBigEndian<qint16>(record + 3),
+                              rgb(record[6], record[7], record[8]), font, std::move(text)});
 }
 
 // Decodes the UTF-8 of [s, end) to `out` when it is well formed and holds
