@@ -191,8 +191,12 @@ public:
     {
         QByteArrayView stored;
         QString name;
-        bool encodesBack; // name.toUtf8() gives the stored bytes
+        bool encodesBack; // name.toUtf8() gives the stored bytes (when asked)
     };
+    explicit FontNames(bool checkEncoding)
+        : m_checkEncoding(checkEncoding)
+    {
+    }
     const Name &operator()(QByteArrayView bytes)
     {
         for (const Name &n : m_names)
@@ -201,11 +205,12 @@ public:
         if (m_names.size() >= 16)
             m_names.removeLast(); // a note of many fonts: the latest takes the last place
         const QString name = QString::fromUtf8(bytes);
-        m_names.append(Name{bytes, name, name.toUtf8() == bytes});
+        m_names.append(Name{bytes, name, m_checkEncoding && name.toUtf8() == bytes});
         return m_names.back();
     }
 
 private:
+    bool m_checkEncoding;
     QVarLengthArray<Name, 4> m_names;
 };
 
@@ -282,7 +287,7 @@ std::optional<StyledText> decodeNoteBody(QByteArrayView bytes, bool *encodesBack
     const auto *data = reinterpret_cast<const uchar *>(bytes.data());
     const qint64 size = bytes.size();
     StyledText runs;
-    FontNames fontNames;
+    FontNames fontNames(encodesBack != nullptr);
     SharedTexts texts; // let go before the runs
     qint64 p = 0;
     while (p < size) {
