@@ -298,9 +298,11 @@ std::optional<StyledText> decodeNoteBody(QByteArrayView bytes, bool *encodesBack
             reserveRuns(runs, size, span->textStart + span->textLength + 1 - p);
         }
         const uchar *text = data + span->textStart;
-        char16_t *const end = span->textLength > 0
-                                  ? decodeWellFormedUtf8(text, text + span->textLength, data + size, texts.next(span->textLength, size - span->textStart))
-                                  : nullptr;
+        char16_t *end = nullptr;
+        if (span->textLength > 0) {
+            char16_t *const out = texts.next(span->textLength, size - span->textStart);
+            end = decodeWellFormedUtf8(text, text + span->textLength, data + size, out);
+        }
         const FontNames::Name &font = fontNames(QByteArrayView(span->record + 13, span->fontLength));
         const uchar *r = span->record;
         exact = exact && (r[0] | r[1] | r[2]) <= 1 && r[5] == 0 && r[13 + span->fontLength] == 0 && font.encodesBack
@@ -327,8 +329,9 @@ std::optional<StyledText> decodeNoteBodyRunByRun(QByteArrayView bytes)
             return std::nullopt;
         if (runs.isEmpty())
             reserveRuns(runs, size, span->textStart + span->textLength + 1 - p);
-        addRun(runs, span->record, QString::fromUtf8(reinterpret_cast<const char *>(span->record + 13), span->fontLength),
-               QString::fromUtf8(reinterpret_cast<const char *>(data + span->textStart), span->textLength));
+        const auto *chars = reinterpret_cast<const char *>(data);
+        addRun(runs, span->record, QString::fromUtf8(chars + p + 13, span->fontLength),
+               QString::fromUtf8(chars + span->textStart, span->textLength));
         p = span->textStart + span->textLength + 1;
     }
     return runs;

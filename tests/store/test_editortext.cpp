@@ -189,8 +189,8 @@ TEST(EditorText, OneInsertPerRunBuildsTheSameDocumentAsParagraphByParagraph)
         run.text = text;
         return run;
     };
-    const QString separators = QStringLiteral("p") + QChar(QChar::ParagraphSeparator) + "q" + QChar(QChar::LineSeparator)
-                               + "r" + QChar(0xFDD0) + "s" + QChar(0xFDD1) + "t";
+    const QString separators = QStringLiteral("p") + QChar(QChar::ParagraphSeparator) + "q"
+                               + QChar(QChar::LineSeparator) + "r" + QChar(0xFDD0) + "s" + QChar(0xFDD1) + "t";
     const store::StyledText cases[] = {
         {},
         {with(bold, "")},

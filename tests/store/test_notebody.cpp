@@ -159,9 +159,12 @@ TEST(NoteBodyCodec, DecoderAgreesWithConvertingEachRunOnItsOwn)
         note += rawRecord("Helvetica", text, char(note.size() % 3));
     // Font names: invalid UTF-8, empty, and more different names than the
     // decoder keeps at hand, coming back after others.
-    for (int i = 0; i < 40; ++i)
-        note += rawRecord(i % 7 == 0 ? QByteArray("bad \xC3") : i % 11 == 0 ? QByteArray() : "Font " + QByteArray::number(i % 20),
-                          "run " + QByteArray::number(i));
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray font = i % 7 == 0    ? QByteArray("bad \xC3")
+                                : i % 11 == 0 ? QByteArray()
+                                              : "Font " + QByteArray::number(i % 20);
+        note += rawRecord(font, "run " + QByteArray::number(i));
+    }
     note += rawRecord("Helvetica", "last");
 
     struct Case
@@ -317,7 +320,8 @@ TEST_F(NoteFolder, ReadKeepsTheBytesOnlyForRunsAsStored)
         {"no Font menu", FontTags(), true},
         {"tags of other fonts", FontTags({{QStringLiteral("Courier New"), QStringLiteral("courier")}}), true},
         {"a font's caption as stored", FontTags({{QStringLiteral("Times"), QStringLiteral("times")}}), true},
-        {"a font mapped to another caption", FontTags({{QStringLiteral("Arial Display"), QStringLiteral("arial")}}), false},
+        {"a font mapped to another caption", FontTags({{QStringLiteral("Arial Display"), QStringLiteral("arial")}}),
+         false},
         {"a font mapped to another case", FontTags({{QStringLiteral("TIMES"), QStringLiteral("Times")}}), false},
     };
     for (const Case &c : cases) {
