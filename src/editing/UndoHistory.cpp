@@ -108,6 +108,11 @@ void UndoHistory::backup(const QTextDocument &document, int selStart, int selLen
 
 void UndoHistory::backup(const store::StyledText &runs, int selStart, int selLength)
 {
+    backup(Snapshot{runs, {}}, selStart, selLength);
+}
+
+void UndoHistory::backup(const Snapshot &snapshot, int selStart, int selLength)
+{
     const QString folder = m_create();
     if (m_level > 0)
         rebase();
@@ -119,7 +124,7 @@ void UndoHistory::backup(const store::StyledText &runs, int selStart, int selLen
         m_cursor[size_t(i + 1)] = m_cursor[size_t(i)];
         m_length[size_t(i + 1)] = m_length[size_t(i)];
     }
-    write(0, runs);
+    write(0, snapshot);
     m_length[0] = selLength;
     m_cursor[0] = selStart;
     m_level = 0;
@@ -170,10 +175,16 @@ bool UndoHistory::write(int level, const QTextDocument &document)
 
 bool UndoHistory::write(int level, const store::StyledText &runs)
 {
+    return write(level, Snapshot{runs, {}});
+}
+
+bool UndoHistory::write(int level, const Snapshot &snapshot)
+{
     const QString folder = m_create();
     if (folder.isEmpty() || level < 0 || level >= kUndoLevels)
         return false;
-    return writeLevelFile(levelPath(folder, level), store::encodeNoteBody(runs));
+    return writeLevelFile(levelPath(folder, level),
+                          snapshot.encoded.isEmpty() ? store::encodeNoteBody(snapshot.runs) : snapshot.encoded);
 }
 
 UndoHistory::Read UndoHistory::read(int level, QTextDocument &document, const store::FontTags &fonts)

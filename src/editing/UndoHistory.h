@@ -7,6 +7,7 @@
 
 #include "store/StyleRun.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -17,6 +18,14 @@ class QTextDocument;
 namespace editing {
 
 inline constexpr int kUndoLevels = 10;
+
+// A snapshot's runs and, when already at hand, the level file's bytes that
+// encodeNoteBody() makes of them (empty when not at hand).
+struct Snapshot
+{
+    store::StyledText runs;
+    QByteArray encoded;
+};
 
 class UndoHistory
 {
@@ -38,6 +47,7 @@ public:
     void backup(const QTextDocument &document, int selStart, int selLength);
     // The same with the document's runs already at hand.
     void backup(const store::StyledText &runs, int selStart, int selLength);
+    void backup(const Snapshot &snapshot, int selStart, int selLength);
     // Makes the level shown level 0, dropping the newer ones.
     void rebase();
     // Deletes every level file and zeroes the carets; the level becomes 0.
@@ -47,6 +57,7 @@ public:
     // created or written (the level is then missing).
     bool write(int level, const QTextDocument &document);
     bool write(int level, const store::StyledText &runs);
+    bool write(int level, const Snapshot &snapshot);
 
     enum class Read { Loaded, Missing, Damaged };
     // Replaces the document's text by the level file's, stored font names

@@ -46,14 +46,14 @@ void EditorUndo::backup()
     m_history.backup(*w.Field1->document(), sel.start, sel.length);
 }
 
-void EditorUndo::backupLoaded(const std::optional<store::StyledText> &runs)
+void EditorUndo::backupLoaded(const std::optional<editing::Snapshot> &loaded)
 {
-    if (!runs) {
+    if (!loaded) {
         backup();
         return;
     }
     const EditorSelection sel = EditorSelection::of(*w.Field1);
-    m_history.backup(*runs, sel.start, sel.length);
+    m_history.backup(*loaded, sel.start, sel.length);
 }
 
 void EditorUndo::clear()

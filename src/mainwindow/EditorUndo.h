@@ -31,7 +31,7 @@ public:
 
     void backup();
     // The snapshot of a note just loaded, from its runs when they are at hand.
-    void backupLoaded(const std::optional<store::StyledText> &runs);
+    void backupLoaded(const std::optional<editing::Snapshot> &loaded);
     void clear();
     void undo();
     void redo();

@@ -46,14 +46,24 @@ void OpenNote::open(const QString &noteNumber)
     // previous note's text under this note's number.
     const store::StyledText &runs = load.status == store::NoteBodyStatus::Loaded ? load.runs : store::StyledText();
     QTextDocument &document = *w.Field1->document();
+    // Nothing is laid out until the caret is placed: a layout now would be
+    // thrown away when the caret moves (see placeCaret()).
+    if (!m_pageBeforeLoad)
+        m_pageBeforeLoad = document.pageSize();
+    document.setPageSize(QSizeF(0, 0));
     store::setStyledText(document, runs);
-    m_loadedRuns = store::styledTextAfterSetting(runs, document.defaultFont());
+    m_loadedRuns.reset();
+    if (std::optional<store::StyledText> after = store::styledTextAfterSetting(runs, document.defaultFont())) {
+        // Runs that come back as they are are the file's runs' own list.
+        const bool fileRuns = after->isSharedWith(load.runs);
+        m_loadedRuns = editing::Snapshot{std::move(*after), fileRuns ? load.bytes : QByteArray()};
+    }
     m_loadedRevision = document.revision();
 }
 
-std::optional<store::StyledText> OpenNote::takeLoadedRuns()
+std::optional<editing::Snapshot> OpenNote::takeLoadedRuns()
 {
-    std::optional<store::StyledText> runs = std::exchange(m_loadedRuns, std::nullopt);
+    std::optional<editing::Snapshot> runs = std::exchange(m_loadedRuns, std::nullopt);
     if (w.Field1->document()->revision() != m_loadedRevision)
         return std::nullopt;
     return runs;
@@ -72,7 +82,16 @@ void OpenNote::placeCaret(const QString &caretCell)
     }
     QTextCursor cursor = w.Field1->textCursor();
     cursor.setPosition(position);
-    EditorSelection::setCursor(*w.Field1, cursor); // without laying out the whole text at once
+    if (m_pageBeforeLoad) {
+        // The text just loaded is not laid out yet: the caret goes in first,
+        // then the layout starts, lazily, from the top.
+        w.Field1->setTextCursor(cursor);
+        w.Field1->document()->setPageSize(*std::exchange(m_pageBeforeLoad, std::nullopt));
+        if (position > 0)
+            w.Field1->ensureCursorVisible();
+    } else {
+        EditorSelection::setCursor(*w.Field1, cursor); // without laying out the whole text at once
+    }
     w.Field1->viewport()->update();
     w.Field1->setFocus();
 }

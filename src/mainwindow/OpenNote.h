@@ -4,8 +4,10 @@
 // with an emptied editor, and the user's answers to a save that failed.
 #pragma once
 
+#include "editing/UndoHistory.h"
 #include "store/NoteBody.h"
 
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -26,8 +28,9 @@ public:
     void open(const QString &noteNumber);
     // The editor's runs as just loaded, worked out from the file's runs, while
     // the editor is unchanged since; taken once. Nothing when only the editor
-    // can tell them.
-    std::optional<store::StyledText> takeLoadedRuns();
+    // can tell them. With them the file's bytes, when the runs are the file's
+    // own and encode back to exactly those bytes.
+    std::optional<editing::Snapshot> takeLoadedRuns();
     // Saves the open note when the user leaves it: its caret and name into
     // its row, its text into its body file. False, after telling the user,
     // when the text could not be written.
@@ -39,6 +42,7 @@ public:
     void saveTextAs(const QString &noteNumber, const QTextDocument &styledText);
     // Puts the caret where the row's caret cell says: at the end of the text
     // when the cell is empty; a position past the end stays inside the text.
+    // The text open() loaded is laid out from here on, not before.
     void placeCaret(const QString &caretCell);
     // Gives the open note its body file when it has none yet, so its number
     // counts as taken (only under the name its saves use).
@@ -75,8 +79,11 @@ private:
     // Quit in a row quits. Typing or a successful save clears it.
     bool m_quitRefused = false;
     // The runs the editor holds after open(), and the document's revision then.
-    std::optional<store::StyledText> m_loadedRuns;
+    std::optional<editing::Snapshot> m_loadedRuns;
     int m_loadedRevision = -1;
+    // The editor's page size while the text open() loaded waits for its caret
+    // unlaid out (a null page size lays nothing out).
+    std::optional<QSizeF> m_pageBeforeLoad;
     // A save after a typing pause failed and the user was told; later pauses
     // say nothing more until a save succeeds.
     bool m_pauseSaveFailing = false;

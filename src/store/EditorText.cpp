@@ -10,6 +10,10 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace store {
 
 namespace {
@@ -61,15 +65,55 @@ QTextCharFormat formatOf(const StyleRun &run)
     return format;
 }
 
+// The run's format with its hash worked out. The cursor copies the format it
+// is given for every insert and the document hashes each copy to find it
+// among its formats; a copy of a format whose hash is known carries it along.
+// Comparing the format with an unshared copy of itself makes Qt work it out.
+QTextCharFormat primedFormatOf(const StyleRun &run)
+{
+    const QTextCharFormat format = formatOf(run);
+    QTextCharFormat copy = format;
+    copy.clearProperty(QTextFormat::ObjectIndex); // unshares the copy; it has no such property
+    [[maybe_unused]] const bool same = format == copy;
+    return format;
+}
+
+// The position of the first unit of `text` from `from` on that is at most
+// `low` or at least `high`, or the text's size; eight units at a time where
+// the processor allows, as almost every unit of a note is neither.
+qsizetype nextUnitOutside(const QString &text, qsizetype from, char16_t low, char16_t high)
+{
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i lowSplat = _mm_set1_epi16(short(low));
+    const __m128i belowHigh = _mm_set1_epi16(short(high - 1));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= size; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        // v <= low: v - low saturates to 0; v >= high: (high - 1) - v saturates to 0.
+        const __m128i atMostLow = _mm_cmpeq_epi16(_mm_subs_epu16(v, lowSplat), zero);
+        const __m128i atLeastHigh = _mm_cmpeq_epi16(_mm_subs_epu16(belowHigh, v), zero);
+        const int mask = _mm_movemask_epi8(_mm_or_si128(atMostLow, atLeastHigh));
+        if (mask != 0)
+            return i + qCountTrailingZeroBits(quint32(mask)) / 2;
+    }
+#endif
+    for (; i < size; ++i)
+        if (p[i] <= low || p[i] >= high)
+            return i;
+    return size;
+}
+
 // The position of the first "\r" or "\n" of `text` from `from` on, or its size.
 qsizetype nextBreak(const QString &text, qsizetype from)
 {
-    const ushort *p = text.utf16();
-    const qsizetype size = text.size();
-    for (qsizetype i = from; i < size; ++i)
-        if (p[i] <= u'\r' && (p[i] == u'\r' || p[i] == u'\n'))
+    for (qsizetype i = from;; ++i) {
+        i = nextUnitOutside(text, i, u'\r', 0xFFFF);
+        if (i == text.size() || text.at(i) == u'\r' || text.at(i) == u'\n')
             return i;
-    return size;
+    }
 }
 
 // Past the paragraph break at `at`, "\r\n" counting as one.
@@ -86,11 +130,44 @@ struct StyleKey
     bool operator==(const StyleKey &other) const { return sameStyle(run, other.run); }
 };
 
+// Hashing the whole font name for every run costs more than the rest of the
+// key: its length and outer letters tell a note's few fonts apart.
 size_t qHash(const StyleKey &key, size_t seed = 0)
 {
     const StyleRun &r = key.run;
-    return qHashMulti(seed, r.bold, r.italic, r.underline, r.size, r.color & 0xFFFFFF, r.font);
+    const QString &f = r.font;
+    return qHashMulti(seed, r.bold, r.italic, r.underline, r.size, r.color & 0xFFFFFF, f.size(),
+                      f.isEmpty() ? 0 : f.front().unicode(), f.isEmpty() ? 0 : f.back().unicode());
 }
+
+// The value a hash of a run's style gives, the runs of one style in a row
+// looked up once.
+template <class Value, class Make>
+class StyleCache
+{
+public:
+    explicit StyleCache(Make make)
+        : m_make(std::move(make))
+    {
+    }
+    const Value &operator()(const StyleRun &run)
+    {
+        if (m_last && sameStyle(*m_lastRun, run))
+            return *m_last;
+        auto found = m_values.constFind(StyleKey{run});
+        if (found == m_values.cend())
+            found = m_values.insert(StyleKey{run}, m_make(run));
+        m_lastRun = &run;
+        m_last = &*found;
+        return *m_last;
+    }
+
+private:
+    Make m_make;
+    QHash<StyleKey, Value> m_values;
+    const StyleRun *m_lastRun = nullptr;
+    const Value *m_last = nullptr;
+};
 
 } // namespace
 
@@ -139,26 +216,13 @@ void setStyledText(QTextDocument &document, const StyledText &runs)
     cursor.beginEditBlock();
     if (!runs.isEmpty())
         cursor.setBlockCharFormat(formatOf(runs.first()));
-    // Runs of one style share one format, made once; paragraphs are cut out
-    // of the run's text where its breaks are, "\r\n" counting as one.
-    QHash<StyleKey, QTextCharFormat> formats;
+    // Runs of one style share one format, made once. Each run goes in with
+    // one insert: the cursor starts a paragraph at every "\r", "\n" and
+    // "\r\n" itself, in the run's format, as insertBlock() would.
+    StyleCache<QTextCharFormat, QTextCharFormat (*)(const StyleRun &)> formats(&primedFormatOf);
     for (const StyleRun &run : runs) {
-        const StyleKey key{run};
-        auto found = formats.constFind(key);
-        if (found == formats.cend())
-            found = formats.insert(key, formatOf(run));
-        const QTextCharFormat &format = *found;
-        const QString &text = run.text;
-        const qsizetype size = text.size();
-        for (qsizetype from = 0;;) {
-            const qsizetype i = nextBreak(text, from);
-            if (i > from)
-                cursor.insertText(from == 0 && i == size ? text : text.mid(from, i - from), format);
-            if (i == size)
-                break;
-            cursor.insertBlock(QTextBlockFormat(), format);
-            from = afterBreak(text, i);
-        }
+        if (!run.text.isEmpty())
+            cursor.insertText(run.text, formats(run));
     }
     cursor.endEditBlock();
     document.setPageSize(page);
@@ -167,21 +231,37 @@ void setStyledText(QTextDocument &document, const StyledText &runs)
 std::optional<StyledText> styledTextAfterSetting(const StyledText &runs, const QFont &base)
 {
     const auto transformed = [](QChar c) {
-        return c.unicode() >= 0x2028 // none below
-               && (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar::ObjectReplacementCharacter
-                   || c == QChar(0xFDD0) || c == QChar(0xFDD1)); // frame markers
+        return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar::ObjectReplacementCharacter
+               || c == QChar(0xFDD0) || c == QChar(0xFDD1); // frame markers
     };
-    for (const StyleRun &run : runs)
-        if (std::any_of(run.text.cbegin(), run.text.cend(), transformed))
-            return std::nullopt;
+    bool lineFeeds = false;
+    for (const StyleRun &run : runs) {
+        const QString &text = run.text;
+        for (qsizetype i = nextUnitOutside(text, 0, u'\n', 0x2028); i < text.size();
+             i = nextUnitOutside(text, i + 1, u'\n', 0x2028)) { // none of them between
+            if (transformed(text.at(i)))
+                return std::nullopt;
+            lineFeeds = lineFeeds || text.at(i) == u'\n';
+        }
+    }
     // Each style as the document gives it back, through the same format.
-    QHash<StyleKey, StyleRun> styles;
-    const auto styleFor = [&](const StyleRun &run) -> const StyleRun & {
-        auto found = styles.constFind(StyleKey{run});
-        if (found == styles.cend())
-            found = styles.insert(StyleKey{run}, styleOf(formatOf(run), base));
-        return *found;
+    const auto readBack = [&base](const StyleRun &run) { return styleOf(formatOf(run), base); };
+    StyleCache<StyleRun, decltype(readBack)> styleFor(readBack);
+    // Most notes come back as they are: every run has text, a style the
+    // document gives back unchanged and another than the run before, no line
+    // feed, and no paragraph break at its start after the first run (which
+    // would take the style of the paragraph's end).
+    const auto comesBack = [&] {
+        for (qsizetype k = 0; k < runs.size(); ++k) {
+            const StyleRun &run = runs[k];
+            if (run.text.isEmpty() || !sameStyle(styleFor(run), run)
+                || (k > 0 && (sameStyle(runs[k - 1], run) || run.text.front() == u'\r')))
+                return false;
+        }
+        return true;
     };
+    if (!lineFeeds && comesBack())
+        return runs;
     StyledText out;
     if (runs.isEmpty())
         return out;

@@ -28,7 +28,8 @@ void setStyledText(QTextDocument &document, const StyledText &runs);
 // setStyledText(), worked out from the runs without the document (`base` is
 // the document's default font); nothing when a text holds a character the
 // editor makes something else of (paragraph, line and frame separators,
-// object markers), which only the document can tell.
+// object markers), which only the document can tell. Runs that come back
+// unchanged are given back as they are: the same list, shared.
 std::optional<StyledText> styledTextAfterSetting(const StyledText &runs, const QFont &base);
 
 // The runs' texts joined: the note's text.

@@ -11,10 +11,15 @@
 #include <QHash>
 #include <QSet>
 #include <QStringEncoder>
+#include <QVarLengthArray>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace store {
 
@@ -78,46 +83,256 @@ QByteArray encodeNoteBody(const StyledText &runs)
     return out;
 }
 
-std::optional<StyledText> decodeNoteBody(QByteArrayView bytes)
+namespace {
+
+// One record's place in the data, its bounds checked.
+struct RecordSpan
+{
+    const uchar *record;
+    qint64 fontLength;
+    qint64 textStart;
+    qint64 textLength;
+};
+
+// The record at `p`, or nothing when it is damaged: the fixed fields, then the
+// font name and the NUL after it, and the text's NUL must lie inside the data;
+// all offsets are 64-bit, so nothing wraps.
+std::optional<RecordSpan> recordAt(const platform::MemoryBlock &block, const uchar *data, qint64 size, qint64 p)
+{
+    if (!block.has(p, 13))
+        return std::nullopt;
+    const uchar *record = data + p;
+    const qint64 fontLength = qFromBigEndian<qint32>(record + 9);
+    if (fontLength < 0 || !block.has(p + 13, fontLength + 1))
+        return std::nullopt;
+    const qint64 textStart = p + 14 + fontLength;
+    const void *nul = textStart < size ? std::memchr(data + textStart, 0, size_t(size - textStart)) : nullptr;
+    if (!nul)
+        return std::nullopt;
+    return RecordSpan{record, fontLength, textStart, static_cast<const uchar *>(nul) - (data + textStart)};
+}
+
+// Appends the run of the record's fixed fields, font name and text.
+void addRun(StyledText &runs, const uchar *record, const QString &font, QString text)
+{
+    runs.emplaceBack(StyleRun{record[0] != 0, record[1] != 0, record[2] != 0, qFromBigEndian<qint16>(record + 3),
+                              rgb(record[6], record[7], record[8]), font, std::move(text)});
+}
+
+// Decodes the UTF-8 of [s, end) to `out` when it is well formed and holds
+// nothing that QString::fromUtf8 might treat in a way of its own (a byte
+// order mark, a noncharacter); nullptr otherwise, the caller then using
+// fromUtf8 itself. ASCII goes sixteen bytes at a time: the bytes up to
+// `readable` may be read, and `out` has room for as many units as there are
+// bytes from `s` to `end`, and 16 more.
+char16_t *decodeWellFormedUtf8(const uchar *s, const uchar *end, const uchar *readable, char16_t *out)
+{
+    while (s < end) {
+#ifdef __SSE2__
+        if (readable - s >= 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(chunk, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(chunk, zero));
+            const unsigned nonAscii = unsigned(_mm_movemask_epi8(chunk));
+            const qint64 ascii = qMin<qint64>(nonAscii ? qCountTrailingZeroBits(nonAscii) : 16, end - s);
+            s += ascii;
+            out += ascii;
+            if (s == end)
+                break;
+            if (*s < 0x80)
+                continue;
+        }
+#endif
+        const uchar b = *s;
+        if (b < 0x80) {
+            *out++ = b;
+            ++s;
+            continue;
+        }
+        const auto continuation = [&](qint64 i) { return end - s > i && (s[i] & 0xC0) == 0x80; };
+        if (b >= 0xC2 && b <= 0xDF) {
+            if (!continuation(1))
+                return nullptr;
+            *out++ = char16_t(((b & 0x1F) << 6) | (s[1] & 0x3F));
+            s += 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            if (!continuation(1) || !continuation(2))
+                return nullptr;
+            const char32_t c = char32_t(((b & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
+            // Overlong forms, surrogates, noncharacters and the byte order mark.
+            if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF) || (c >= 0xFDD0 && c <= 0xFDEF) || c >= 0xFFFE
+                || c == 0xFEFF)
+                return nullptr;
+            *out++ = char16_t(c);
+            s += 3;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            if (!continuation(1) || !continuation(2) || !continuation(3))
+                return nullptr;
+            const char32_t c =
+                char32_t(((b & 0x07) << 18) | ((s[1] & 0x3F) << 12) | ((s[2] & 0x3F) << 6) | (s[3] & 0x3F));
+            if (c < 0x10000 || c > 0x10FFFF || (c & 0xFFFE) == 0xFFFE)
+                return nullptr;
+            *out++ = QChar::highSurrogate(c);
+            *out++ = QChar::lowSurrogate(c);
+            s += 4;
+        } else {
+            return nullptr;
+        }
+    }
+    return out;
+}
+
+// The font names of a note, each decoded once: a note uses a handful.
+class FontNames
+{
+public:
+    struct Name
+    {
+        QByteArrayView stored;
+        QString name;
+        bool encodesBack; // name.toUtf8() gives the stored bytes (when asked)
+    };
+    explicit FontNames(bool checkEncoding)
+        : m_checkEncoding(checkEncoding)
+    {
+    }
+    const Name &operator()(QByteArrayView bytes)
+    {
+        for (const Name &n : m_names)
+            if (n.stored == bytes)
+                return n;
+        if (m_names.size() >= 16)
+            m_names.removeLast(); // a note of many fonts: the latest takes the last place
+        const QString name = QString::fromUtf8(bytes);
+        m_names.append(Name{bytes, name, m_checkEncoding && name.toUtf8() == bytes});
+        return m_names.back();
+    }
+
+private:
+    bool m_checkEncoding;
+    QVarLengthArray<Name, 4> m_names;
+};
+
+// Blocks of UTF-16 that the decoded texts share, each text followed by a NUL
+// as a string of its own would be: a few allocations in place of one per
+// text. The blocks are of a size the allocator keeps at hand, so decoding a
+// large note touches no fresh pages. Each text's reference to its block is
+// counted when the block is let go, not one atomic operation per text: the
+// blocks must be let go before any text is.
+class SharedTexts
+{
+public:
+    SharedTexts() = default;
+    ~SharedTexts() { settle(); }
+    SharedTexts(const SharedTexts &) = delete;
+    SharedTexts &operator=(const SharedTexts &) = delete;
+
+    // Where a text of `bytes` bytes of UTF-8 is decoded to: room for as many
+    // UTF-16 units, 16 more, and its NUL. `bytesLeft` bytes of data remain
+    // from the text's start on: no block is made larger than they need.
+    char16_t *next(qint64 bytes, qint64 bytesLeft)
+    {
+        const qint64 room = bytes + 17;
+        if (m_end - m_out < room) {
+            settle();
+            m_block = QString(qsizetype(qMax(room, qMin<qint64>(bytesLeft + 17, kBlockUnits))), Qt::Uninitialized);
+            m_out = reinterpret_cast<char16_t *>(m_block.data());
+            m_end = m_out + m_block.size();
+        }
+        return m_out;
+    }
+    // The text decoded to [next(), end).
+    QString take(char16_t *end)
+    {
+        *end = u'\0';
+        char16_t *const begin = std::exchange(m_out, end + 1);
+        ++m_texts;
+        return QString(QString::DataPointer(m_block.data_ptr().d_ptr(), begin, end - begin));
+    }
+
+private:
+    static constexpr qsizetype kBlockUnits = 16 * 1024;
+
+    void settle()
+    {
+        if (m_texts > 0)
+            m_block.data_ptr().d_ptr()->ref_.fetchAndAddRelaxed(m_texts);
+        m_texts = 0;
+    }
+
+    QString m_block;
+    char16_t *m_out = nullptr;
+    char16_t *m_end = nullptr;
+    int m_texts = 0;
+};
+
+// Guesses the run count from the first record, generously: growing the list
+// later moves every run.
+void reserveRuns(StyledText &runs, qint64 size, qint64 firstRecordSize)
+{
+    const qint64 guess = size / firstRecordSize;
+    runs.reserve(qsizetype(qMin<qint64>(guess + guess / 4 + 16, 65536)));
+}
+
+} // namespace
+
+std::optional<StyledText> decodeNoteBody(QByteArrayView bytes, bool *encodesBack)
+{
+    // The runs encode back to these very bytes while every flag byte is 0 or
+    // 1, the colour's first byte and the font name's NUL are 0, and every
+    // name and text is UTF-8 as the encoder writes it.
+    bool exact = true;
+    const platform::MemoryBlock block(QByteArray::fromRawData(bytes.data(), bytes.size()));
+    const auto *data = reinterpret_cast<const uchar *>(bytes.data());
+    const qint64 size = bytes.size();
+    StyledText runs;
+    FontNames fontNames(encodesBack != nullptr);
+    SharedTexts texts; // let go before the runs
+    qint64 p = 0;
+    while (p < size) {
+        const std::optional<RecordSpan> span = recordAt(block, data, size, p);
+        if (!span)
+            return std::nullopt;
+        if (runs.isEmpty()) {
+            reserveRuns(runs, size, span->textStart + span->textLength + 1 - p);
+        }
+        const uchar *text = data + span->textStart;
+        char16_t *end = nullptr;
+        if (span->textLength > 0) {
+            char16_t *const out = texts.next(span->textLength, size - span->textStart);
+            end = decodeWellFormedUtf8(text, text + span->textLength, data + size, out);
+        }
+        const FontNames::Name &font = fontNames(QByteArrayView(span->record + 13, span->fontLength));
+        const uchar *r = span->record;
+        exact = exact && (r[0] | r[1] | r[2]) <= 1 && r[5] == 0 && r[13 + span->fontLength] == 0 && font.encodesBack
+                && (end || span->textLength == 0);
+        addRun(runs, r, font.name,
+               end ? texts.take(end) : QString::fromUtf8(reinterpret_cast<const char *>(text), span->textLength));
+        p = span->textStart + span->textLength + 1;
+    }
+    if (encodesBack)
+        *encodesBack = exact;
+    return runs;
+}
+
+std::optional<StyledText> decodeNoteBodyRunByRun(QByteArrayView bytes)
 {
     const platform::MemoryBlock block(QByteArray::fromRawData(bytes.data(), bytes.size()));
     const auto *data = reinterpret_cast<const uchar *>(bytes.data());
     const qint64 size = bytes.size();
     StyledText runs;
-    // Most runs share a font: decode its name once.
-    QByteArrayView lastFontBytes;
-    QString lastFont;
     qint64 p = 0;
     while (p < size) {
-        // The fixed fields, then the font name and the NUL after it, must lie
-        // inside the data; all offsets are 64-bit, so nothing wraps.
-        if (!block.has(p, 13))
+        const std::optional<RecordSpan> span = recordAt(block, data, size, p);
+        if (!span)
             return std::nullopt;
-        const uchar *record = data + p;
-        const qint64 fontLength = qFromBigEndian<qint32>(record + 9);
-        if (fontLength < 0 || !block.has(p + 13, fontLength + 1))
-            return std::nullopt;
-        const qint64 textStart = p + 14 + fontLength;
-        const void *nul = textStart < size ? std::memchr(data + textStart, 0, size_t(size - textStart)) : nullptr;
-        if (!nul)
-            return std::nullopt;
-        const qint64 textLength = static_cast<const uchar *>(nul) - (data + textStart);
-
-        if (runs.isEmpty()) {
-            // Guess the run count from the first record, generously: growing
-            // the list later moves every run.
-            const qint64 guess = size / (textStart + textLength + 1 - p);
-            runs.reserve(qsizetype(qMin<qint64>(guess + guess / 4 + 16, 65536)));
-        }
-        const QByteArrayView fontBytes(record + 13, fontLength);
-        if (runs.isEmpty() || fontBytes != lastFontBytes) {
-            lastFontBytes = fontBytes;
-            lastFont = QString::fromUtf8(fontBytes);
-        }
-        runs.append(StyleRun{record[0] != 0, record[1] != 0, record[2] != 0, int(qFromBigEndian<qint16>(record + 3)),
-                             rgb(record[6], record[7], record[8]), lastFont,
-                             QString::fromUtf8(reinterpret_cast<const char *>(data + textStart), textLength)});
-        p = textStart + textLength + 1;
+        if (runs.isEmpty())
+            reserveRuns(runs, size, span->textStart + span->textLength + 1 - p);
+        const auto *chars = reinterpret_cast<const char *>(data);
+        addRun(runs, span->record, QString::fromUtf8(chars + p + 13, span->fontLength),
+               QString::fromUtf8(chars + span->textStart, span->textLength));
+        p = span->textStart + span->textLength + 1;
     }
     return runs;
 }
@@ -219,21 +434,39 @@ NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts)
         load.status = NoteBodyStatus::Unreadable;
         return load;
     }
-    std::optional<StyledText> runs = decodeNoteBody(file.bytes);
+    bool encodesBack = false;
+    std::optional<StyledText> runs = decodeNoteBody(file.bytes, &encodesBack);
     if (!runs) {
         load.status = NoteBodyStatus::Damaged;
         return load;
     }
-    // Runs share a few fonts: map each name once.
+    // Runs share a few fonts: map each name once. The decoder gives all runs
+    // of a font one shared string, so a name is usually found by its data
+    // alone among the few seen so far.
     QHash<QString, QString> mapped;
+    std::vector<std::pair<QString, QString>> recent; // (stored, mapped), kept alive
     for (StyleRun &run : *runs) {
-        auto found = mapped.constFind(run.font);
-        if (found == mapped.cend())
-            found = mapped.insert(run.font, fonts.map(run.font));
-        run.font = *found;
+        const auto same = [&](const std::pair<QString, QString> &seen) {
+            return seen.first.constData() == run.font.constData() && seen.first.size() == run.font.size();
+        };
+        auto hit = std::find_if(recent.cbegin(), recent.cend(), same);
+        if (hit == recent.cend()) {
+            auto found = mapped.constFind(run.font);
+            if (found == mapped.cend()) {
+                found = mapped.insert(run.font, fonts.map(run.font));
+                encodesBack = encodesBack && *found == run.font;
+            }
+            if (recent.size() >= 8)
+                recent.erase(recent.begin());
+            recent.emplace_back(run.font, *found);
+            hit = recent.cend() - 1;
+        }
+        run.font = hit->second;
     }
     load.status = NoteBodyStatus::Loaded;
     load.runs = std::move(*runs);
+    if (encodesBack)
+        load.bytes = file.bytes;
     return load;
 }
 

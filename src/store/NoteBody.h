@@ -35,7 +35,12 @@ QByteArray encodeNoteBody(const StyledText &runs);
 // The runs of a note body file, or nothing when the data is damaged: a field,
 // the font name or the text's terminating NUL beyond the end of the data, or a
 // negative font name length. Font names come back as stored (not mapped).
-std::optional<StyledText> decodeNoteBody(QByteArrayView bytes);
+// `encodesBack`, when given, tells whether encodeNoteBody() of the runs gives
+// exactly `bytes` again (it may say no where it would).
+std::optional<StyledText> decodeNoteBody(QByteArrayView bytes, bool *encodesBack = nullptr);
+// The same runs, each text converted by QString::fromUtf8 on its own: the
+// plain decoder that decodeNoteBody() must always agree with.
+std::optional<StyledText> decodeNoteBodyRunByRun(QByteArrayView bytes);
 
 // "Tessaline Files" in the Preferences folder, created when missing.
 QString noteFolder();
@@ -72,6 +77,9 @@ struct NoteBodyLoad
 {
     NoteBodyStatus status = NoteBodyStatus::Missing;
     StyledText runs; // font names mapped through the Font menu's tags
+    // The file's bytes when encodeNoteBody(runs) gives exactly them (no font
+    // name mapped to another); empty otherwise.
+    QByteArray bytes;
     bool failed() const { return status == NoteBodyStatus::Damaged || status == NoteBodyStatus::Unreadable; }
 };
 

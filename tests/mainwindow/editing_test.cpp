@@ -4,9 +4,12 @@
 
 #include "mainwindow/EditorSelection.h"
 #include "mainwindow/EditorUndo.h"
+#include "mainwindow/NoteListBox.h"
 #include "mainwindow/OpenNote.h"
 #include "platform/AtomicFile.h"
 #include "store/EditorText.h"
+
+#include <QAbstractTextDocumentLayout>
 
 namespace {
 
@@ -97,6 +100,68 @@ TEST_F(EditorEvents, ALongNoteShowsItsCaretWhereverItStands)
     EXPECT_EQ(w->Field1->textCursor().position(), 0);
     EditorSelection{int(text().size()) - 5, 2}.applyTo(*w->Field1); // as Undo puts a selection back
     EXPECT_TRUE(w->Field1->viewport()->rect().contains(w->Field1->cursorRect().center()));
+}
+
+// Opening a long note lays it out only once its caret is in: the stored
+// caret, near the end, stands in view, and the whole text is laid out in the
+// editor's width as the events that follow come in.
+TEST_F(EditorEvents, ALongNoteOpensWithItsStoredCaretInView)
+{
+    store::StyledText runs(1);
+    for (int i = 0; i < 2000; ++i)
+        runs[0].text += QStringLiteral("paragraph %1 of a long note\r").arg(i);
+    ASSERT_TRUE(store::writeNoteBodyFile("2", runs));
+    const QSizeF page = w->Field1->document()->pageSize();
+    w->ListBox1->setCell(1, store::NoteRow::Caret, QStringLiteral("50000"));
+    w->LoadNote(1, false);
+    EXPECT_EQ(w->Field1->textCursor().position(), 50000);
+    EXPECT_EQ(w->Field1->document()->pageSize(), page);
+    EXPECT_TRUE(w->Field1->viewport()->rect().contains(w->Field1->cursorRect().center()));
+    QTRY_VERIFY(w->Field1->document()->documentLayout()->documentSize().height() > 2000 * 10);
+}
+
+// The first undo level of a note just opened holds exactly the text the
+// editor shows, whether it is written straight from the note's file or from
+// the runs worked out for the editor: body files as the encoder writes them,
+// and ones it would write otherwise, or whose runs the editor changes.
+TEST_F(EditorEvents, TheFirstLevelOfAnOpenedNoteIsWhatTheEditorShows)
+{
+    const auto record = [](const QByteArray &font, const QByteArray &text, char bold = 0, char colourByte = 0) {
+        QByteArray r = QByteArray::fromHex("000000" "000C" "00102030" "00000000");
+        r[0] = bold;
+        r[5] = colourByte;
+        r[12] = char(font.size());
+        return r + font + '\0' + text + '\0';
+    };
+    const QByteArray serif = "Serif Test";
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"as the encoder writes", record(serif, "one\r") + record(serif, "two caf\xC3\xA9", 1)},
+        {"a flag byte of 2", record(serif, "one") + record(serif, "two", 2)},
+        {"the colour's first byte set", record(serif, "one", 0, 7)},
+        {"malformed UTF-8", record(serif, "bad \xC3 text")},
+        {"a byte order mark", record(serif, "\xEF\xBB\xBFtext")},
+        {"runs of one style in a row", record(serif, "one") + record(serif, "two")},
+        {"a break at a run's start", record(serif, "one") + record(serif, "\rtwo", 1)},
+        {"a line feed", record(serif, "one\ntwo")},
+        {"an empty run", record(serif, "one") + record(serif, "", 1)},
+        {"the system font", record("System", "one")},
+    };
+    const QString path = store::noteBodyPath(QStringLiteral("2"));
+    for (const Case &c : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+        file.close();
+        w->LoadNote(1, false);
+        ASSERT_FALSE(text().isEmpty()) << c.what;
+        QFile level(undoFolder() + "/0");
+        ASSERT_TRUE(level.open(QIODevice::ReadOnly)) << c.what;
+        EXPECT_EQ(level.readAll(), store::encodeNoteBody(store::styledTextOf(*w->Field1->document()))) << c.what;
+    }
 }
 
 using UndoInTheWindow = EditingTest;

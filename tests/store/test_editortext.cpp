@@ -6,7 +6,9 @@
 
 #include <QFont>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,7 @@ TEST(EditorText, StyledTextAfterSettingMatchesTheDocument)
     const store::StyleRun small = styleRun().size(9).color(store::rgb(0, 128, 0) & 0xFFFFFF);
     const store::StyleRun odd = styleRun().size(0).font("");
     const store::StyleRun system = styleRun().italic().font("system");
+    const store::StyleRun serif = styleRun().size(9).color(store::rgb(0, 0, 255)).font("Serif Test");
     auto with = [](store::StyleRun run, const QString &text) {
         run.text = text;
         return run;
@@ -88,6 +91,13 @@ TEST(EditorText, StyledTextAfterSettingMatchesTheDocument)
         {with(small, "\r\r"), with(bold, "a"), with(bold, "b\r"), with(odd, ""), with(small, "\n\nz")},
         {with(odd, "one\r"), with(system, "two"), with(small, "three\r\n"), with(odd, "four")},
         {with(bold, "tab\there \xF0\x9F\x98\x80"), with(system, "\r")},
+        // Runs that come back as they are, and runs that narrowly do not.
+        {with(serif, "\rone\r\r"), with(bold, "two"), with(serif, "three\r")},
+        {with(serif, "one"), with(bold, "\rtwo")},
+        {with(serif, "one"), with(serif, "two")},
+        {with(serif, "one"), with(bold, "two\nthree")},
+        {with(serif, "one"), with(bold, "two"), with(serif, "")},
+        {with(serif, "one\r"), with(odd, "two")},
     };
     for (const store::StyledText &runs : cases) {
         QTextDocument document;
@@ -100,4 +110,104 @@ TEST(EditorText, StyledTextAfterSettingMatchesTheDocument)
     // Separators and object markers are the document's to tell.
     for (const QChar c : {QChar(QChar::ParagraphSeparator), QChar(QChar::LineSeparator), QChar(QChar::ObjectReplacementCharacter)})
         EXPECT_FALSE(store::styledTextAfterSetting({with(bold, QStringLiteral("a") + c)}, QFont()).has_value());
+}
+
+namespace {
+
+// The document built paragraph by paragraph: each run's text cut at its
+// breaks ("\r\n" counting as one), the pieces inserted and every paragraph
+// begun with insertBlock() in the run's format.
+void buildParagraphByParagraph(QTextDocument &document, const store::StyledText &runs)
+{
+    document.clear();
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    const auto formatOf = [](const store::StyleRun &run) {
+        QTextDocument probe;
+        store::setStyledText(probe, {run});
+        return probe.begin().charFormat();
+    };
+    if (!runs.isEmpty())
+        cursor.setBlockCharFormat(formatOf(runs.first()));
+    for (const store::StyleRun &run : runs) {
+        const QTextCharFormat format = formatOf(run);
+        const QString &text = run.text;
+        qsizetype from = 0;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            const bool end = i == text.size();
+            const QChar c = end ? QChar() : text.at(i);
+            const bool isBreak = !end && (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator
+                                          || c == QChar(0xFDD0) || c == QChar(0xFDD1));
+            if (!end && !isBreak)
+                continue;
+            if (i > from)
+                cursor.insertText(text.mid(from, i - from), format);
+            if (end)
+                break;
+            cursor.insertBlock(QTextBlockFormat(), format);
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            from = i + 1;
+        }
+    }
+    cursor.endEditBlock();
+}
+
+// Every paragraph's text, block format and format, and every fragment's text
+// and format, one line each.
+QStringList structureOf(const QTextDocument &document)
+{
+    QStringList out;
+    const auto formatText = [](const QTextFormat &format) {
+        QStringList properties;
+        const auto all = format.properties();
+        for (auto it = all.cbegin(); it != all.cend(); ++it)
+            properties << QString::number(it.key()) + QLatin1Char('=') + it.value().toString() + QLatin1Char('/')
+                              + QString::number(it.value().typeId());
+        return properties.join(QLatin1Char(' '));
+    };
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        out << QStringLiteral("block [%1] %2 | %3")
+                   .arg(block.text(), formatText(block.blockFormat()), formatText(block.charFormat()));
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            out << QStringLiteral("  [%1] %2").arg(it.fragment().text(), formatText(it.fragment().charFormat()));
+    }
+    return out;
+}
+
+} // namespace
+
+// Each run goes into the document with one insert, the cursor beginning the
+// paragraphs: the document must be the one that inserting paragraph by
+// paragraph makes, breaks of every kind at every place included.
+TEST(EditorText, OneInsertPerRunBuildsTheSameDocumentAsParagraphByParagraph)
+{
+    const store::StyleRun bold = styleRun().bold().font("Serif Test");
+    const store::StyleRun small = styleRun().size(9).color(store::rgb(0, 128, 0));
+    const store::StyleRun odd = styleRun().size(0).font("");
+    auto with = [](store::StyleRun run, const QString &text) {
+        run.text = text;
+        return run;
+    };
+    const QString separators = QStringLiteral("p") + QChar(QChar::ParagraphSeparator) + "q"
+                               + QChar(QChar::LineSeparator) + "r" + QChar(0xFDD0) + "s" + QChar(0xFDD1) + "t";
+    const store::StyledText cases[] = {
+        {},
+        {with(bold, "")},
+        {with(bold, "\r")},
+        {with(small, "\r\r"), with(bold, "a"), with(bold, "b\r"), with(odd, ""), with(small, "\n\nz")},
+        {with(bold, "ab\r"), with(small, "\ncd\r\n"), with(bold, "\r\n\r"), with(odd, "e\n\r")},
+        {with(bold, "one\rtwo\r\nthree\nfour"), with(small, "five"), with(bold, "six\r")},
+        {with(small, separators), with(bold, "\xF0\x9F\x98\x80\t end")},
+    };
+    for (const store::StyledText &runs : cases) {
+        QTextDocument ours;
+        QTextDocument reference;
+        ours.setDefaultFont(QFont(QStringLiteral("Mono Test"), 11));
+        reference.setDefaultFont(ours.defaultFont());
+        store::setStyledText(ours, runs);
+        buildParagraphByParagraph(reference, runs);
+        EXPECT_EQ(structureOf(ours), structureOf(reference)) << store::plainTextOf(runs).toStdString();
+        EXPECT_EQ(store::styledTextOf(ours), store::styledTextOf(reference));
+    }
 }

@@ -112,6 +112,145 @@ TEST(NoteBodyCodec, FontTerminatorIsSkippedUnexamined)
     EXPECT_EQ(back->at(0).text, QStringLiteral("abc"));
 }
 
+namespace {
+
+// A record with the given font name and text bytes, taken as they are.
+QByteArray rawRecord(const QByteArray &font, const QByteArray &text, char bold = 0)
+{
+    QByteArray record = QByteArray::fromHex("000000" "000C" "00102030");
+    record[0] = bold;
+    const qint32 length = qint32(font.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        record += char((length >> shift) & 0xFF);
+    return record + font + '\0' + text + '\0';
+}
+
+} // namespace
+
+// The decoder converts texts its own way, sharing one block between many of
+// them; on every input it must give exactly what converting each text on its
+// own with QString::fromUtf8 gives: malformed UTF-8, byte order marks,
+// noncharacters, characters across the 16-byte steps, long texts, many fonts.
+TEST(NoteBodyCodec, DecoderAgreesWithConvertingEachRunOnItsOwn)
+{
+    const QByteArray ascii15("abcdefghijklmno"), ascii16 = ascii15 + "p", ascii17 = ascii16 + "q";
+    const QByteArray texts[] = {
+        "",
+        "plain",
+        ascii15, ascii16, ascii17,
+        ascii15 + "\xC3\xA9" + ascii16, // a two-byte character across a 16-byte step
+        ascii16 + ascii15 + "\xE2\x82\xAC", // three bytes at the very end
+        "\xF0\x9F\x98\x80" + ascii17 + "\xF0\x9F\x98\x80", // outside the Basic Multilingual Plane
+        "caf\xC3\xA9 cr\xC3\xA8me\r\nline\rnext\n",
+        "\xEF\xBB\xBF" "starts with a byte order mark",
+        "a byte order mark \xEF\xBB\xBF inside",
+        "noncharacters \xEF\xB7\x90 \xEF\xBF\xBE \xEF\xBF\xBF \xF0\x9F\xBF\xBF",
+        "paragraph and line separators \xE2\x80\xA8\xE2\x80\xA9 object \xEF\xBF\xBC",
+        "overlong \xC0\x80 and \xC1\xBF and \xE0\x80\x80 and \xF0\x80\x80\x80",
+        "surrogate halves \xED\xA0\x80\xED\xB0\x80",
+        "beyond the last character \xF4\x90\x80\x80 \xF5\x80\x80\x80 \xFF\xFE",
+        "lone continuation \x80 and a cut sequence \xE2\x82",
+        "cut at the end \xF0\x9F\x98",
+        "\xC3",
+        QByteArray(40000, 'x') + "\xC3\xA9" + QByteArray(20000, 'y'), // longer than a shared block
+    };
+    QByteArray note;
+    for (const QByteArray &text : texts)
+        note += rawRecord("Helvetica", text, char(note.size() % 3));
+    // Font names: invalid UTF-8, empty, and more different names than the
+    // decoder keeps at hand, coming back after others.
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray font = i % 7 == 0    ? QByteArray("bad \xC3")
+                                : i % 11 == 0 ? QByteArray()
+                                              : "Font " + QByteArray::number(i % 20);
+        note += rawRecord(font, "run " + QByteArray::number(i));
+    }
+    note += rawRecord("Helvetica", "last");
+
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"every text in one note", note},
+        {"one text alone", rawRecord("Arial", "caf\xC3\xA9")},
+        {"an empty text alone", rawRecord("Arial", "")},
+        {"a note cut short", note.left(note.size() / 2)},
+        {"a note with a stray byte", note + 'x'},
+    };
+    for (const Case &c : cases) {
+        const std::optional<StyledText> plain = decodeNoteBodyRunByRun(c.bytes);
+        const std::optional<StyledText> fast = decodeNoteBody(c.bytes);
+        ASSERT_EQ(fast.has_value(), plain.has_value()) << c.what;
+        if (!plain)
+            continue;
+        ASSERT_EQ(fast->size(), plain->size()) << c.what;
+        for (qsizetype i = 0; i < plain->size(); ++i) {
+            EXPECT_EQ(fast->at(i), plain->at(i)) << c.what << ", run " << i;
+            EXPECT_EQ(fast->at(i).text.isNull(), plain->at(i).text.isNull()) << c.what << ", run " << i;
+        }
+    }
+    EXPECT_TRUE(decodeNoteBodyRunByRun(note)); // the whole note is well formed
+    EXPECT_EQ(decodeNoteBodyRunByRun(note)->size(), qsizetype(std::size(texts)) + 41);
+}
+
+// Decoded texts share their storage; changing one, or keeping one after the
+// others are gone, must never show in another.
+TEST(NoteBodyCodec, DecodedTextsChangeIndependently)
+{
+    const QByteArray bytes =
+        rawRecord("Arial", "first") + rawRecord("Arial", "second") + rawRecord("Arial", "third");
+    std::optional<StyledText> runs = decodeNoteBody(bytes);
+    ASSERT_TRUE(runs);
+    (*runs)[1].text += QStringLiteral(" grown well beyond its place");
+    (*runs)[0].text[0] = QLatin1Char('F');
+    EXPECT_EQ(runs->at(0).text, QStringLiteral("First"));
+    EXPECT_EQ(runs->at(1).text, QStringLiteral("second grown well beyond its place"));
+    EXPECT_EQ(runs->at(2).text, QStringLiteral("third"));
+
+    QString kept = decodeNoteBody(bytes)->at(0).text; // the only text left of its block
+    kept += QStringLiteral(" and more");
+    kept.prepend(QStringLiteral("the "));
+    EXPECT_EQ(kept, QStringLiteral("the first and more"));
+    EXPECT_EQ(decodeNoteBody(bytes)->at(1).text, QStringLiteral("second"));
+}
+
+// The decoder tells when its runs encode back to the very bytes decoded (the
+// first undo level of a note just opened is then the file's bytes): only
+// for bytes exactly as the encoder writes them.
+TEST(NoteBodyCodec, DecoderTellsWhenTheRunsEncodeBackExactly)
+{
+    const QByteArray good = rawRecord("Helvetica", "caf\xC3\xA9\r") + rawRecord("Times", "")
+                            + rawRecord("Helvetica", "\xF0\x9F\x98\x80 end", 1);
+    const auto changed = [&](qsizetype at, char byte) {
+        QByteArray bytes = good;
+        bytes[at] = byte;
+        return bytes;
+    };
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        bool exact;
+    } cases[] = {
+        {"as the encoder writes", good, true},
+        {"no runs", QByteArray(), true},
+        {"a flag byte of 2", changed(2, 2), false},
+        {"the colour's first byte set", changed(5, 1), false},
+        {"the font name's NUL set", changed(13 + 9, 'Z'), false},
+        {"a font name of malformed UTF-8", rawRecord("bad \xC3", "text"), false},
+        {"a text of malformed UTF-8", good + rawRecord("Helvetica", "bad \xE2\x82"), false},
+        {"a text starting with a byte order mark", rawRecord("Helvetica", "\xEF\xBB\xBFtext"), false},
+    };
+    for (const Case &c : cases) {
+        bool exact = !c.exact;
+        const std::optional<StyledText> runs = decodeNoteBody(c.bytes, &exact);
+        ASSERT_TRUE(runs) << c.what;
+        EXPECT_EQ(exact, c.exact) << c.what;
+        EXPECT_EQ(encodeNoteBody(*runs) == c.bytes, c.exact) << c.what;
+    }
+}
+
 TEST(FontTagsTest, MapsThroughFirstMatchingTagIgnoringCase)
 {
     FontTags tags({{QStringLiteral("Helvetica Neue"), QStringLiteral("HelveticaNeue")},
@@ -163,6 +302,36 @@ TEST_F(NoteFolder, WriteReadAndReplaceWhole)
     ASSERT_TRUE(codes);
     EXPECT_EQ(codes->type, QByteArrayLiteral("TsND"));
     EXPECT_EQ(codes->creator, QByteArrayLiteral("TSLN"));
+}
+
+// A note read as stored keeps the file's bytes beside its runs; once a font
+// name is mapped to another caption they are no longer the runs' bytes.
+TEST_F(NoteFolder, ReadKeepsTheBytesOnlyForRunsAsStored)
+{
+    const StyledText runs = {styleRun("one\r").font("Arial"), styleRun("two").bold().font("Times")};
+    ASSERT_TRUE(writeNoteBodyFile(QStringLiteral("8"), runs));
+    const QByteArray stored = encodeNoteBody(runs);
+    struct Case
+    {
+        const char *what;
+        FontTags tags;
+        bool keepsBytes;
+    } cases[] = {
+        {"no Font menu", FontTags(), true},
+        {"tags of other fonts", FontTags({{QStringLiteral("Courier New"), QStringLiteral("courier")}}), true},
+        {"a font's caption as stored", FontTags({{QStringLiteral("Times"), QStringLiteral("times")}}), true},
+        {"a font mapped to another caption", FontTags({{QStringLiteral("Arial Display"), QStringLiteral("arial")}}),
+         false},
+        {"a font mapped to another case", FontTags({{QStringLiteral("TIMES"), QStringLiteral("Times")}}), false},
+    };
+    for (const Case &c : cases) {
+        const NoteBodyLoad load = readNoteBodyFile(QStringLiteral("8"), c.tags);
+        ASSERT_EQ(load.status, NoteBodyStatus::Loaded) << c.what;
+        EXPECT_EQ(load.bytes, c.keepsBytes ? stored : QByteArray()) << c.what;
+        if (c.keepsBytes) {
+            EXPECT_EQ(encodeNoteBody(load.runs), load.bytes) << c.what;
+        }
+    }
 }
 
 TEST_F(NoteFolder, ReadStatuses)
