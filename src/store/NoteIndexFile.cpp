@@ -5,12 +5,16 @@
 #include "platform/Folders.h"
 #include "store/NoteBody.h"
 #include "store/StoredFile.h"
+#include "store/XMLDictionary.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
+#include <array>
 #include <charconv>
+#include <limits>
+#include <optional>
 #include <unordered_set>
 
 namespace store {
@@ -75,10 +79,183 @@ bool writeNoteIndexFile(XMLPreferences &prefs, const std::vector<NoteRow> &rows,
     return prefs.WritePrefFile();
 }
 
+namespace {
+
+// The default of each key's cell, in the order of kNoteKeys.
+std::array<QString, 6> defaultCells(const QString &today)
+{
+    return {kUntitledNote, QString(), QString(), QString(), today, kNoTime};
+}
+
+// Takes the rows straight from the entries of a note index as they come.
+// It gives up on anything whose answer it cannot be sure of without the
+// whole dictionary: the count after a note's key or repeated, a value of
+// another type under a key the reader looks up, or a count above the keys
+// it has seen.
+class IndexRowsReader final : public XMLDictionary::FlatEntries
+{
+public:
+    explicit IndexRowsReader(qsizetype textSize) : m_textSize(textSize) {}
+
+    bool key(QByteArrayView utf8) override
+    {
+        if (m_pending != Pending::None) {
+            // A key after a key: the dictionary drops both.
+            m_pending = Pending::None;
+            return true;
+        }
+        m_pending = Pending::Other;
+        if (utf8 == QByteArrayView("NumberOfNotes")) {
+            m_pending = Pending::Count;
+            return true;
+        }
+        for (int k = 0; k < 6; ++k) {
+            const QLatin1StringView prefix = kNoteKeys[k].prefix;
+            if (!utf8.startsWith(QByteArrayView(prefix.data(), prefix.size())))
+                continue;
+            const QByteArrayView digits = utf8.sliced(prefix.size());
+            // Only the plain decimal a note's key is looked up by.
+            if (digits.isEmpty() || digits.size() > 10 || digits[0] < '1' || digits[0] > '9')
+                continue;
+            qint64 n = 0;
+            bool plain = true;
+            for (char c : digits) {
+                plain = plain && c >= '0' && c <= '9';
+                n = n * 10 + (c - '0');
+            }
+            if (!plain)
+                continue;
+            m_pending = Pending::Note;
+            m_key = k;
+            m_n = n;
+            return true;
+        }
+        return true;
+    }
+
+    bool value(Kind kind, QByteArrayView utf8) override
+    {
+        const Pending pending = m_pending;
+        m_pending = Pending::None;
+        switch (pending) {
+        case Pending::None:
+        case Pending::Other:
+            return true;
+        case Pending::Count: {
+            if (kind != Kind::Integer || m_countSeen)
+                return false;
+            m_countSeen = true;
+            const qint64 n = XMLDictionary::parseIntegerText(QString::fromUtf8(utf8));
+            m_count = qBound(qint64(std::numeric_limits<int>::min()), n, qint64(std::numeric_limits<int>::max()));
+            if (m_count <= 0)
+                return true;
+            // No text this long holds that many keys.
+            if (m_count > m_textSize / 8 + 1)
+                return false;
+            m_rows.resize(size_t(m_count));
+            m_seen.assign(size_t(m_count), 0);
+            return true;
+        }
+        case Pending::Note: {
+            if (!m_countSeen || kind != Kind::String)
+                return false;
+            if (m_n > m_count)
+                return true; // kept by the writer, never read
+            const size_t row = size_t(m_n - 1);
+            m_rows[row].cell[size_t(kNoteKeys[m_key].column)] = QString::fromUtf8(utf8);
+            const quint8 bit = quint8(1u << m_key);
+            if (!(m_seen[row] & bit)) {
+                m_seen[row] |= bit;
+                ++m_distinctKeys;
+            }
+            return true;
+        }
+        }
+        return false;
+    }
+
+    // The rows, once every entry was taken; null when the count might be
+    // above the number of keys and only the whole dictionary can tell.
+    std::optional<std::vector<NoteRow>> take(const QString &today)
+    {
+        if (!m_countSeen || m_count <= 0)
+            return std::vector<NoteRow>();
+        if (m_count > m_distinctKeys + 1) // the count's own key is one
+            return std::nullopt;
+        const std::array<QString, 6> defaults = defaultCells(today);
+        for (size_t row = 0; row < m_rows.size(); ++row) {
+            if (m_seen[row] == 0x3F)
+                continue;
+            for (int k = 0; k < 6; ++k)
+                if (!(m_seen[row] & (1u << k)))
+                    m_rows[row].cell[size_t(kNoteKeys[k].column)] = defaults[size_t(k)];
+        }
+        return std::move(m_rows);
+    }
+
+private:
+    enum class Pending { None, Count, Note, Other };
+
+    qsizetype m_textSize;
+    Pending m_pending = Pending::None;
+    int m_key = 0;
+    qint64 m_n = 0;
+    bool m_countSeen = false;
+    qint64 m_count = 0;
+    qint64 m_distinctKeys = 0;
+    std::vector<NoteRow> m_rows;
+    std::vector<quint8> m_seen; // per row, one bit per key of kNoteKeys
+};
+
+} // namespace
+
+std::optional<std::vector<NoteRow>> readNoteIndexText(QByteArrayView text, const QString &today)
+{
+    IndexRowsReader reader(text.size());
+    if (!XMLDictionary::ScanFlatEntries(text, reader))
+        return std::nullopt;
+    return reader.take(today);
+}
+
+std::vector<NoteRow> noteRowsOf(const PlistDict &values, const QString &today)
+{
+    const PlistValue *stored = values.find(kNumberOfNotes);
+    qint64 count = stored && stored->kind() == PlistValue::Kind::Integer
+                       ? qBound(qint64(std::numeric_limits<int>::min()), stored->toInteger(),
+                              qint64(std::numeric_limits<int>::max()))
+                       : 0;
+    count = qMin<qint64>(count, values.size());
+    std::vector<NoteRow> rows;
+    if (count <= 0)
+        return rows;
+    rows.reserve(size_t(count));
+    const std::array<QString, 6> defaults = defaultCells(today);
+    QString key;
+    for (qint64 n = 1; n <= count; ++n) {
+        NoteRow row;
+        for (int k = 0; k < 6; ++k) {
+            writeKeyInto(key, kNoteKeys[k], n);
+            const PlistValue *v = values.find(key);
+            row.cell[kNoteKeys[k].column] =
+                v && v->kind() == PlistValue::Kind::String ? v->toString() : defaults[size_t(k)];
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 std::vector<NoteRow> readNoteIndexFile(XMLPreferences &prefs)
 {
-    prefs.InitPrefFile(kNoteIndexFileName);
     const QString today = platform::longDate(platform::currentDateTime().date());
+    // Our own index is read in one pass straight into the rows; anything
+    // unusual in it goes through the settings store as any file does.
+    std::optional<std::vector<NoteRow>> quick;
+    prefs.InitPrefFileReading(kNoteIndexFileName, [&](QByteArrayView bytes) {
+        quick = readNoteIndexText(bytes, today);
+        return quick.has_value();
+    });
+    if (quick)
+        return std::move(*quick);
     qint64 count = prefs.GetPrefInteger(kNumberOfNotes, 0);
     // A file cannot describe more notes than it has keys: a damaged or
     // hand-edited count must not make us build millions of rows.
@@ -87,14 +264,14 @@ std::vector<NoteRow> readNoteIndexFile(XMLPreferences &prefs)
     if (count <= 0)
         return rows;
     rows.reserve(size_t(count));
-    const QString defaults[] = {kUntitledNote, QString(), QString(), QString(), today, kNoTime};
+    const std::array<QString, 6> defaults = defaultCells(today);
     QString key;
     key.reserve(32);
     for (qint64 n = 1; n <= count; ++n) {
         NoteRow row;
         for (int k = 0; k < 6; ++k) {
             writeKeyInto(key, kNoteKeys[k], n);
-            row.cell[kNoteKeys[k].column] = prefs.GetPrefString(key, defaults[k]);
+            row.cell[kNoteKeys[k].column] = prefs.GetPrefString(key, defaults[size_t(k)]);
         }
         rows.push_back(std::move(row));
     }

@@ -573,6 +573,40 @@ QByteArrayView withoutStrayLastCharacter(QByteArrayView text)
     return text.first(cut);
 }
 
+// What a sink of the fast reader answers when a container opens.
+enum class Step { Go, TooDeep, GiveUp };
+
+// Element text as the readers give it: null for an empty element.
+QString contentsOf(QByteArrayView utf8, bool empty)
+{
+    return empty ? QString() : QString::fromUtf8(utf8);
+}
+
+// Feeds the fast reader's elements to the builder of the dictionary.
+struct DictSink
+{
+    Builder builder;
+
+    Step open(bool dict) { return builder.open(dict) ? Step::Go : Step::TooDeep; }
+    bool close() { return builder.close(); }
+    bool key(QByteArrayView utf8, bool empty)
+    {
+        if (builder.keyPending())
+            builder.leaf(false, PlistValue());
+        else
+            builder.setPendingKey(contentsOf(utf8, empty));
+        return true;
+    }
+    bool leaf(Element kind, QByteArrayView utf8, bool empty)
+    {
+        if (kind == Element::True || kind == Element::False)
+            builder.leaf(true, kind == Element::True);
+        else
+            builder.leaf(true, leafValue(kind, contentsOf(utf8, empty)));
+        return true;
+    }
+};
+
 // The fast reader: a byte-level pass over the plain, well-formed subset that
 // we, plistlib and libplist write (UTF-8, lower-case names of the usual
 // kinds, no comments, CDATA, DTD subset or nested markup in values). It feeds
@@ -586,6 +620,18 @@ public:
     explicit FastReader(QByteArrayView text) : m_p(text.data()), m_end(text.data() + text.size()) {}
 
     Result read(PlistDict &d)
+    {
+        DictSink sink{Builder(PlistDict(d))};
+        const Result result = scan(sink);
+        if (result == Result::Loaded)
+            d = sink.builder.take();
+        return result;
+    }
+
+    // The whole text through `sink`, which hears of every element inside
+    // the top-level dictionary as it comes.
+    template <class Sink>
+    Result scan(Sink &sink)
     {
         const char *begin = m_p;
         if (!plainCharacters(QByteArrayView(begin, m_end - begin)) || !prolog())
@@ -610,10 +656,9 @@ public:
         if (!literal("<dict"))
             return Result::Unsure;
         space();
-        Builder builder{PlistDict(d)};
         if (literal("/>")) {
             // An empty top-level dictionary.
-        } else if (!literal(">") || !entries(builder)) {
+        } else if (!literal(">") || !entries(sink)) {
             return m_tooDeep ? Result::Failed : Result::Unsure;
         }
         space();
@@ -627,7 +672,6 @@ public:
             return Result::Unsure;
         if (hasVersion && platform::Val(QString::fromUtf8(version)) > platform::Val(QStringLiteral("1.0")))
             return Result::Failed;
-        d = builder.take();
         return Result::Loaded;
     }
 
@@ -763,30 +807,30 @@ private:
         return literal(">");
     }
 
-    // Text up to the end tag of `kind`, entities and line ends resolved.
-    bool text(Element kind, QByteArrayView *raw, QString *decoded)
+    // Text up to the end tag of `kind`, entities and line ends resolved:
+    // `decoded` is the text itself when it needs no decoding, else the
+    // scratch buffer.
+    bool text(Element kind, QByteArrayView *decoded)
     {
         const char *lt = static_cast<const char *>(std::memchr(m_p, '<', size_t(m_end - m_p)));
         if (!lt)
             return false;
-        *raw = QByteArrayView(m_p, lt - m_p);
+        const QByteArrayView raw(m_p, lt - m_p);
         m_p = lt;
         if (!endTag(kind))
             return false;
-        bool plain = true;
-        for (char c : *raw) {
-            if (c == '&' || c == '\r' || c == ']') {
-                plain = false;
-                break;
-            }
-        }
-        if (plain) {
-            *decoded = QString::fromUtf8(*raw);
+        const char *q = raw.data();
+        const char *e = q + raw.size();
+        const char *special = q;
+        while (special < e && *special != '&' && *special != '\r' && *special != ']')
+            ++special;
+        if (special == e) {
+            *decoded = raw;
             return true;
         }
         m_scratch.clear();
-        const char *q = raw->data();
-        const char *e = q + raw->size();
+        m_scratch.append(q, special - q);
+        q = special;
         while (q < e) {
             const char c = *q;
             if (c == '\r') {
@@ -804,7 +848,7 @@ private:
                 ++q;
             }
         }
-        *decoded = QString::fromUtf8(m_scratch);
+        *decoded = m_scratch;
         return true;
     }
 
@@ -842,7 +886,8 @@ private:
     }
 
     // The children of an open dict or array, through its end tag.
-    bool entries(Builder &builder)
+    template <class Sink>
+    bool entries(Sink &sink)
     {
         std::vector<Element> open{Element::Dict};
         while (true) {
@@ -853,7 +898,7 @@ private:
                 if (!endTag(open.back()))
                     return false;
                 open.pop_back();
-                if (builder.close())
+                if (sink.close())
                     return open.empty();
                 continue;
             }
@@ -868,12 +913,13 @@ private:
             switch (kind) {
             case Element::Dict:
             case Element::Array:
-                if (!builder.open(kind == Element::Dict)) {
-                    m_tooDeep = true;
-                    return false;
+                switch (sink.open(kind == Element::Dict)) {
+                case Step::Go: break;
+                case Step::TooDeep: m_tooDeep = true; return false;
+                case Step::GiveUp: return false;
                 }
                 if (empty)
-                    builder.close();
+                    sink.close();
                 else
                     open.push_back(kind);
                 break;
@@ -881,21 +927,15 @@ private:
             case Element::False:
                 if (!empty && !endTag(kind))
                     return false;
-                builder.leaf(true, kind == Element::True);
+                if (!sink.leaf(kind, QByteArrayView(), true))
+                    return false;
                 break;
             default: {
-                QByteArrayView raw;
-                QString contents;
-                if (!empty && !text(kind, &raw, &contents))
+                QByteArrayView contents;
+                if (!empty && !text(kind, &contents))
                     return false;
-                if (kind == Element::Key) {
-                    if (builder.keyPending())
-                        builder.leaf(false, PlistValue());
-                    else
-                        builder.setPendingKey(std::move(contents));
-                } else {
-                    builder.leaf(true, leafValue(kind, contents));
-                }
+                if (!(kind == Element::Key ? sink.key(contents, empty) : sink.leaf(kind, contents, empty)))
+                    return false;
                 break;
             }
             }
@@ -906,6 +946,32 @@ private:
     const char *m_end;
     QByteArray m_scratch;
     bool m_tooDeep = false;
+};
+
+// Feeds the fast reader's elements to a reader of flat entries; gives up at
+// any container inside the top-level dictionary.
+struct FlatSink
+{
+    FlatEntries &entries;
+
+    static Step open(bool) { return Step::GiveUp; }
+    static bool close() { return true; }
+    bool key(QByteArrayView utf8, bool empty) { return entries.key(empty ? QByteArrayView() : utf8); }
+    bool leaf(Element kind, QByteArrayView utf8, bool empty)
+    {
+        FlatEntries::Kind k = FlatEntries::Kind::String;
+        switch (kind) {
+        case Element::String: k = FlatEntries::Kind::String; break;
+        case Element::Integer: k = FlatEntries::Kind::Integer; break;
+        case Element::Real: k = FlatEntries::Kind::Real; break;
+        case Element::Date: k = FlatEntries::Kind::Date; break;
+        case Element::Data: k = FlatEntries::Kind::Data; break;
+        case Element::True: k = FlatEntries::Kind::True; break;
+        case Element::False: k = FlatEntries::Kind::False; break;
+        default: return false;
+        }
+        return entries.value(k, empty ? QByteArrayView() : utf8);
+    }
 };
 
 bool loadGeneral(PlistDict &d, QByteArrayView t);
@@ -921,6 +987,17 @@ bool LoadXMLText(PlistDict &d, QByteArrayView text)
     case FastReader::Result::Unsure: break;
     }
     return loadGeneral(d, t);
+}
+
+bool ScanFlatEntries(QByteArrayView text, FlatEntries &entries)
+{
+    FlatSink sink{entries};
+    return FastReader(withoutStrayLastCharacter(text)).scan(sink) == FastReader::Result::Loaded;
+}
+
+qint64 parseIntegerText(const QString &text)
+{
+    return parseInteger(text);
 }
 
 bool LoadXMLTextGeneral(PlistDict &d, QByteArrayView text)

@@ -53,33 +53,70 @@ void XMLPreferences::show(const QString &text)
 const PlistDict &XMLPreferences::values() const
 {
     static const PlistDict empty;
+    loadDeferred();
     return m_prefs ? *m_prefs : empty;
 }
 
-void XMLPreferences::InitPrefFile(const QString &name)
+bool XMLPreferences::bindTo(const QString &name)
 {
     if (name.isEmpty())
-        return;
+        return false;
     const QString folder = platform::preferencesFolder();
     // Only a plain file name names an item of the Preferences folder.
     if (folder.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".")
         || name == QLatin1String("..")) {
         show(messageLookupFailed(name));
-        return;
+        return false;
     }
     m_prefFile = folder + QLatin1Char('/') + name;
     m_prefs.emplace();
+    m_deferred = QByteArray();
+    m_hasDeferred = false;
     m_loadFailed = false;
+    return true;
+}
+
+void XMLPreferences::InitPrefFile(const QString &name)
+{
+    if (!bindTo(name))
+        return;
     if (QFileInfo::exists(m_prefFile) && !XMLDictionary::LoadXML(*m_prefs, m_prefFile)) {
         m_loadFailed = true;
         show(messageLoadFailed(name));
     }
 }
 
+void XMLPreferences::InitPrefFileReading(const QString &name, const std::function<bool(QByteArrayView)> &read)
+{
+    if (!bindTo(name) || !QFileInfo::exists(m_prefFile))
+        return;
+    StoredFileRead file = readStoredFile(m_prefFile);
+    if (file.ok() && read(file.bytes)) {
+        m_deferred = std::move(file.bytes);
+        m_hasDeferred = true;
+        return;
+    }
+    if (!file.ok() || !XMLDictionary::LoadXMLText(*m_prefs, file.bytes)) {
+        m_loadFailed = true;
+        show(messageLoadFailed(name));
+    }
+}
+
+void XMLPreferences::loadDeferred() const
+{
+    if (!m_hasDeferred)
+        return;
+    m_hasDeferred = false;
+    // The reader only takes bytes that load.
+    XMLDictionary::LoadXMLText(*m_prefs, m_deferred);
+    m_deferred = QByteArray();
+}
+
 bool XMLPreferences::WritePrefFile()
 {
     if (NotInitialized())
         return false;
+    loadDeferred();
     // Keep what could not be read before the store's values replace it.
     if (m_loadFailed && QFileInfo::exists(m_prefFile)) {
         if (!keepDamagedFile(m_prefFile)) {
@@ -110,6 +147,7 @@ void XMLPreferences::ErrorInitMsg()
 
 bool XMLPreferences::RightType(const QString &key, PlistValue::Kind kind)
 {
+    loadDeferred();
     const PlistValue *stored = m_prefs ? m_prefs->find(key) : nullptr;
     if (!stored || stored->kind() == kind)
         return true;
@@ -121,6 +159,7 @@ const PlistValue *XMLPreferences::lookup(const QString &key, PlistValue::Kind ki
 {
     if (NotInitialized())
         return nullptr;
+    loadDeferred();
     const PlistValue *stored = m_prefs->find(key);
     if (!stored)
         return nullptr;

@@ -7,6 +7,8 @@
 
 #include "store/PlistValue.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -24,6 +26,11 @@ public:
     // fresh dictionary loaded from the file when it exists. An empty name
     // changes nothing.
     void InitPrefFile(const QString &name);
+    // Binds the store like InitPrefFile, first offering the file's bytes to
+    // `read`. When it answers true, the bytes are parsed into the dictionary
+    // only once the store's values are first needed, so a reader that took
+    // what it wants from them spares building a large dictionary.
+    void InitPrefFileReading(const QString &name, const std::function<bool(QByteArrayView)> &read);
     // Saves the whole dictionary to the bound file. A file that failed to load
     // when bound (damaged, no regular file, far too large) is first kept aside
     // as "<name>.damaged". False when nothing was saved.
@@ -65,7 +72,14 @@ private:
     void set(const QString &key, PlistValue value);
     void show(const QString &text);
 
-    std::optional<PlistDict> m_prefs;
+    // Loads the bytes kept by InitPrefFileReading into the dictionary.
+    void loadDeferred() const;
+    bool bindTo(const QString &name);
+
+    mutable std::optional<PlistDict> m_prefs;
+    // The bound file's bytes, not parsed yet (see InitPrefFileReading).
+    mutable QByteArray m_deferred;
+    mutable bool m_hasDeferred = false;
     QString m_prefFile;
     bool m_loadFailed = false; // the bound file exists but did not load
     MessageSink m_messages;
