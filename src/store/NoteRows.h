@@ -4,7 +4,8 @@
 // the map right: an edit of a number cell updates it in place, an append or
 // a removal of the last row too; any other change of order (a sort, a drag,
 // an insertion or removal in the middle, a new list) marks it for a rebuild,
-// done once, on the next look-up, from the numbers already read.
+// done once, on the look-up after next, from the numbers already read (the
+// first look-up after such a change reads the numbers through instead).
 #pragma once
 
 #include "store/NoteRow.h"
@@ -57,6 +58,7 @@ private:
     void addToMap(double key, size_t row) const;
     void removeFromMap(double key, size_t row) const;
     void rebuildIfNeeded() const;
+    void markChanged();
 
     std::vector<NoteRow> m_rows;
     // Each row's number cell read as findNoteRow compares it; NaN for a cell
@@ -64,6 +66,9 @@ private:
     std::vector<double> m_keys;
     mutable std::unordered_map<double, Entry> m_map;
     mutable bool m_dirty = false;
+    // The numbers were read through once since the map went out of date:
+    // the next look-up builds it.
+    mutable bool m_scanned = false;
 };
 
 } // namespace store

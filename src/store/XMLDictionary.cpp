@@ -14,6 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace store::XMLDictionary {
 
 // ---- Writer ----------------------------------------------------------------
@@ -676,12 +680,11 @@ public:
     }
 
 private:
-    // Valid UTF-8 holding only characters XML 1.0 allows.
-    static bool plainCharacters(QByteArrayView text)
+    // Whether the bytes from `i` to `end` hold only characters XML 1.0
+    // allows, looking past `end` for a sequence that starts before it.
+    static bool allowedBytes(const uchar *b, qsizetype i, qsizetype end, qsizetype n)
     {
-        const auto *b = reinterpret_cast<const uchar *>(text.data());
-        const qsizetype n = text.size();
-        for (qsizetype i = 0; i < n; ++i) {
+        for (; i < end; ++i) {
             const uchar c = b[i];
             if (c < 0x20) {
                 if (c != '\t' && c != '\n' && c != '\r')
@@ -690,7 +693,35 @@ private:
                 return false; // U+FFFE, U+FFFF
             }
         }
-        return text.isValidUtf8();
+        return true;
+    }
+
+    // Valid UTF-8 holding only characters XML 1.0 allows.
+    static bool plainCharacters(QByteArrayView text)
+    {
+        const auto *b = reinterpret_cast<const uchar *>(text.data());
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time; only a block holding a control character
+        // other than tab and line ends, or a lead byte 0xEF, is looked at
+        // byte by byte.
+        const __m128i controlMax = _mm_set1_epi8(0x1F);
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        const __m128i carriageReturn = _mm_set1_epi8('\r');
+        const __m128i lead = _mm_set1_epi8(char(0xEF));
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+            const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, controlMax), v);
+            const __m128i spacing = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed)),
+                                                 _mm_cmpeq_epi8(v, carriageReturn));
+            const __m128i suspect = _mm_or_si128(_mm_andnot_si128(spacing, control), _mm_cmpeq_epi8(v, lead));
+            if (_mm_movemask_epi8(suspect) != 0 && !allowedBytes(b, i, i + 16, n))
+                return false;
+        }
+#endif
+        return allowedBytes(b, i, n, n) && text.isValidUtf8();
     }
 
     bool space()
