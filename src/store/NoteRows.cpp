@@ -10,6 +10,10 @@ namespace store {
 
 namespace {
 
+// Look-ups after a change of order answered by reading the numbers through,
+// before the map is built.
+constexpr int kScansBeforeMap = 8;
+
 // A number cell as findNoteRow compares it: Val of the cell, so "007", "7.0",
 // "7e0" and " 7" are all 7 and an empty cell 0. The plain decimals the
 // program writes itself are read directly, which gives the same, exactly.
@@ -134,15 +138,16 @@ void NoteRows::move(size_t from, size_t to)
 void NoteRows::markChanged()
 {
     m_dirty = true;
-    m_scanned = false;
+    m_scans = 0;
 }
 
 std::optional<size_t> NoteRows::findNoteRow(qint64 number) const
 {
-    if (m_dirty && !m_scanned) {
-        // One look-up after a change (the note opened at start-up, after a
-        // sort) reads the numbers once rather than building the map for it.
-        m_scanned = true;
+    if (m_dirty && m_scans < kScansBeforeMap) {
+        // The few look-ups after a change (opening the note at start-up,
+        // after a sort) read the numbers through rather than building the
+        // map for them: a read costs a small part of building it.
+        ++m_scans;
         const double key = double(number);
         const auto it = std::find(m_keys.cbegin(), m_keys.cend(), key);
         if (it == m_keys.cend())

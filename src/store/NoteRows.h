@@ -4,8 +4,8 @@
 // the map right: an edit of a number cell updates it in place, an append or
 // a removal of the last row too; any other change of order (a sort, a drag,
 // an insertion or removal in the middle, a new list) marks it for a rebuild,
-// done once, on the look-up after next, from the numbers already read (the
-// first look-up after such a change reads the numbers through instead).
+// done once, from the numbers already read, when look-ups keep coming (the
+// first few after such a change read the numbers through instead).
 #pragma once
 
 #include "store/NoteRow.h"
@@ -66,9 +66,9 @@ private:
     std::vector<double> m_keys;
     mutable std::unordered_map<double, Entry> m_map;
     mutable bool m_dirty = false;
-    // The numbers were read through once since the map went out of date:
-    // the next look-up builds it.
-    mutable bool m_scanned = false;
+    // Look-ups answered by reading the numbers through since the map went
+    // out of date; after a few the map is built.
+    mutable int m_scans = 0;
 };
 
 } // namespace store

@@ -711,8 +711,12 @@ private:
         const __m128i lineFeed = _mm_set1_epi8('\n');
         const __m128i carriageReturn = _mm_set1_epi8('\r');
         const __m128i lead = _mm_set1_epi8(char(0xEF));
+        // Where the first byte above 0x7F is: UTF-8 is only checked from there.
+        qsizetype firstHigh = -1;
         for (; i + 16 <= n; i += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+            if (firstHigh < 0 && _mm_movemask_epi8(v) != 0)
+                firstHigh = i;
             const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, controlMax), v);
             const __m128i spacing = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed)),
                                                  _mm_cmpeq_epi8(v, carriageReturn));
@@ -720,8 +724,14 @@ private:
             if (_mm_movemask_epi8(suspect) != 0 && !allowedBytes(b, i, i + 16, n))
                 return false;
         }
-#endif
+        if (!allowedBytes(b, i, n, n))
+            return false;
+        if (firstHigh < 0)
+            firstHigh = i; // only the last few bytes may hold one
+        return text.sliced(firstHigh).isValidUtf8();
+#else
         return allowedBytes(b, i, n, n) && text.isValidUtf8();
+#endif
     }
 
     bool space()
@@ -803,30 +813,49 @@ private:
     }
 
     // The name of a start or end tag: one of the kinds written in lower case.
+    // The kind of a start or end tag's name, written in lower case; Other
+    // for any name the fast reader leaves to the general one.
+    static Element kindOf(const char *n, qsizetype size)
+    {
+        auto is = [n](const char *s, qsizetype length) { return std::memcmp(n, s, size_t(length)) == 0; };
+        switch (size) {
+        case 3:
+            return is("key", 3) ? Element::Key : Element::Other;
+        case 4:
+            if (is("dict", 4))
+                return Element::Dict;
+            if (is("real", 4))
+                return Element::Real;
+            if (is("date", 4))
+                return Element::Date;
+            if (is("data", 4))
+                return Element::Data;
+            if (is("true", 4))
+                return Element::True;
+            return Element::Other;
+        case 5:
+            if (is("array", 5))
+                return Element::Array;
+            return is("false", 5) ? Element::False : Element::Other;
+        case 6:
+            return is("string", 6) ? Element::String : Element::Other;
+        case 7:
+            return is("integer", 7) ? Element::Integer : Element::Other;
+        default:
+            return Element::Other;
+        }
+    }
+
+    // The name of a start or end tag: one of the kinds written in lower case.
     bool name(Element *kind)
     {
         const char *start = m_p;
         while (m_p < m_end && *m_p >= 'a' && *m_p <= 'z')
             ++m_p;
-        const QByteArrayView n(start, m_p - start);
         if (m_p >= m_end || !(*m_p == '>' || *m_p == '/' || *m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
             return false;
-        static constexpr struct
-        {
-            std::string_view name;
-            Element kind;
-        } names[] = {{"key", Element::Key},         {"dict", Element::Dict},   {"array", Element::Array},
-                     {"string", Element::String},   {"integer", Element::Integer}, {"real", Element::Real},
-                     {"date", Element::Date},       {"data", Element::Data},   {"true", Element::True},
-                     {"false", Element::False}};
-        const std::string_view candidate(n.data(), size_t(n.size()));
-        for (const auto &entry : names) {
-            if (candidate == entry.name) {
-                *kind = entry.kind;
-                return true;
-            }
-        }
-        return false;
+        *kind = kindOf(start, m_p - start);
+        return *kind != Element::Other;
     }
 
     bool endTag(Element kind)
@@ -843,22 +872,25 @@ private:
     // scratch buffer.
     bool text(Element kind, QByteArrayView *decoded)
     {
-        const char *lt = static_cast<const char *>(std::memchr(m_p, '<', size_t(m_end - m_p)));
-        if (!lt)
+        // The text's end, and the first character that needs decoding.
+        const char *special = nullptr;
+        const char *lt = m_p;
+        for (; lt < m_end && *lt != '<'; ++lt) {
+            if (!special && (*lt == '&' || *lt == '\r' || *lt == ']'))
+                special = lt;
+        }
+        if (lt == m_end)
             return false;
         const QByteArrayView raw(m_p, lt - m_p);
         m_p = lt;
         if (!endTag(kind))
             return false;
-        const char *q = raw.data();
-        const char *e = q + raw.size();
-        const char *special = q;
-        while (special < e && *special != '&' && *special != '\r' && *special != ']')
-            ++special;
-        if (special == e) {
+        if (!special) {
             *decoded = raw;
             return true;
         }
+        const char *q = raw.data();
+        const char *e = q + raw.size();
         m_scratch.clear();
         m_scratch.append(q, special - q);
         q = special;
