@@ -13,6 +13,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <unordered_set>
@@ -109,27 +110,36 @@ public:
             m_pending = Pending::Count;
             return true;
         }
-        for (int k = 0; k < 6; ++k) {
-            const QLatin1StringView prefix = kNoteKeys[k].prefix;
-            if (!utf8.startsWith(QByteArrayView(prefix.data(), prefix.size())))
-                continue;
-            const QByteArrayView digits = utf8.sliced(prefix.size());
-            // Only the plain decimal a note's key is looked up by.
-            if (digits.isEmpty() || digits.size() > 10 || digits[0] < '1' || digits[0] > '9')
-                continue;
-            qint64 n = 0;
-            bool plain = true;
-            for (char c : digits) {
-                plain = plain && c >= '0' && c <= '9';
-                n = n * 10 + (c - '0');
-            }
-            if (!plain)
-                continue;
-            m_pending = Pending::Note;
-            m_key = k;
-            m_n = n;
+        // Every note key is "Note", a word told by its first letter, and the
+        // note's number.
+        if (utf8.size() < 5 || std::memcmp(utf8.data(), "Note", 4) != 0)
             return true;
+        int k = 0;
+        switch (utf8[4]) {
+        case 'N': k = 0; break;
+        case 'F': k = 1; break;
+        case 'L': k = 2; break;
+        case 'S': k = 3; break;
+        case 'D': k = 4; break;
+        case 'T': k = 5; break;
+        default: return true;
         }
+        const QLatin1StringView prefix = kNoteKeys[k].prefix;
+        if (utf8.size() <= prefix.size() || std::memcmp(utf8.data(), prefix.data(), size_t(prefix.size())) != 0)
+            return true;
+        const QByteArrayView digits = utf8.sliced(prefix.size());
+        // Only the plain decimal a note's key is looked up by.
+        if (digits.size() > 10 || digits[0] < '1' || digits[0] > '9')
+            return true;
+        qint64 n = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9')
+                return true;
+            n = n * 10 + (c - '0');
+        }
+        m_pending = Pending::Note;
+        m_key = k;
+        m_n = n;
         return true;
     }
 
@@ -162,7 +172,7 @@ public:
             if (m_n > m_count)
                 return true; // kept by the writer, never read
             const size_t row = size_t(m_n - 1);
-            m_rows[row].cell[size_t(kNoteKeys[m_key].column)] = QString::fromUtf8(utf8);
+            m_rows[row].cell[size_t(kNoteKeys[m_key].column)] = cellText(m_key, utf8);
             const quint8 bit = quint8(1u << m_key);
             if (!(m_seen[row] & bit)) {
                 m_seen[row] |= bit;
@@ -195,6 +205,35 @@ public:
 
 private:
     enum class Pending { None, Count, Note, Other };
+
+    // The text of a cell of key k. Categories, carets, dates and alarm times
+    // repeat from note to note: a short one that came before is shared
+    // rather than made again.
+    QString cellText(int k, QByteArrayView utf8)
+    {
+        if (utf8.isNull() || k < 2 || utf8.size() > qsizetype(sizeof(Shared::bytes)))
+            return QString::fromUtf8(utf8);
+        quint32 hash = 2166136261u ^ quint32(k);
+        for (char c : utf8)
+            hash = (hash ^ uchar(c)) * 16777619u;
+        Shared &slot = m_shared[hash % m_shared.size()];
+        if (slot.key != k || slot.length != utf8.size() || std::memcmp(slot.bytes, utf8.data(), size_t(utf8.size())) != 0) {
+            slot.key = k;
+            slot.length = utf8.size();
+            std::memcpy(slot.bytes, utf8.data(), size_t(utf8.size()));
+            slot.text = QString::fromUtf8(utf8);
+        }
+        return slot.text;
+    }
+
+    struct Shared
+    {
+        int key = -1;
+        qsizetype length = 0;
+        char bytes[32];
+        QString text;
+    };
+    std::array<Shared, 256> m_shared;
 
     qsizetype m_textSize;
     Pending m_pending = Pending::None;

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QXmlStreamReader>
 
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -860,6 +861,9 @@ private:
 
     bool endTag(Element kind)
     {
+        // The end tags of keys and strings as every writer puts them.
+        if ((kind == Element::Key && literal("</key>")) || (kind == Element::String && literal("</string>")))
+            return true;
         Element closing;
         if (!literal("</") || !name(&closing) || closing != kind)
             return false;
@@ -875,6 +879,26 @@ private:
         // The text's end, and the first character that needs decoding.
         const char *special = nullptr;
         const char *lt = m_p;
+#if defined(__SSE2__)
+        const __m128i open = _mm_set1_epi8('<');
+        const __m128i amp = _mm_set1_epi8('&');
+        const __m128i carriageReturn = _mm_set1_epi8('\r');
+        const __m128i bracket = _mm_set1_epi8(']');
+        for (; m_end - lt >= 16; lt += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lt));
+            const uint ends = uint(_mm_movemask_epi8(_mm_cmpeq_epi8(v, open)));
+            uint specials = uint(_mm_movemask_epi8(_mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, carriageReturn)), _mm_cmpeq_epi8(v, bracket))));
+            if (ends != 0)
+                specials &= (ends & (0u - ends)) - 1; // those before the first "<"
+            if (!special && specials != 0)
+                special = lt + std::countr_zero(specials);
+            if (ends != 0) {
+                lt += std::countr_zero(ends);
+                break;
+            }
+        }
+#endif
         for (; lt < m_end && *lt != '<'; ++lt) {
             if (!special && (*lt == '&' || *lt == '\r' || *lt == ']'))
                 special = lt;
