@@ -30,7 +30,7 @@ void AlarmCheck::checkforalarms()
     const std::vector<NoteRow> &rows = w.ListBox1->rows();
     for (int r = 0; r < w.ListBox1->ListCount(); ++r) {
         const QString &alarm = rows[size_t(r)].alarmTime();
-        if (platform::textEquals(alarm, noTime))
+        if (alarm == noTime || platform::textEquals(alarm, noTime))
             continue;
         if (getdatefromstring(alarm) > now)
             continue;

@@ -16,7 +16,6 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <unordered_set>
 
 namespace store {
 
@@ -213,16 +212,25 @@ private:
     {
         if (utf8.isNull() || k < 2 || utf8.size() > qsizetype(sizeof(Shared::bytes)))
             return QString::fromUtf8(utf8);
+        const auto holds = [k, utf8](const Shared &slot) {
+            return slot.key == k && slot.length == utf8.size()
+                   && std::memcmp(slot.bytes, utf8.data(), size_t(utf8.size())) == 0;
+        };
+        // Most often the cell of the note before.
+        Shared *&last = m_last[size_t(k)];
+        if (last && holds(*last))
+            return last->text;
         quint32 hash = 2166136261u ^ quint32(k);
         for (char c : utf8)
             hash = (hash ^ uchar(c)) * 16777619u;
         Shared &slot = m_shared[hash % m_shared.size()];
-        if (slot.key != k || slot.length != utf8.size() || std::memcmp(slot.bytes, utf8.data(), size_t(utf8.size())) != 0) {
+        if (!holds(slot)) {
             slot.key = k;
             slot.length = utf8.size();
             std::memcpy(slot.bytes, utf8.data(), size_t(utf8.size()));
             slot.text = QString::fromUtf8(utf8);
         }
+        last = &slot;
         return slot.text;
     }
 
@@ -234,6 +242,7 @@ private:
         QString text;
     };
     std::array<Shared, 256> m_shared;
+    std::array<Shared *, 6> m_last{}; // per key, the slot its last cell came from
 
     qsizetype m_textSize;
     Pending m_pending = Pending::None;
@@ -327,15 +336,88 @@ NoteRow newBlankNoteRow()
     return row;
 }
 
+namespace {
+
+// The note number as an integer when it is usable, else 0.
+quint32 usableNoteNumber(const QString &number)
+{
+    const qsizetype n = number.size();
+    if (n == 0 || n > 9)
+        return 0;
+    const char16_t *c = reinterpret_cast<const char16_t *>(number.constData());
+    if (c[0] < u'1' || c[0] > u'9')
+        return 0;
+    quint32 value = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (c[i] < u'0' || c[i] > u'9')
+            return 0;
+        value = value * 10 + quint32(c[i] - u'0');
+    }
+    return value;
+}
+
+// A set of note numbers (never 0) in one table: filling it for a long list
+// makes no allocation per number.
+class NumberSet
+{
+public:
+    explicit NumberSet(size_t expected)
+    {
+        size_t size = 16;
+        while (size < expected * 2)
+            size *= 2;
+        m_slots.assign(size, 0);
+    }
+
+    // False when the number was there already.
+    bool insert(quint32 number)
+    {
+        if (m_count * 2 >= m_slots.size())
+            grow();
+        const size_t mask = m_slots.size() - 1;
+        for (size_t slot = spread(number) & mask;; slot = (slot + 1) & mask) {
+            if (m_slots[slot] == number)
+                return false;
+            if (m_slots[slot] == 0) {
+                m_slots[slot] = number;
+                ++m_count;
+                return true;
+            }
+        }
+    }
+
+    size_t size() const { return m_count; }
+
+    template <class F>
+    void forEach(F f) const
+    {
+        for (quint32 n : m_slots)
+            if (n != 0)
+                f(n);
+    }
+
+private:
+    static size_t spread(quint32 n) { return size_t(n) * 0x9E3779B97F4A7C15ull >> 20; }
+
+    void grow()
+    {
+        std::vector<quint32> old = std::move(m_slots);
+        m_slots.assign(old.size() * 2, 0);
+        m_count = 0;
+        for (quint32 n : old)
+            if (n != 0)
+                insert(n);
+    }
+
+    std::vector<quint32> m_slots;
+    size_t m_count = 0;
+};
+
+} // namespace
+
 bool isUsableNoteNumber(const QString &number)
 {
-    if (number.isEmpty() || number.size() > 9 || number.front() < u'1' || number.front() > u'9')
-        return false;
-    for (QChar c : number) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
+    return usableNoteNumber(number) != 0;
 }
 
 namespace {
@@ -365,20 +447,18 @@ bool repairNoteNumbers(std::vector<NoteRow> &rows)
     // Usable numbers are plain decimals of at most nine digits, so as
     // integers they are equal exactly when their texts are; a set of
     // integers is much quicker to fill for a long list.
-    std::unordered_set<quint32> heldNumbers;
-    heldNumbers.reserve(rows.size());
+    NumberSet heldNumbers(rows.size());
     std::vector<size_t> broken;
     for (size_t i = 0; i < rows.size(); ++i) {
-        const QString &number = rows[i].noteNumber();
-        if (!isUsableNoteNumber(number) || !heldNumbers.insert(number.toUInt()).second)
+        const quint32 number = usableNoteNumber(rows[i].noteNumber());
+        if (number == 0 || !heldNumbers.insert(number))
             broken.push_back(i);
     }
     if (broken.empty())
         return false;
     QSet<QString> held;
     held.reserve(qsizetype(heldNumbers.size() + broken.size()));
-    for (quint32 n : heldNumbers)
-        held.insert(QString::number(n));
+    heldNumbers.forEach([&held](quint32 n) { held.insert(QString::number(n)); });
     // Every fresh number joins `held` at once, so two repaired rows never
     // share one, even when a body file could not be written.
     for (size_t i : broken) {
