@@ -638,8 +638,10 @@ public:
     template <class Sink>
     Result scan(Sink &sink)
     {
+        // Every byte is either matched as markup here, lies in this prolog
+        // (checked below) or is text (checked by text()).
         const char *begin = m_p;
-        if (!plainCharacters(QByteArrayView(begin, m_end - begin)) || !prolog())
+        if (!prolog())
             return Result::Unsure;
         if (!literal("<plist"))
             return Result::Unsure;
@@ -659,6 +661,8 @@ public:
             return Result::Unsure;
         space();
         if (!literal("<dict"))
+            return Result::Unsure;
+        if (!plainCharacters(QByteArrayView(begin, m_p - begin)))
             return Result::Unsure;
         space();
         if (literal("/>")) {
@@ -876,19 +880,33 @@ private:
     // scratch buffer.
     bool text(Element kind, QByteArrayView *decoded)
     {
-        // The text's end, and the first character that needs decoding.
+        // The text's end, the first character that needs decoding, and
+        // whether it may hold a byte other than printable ASCII, tab and line
+        // ends (then its characters are checked).
         const char *special = nullptr;
+        bool unusual = false;
         const char *lt = m_p;
 #if defined(__SSE2__)
         const __m128i open = _mm_set1_epi8('<');
         const __m128i amp = _mm_set1_epi8('&');
         const __m128i carriageReturn = _mm_set1_epi8('\r');
         const __m128i bracket = _mm_set1_epi8(']');
+        const __m128i controlMax = _mm_set1_epi8(0x1F);
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i lineFeed = _mm_set1_epi8('\n');
         for (; m_end - lt >= 16; lt += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lt));
+            const __m128i isReturn = _mm_cmpeq_epi8(v, carriageReturn);
+            // A block with any such byte, even after the text's end, is
+            // checked: bytes past the end belong to markup or to later text.
+            const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, controlMax), v);
+            const __m128i spacing =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed)), isReturn);
+            if (_mm_movemask_epi8(_mm_or_si128(v, _mm_andnot_si128(spacing, control))) != 0)
+                unusual = true;
             const uint ends = uint(_mm_movemask_epi8(_mm_cmpeq_epi8(v, open)));
-            uint specials = uint(_mm_movemask_epi8(_mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, carriageReturn)), _mm_cmpeq_epi8(v, bracket))));
+            uint specials = uint(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, amp), isReturn), _mm_cmpeq_epi8(v, bracket))));
             if (ends != 0)
                 specials &= (ends & (0u - ends)) - 1; // those before the first "<"
             if (!special && specials != 0)
@@ -900,12 +918,17 @@ private:
         }
 #endif
         for (; lt < m_end && *lt != '<'; ++lt) {
-            if (!special && (*lt == '&' || *lt == '\r' || *lt == ']'))
+            const uchar c = uchar(*lt);
+            if (!special && (c == '&' || c == '\r' || c == ']'))
                 special = lt;
+            if (c >= 0x80 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r'))
+                unusual = true;
         }
         if (lt == m_end)
             return false;
         const QByteArrayView raw(m_p, lt - m_p);
+        if (unusual && !plainCharacters(raw))
+            return false;
         m_p = lt;
         if (!endTag(kind))
             return false;

@@ -44,7 +44,7 @@ QString XMLPreferences::messageWrongType(const QString &key)
            + QStringLiteral("Key: ") + key;
 }
 
-void XMLPreferences::show(const QString &text)
+void XMLPreferences::show(const QString &text) const
 {
     if (m_messages)
         m_messages(text);
@@ -53,7 +53,7 @@ void XMLPreferences::show(const QString &text)
 const PlistDict &XMLPreferences::values() const
 {
     static const PlistDict empty;
-    loadDeferred();
+    loadPending();
     return m_prefs ? *m_prefs : empty;
 }
 
@@ -70,8 +70,7 @@ bool XMLPreferences::bindTo(const QString &name)
     }
     m_prefFile = folder + QLatin1Char('/') + name;
     m_prefs.emplace();
-    m_deferred = QByteArray();
-    m_hasDeferred = false;
+    m_loadPending = false;
     m_loadFailed = false;
     return true;
 }
@@ -90,33 +89,33 @@ void XMLPreferences::InitPrefFileReading(const QString &name, const std::functio
 {
     if (!bindTo(name) || !QFileInfo::exists(m_prefFile))
         return;
-    StoredFileRead file = readStoredFile(m_prefFile);
-    if (file.ok() && read(file.bytes)) {
-        m_deferred = std::move(file.bytes);
-        m_hasDeferred = true;
+    const MappedStoredFile file(m_prefFile);
+    if (file.ok() && read(file.bytes())) {
+        m_loadPending = true;
         return;
     }
-    if (!file.ok() || !XMLDictionary::LoadXMLText(*m_prefs, file.bytes)) {
+    if (!file.ok() || !XMLDictionary::LoadXMLText(*m_prefs, file.bytes())) {
         m_loadFailed = true;
         show(messageLoadFailed(name));
     }
 }
 
-void XMLPreferences::loadDeferred() const
+void XMLPreferences::loadPending() const
 {
-    if (!m_hasDeferred)
+    if (!m_loadPending)
         return;
-    m_hasDeferred = false;
-    // The reader only takes bytes that load.
-    XMLDictionary::LoadXMLText(*m_prefs, m_deferred);
-    m_deferred = QByteArray();
+    m_loadPending = false;
+    if (QFileInfo::exists(m_prefFile) && !XMLDictionary::LoadXML(*m_prefs, m_prefFile)) {
+        m_loadFailed = true;
+        show(messageLoadFailed(QFileInfo(m_prefFile).fileName()));
+    }
 }
 
 bool XMLPreferences::WritePrefFile()
 {
     if (NotInitialized())
         return false;
-    loadDeferred();
+    loadPending();
     // Keep what could not be read before the store's values replace it.
     if (m_loadFailed && QFileInfo::exists(m_prefFile)) {
         if (!keepDamagedFile(m_prefFile)) {
@@ -147,7 +146,7 @@ void XMLPreferences::ErrorInitMsg()
 
 bool XMLPreferences::RightType(const QString &key, PlistValue::Kind kind)
 {
-    loadDeferred();
+    loadPending();
     const PlistValue *stored = m_prefs ? m_prefs->find(key) : nullptr;
     if (!stored || stored->kind() == kind)
         return true;
@@ -159,7 +158,7 @@ const PlistValue *XMLPreferences::lookup(const QString &key, PlistValue::Kind ki
 {
     if (NotInitialized())
         return nullptr;
-    loadDeferred();
+    loadPending();
     const PlistValue *stored = m_prefs->find(key);
     if (!stored)
         return nullptr;

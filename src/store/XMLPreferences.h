@@ -27,9 +27,10 @@ public:
     // changes nothing.
     void InitPrefFile(const QString &name);
     // Binds the store like InitPrefFile, first offering the file's bytes to
-    // `read`. When it answers true, the bytes are parsed into the dictionary
-    // only once the store's values are first needed, so a reader that took
-    // what it wants from them spares building a large dictionary.
+    // `read`. When it answers true, the file is loaded into the dictionary
+    // only once the store's values are first needed (as InitPrefFile would
+    // load it then), so a reader that took what it wants from the bytes
+    // spares building a large dictionary that is seldom used.
     void InitPrefFileReading(const QString &name, const std::function<bool(QByteArrayView)> &read);
     // Saves the whole dictionary to the bound file. A file that failed to load
     // when bound (damaged, no regular file, far too large) is first kept aside
@@ -70,18 +71,16 @@ private:
     // right kind; null otherwise (after the message the case calls for).
     const PlistValue *lookup(const QString &key, PlistValue::Kind kind);
     void set(const QString &key, PlistValue value);
-    void show(const QString &text);
+    void show(const QString &text) const;
 
-    // Loads the bytes kept by InitPrefFileReading into the dictionary.
-    void loadDeferred() const;
+    // Loads the bound file when InitPrefFileReading left that for later.
+    void loadPending() const;
     bool bindTo(const QString &name);
 
     mutable std::optional<PlistDict> m_prefs;
-    // The bound file's bytes, not parsed yet (see InitPrefFileReading).
-    mutable QByteArray m_deferred;
-    mutable bool m_hasDeferred = false;
+    mutable bool m_loadPending = false; // see InitPrefFileReading
     QString m_prefFile;
-    bool m_loadFailed = false; // the bound file exists but did not load
+    mutable bool m_loadFailed = false; // the bound file exists but did not load
     MessageSink m_messages;
 };
 

@@ -385,7 +385,10 @@ std::vector<IndexTextCase> indexTextCases()
         {"not well-formed", indexText(count(1) + entry("NoteName1", str("a & b"))), false},
         {"a control character", indexText(count(1) + entry("NoteName1", str("a\x01"))), false},
         {"broken UTF-8", indexText(count(1) + entry("NoteName1", str("a\xc3"))), false},
+        {"a control character in the prolog",
+         indexText(count(1) + note(1, "n")).replace("version=\"1.0\">", "version=\"1.0\x01\">"), false},
         {"not a property list", "hello", false},
+        {"empty", "", false},
     };
 }
 
