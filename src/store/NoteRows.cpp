@@ -10,10 +10,6 @@ namespace store {
 
 namespace {
 
-// Look-ups after a change of order answered by reading the numbers through,
-// before the map is built.
-constexpr int kScansBeforeMap = 8;
-
 // A number cell as findNoteRow compares it: Val of the cell, so "007", "7.0",
 // "7e0" and " 7" are all 7 and an empty cell 0. The plain decimals the
 // program writes itself are read directly, which gives the same, exactly.
@@ -143,7 +139,7 @@ void NoteRows::markChanged()
 
 std::optional<size_t> NoteRows::findNoteRow(qint64 number) const
 {
-    if (m_dirty && m_scans < kScansBeforeMap) {
+    if (m_dirty && m_scans < kLookUpsBeforeMap) {
         // The few look-ups after a change (opening the note at start-up,
         // after a sort) read the numbers through rather than building the
         // map for them: a read costs a small part of building it.

@@ -19,6 +19,10 @@ namespace store {
 class NoteRows
 {
 public:
+    // Look-ups after a change of order answered by reading the numbers
+    // through; the next one builds the map.
+    static constexpr int kLookUpsBeforeMap = 8;
+
     NoteRows() = default;
     explicit NoteRows(std::vector<NoteRow> rows) { assign(std::move(rows)); }
 
