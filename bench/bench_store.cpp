@@ -3,8 +3,9 @@
 // ratio <= 1), the note body decoder against QString::fromUtf8 over the same
 // bytes and its encoder against QString::toUtf8 of the same texts (goal:
 // ratio <= 3), each for a realistic note of about 2 KB in a few runs and for
-// the worst case of 10,000 runs; finding a note's row through the number map
-// against the scan over the rows. Ratios are shown as counters and in a summary.
+// the worst case of 10,000 runs; the note index's rows as start-up reads them
+// against libplist too; finding a note's row through the number map against
+// the scan over the rows. Ratios are shown as counters and in a summary.
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
 #include "store/NoteList.h"
@@ -163,7 +164,29 @@ void writeComparison(benchmark::State &state, const char *name, const QByteArray
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// The dictionary of the whole note index, as the writer loads it before it
+// writes.
 void BM_NoteIndexParse(benchmark::State &state) { parseComparison(state, "note index read", noteIndexBytes()); }
+
+// The note index as start-up reads it: the rows straight from the bytes,
+// against libplist building its dictionary of the same bytes.
+void BM_NoteIndexRowsRead(benchmark::State &state)
+{
+    const QByteArray &bytes = noteIndexBytes();
+    const QString today = QStringLiteral("Saturday, December 12, 2026");
+    if (!readNoteIndexText(bytes, today))
+        state.SkipWithError("the note index was not read in one pass");
+    compare(
+        state, "note index rows at start-up", "libplist",
+        [&] { benchmark::DoNotOptimize(readNoteIndexText(bytes, today)); },
+        [&] {
+            plist_t p = nullptr;
+            plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &p);
+            benchmark::DoNotOptimize(p);
+            plist_free(p);
+        });
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
 void BM_NoteIndexWrite(benchmark::State &state) { writeComparison(state, "note index write", noteIndexBytes()); }
 void BM_SettingsParse(benchmark::State &state) { parseComparison(state, "settings read", settingsBytes()); }
 void BM_SettingsWrite(benchmark::State &state) { writeComparison(state, "settings write", settingsBytes()); }
@@ -228,7 +251,9 @@ void BM_NoteRowLookUp(benchmark::State &state)
     for (size_t i = 0; i < list.size(); ++i)
         list[i].noteNumber() = QString::number(i + 1);
     const NoteRows rows(list);
-    rows.findNoteRow(0); // the map is built on the first look-up, as after a load
+    // The map is built once look-ups keep coming after a load.
+    for (int i = 0; i <= NoteRows::kLookUpsBeforeMap; ++i)
+        rows.findNoteRow(0);
     const qint64 last = qint64(list.size());
     compare(
         state, "note row look-up, 10,000 rows", "scan", [&] { benchmark::DoNotOptimize(rows.findNoteRow(last)); },
@@ -240,6 +265,7 @@ void BM_NoteRowLookUp(benchmark::State &state)
 // A fixed count: the timed side takes nanoseconds, the scan beside it microseconds.
 BENCHMARK(BM_NoteRowLookUp)->UseManualTime()->Unit(benchmark::kNanosecond)->Iterations(20000);
 BENCHMARK(BM_NoteIndexParse)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoteIndexRowsRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoteIndexWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsParse)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SettingsWrite)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,9 @@
 // Property-list text from disk: the reader must never crash; its fast path
-// for plain files and its general path must agree on every input; and what
-// it accepts must be written as a file that loads again and then writes the
+// for plain files and its general path must agree on every input, and so
+// must the note index's one-pass reading whenever it answers; and what it
+// accepts must be written as a file that loads again and then writes the
 // very same text (one round trip reaches a fixed point).
+#include "store/NoteIndexFile.h"
 #include "store/XMLDictionary.h"
 
 #include <cstdint>
@@ -16,6 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     PlistDict general;
     if (XMLDictionary::LoadXMLTextGeneral(general, text) != loaded)
         std::abort();
+    const QString today = QStringLiteral("Saturday, March 14, 2026");
+    if (const std::optional<std::vector<NoteRow>> rows = readNoteIndexText(text, today)) {
+        if (!loaded || *rows != noteRowsOf(general, today))
+            std::abort();
+    }
     if (!loaded)
         return 0;
     // Compared as written text, where NaN equals NaN.

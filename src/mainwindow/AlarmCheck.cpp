@@ -25,9 +25,12 @@ QDateTime toSeconds(QDateTime d)
 void AlarmCheck::checkforalarms()
 {
     const QDateTime now = toSeconds(platform::currentDateTime());
+    const QString noTime = QStringLiteral("No Time");
+    // The cells are read in place: every row is looked at, at every check.
+    const std::vector<NoteRow> &rows = w.ListBox1->rows();
     for (int r = 0; r < w.ListBox1->ListCount(); ++r) {
-        const QString alarm = w.ListBox1->Cell(r, NoteRow::AlarmTime);
-        if (platform::textEquals(alarm, QStringLiteral("No Time")))
+        const QString &alarm = rows[size_t(r)].alarmTime();
+        if (alarm == noTime || platform::textEquals(alarm, noTime))
             continue;
         if (getdatefromstring(alarm) > now)
             continue;

@@ -35,12 +35,27 @@ NoteIndexWriter::NoteIndexWriter(NoteListBox &list, std::function<store::XMLPref
     connect(model, &QAbstractItemModel::rowsMoved, this, &NoteIndexWriter::rowsRearranged);
     connect(model, &QAbstractItemModel::layoutChanged, this, &NoteIndexWriter::rowsRearranged);
     connect(model, &QAbstractItemModel::modelReset, this, &NoteIndexWriter::rowsRearranged);
+    connect(m_list.noteModel(), &NoteListModel::rowsAboutToChange, this, &NoteIndexWriter::keepWrittenBeforeChange);
 }
 
-void NoteIndexWriter::loaded(const std::vector<NoteRow> &rows, bool written)
+void NoteIndexWriter::loaded(bool written)
 {
-    m_written = indexCellsOf(rows);
+    listIsWritten();
     m_hasWritten = written;
+}
+
+void NoteIndexWriter::listIsWritten()
+{
+    m_written = IndexCells();
+    m_listIsWritten = true;
+}
+
+void NoteIndexWriter::keepWrittenBeforeChange()
+{
+    if (!m_listIsWritten)
+        return;
+    m_written = indexCellsOf(m_list.rows());
+    m_listIsWritten = false;
 }
 
 bool NoteIndexWriter::write(bool legacyLayout)
@@ -52,7 +67,7 @@ bool NoteIndexWriter::write(bool legacyLayout)
     m_failing = !written;
     m_hasWritten = written && !legacyLayout;
     if (m_hasWritten) {
-        m_written = indexCellsOf(m_list.rows());
+        listIsWritten();
         clearMarks();
     }
     return written;
@@ -77,6 +92,8 @@ void NoteIndexWriter::stop()
 
 bool NoteIndexWriter::differsFromWritten() const
 {
+    if (m_listIsWritten)
+        return false; // the list has not changed since
     const std::vector<NoteRow> &rows = m_list.rows();
     if (rows.size() != m_written.size())
         return true;

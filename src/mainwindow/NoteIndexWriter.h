@@ -5,7 +5,9 @@
 // until a write succeeds again. Telling whether it differs costs little on
 // long lists: an edit of cells compares only the rows it touched; only a
 // change of the rows themselves (an insertion, a removal, a new order, a
-// new list) compares every row.
+// new list) compares every row. What was written is copied from the list
+// only when the list is first about to change after it, so loading or
+// writing a long list costs no copy of it.
 #pragma once
 
 #include "store/NoteRow.h"
@@ -28,8 +30,9 @@ class NoteIndexWriter : public QObject
 public:
     NoteIndexWriter(NoteListBox &list, std::function<store::XMLPreferences &()> prefs, QObject *parent);
 
-    // The rows just read from the file (`written`: the file holds them as they are).
-    void loaded(const std::vector<store::NoteRow> &rows, bool written);
+    // The list now holds the rows just read from the file (`written`: the
+    // file holds them as they are).
+    void loaded(bool written);
     // Writes the list now. False when the file could not be saved.
     bool write(bool legacyLayout);
     // Writes the list when what the file stores (each row's name, number,
@@ -53,11 +56,17 @@ private:
     void rowsEdited(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
     void rowsRearranged();
     void armWrite();
+    // What was written is what the list holds now.
+    void listIsWritten();
+    // Copies what was written from the list, when it still holds it.
+    void keepWrittenBeforeChange();
 
     NoteListBox &m_list;
     std::function<store::XMLPreferences &()> m_prefs;
     QTimer *m_timer = nullptr;
     IndexCells m_written; // the note index as last written
+    // The list has not changed since it was written: m_written is not made.
+    bool m_listIsWritten = false;
     // Since the last check: rows whose cells were set, and whether the rows
     // themselves changed (then every row is compared).
     std::vector<int> m_editedRows;

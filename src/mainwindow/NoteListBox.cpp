@@ -52,6 +52,7 @@ Qt::ItemFlags NoteListModel::flags(const QModelIndex &index) const
 void NoteListModel::insertNoteRow(int row, const store::NoteRow &r)
 {
     row = std::clamp(row, 0, int(m_rows.size()));
+    Q_EMIT rowsAboutToChange();
     beginInsertRows(QModelIndex(), row, row);
     m_rows.insert(size_t(row), r);
     m_bold.insert(m_bold.begin() + row, 0);
@@ -62,6 +63,7 @@ void NoteListModel::removeNoteRow(int row)
 {
     if (row < 0 || row >= int(m_rows.size()))
         return;
+    Q_EMIT rowsAboutToChange();
     beginRemoveRows(QModelIndex(), row, row);
     m_rows.erase(size_t(row));
     m_bold.erase(m_bold.begin() + row);
@@ -70,6 +72,7 @@ void NoteListModel::removeNoteRow(int row)
 
 void NoteListModel::resetRows(std::vector<store::NoteRow> rows)
 {
+    Q_EMIT rowsAboutToChange();
     beginResetModel();
     m_rows.assign(std::move(rows));
     m_bold.assign(m_rows.size(), 0);
@@ -80,6 +83,7 @@ void NoteListModel::setCell(int row, int column, const QString &text)
 {
     if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= int(m_rows[size_t(row)].cell.size()))
         return;
+    Q_EMIT rowsAboutToChange();
     m_rows.setCell(size_t(row), column, text);
     // Hidden cells change what the row looks like too (category, alarm).
     const QModelIndex i = index(row);
@@ -120,6 +124,7 @@ void NoteListModel::reorder(const std::vector<int> &order)
             return; // not a permutation
         newPos[old] = i;
     }
+    Q_EMIT rowsAboutToChange();
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     m_rows.reorder(order);
     std::vector<char> bold(n);
@@ -140,6 +145,7 @@ void NoteListModel::moveNoteRow(int from, int to)
     const int n = int(m_rows.size());
     if (from < 0 || from >= n || to < 0 || to > n || to == from || to == from + 1)
         return;
+    Q_EMIT rowsAboutToChange();
     beginMoveRows(QModelIndex(), from, from, QModelIndex(), to);
     m_rows.move(size_t(from), size_t(to));
     if (to > from)

@@ -45,6 +45,11 @@ public:
     // Moves one row to stand before row `to` (counted before the move).
     void moveNoteRow(int from, int to);
 
+Q_SIGNALS:
+    // Sent before any change of the rows' cells or of the rows themselves
+    // (not of which row is bold), while the rows are still as they were.
+    void rowsAboutToChange();
+
 private:
     store::NoteRows m_rows;
     std::vector<char> m_bold;

@@ -115,8 +115,8 @@ void doc::loadlistbox()
 {
     ListBox1->DeleteAllRows();
     store::NoteListLoad load = store::loadNoteList(prefs(), [this] { return convertOlderNotes(); });
-    m_noteIndex->loaded(load.rows, !load.blankNoteAdded); // what the note index file holds
     ListBox1->setRows(std::move(load.rows));
+    m_noteIndex->loaded(!load.blankNoteAdded); // what the note index file holds
     if (load.numbersRepaired)
         platform::services().msgBox(store::kNoteNumbersRepairedMessage);
     if (load.convertedWithoutIndex)

@@ -8,6 +8,7 @@
 #include "store/XMLPreferences.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace store {
@@ -24,6 +25,17 @@ bool writeNoteIndexFile(XMLPreferences &prefs, const std::vector<NoteRow> &rows,
 
 // The rows of the note index file, each missing key given its default.
 std::vector<NoteRow> readNoteIndexFile(XMLPreferences &prefs);
+
+// The rows a note index text holds, read in one pass without building its
+// dictionary, when the text has the plain shape our writer gives it; null
+// when the whole dictionary is needed to tell (readNoteIndexFile then reads
+// it through the settings store). `today` is the date a row without one gets.
+std::optional<std::vector<NoteRow>> readNoteIndexText(QByteArrayView text, const QString &today);
+
+// The rows the values of a loaded note index hold, as readNoteIndexFile
+// reads them (a value of another type reads as the key's default), without
+// the store's messages.
+std::vector<NoteRow> noteRowsOf(const PlistDict &values, const QString &today);
 
 // Converts older versions' notes when there is no note index file. It returns
 // their rows in the legacy layout, each note's body file already written

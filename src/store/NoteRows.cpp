@@ -48,7 +48,7 @@ void NoteRows::assign(std::vector<NoteRow> rows)
     m_keys.resize(m_rows.size());
     for (size_t i = 0; i < m_rows.size(); ++i)
         m_keys[i] = numberKey(m_rows[i].noteNumber());
-    m_dirty = true;
+    markChanged();
 }
 
 void NoteRows::insert(size_t row, NoteRow r)
@@ -60,7 +60,7 @@ void NoteRows::insert(size_t row, NoteRow r)
     if (row + 1 == m_rows.size())
         addToMap(key, row); // an append moves no other row
     else
-        m_dirty = true;
+        markChanged();
 }
 
 void NoteRows::erase(size_t row)
@@ -70,7 +70,7 @@ void NoteRows::erase(size_t row)
     if (row + 1 == m_rows.size())
         removeFromMap(m_keys[row], row); // the last row: no other row moves
     else
-        m_dirty = true;
+        markChanged();
     m_rows.erase(m_rows.begin() + std::ptrdiff_t(row));
     m_keys.erase(m_keys.begin() + std::ptrdiff_t(row));
 }
@@ -109,7 +109,7 @@ bool NoteRows::reorder(const std::vector<int> &order)
     }
     m_rows = std::move(rows);
     m_keys = std::move(keys);
-    m_dirty = true;
+    markChanged();
     return true;
 }
 
@@ -128,11 +128,28 @@ void NoteRows::move(size_t from, size_t to)
     };
     shift(m_rows);
     shift(m_keys);
+    markChanged();
+}
+
+void NoteRows::markChanged()
+{
     m_dirty = true;
+    m_scans = 0;
 }
 
 std::optional<size_t> NoteRows::findNoteRow(qint64 number) const
 {
+    if (m_dirty && m_scans < kLookUpsBeforeMap) {
+        // The few look-ups after a change (opening the note at start-up,
+        // after a sort) read the numbers through rather than building the
+        // map for them: a read costs a small part of building it.
+        ++m_scans;
+        const double key = double(number);
+        const auto it = std::find(m_keys.cbegin(), m_keys.cend(), key);
+        if (it == m_keys.cend())
+            return std::nullopt;
+        return size_t(it - m_keys.cbegin());
+    }
     rebuildIfNeeded();
     const auto it = m_map.find(double(number));
     if (it == m_map.end())

@@ -4,7 +4,8 @@
 // the map right: an edit of a number cell updates it in place, an append or
 // a removal of the last row too; any other change of order (a sort, a drag,
 // an insertion or removal in the middle, a new list) marks it for a rebuild,
-// done once, on the next look-up, from the numbers already read.
+// done once, from the numbers already read, when look-ups keep coming (the
+// first few after such a change read the numbers through instead).
 #pragma once
 
 #include "store/NoteRow.h"
@@ -18,6 +19,10 @@ namespace store {
 class NoteRows
 {
 public:
+    // Look-ups after a change of order answered by reading the numbers
+    // through; the next one builds the map.
+    static constexpr int kLookUpsBeforeMap = 8;
+
     NoteRows() = default;
     explicit NoteRows(std::vector<NoteRow> rows) { assign(std::move(rows)); }
 
@@ -57,6 +62,7 @@ private:
     void addToMap(double key, size_t row) const;
     void removeFromMap(double key, size_t row) const;
     void rebuildIfNeeded() const;
+    void markChanged();
 
     std::vector<NoteRow> m_rows;
     // Each row's number cell read as findNoteRow compares it; NaN for a cell
@@ -64,6 +70,9 @@ private:
     std::vector<double> m_keys;
     mutable std::unordered_map<double, Entry> m_map;
     mutable bool m_dirty = false;
+    // Look-ups answered by reading the numbers through since the map went
+    // out of date; after a few the map is built.
+    mutable int m_scans = 0;
 };
 
 } // namespace store

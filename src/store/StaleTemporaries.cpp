@@ -5,10 +5,12 @@
 #include "store/NoteIndexFile.h"
 #include "store/SettingsFile.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cstring>
+
+#include <dirent.h>
 
 namespace store {
 
@@ -71,30 +73,57 @@ bool isSaveTemporaryOf(const QString &name, const QString &target)
     return !found.isEmpty() && found == target;
 }
 
+namespace {
+
+// Whether a name read from a folder, in the file system's encoding, ends as
+// a temporary's does: a dot and six ASCII letters after at least one byte.
+bool mayBeTemporary(const char *name, size_t length)
+{
+    if (length < size_t(kSuffixLetters) + 2 || name[length - kSuffixLetters - 1] != '.')
+        return false;
+    for (size_t i = length - kSuffixLetters; i < length; ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
+    }
+    return true;
+}
+
+// Calls `visit` with the name of every item in `folder` that may be a
+// temporary. The note folder holds a file per note: its names are read
+// unsorted, straight from the folder, and only those shaped like a
+// temporary are decoded and looked at further.
+template <class Visit>
+void forEachPossibleTemporary(const QString &folder, Visit visit)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (mayBeTemporary(entry->d_name, std::strlen(entry->d_name)))
+            visit(QFile::decodeName(entry->d_name));
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
 int removeStaleTemporaryFiles()
 {
-    // The note folder holds a file per note: its names are read unsorted and
-    // only those shaped like a temporary are looked at further, so start-up
-    // does not sort and examine every note's file.
-    const QDir::Filters filter = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
     int removed = 0;
     if (const QString folder = noteFolder(); !folder.isEmpty()) {
-        for (QDirIterator it(folder, filter); it.hasNext();) {
-            it.next();
-            const QString name = it.fileName();
+        forEachPossibleTemporary(folder, [&](const QString &name) {
             const QStringView target = targetOfTemporary(name);
             if (!target.isEmpty() && isNoteFolderTarget(target) && removeIfPlainFile(folder + QLatin1Char('/') + name))
                 ++removed;
-        }
+        });
     }
     if (const QString folder = platform::preferencesFolder(); !folder.isEmpty()) {
-        for (QDirIterator it(folder, filter); it.hasNext();) {
-            it.next();
-            const QString name = it.fileName();
+        forEachPossibleTemporary(folder, [&](const QString &name) {
             if ((isSaveTemporaryOf(name, kSettingsFileName) || isSaveTemporaryOf(name, kNoteIndexFileName))
                 && removeIfPlainFile(folder + QLatin1Char('/') + name))
                 ++removed;
-        }
+        });
     }
     return removed;
 }

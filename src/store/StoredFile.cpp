@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,45 +31,63 @@ void setStoredFileSizeLimitForTesting(qint64 bytes)
     g_sizeLimitForTesting.store(bytes);
 }
 
-StoredFileRead readStoredFile(const QString &path)
+namespace {
+
+// Opens the file at `path` for reading when it is a regular file within the
+// size limit; -1 otherwise, with `status` telling why. `size` receives its
+// size when opened.
+int openStoredFile(const QString &path, StoredFileStatus *status, qint64 *size)
 {
-    StoredFileRead result;
     const QByteArray native = QFile::encodeName(path);
     struct stat st;
     if (::stat(native.constData(), &st) != 0) {
-        result.status = errno == ENOENT || errno == ENOTDIR ? StoredFileStatus::Missing : StoredFileStatus::Failed;
-        return result;
+        *status = errno == ENOENT || errno == ENOTDIR ? StoredFileStatus::Missing : StoredFileStatus::Failed;
+        return -1;
     }
     if (!S_ISREG(st.st_mode)) {
-        result.status = StoredFileStatus::NotRegular;
-        return result;
+        *status = StoredFileStatus::NotRegular;
+        return -1;
     }
     const qint64 limit = storedFileSizeLimit();
     if (st.st_size > limit) {
-        result.status = StoredFileStatus::TooLarge;
-        return result;
+        *status = StoredFileStatus::TooLarge;
+        return -1;
     }
     // Non-blocking, so that a FIFO put in the file's place after the check
     // cannot make open() wait for a writer; the descriptor is checked again.
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        result.status = StoredFileStatus::Failed;
-        return result;
+        *status = StoredFileStatus::Failed;
+        return -1;
     }
     struct stat opened;
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ::close(fd);
-        result.status = StoredFileStatus::NotRegular;
-        return result;
+        *status = StoredFileStatus::NotRegular;
+        return -1;
     }
     if (opened.st_size > limit) {
         ::close(fd);
-        result.status = StoredFileStatus::TooLarge;
-        return result;
+        *status = StoredFileStatus::TooLarge;
+        return -1;
     }
+    *size = opened.st_size;
+    return fd;
+}
+
+} // namespace
+
+StoredFileRead readStoredFile(const QString &path)
+{
+    StoredFileRead result;
+    qint64 size = 0;
+    const int fd = openStoredFile(path, &result.status, &size);
+    if (fd < 0)
+        return result;
+    const qint64 limit = storedFileSizeLimit();
     // Read to the end, whatever the size said: the file may have grown since,
     // but never past the limit.
-    QByteArray bytes(qsizetype(opened.st_size), Qt::Uninitialized);
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
     qint64 have = 0;
     char more[4096];
     for (;;) {
@@ -101,6 +120,39 @@ StoredFileRead readStoredFile(const QString &path)
     result.status = StoredFileStatus::Read;
     result.bytes = std::move(bytes);
     return result;
+}
+
+MappedStoredFile::MappedStoredFile(const QString &path)
+{
+    qint64 size = 0;
+    const int fd = openStoredFile(path, &m_status, &size);
+    if (fd < 0)
+        return;
+    void *map = size > 0 ? ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    if (map == MAP_FAILED) {
+        // Empty, or on a file system that maps nothing: read it.
+        StoredFileRead file = readStoredFile(path);
+        m_status = file.status;
+        m_read = std::move(file.bytes);
+        return;
+    }
+    m_map = map;
+    m_length = size_t(size);
+    m_status = StoredFileStatus::Read;
+}
+
+MappedStoredFile::~MappedStoredFile()
+{
+    if (m_map)
+        ::munmap(m_map, m_length);
+}
+
+QByteArrayView MappedStoredFile::bytes() const
+{
+    if (m_map)
+        return QByteArrayView(static_cast<const char *>(m_map), qsizetype(m_length));
+    return m_read;
 }
 
 bool keepDamagedFile(const QString &path)

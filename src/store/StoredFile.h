@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace store {
@@ -36,6 +37,28 @@ struct StoredFileRead
 // Reads the file at `path` when it is a regular file within the size limit.
 // Never blocks on a FIFO or reads from a device.
 StoredFileRead readStoredFile(const QString &path);
+
+// A stored file's bytes mapped into memory, read-only, while the object
+// lives: for reading a large file once without copying it. The same checks
+// as readStoredFile; a file that cannot be mapped is read instead.
+class MappedStoredFile
+{
+public:
+    explicit MappedStoredFile(const QString &path);
+    ~MappedStoredFile();
+    MappedStoredFile(const MappedStoredFile &) = delete;
+    MappedStoredFile &operator=(const MappedStoredFile &) = delete;
+
+    StoredFileStatus status() const { return m_status; }
+    bool ok() const { return m_status == StoredFileStatus::Read; }
+    QByteArrayView bytes() const;
+
+private:
+    StoredFileStatus m_status = StoredFileStatus::Missing;
+    void *m_map = nullptr;
+    size_t m_length = 0;
+    QByteArray m_read;
+};
 
 // Keeps what lies at `path` as path + ".damaged" (replacing an older copy)
 // before the program writes over it: a regular file within the size limit is

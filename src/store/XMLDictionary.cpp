@@ -8,11 +8,16 @@
 #include <QLocale>
 #include <QXmlStreamReader>
 
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace store::XMLDictionary {
 
@@ -573,6 +578,40 @@ QByteArrayView withoutStrayLastCharacter(QByteArrayView text)
     return text.first(cut);
 }
 
+// What a sink of the fast reader answers when a container opens.
+enum class Step { Go, TooDeep, GiveUp };
+
+// Element text as the readers give it: null for an empty element.
+QString contentsOf(QByteArrayView utf8, bool empty)
+{
+    return empty ? QString() : QString::fromUtf8(utf8);
+}
+
+// Feeds the fast reader's elements to the builder of the dictionary.
+struct DictSink
+{
+    Builder builder;
+
+    Step open(bool dict) { return builder.open(dict) ? Step::Go : Step::TooDeep; }
+    bool close() { return builder.close(); }
+    bool key(QByteArrayView utf8, bool empty)
+    {
+        if (builder.keyPending())
+            builder.leaf(false, PlistValue());
+        else
+            builder.setPendingKey(contentsOf(utf8, empty));
+        return true;
+    }
+    bool leaf(Element kind, QByteArrayView utf8, bool empty)
+    {
+        if (kind == Element::True || kind == Element::False)
+            builder.leaf(true, kind == Element::True);
+        else
+            builder.leaf(true, leafValue(kind, contentsOf(utf8, empty)));
+        return true;
+    }
+};
+
 // The fast reader: a byte-level pass over the plain, well-formed subset that
 // we, plistlib and libplist write (UTF-8, lower-case names of the usual
 // kinds, no comments, CDATA, DTD subset or nested markup in values). It feeds
@@ -587,8 +626,22 @@ public:
 
     Result read(PlistDict &d)
     {
+        DictSink sink{Builder(PlistDict(d))};
+        const Result result = scan(sink);
+        if (result == Result::Loaded)
+            d = sink.builder.take();
+        return result;
+    }
+
+    // The whole text through `sink`, which hears of every element inside
+    // the top-level dictionary as it comes.
+    template <class Sink>
+    Result scan(Sink &sink)
+    {
+        // Every byte is either matched as markup here, lies in this prolog
+        // (checked below) or is text (checked by text()).
         const char *begin = m_p;
-        if (!plainCharacters(QByteArrayView(begin, m_end - begin)) || !prolog())
+        if (!prolog())
             return Result::Unsure;
         if (!literal("<plist"))
             return Result::Unsure;
@@ -609,11 +662,12 @@ public:
         space();
         if (!literal("<dict"))
             return Result::Unsure;
+        if (!plainCharacters(QByteArrayView(begin, m_p - begin)))
+            return Result::Unsure;
         space();
-        Builder builder{PlistDict(d)};
         if (literal("/>")) {
             // An empty top-level dictionary.
-        } else if (!literal(">") || !entries(builder)) {
+        } else if (!literal(">") || !entries(sink)) {
             return m_tooDeep ? Result::Failed : Result::Unsure;
         }
         space();
@@ -627,17 +681,15 @@ public:
             return Result::Unsure;
         if (hasVersion && platform::Val(QString::fromUtf8(version)) > platform::Val(QStringLiteral("1.0")))
             return Result::Failed;
-        d = builder.take();
         return Result::Loaded;
     }
 
 private:
-    // Valid UTF-8 holding only characters XML 1.0 allows.
-    static bool plainCharacters(QByteArrayView text)
+    // Whether the bytes from `i` to `end` hold only characters XML 1.0
+    // allows, looking past `end` for a sequence that starts before it.
+    static bool allowedBytes(const uchar *b, qsizetype i, qsizetype end, qsizetype n)
     {
-        const auto *b = reinterpret_cast<const uchar *>(text.data());
-        const qsizetype n = text.size();
-        for (qsizetype i = 0; i < n; ++i) {
+        for (; i < end; ++i) {
             const uchar c = b[i];
             if (c < 0x20) {
                 if (c != '\t' && c != '\n' && c != '\r')
@@ -646,7 +698,45 @@ private:
                 return false; // U+FFFE, U+FFFF
             }
         }
-        return text.isValidUtf8();
+        return true;
+    }
+
+    // Valid UTF-8 holding only characters XML 1.0 allows.
+    static bool plainCharacters(QByteArrayView text)
+    {
+        const auto *b = reinterpret_cast<const uchar *>(text.data());
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time; only a block holding a control character
+        // other than tab and line ends, or a lead byte 0xEF, is looked at
+        // byte by byte.
+        const __m128i controlMax = _mm_set1_epi8(0x1F);
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        const __m128i carriageReturn = _mm_set1_epi8('\r');
+        const __m128i lead = _mm_set1_epi8(char(0xEF));
+        // Where the first byte above 0x7F is: UTF-8 is only checked from there.
+        qsizetype firstHigh = -1;
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+            if (firstHigh < 0 && _mm_movemask_epi8(v) != 0)
+                firstHigh = i;
+            const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, controlMax), v);
+            const __m128i spacing = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed)),
+                                                 _mm_cmpeq_epi8(v, carriageReturn));
+            const __m128i suspect = _mm_or_si128(_mm_andnot_si128(spacing, control), _mm_cmpeq_epi8(v, lead));
+            if (_mm_movemask_epi8(suspect) != 0 && !allowedBytes(b, i, i + 16, n))
+                return false;
+        }
+        if (!allowedBytes(b, i, n, n))
+            return false;
+        if (firstHigh < 0)
+            firstHigh = i; // only the last few bytes may hold one
+        return text.sliced(firstHigh).isValidUtf8();
+#else
+        return allowedBytes(b, i, n, n) && text.isValidUtf8();
+#endif
     }
 
     bool space()
@@ -728,34 +818,56 @@ private:
     }
 
     // The name of a start or end tag: one of the kinds written in lower case.
+    // The kind of a start or end tag's name, written in lower case; Other
+    // for any name the fast reader leaves to the general one.
+    static Element kindOf(const char *n, qsizetype size)
+    {
+        auto is = [n](const char *s, qsizetype length) { return std::memcmp(n, s, size_t(length)) == 0; };
+        switch (size) {
+        case 3:
+            return is("key", 3) ? Element::Key : Element::Other;
+        case 4:
+            if (is("dict", 4))
+                return Element::Dict;
+            if (is("real", 4))
+                return Element::Real;
+            if (is("date", 4))
+                return Element::Date;
+            if (is("data", 4))
+                return Element::Data;
+            if (is("true", 4))
+                return Element::True;
+            return Element::Other;
+        case 5:
+            if (is("array", 5))
+                return Element::Array;
+            return is("false", 5) ? Element::False : Element::Other;
+        case 6:
+            return is("string", 6) ? Element::String : Element::Other;
+        case 7:
+            return is("integer", 7) ? Element::Integer : Element::Other;
+        default:
+            return Element::Other;
+        }
+    }
+
+    // The name of a start or end tag: one of the kinds written in lower case.
     bool name(Element *kind)
     {
         const char *start = m_p;
         while (m_p < m_end && *m_p >= 'a' && *m_p <= 'z')
             ++m_p;
-        const QByteArrayView n(start, m_p - start);
         if (m_p >= m_end || !(*m_p == '>' || *m_p == '/' || *m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
             return false;
-        static constexpr struct
-        {
-            std::string_view name;
-            Element kind;
-        } names[] = {{"key", Element::Key},         {"dict", Element::Dict},   {"array", Element::Array},
-                     {"string", Element::String},   {"integer", Element::Integer}, {"real", Element::Real},
-                     {"date", Element::Date},       {"data", Element::Data},   {"true", Element::True},
-                     {"false", Element::False}};
-        const std::string_view candidate(n.data(), size_t(n.size()));
-        for (const auto &entry : names) {
-            if (candidate == entry.name) {
-                *kind = entry.kind;
-                return true;
-            }
-        }
-        return false;
+        *kind = kindOf(start, m_p - start);
+        return *kind != Element::Other;
     }
 
     bool endTag(Element kind)
     {
+        // The end tags of keys and strings as every writer puts them.
+        if ((kind == Element::Key && literal("</key>")) || (kind == Element::String && literal("</string>")))
+            return true;
         Element closing;
         if (!literal("</") || !name(&closing) || closing != kind)
             return false;
@@ -763,30 +875,72 @@ private:
         return literal(">");
     }
 
-    // Text up to the end tag of `kind`, entities and line ends resolved.
-    bool text(Element kind, QByteArrayView *raw, QString *decoded)
+    // Text up to the end tag of `kind`, entities and line ends resolved:
+    // `decoded` is the text itself when it needs no decoding, else the
+    // scratch buffer.
+    bool text(Element kind, QByteArrayView *decoded)
     {
-        const char *lt = static_cast<const char *>(std::memchr(m_p, '<', size_t(m_end - m_p)));
-        if (!lt)
-            return false;
-        *raw = QByteArrayView(m_p, lt - m_p);
-        m_p = lt;
-        if (!endTag(kind))
-            return false;
-        bool plain = true;
-        for (char c : *raw) {
-            if (c == '&' || c == '\r' || c == ']') {
-                plain = false;
+        // The text's end, the first character that needs decoding, and
+        // whether it may hold a byte other than printable ASCII, tab and line
+        // ends (then its characters are checked).
+        const char *special = nullptr;
+        bool unusual = false;
+        const char *lt = m_p;
+#if defined(__SSE2__)
+        const __m128i open = _mm_set1_epi8('<');
+        const __m128i amp = _mm_set1_epi8('&');
+        const __m128i carriageReturn = _mm_set1_epi8('\r');
+        const __m128i bracket = _mm_set1_epi8(']');
+        const __m128i controlMax = _mm_set1_epi8(0x1F);
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        for (; m_end - lt >= 16; lt += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lt));
+            const __m128i isReturn = _mm_cmpeq_epi8(v, carriageReturn);
+            // A block with any such byte, even after the text's end, is
+            // checked: bytes past the end belong to markup or to later text.
+            const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, controlMax), v);
+            const __m128i spacing =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed)), isReturn);
+            if (_mm_movemask_epi8(_mm_or_si128(v, _mm_andnot_si128(spacing, control))) != 0)
+                unusual = true;
+            const uint ends = uint(_mm_movemask_epi8(_mm_cmpeq_epi8(v, open)));
+            uint specials = uint(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, amp), isReturn), _mm_cmpeq_epi8(v, bracket))));
+            if (ends != 0)
+                specials &= (ends & (0u - ends)) - 1; // those before the first "<"
+            if (!special && specials != 0)
+                special = lt + std::countr_zero(specials);
+            if (ends != 0) {
+                lt += std::countr_zero(ends);
                 break;
             }
         }
-        if (plain) {
-            *decoded = QString::fromUtf8(*raw);
+#endif
+        for (; lt < m_end && *lt != '<'; ++lt) {
+            const uchar c = uchar(*lt);
+            if (!special && (c == '&' || c == '\r' || c == ']'))
+                special = lt;
+            if (c >= 0x80 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r'))
+                unusual = true;
+        }
+        if (lt == m_end)
+            return false;
+        const QByteArrayView raw(m_p, lt - m_p);
+        if (unusual && !plainCharacters(raw))
+            return false;
+        m_p = lt;
+        if (!endTag(kind))
+            return false;
+        if (!special) {
+            *decoded = raw;
             return true;
         }
+        const char *q = raw.data();
+        const char *e = q + raw.size();
         m_scratch.clear();
-        const char *q = raw->data();
-        const char *e = q + raw->size();
+        m_scratch.append(q, special - q);
+        q = special;
         while (q < e) {
             const char c = *q;
             if (c == '\r') {
@@ -804,7 +958,7 @@ private:
                 ++q;
             }
         }
-        *decoded = QString::fromUtf8(m_scratch);
+        *decoded = m_scratch;
         return true;
     }
 
@@ -842,7 +996,8 @@ private:
     }
 
     // The children of an open dict or array, through its end tag.
-    bool entries(Builder &builder)
+    template <class Sink>
+    bool entries(Sink &sink)
     {
         std::vector<Element> open{Element::Dict};
         while (true) {
@@ -853,7 +1008,7 @@ private:
                 if (!endTag(open.back()))
                     return false;
                 open.pop_back();
-                if (builder.close())
+                if (sink.close())
                     return open.empty();
                 continue;
             }
@@ -868,12 +1023,13 @@ private:
             switch (kind) {
             case Element::Dict:
             case Element::Array:
-                if (!builder.open(kind == Element::Dict)) {
-                    m_tooDeep = true;
-                    return false;
+                switch (sink.open(kind == Element::Dict)) {
+                case Step::Go: break;
+                case Step::TooDeep: m_tooDeep = true; return false;
+                case Step::GiveUp: return false;
                 }
                 if (empty)
-                    builder.close();
+                    sink.close();
                 else
                     open.push_back(kind);
                 break;
@@ -881,21 +1037,15 @@ private:
             case Element::False:
                 if (!empty && !endTag(kind))
                     return false;
-                builder.leaf(true, kind == Element::True);
+                if (!sink.leaf(kind, QByteArrayView(), true))
+                    return false;
                 break;
             default: {
-                QByteArrayView raw;
-                QString contents;
-                if (!empty && !text(kind, &raw, &contents))
+                QByteArrayView contents;
+                if (!empty && !text(kind, &contents))
                     return false;
-                if (kind == Element::Key) {
-                    if (builder.keyPending())
-                        builder.leaf(false, PlistValue());
-                    else
-                        builder.setPendingKey(std::move(contents));
-                } else {
-                    builder.leaf(true, leafValue(kind, contents));
-                }
+                if (!(kind == Element::Key ? sink.key(contents, empty) : sink.leaf(kind, contents, empty)))
+                    return false;
                 break;
             }
             }
@@ -906,6 +1056,32 @@ private:
     const char *m_end;
     QByteArray m_scratch;
     bool m_tooDeep = false;
+};
+
+// Feeds the fast reader's elements to a reader of flat entries; gives up at
+// any container inside the top-level dictionary.
+struct FlatSink
+{
+    FlatEntries &entries;
+
+    static Step open(bool) { return Step::GiveUp; }
+    static bool close() { return true; }
+    bool key(QByteArrayView utf8, bool empty) { return entries.key(empty ? QByteArrayView() : utf8); }
+    bool leaf(Element kind, QByteArrayView utf8, bool empty)
+    {
+        FlatEntries::Kind k = FlatEntries::Kind::String;
+        switch (kind) {
+        case Element::String: k = FlatEntries::Kind::String; break;
+        case Element::Integer: k = FlatEntries::Kind::Integer; break;
+        case Element::Real: k = FlatEntries::Kind::Real; break;
+        case Element::Date: k = FlatEntries::Kind::Date; break;
+        case Element::Data: k = FlatEntries::Kind::Data; break;
+        case Element::True: k = FlatEntries::Kind::True; break;
+        case Element::False: k = FlatEntries::Kind::False; break;
+        default: return false;
+        }
+        return entries.value(k, empty ? QByteArrayView() : utf8);
+    }
 };
 
 bool loadGeneral(PlistDict &d, QByteArrayView t);
@@ -921,6 +1097,17 @@ bool LoadXMLText(PlistDict &d, QByteArrayView text)
     case FastReader::Result::Unsure: break;
     }
     return loadGeneral(d, t);
+}
+
+bool ScanFlatEntries(QByteArrayView text, FlatEntries &entries)
+{
+    FlatSink sink{entries};
+    return FastReader(withoutStrayLastCharacter(text)).scan(sink) == FastReader::Result::Loaded;
+}
+
+qint64 parseIntegerText(const QString &text)
+{
+    return parseInteger(text);
 }
 
 bool LoadXMLTextGeneral(PlistDict &d, QByteArrayView text)

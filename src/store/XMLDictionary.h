@@ -41,6 +41,31 @@ bool LoadXMLText(PlistDict &d, QByteArrayView text);
 // plain subset; for tests and the fuzzer, which check that both agree.
 bool LoadXMLTextGeneral(PlistDict &d, QByteArrayView text);
 
+// The entries of a flat property list as they come, for a reader that wants
+// a few keys out of a large file without building its dictionary. Texts are
+// UTF-8 with entities and line ends resolved; an empty element gives a null
+// view. Each call answers false to give up.
+class FlatEntries
+{
+public:
+    enum class Kind { String, Integer, Real, Date, Data, True, False };
+    virtual ~FlatEntries() = default;
+    virtual bool key(QByteArrayView utf8) = 0;
+    virtual bool value(Kind kind, QByteArrayView utf8) = 0;
+};
+
+// Passes the entries of `text` to `entries` in file order. True when the
+// text is a plain, well-formed property list whose dictionary holds no
+// containers and `entries` took every entry: LoadXMLText then loads exactly
+// those entries, as a dictionary stores them (a repeated key's last value
+// wins; a key followed by a key is dropped with it, and so is a value
+// without a key). False tells nothing of
+// whether the text loads; the caller then uses LoadXMLText.
+bool ScanFlatEntries(QByteArrayView text, FlatEntries &entries);
+
+// The number an integer element's text stands for, as LoadXMLText reads it.
+qint64 parseIntegerText(const QString &text);
+
 // Reads the file at `path` as above; false when it cannot be read, is no
 // regular file or is larger than any settings file or note index could be.
 bool LoadXML(PlistDict &d, const QString &path);

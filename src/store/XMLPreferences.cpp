@@ -44,7 +44,7 @@ QString XMLPreferences::messageWrongType(const QString &key)
            + QStringLiteral("Key: ") + key;
 }
 
-void XMLPreferences::show(const QString &text)
+void XMLPreferences::show(const QString &text) const
 {
     if (m_messages)
         m_messages(text);
@@ -53,26 +53,61 @@ void XMLPreferences::show(const QString &text)
 const PlistDict &XMLPreferences::values() const
 {
     static const PlistDict empty;
+    loadPending();
     return m_prefs ? *m_prefs : empty;
 }
 
-void XMLPreferences::InitPrefFile(const QString &name)
+bool XMLPreferences::bindTo(const QString &name)
 {
     if (name.isEmpty())
-        return;
+        return false;
     const QString folder = platform::preferencesFolder();
     // Only a plain file name names an item of the Preferences folder.
     if (folder.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".")
         || name == QLatin1String("..")) {
         show(messageLookupFailed(name));
-        return;
+        return false;
     }
     m_prefFile = folder + QLatin1Char('/') + name;
     m_prefs.emplace();
+    m_loadPending = false;
     m_loadFailed = false;
+    return true;
+}
+
+void XMLPreferences::InitPrefFile(const QString &name)
+{
+    if (!bindTo(name))
+        return;
     if (QFileInfo::exists(m_prefFile) && !XMLDictionary::LoadXML(*m_prefs, m_prefFile)) {
         m_loadFailed = true;
         show(messageLoadFailed(name));
+    }
+}
+
+void XMLPreferences::InitPrefFileReading(const QString &name, const std::function<bool(QByteArrayView)> &read)
+{
+    if (!bindTo(name) || !QFileInfo::exists(m_prefFile))
+        return;
+    const MappedStoredFile file(m_prefFile);
+    if (file.ok() && read(file.bytes())) {
+        m_loadPending = true;
+        return;
+    }
+    if (!file.ok() || !XMLDictionary::LoadXMLText(*m_prefs, file.bytes())) {
+        m_loadFailed = true;
+        show(messageLoadFailed(name));
+    }
+}
+
+void XMLPreferences::loadPending() const
+{
+    if (!m_loadPending)
+        return;
+    m_loadPending = false;
+    if (QFileInfo::exists(m_prefFile) && !XMLDictionary::LoadXML(*m_prefs, m_prefFile)) {
+        m_loadFailed = true;
+        show(messageLoadFailed(QFileInfo(m_prefFile).fileName()));
     }
 }
 
@@ -80,6 +115,7 @@ bool XMLPreferences::WritePrefFile()
 {
     if (NotInitialized())
         return false;
+    loadPending();
     // Keep what could not be read before the store's values replace it.
     if (m_loadFailed && QFileInfo::exists(m_prefFile)) {
         if (!keepDamagedFile(m_prefFile)) {
@@ -110,6 +146,7 @@ void XMLPreferences::ErrorInitMsg()
 
 bool XMLPreferences::RightType(const QString &key, PlistValue::Kind kind)
 {
+    loadPending();
     const PlistValue *stored = m_prefs ? m_prefs->find(key) : nullptr;
     if (!stored || stored->kind() == kind)
         return true;
@@ -121,6 +158,7 @@ const PlistValue *XMLPreferences::lookup(const QString &key, PlistValue::Kind ki
 {
     if (NotInitialized())
         return nullptr;
+    loadPending();
     const PlistValue *stored = m_prefs->find(key);
     if (!stored)
         return nullptr;

@@ -7,6 +7,8 @@
 
 #include "store/PlistValue.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -24,6 +26,12 @@ public:
     // fresh dictionary loaded from the file when it exists. An empty name
     // changes nothing.
     void InitPrefFile(const QString &name);
+    // Binds the store like InitPrefFile, first offering the file's bytes to
+    // `read`. When it answers true, the file is loaded into the dictionary
+    // only once the store's values are first needed (as InitPrefFile would
+    // load it then), so a reader that took what it wants from the bytes
+    // spares building a large dictionary that is seldom used.
+    void InitPrefFileReading(const QString &name, const std::function<bool(QByteArrayView)> &read);
     // Saves the whole dictionary to the bound file. A file that failed to load
     // when bound (damaged, no regular file, far too large) is first kept aside
     // as "<name>.damaged". False when nothing was saved.
@@ -63,11 +71,16 @@ private:
     // right kind; null otherwise (after the message the case calls for).
     const PlistValue *lookup(const QString &key, PlistValue::Kind kind);
     void set(const QString &key, PlistValue value);
-    void show(const QString &text);
+    void show(const QString &text) const;
 
-    std::optional<PlistDict> m_prefs;
+    // Loads the bound file when InitPrefFileReading left that for later.
+    void loadPending() const;
+    bool bindTo(const QString &name);
+
+    mutable std::optional<PlistDict> m_prefs;
+    mutable bool m_loadPending = false; // see InitPrefFileReading
     QString m_prefFile;
-    bool m_loadFailed = false; // the bound file exists but did not load
+    mutable bool m_loadFailed = false; // the bound file exists but did not load
     MessageSink m_messages;
 };
 

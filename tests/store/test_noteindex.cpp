@@ -288,3 +288,167 @@ TEST_F(NoteIndex, UnusableNoteNumbersGetFreshOnesAndEachRowKeepsItsOwnFile)
     EXPECT_FALSE(again.numbersRepaired);
     EXPECT_EQ(again.rows, load.rows);
 }
+
+namespace {
+
+// A note index text as our writer lays it out, around `entries`.
+QByteArray indexText(const QByteArray &entries)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + XMLDictionary::kDocType
+           + "\n<plist version=\"1.0\">\n<dict>" + entries + "\n</dict>\n</plist>\n";
+}
+
+QByteArray entry(const char *key, const QByteArray &value)
+{
+    return QByteArray("\n\t<key>") + key + "</key>\n\t" + value;
+}
+
+QByteArray str(const QByteArray &text)
+{
+    return "<string>" + text + "</string>";
+}
+
+QByteArray count(int n)
+{
+    return entry("NumberOfNotes", "<integer>" + QByteArray::number(n) + "</integer>");
+}
+
+// One whole note, numbered n.
+QByteArray note(int n, const QByteArray &name)
+{
+    const QByteArray k = QByteArray::number(n);
+    return entry("NoteName" + k, str(name)) + entry("NoteFileName" + k, str(k)) + entry("NoteLabel" + k, str("2"))
+           + entry("NoteSelStart" + k, str("5")) + entry("NoteDateCreated" + k, str("Monday, January 1, 2024"))
+           + entry("NoteTimer" + k, str("No Time"));
+}
+
+struct IndexTextCase
+{
+    const char *what;
+    QByteArray text;
+    bool onePass; // whether the one-pass reader answers by itself
+    int typeMessages = 0; // keys read that hold another type
+};
+
+std::vector<IndexTextCase> indexTextCases()
+{
+    const QByteArray two = count(2) + note(1, "First") + note(2, "Second");
+    QByteArray large = count(300);
+    for (int n = 1; n <= 300; ++n)
+        large += note(n, "Note " + QByteArray::number(n));
+    return {
+        {"as written", indexText(two), true},
+        {"many notes", indexText(large), true},
+        {"entities and references", indexText(count(1) + entry("NoteName1", str("A &amp; B &lt;&#x263A;&gt; &#65;&quot;"))), true},
+        {"a key spelled with a reference", indexText(count(1) + entry("Note&#78;ame1", str("x"))), true},
+        {"line ends in a value", indexText(count(1) + entry("NoteName1", str("a\r\nb\rc&#13;d"))), true},
+        {"non-ASCII", indexText(count(1) + entry("NoteName1", str("Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac \xf0\x9f\x98\x80"))), true},
+        {"missing keys", indexText(count(3) + entry("NoteFileName2", str("8")) + note(3, "Third")), true},
+        {"empty values", indexText(count(1) + entry("NoteName1", "<string/>") + entry("NoteLabel1", str(""))), true},
+        {"a repeated key", indexText(count(1) + note(1, "Old") + entry("NoteName1", str("New"))), true},
+        {"a key after a key", indexText(count(1) + entry("NoteName1", "") + entry("NoteLabel1", str("x"))), true},
+        {"a value without a key", indexText(str("loose") + count(1) + entry("NoteName1", str("n"))), true},
+        {"keys a note is never read by",
+         indexText(count(1) + entry("NoteName01", str("a")) + entry("NoteName0", str("b")) + entry("NoteName", str("c"))
+                   + entry("Notename1", str("d")) + entry("NoteName1 ", str("e")) + entry("NoteName2", str("f"))),
+         true},
+        {"other keys of every type",
+         indexText(count(1) + note(1, "n") + entry("Other", "<true/>") + entry("R", "<real>1.5</real>")
+                   + entry("D", "<date>2020-01-01T00:00:00Z</date>") + entry("B", "<data>AAEC</data>")
+                   + entry("I", "<integer>3</integer>") + entry("F", "<false/>")),
+         true},
+        {"a count of zero", indexText(count(0) + note(1, "n")), true},
+        {"a negative count", indexText(count(-4) + note(1, "n")), true},
+        {"no count", indexText(entry("Other", str("x"))), true},
+        {"a count above the notes but not the keys", indexText(count(4) + note(1, "n")), true},
+        {"a count read leniently", indexText(entry("NumberOfNotes", "<integer>2x</integer>") + note(1, "a") + note(2, "b")), true},
+        {"single quotes and no DOCTYPE",
+         "<?xml version='1.0' encoding='utf-8' standalone='yes'?>\r\n<plist version='1.0'><dict>" + count(1)
+             + note(1, "q") + "</dict></plist>",
+         true},
+        {"a stray last character", indexText(count(1) + note(1, "n")).chopped(1) + '\0', true},
+        // Left to the dictionary.
+        {"a count above the keys", indexText(count(3) + entry("NoteName1", str("n")) + entry("Other", str("o"))), false},
+        {"an absurd count", indexText(count(2000000000) + note(1, "n")), false},
+        {"a note of another type", indexText(count(1) + entry("NoteName1", "<integer>7</integer>")), false, 1},
+        {"an unread note of another type", indexText(count(1) + note(1, "n") + entry("NoteName2", "<true/>")), false},
+        {"a count of another type", indexText(entry("NumberOfNotes", str("1")) + note(1, "n")), false, 1},
+        {"the count after the notes", indexText(note(1, "n") + count(1)), false},
+        {"a repeated count", indexText(count(1) + note(1, "n") + count(1)), false},
+        {"a nested value", indexText(count(1) + note(1, "n") + entry("Other", "<array><string>x</string></array>")), false},
+        {"a comment", indexText(count(1) + "<!-- c -->" + note(1, "n")), false},
+        {"CDATA", indexText(count(1) + entry("NoteName1", "<string><![CDATA[a<b]]></string>")), false},
+        {"a byte-order mark", "\xef\xbb\xbf" + indexText(count(1) + note(1, "n")), false},
+        {"upper-case names", indexText(count(1) + entry("NoteName1", "<STRING>n</STRING>")), false},
+        {"a newer version", indexText(count(1) + note(1, "n")).replace("version=\"1.0\">", "version=\"2.0\">"), false},
+        {"truncated", indexText(two).left(300), false},
+        {"not well-formed", indexText(count(1) + entry("NoteName1", str("a & b"))), false},
+        {"a control character", indexText(count(1) + entry("NoteName1", str("a\x01"))), false},
+        {"broken UTF-8", indexText(count(1) + entry("NoteName1", str("a\xc3"))), false},
+        {"a control character in the prolog",
+         indexText(count(1) + note(1, "n")).replace("version=\"1.0\">", "version=\"1.0\x01\">"), false},
+        {"not a property list", "hello", false},
+        {"empty", "", false},
+    };
+}
+
+} // namespace
+
+TEST(NoteIndexText, OnePassReadingGivesTheRowsOfTheWholeDictionary)
+{
+    const QString day = QStringLiteral("Friday, March 14, 2026");
+    for (const IndexTextCase &c : indexTextCases()) {
+        const std::optional<std::vector<NoteRow>> quick = readNoteIndexText(c.text, day);
+        EXPECT_EQ(quick.has_value(), c.onePass) << c.what;
+        if (!quick)
+            continue;
+        PlistDict d;
+        ASSERT_TRUE(XMLDictionary::LoadXMLTextGeneral(d, c.text)) << c.what;
+        EXPECT_EQ(*quick, noteRowsOf(d, day)) << c.what;
+    }
+    // The cases spelled out.
+    const auto rowsOf = [&](int i) { return *readNoteIndexText(indexTextCases()[size_t(i)].text, day); };
+    EXPECT_EQ(rowsOf(2)[0].name(), QString::fromUtf8("A & B <\xe2\x98\xba> A\""));
+    EXPECT_EQ(rowsOf(3)[0].name(), "x");
+    EXPECT_EQ(rowsOf(4)[0].name(), "a\nb\nc\rd");
+    EXPECT_EQ(rowsOf(6)[0], NoteRow(noteRow(kUntitledNote).date(day)));
+    EXPECT_EQ(rowsOf(6)[1], NoteRow(noteRow(kUntitledNote).number("8").date(day)));
+    EXPECT_EQ(rowsOf(7)[0].name(), "");
+    EXPECT_EQ(rowsOf(8)[0].name(), "New");
+    EXPECT_EQ(rowsOf(9)[0], NoteRow(noteRow(kUntitledNote).date(day)));
+    EXPECT_EQ(rowsOf(16).size(), 4u);
+}
+
+TEST_F(NoteIndex, ReadingTheFileGivesTheRowsAndValuesOfTheWholeDictionary)
+{
+    // Through the store, the one-pass reading or not: the rows of the whole
+    // dictionary, its values there once asked for, a message for each key
+    // read that holds another type, and a damaged file reported.
+    for (const IndexTextCase &c : indexTextCases()) {
+        testenv::writeFile(file(), c.text);
+        messages.clear();
+        const std::vector<NoteRow> rows = readNoteIndexFile(prefs);
+        PlistDict d;
+        if (XMLDictionary::LoadXMLTextGeneral(d, c.text)) {
+            EXPECT_EQ(rows, noteRowsOf(d, today())) << c.what;
+            EXPECT_EQ(prefs.values(), d) << c.what;
+            EXPECT_EQ(messages.size(), c.typeMessages) << c.what;
+        } else {
+            EXPECT_TRUE(rows.empty()) << c.what;
+            EXPECT_EQ(messages, QStringList{XMLPreferences::messageLoadFailed(kNoteIndexFileName)}) << c.what;
+        }
+    }
+}
+
+TEST_F(NoteIndex, AfterAOnePassReadingTheStoreStillWritesWhatTheFileHeld)
+{
+    testenv::writeFile(file(), indexText(count(1) + note(1, "n") + entry("Kept", "<real>2.5</real>")));
+    ASSERT_EQ(readNoteIndexFile(prefs).size(), 1u);
+    prefs.SetPrefString("NoteName1", "renamed");
+    ASSERT_TRUE(prefs.WritePrefFile());
+    const PlistDict d = onDisk();
+    EXPECT_EQ(d.value("NoteName1"), PlistValue("renamed"));
+    EXPECT_EQ(d.value("NoteLabel1"), PlistValue("2"));
+    EXPECT_EQ(d.value("Kept"), PlistValue(2.5));
+    EXPECT_TRUE(messages.isEmpty());
+}
