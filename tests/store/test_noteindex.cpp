@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -287,6 +289,42 @@ TEST_F(NoteIndex, UnusableNoteNumbersGetFreshOnesAndEachRowKeepsItsOwnFile)
     const NoteListLoad again = loadNoteList(prefs);
     EXPECT_FALSE(again.numbersRepaired);
     EXPECT_EQ(again.rows, load.rows);
+}
+
+// Which rows get fresh numbers, wherever in the list a repeat or an
+// unusable number lies: before, inside or after an ascending run.
+TEST_F(NoteIndex, RepeatedNumbersAreFoundInAnyOrder)
+{
+    const struct
+    {
+        std::vector<const char *> numbers;
+        std::vector<size_t> repaired;
+    } cases[] = {
+        {{"1", "2", "3", "40"}, {}},
+        {{"1", "2", "3", "2"}, {3}},
+        {{"1", "2", "3", "3"}, {3}},
+        {{"3", "1", "2", "3"}, {3}},
+        {{"5", "4", "6", "5", "6"}, {3, 4}},
+        {{"1", "x", "2", "1"}, {1, 3}},
+        {{"1", "2", "", "3"}, {2}},
+        {{"2", "1"}, {}},
+        {{}, {}},
+    };
+    for (const auto &c : cases) {
+        std::vector<NoteRow> rows;
+        for (const char *n : c.numbers)
+            rows.push_back(noteRow("n").number(QString::fromLatin1(n)).date(kDay));
+        std::vector<NoteRow> repaired = rows;
+        EXPECT_EQ(repairNoteNumbers(repaired), !c.repaired.empty());
+        QSet<QString> seen;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const bool fresh = std::find(c.repaired.begin(), c.repaired.end(), i) != c.repaired.end();
+            EXPECT_EQ(repaired[i].noteNumber() != rows[i].noteNumber(), fresh) << i;
+            EXPECT_TRUE(isUsableNoteNumber(repaired[i].noteNumber()));
+            EXPECT_FALSE(seen.contains(repaired[i].noteNumber())) << i;
+            seen.insert(repaired[i].noteNumber());
+        }
+    }
 }
 
 namespace {
