@@ -76,6 +76,45 @@ TEST(NoteRowTest, AccessorsNameTheColumns)
     EXPECT_EQ(r.cell[9], "9");
 }
 
+// Every one of the ten cells holds its own text, the three kept apart
+// included: copies are whole and independent, and a row whose cells 6-8 were
+// never written equals one where they were written empty.
+TEST(NoteRowTest, EveryCellIsItsOwnAndCopiesAreWhole)
+{
+    NoteRow all;
+    for (size_t c = 0; c < all.cell.size(); ++c)
+        all.cell[c] = QStringLiteral("cell %1").arg(c);
+    const NoteRow &constAll = all;
+    for (size_t c = 0; c < all.cell.size(); ++c)
+        EXPECT_EQ(constAll.cell[c], QStringLiteral("cell %1").arg(c)) << c;
+
+    const NoteRow fresh;
+    for (size_t c = 0; c < fresh.cell.size(); ++c)
+        EXPECT_TRUE(fresh.cell[c].isEmpty()) << c;
+    for (size_t c : {6, 7, 8}) {
+        NoteRow touched;
+        touched.cell[c] = QString();
+        EXPECT_EQ(touched, fresh) << c;
+        touched.cell[c] = "x";
+        EXPECT_FALSE(touched == fresh) << c;
+        EXPECT_FALSE(fresh == touched) << c;
+    }
+
+    NoteRow copy = all;
+    EXPECT_EQ(copy, all);
+    copy.cell[7] = "changed";
+    EXPECT_EQ(all.cell[7], "cell 7");
+    EXPECT_FALSE(copy == all);
+    NoteRow assigned;
+    assigned = copy;
+    EXPECT_EQ(assigned, copy);
+    assigned = fresh;
+    EXPECT_EQ(assigned, fresh);
+    NoteRow moved = std::move(copy);
+    EXPECT_EQ(moved.cell[7], "changed");
+    EXPECT_EQ(moved.cell[9], "cell 9");
+}
+
 TEST_F(NoteIndex, WritesKeysInRowOrderAndReadsThemBack)
 {
     const std::vector<NoteRow> rows = {
