@@ -361,17 +361,21 @@ quint32 usableNoteNumber(const QString &number)
 class NumberSet
 {
 public:
+    // The table is made at the first insertion, for `expected` numbers.
     explicit NumberSet(size_t expected)
+        : m_expected(expected)
     {
-        size_t size = 16;
-        while (size < expected * 2)
-            size *= 2;
-        m_slots.assign(size, 0);
     }
 
     // False when the number was there already.
     bool insert(quint32 number)
     {
+        if (m_slots.empty()) {
+            size_t size = 16;
+            while (size < m_expected * 2)
+                size *= 2;
+            m_slots.assign(size, 0);
+        }
         if (m_count * 2 >= m_slots.size())
             grow();
         const size_t mask = m_slots.size() - 1;
@@ -409,6 +413,7 @@ private:
                 insert(n);
     }
 
+    size_t m_expected;
     std::vector<quint32> m_slots;
     size_t m_count = 0;
 };
