@@ -7,6 +7,7 @@
 #include "mainwindow/NoteIndexWriter.h"
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/OpenNote.h"
+#include "mainwindow/StaleTemporariesSweep.h"
 #include "interchange/LegacySettings.h"
 #include "interchange/OlderNotesConversion.h"
 #include "platform/Dates.h"
@@ -15,7 +16,6 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "store/NoteIndexFile.h"
-#include "store/StaleTemporaries.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -26,7 +26,7 @@
 
 void doc::Event_Open()
 {
-    store::removeStaleTemporaryFiles();
+    StaleTemporariesSweep::afterFirstPaint(*this); // upkeep, once the window is up
     m_fonts->listFonts(cFontBox); // the Font menu and the font box
     // The settings: from their built-in defaults (SavedSettings' own) the
     // settings file or else older versions' settings take them.

@@ -361,17 +361,21 @@ quint32 usableNoteNumber(const QString &number)
 class NumberSet
 {
 public:
+    // The table is made at the first insertion, for `expected` numbers.
     explicit NumberSet(size_t expected)
+        : m_expected(expected)
     {
-        size_t size = 16;
-        while (size < expected * 2)
-            size *= 2;
-        m_slots.assign(size, 0);
     }
 
     // False when the number was there already.
     bool insert(quint32 number)
     {
+        if (m_slots.empty()) {
+            size_t size = 16;
+            while (size < m_expected * 2)
+                size *= 2;
+            m_slots.assign(size, 0);
+        }
         if (m_count * 2 >= m_slots.size())
             grow();
         const size_t mask = m_slots.size() - 1;
@@ -409,6 +413,7 @@ private:
                 insert(n);
     }
 
+    size_t m_expected;
     std::vector<quint32> m_slots;
     size_t m_count = 0;
 };
@@ -447,15 +452,38 @@ bool repairNoteNumbers(std::vector<NoteRow> &rows)
     // Usable numbers are plain decimals of at most nine digits, so as
     // integers they are equal exactly when their texts are; a set of
     // integers is much quicker to fill for a long list.
+    // A list in the order its notes were made holds its numbers ascending:
+    // while they ascend none can repeat, and the set is filled only from
+    // where they stop doing so.
     NumberSet heldNumbers(rows.size());
     std::vector<size_t> broken;
+    quint32 ascendingTo = 0; // the last number while all so far ascend
+    bool ascending = true;
     for (size_t i = 0; i < rows.size(); ++i) {
         const quint32 number = usableNoteNumber(rows[i].noteNumber());
-        if (number == 0 || !heldNumbers.insert(number))
+        if (number == 0) {
+            broken.push_back(i);
+            continue;
+        }
+        if (ascending) {
+            if (number > ascendingTo) {
+                ascendingTo = number;
+                continue;
+            }
+            ascending = false;
+            for (size_t before = 0; before < i; ++before)
+                if (const quint32 n = usableNoteNumber(rows[before].noteNumber()))
+                    heldNumbers.insert(n);
+        }
+        if (!heldNumbers.insert(number))
             broken.push_back(i);
     }
     if (broken.empty())
         return false;
+    if (ascending) // the numbers were left out of the set
+        for (const NoteRow &row : rows)
+            if (const quint32 n = usableNoteNumber(row.noteNumber()))
+                heldNumbers.insert(n);
     QSet<QString> held;
     held.reserve(qsizetype(heldNumbers.size() + broken.size()));
     heldNumbers.forEach([&held](quint32 n) { held.insert(QString::number(n)); });

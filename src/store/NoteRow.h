@@ -5,8 +5,76 @@
 
 #include <QString>
 #include <array>
+#include <cstddef>
+#include <memory>
 
 namespace store {
+
+// The ten cells of a note row. Cells 6 to 8 are empty except while older
+// versions' notes are converted, so they are kept apart, made only when one
+// of them is written: a long list then takes about a quarter less memory.
+class NoteCells
+{
+public:
+    NoteCells() = default;
+    NoteCells(const NoteCells &other)
+        : m_cells(other.m_cells)
+        , m_legacy(other.m_legacy ? std::make_unique<Legacy>(*other.m_legacy) : nullptr)
+    {
+    }
+    NoteCells(NoteCells &&) noexcept = default;
+    NoteCells &operator=(const NoteCells &other)
+    {
+        if (this != &other)
+            *this = NoteCells(other);
+        return *this;
+    }
+    NoteCells &operator=(NoteCells &&) noexcept = default;
+
+    static constexpr std::size_t size() { return 10; }
+
+    const QString &operator[](std::size_t column) const
+    {
+        if (column < kLegacyFirst)
+            return m_cells[column];
+        if (column >= kLegacyFirst + kLegacyCount)
+            return m_cells[column - kLegacyCount];
+        return m_legacy ? (*m_legacy)[column - kLegacyFirst] : emptyCell();
+    }
+    QString &operator[](std::size_t column)
+    {
+        if (column < kLegacyFirst)
+            return m_cells[column];
+        if (column >= kLegacyFirst + kLegacyCount)
+            return m_cells[column - kLegacyCount];
+        if (!m_legacy)
+            m_legacy = std::make_unique<Legacy>();
+        return (*m_legacy)[column - kLegacyFirst];
+    }
+
+    friend bool operator==(const NoteCells &a, const NoteCells &b)
+    {
+        if (a.m_cells != b.m_cells)
+            return false;
+        for (std::size_t c = kLegacyFirst; c < kLegacyFirst + kLegacyCount; ++c)
+            if (a[c] != b[c])
+                return false;
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kLegacyFirst = 6;
+    static constexpr std::size_t kLegacyCount = 3;
+    using Legacy = std::array<QString, kLegacyCount>;
+    static const QString &emptyCell()
+    {
+        static const QString empty;
+        return empty;
+    }
+
+    std::array<QString, 10 - kLegacyCount> m_cells; // cells 0-5 and 9
+    std::unique_ptr<Legacy> m_legacy;                // cells 6-8, once one is written
+};
 
 inline const QString kUntitledNote = QStringLiteral("Untitled Note");
 inline const QString kNoTime = QStringLiteral("No Time");
@@ -17,7 +85,7 @@ struct NoteRow
     // The legacy layout used while converting older versions' notes.
     enum LegacyColumn { LegacyName = 1, LegacyRtf = 2, LegacyCategory = 6, LegacyCaret = 7, LegacyNoteNumber = 8 };
 
-    std::array<QString, 10> cell;
+    NoteCells cell;
 
     QString &name() { return cell[Name]; }
     const QString &name() const { return cell[Name]; }

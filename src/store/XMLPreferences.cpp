@@ -11,6 +11,20 @@
 
 namespace store {
 
+namespace {
+
+// Whether the regular file at `path` holds exactly `text`.
+bool fileHolds(const QString &path, const QByteArray &text)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() != text.size())
+        return false;
+    const MappedStoredFile file(path);
+    return file.ok() && file.bytes() == QByteArrayView(text);
+}
+
+} // namespace
+
 XMLPreferences::XMLPreferences(MessageSink messages)
     : m_messages(std::move(messages))
 {
@@ -123,7 +137,10 @@ bool XMLPreferences::WritePrefFile()
             return false;
         }
     }
-    if (!XMLDictionary::SaveXML(*m_prefs, m_prefFile)) {
+    const QByteArray text = XMLDictionary::ExportXMLString(*m_prefs);
+    if (!m_loadFailed && fileHolds(m_prefFile, text))
+        return true; // nothing would change: no rewrite, no flush to disk
+    if (!platform::writeFileAtomically(m_prefFile, text)) {
         show(messageSaveFailed());
         return false;
     }

@@ -34,7 +34,8 @@ public:
     void InitPrefFileReading(const QString &name, const std::function<bool(QByteArrayView)> &read);
     // Saves the whole dictionary to the bound file. A file that failed to load
     // when bound (damaged, no regular file, far too large) is first kept aside
-    // as "<name>.damaged". False when nothing was saved.
+    // as "<name>.damaged". A file that already holds exactly what would be
+    // written is left as it is. False when nothing was saved.
     bool WritePrefFile();
 
     QString GetPrefString(const QString &key, const QString &defaultValue);

@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -690,6 +691,36 @@ TEST_F(NoteLife, TheNoteIndexIsWrittenWhenWhatItStoresChanges)
     EXPECT_FALSE(writes([&] { w->LoadNote(0, false); }));
     w->_SortNotesKeepNotesSortedByName_Action();
     EXPECT_FALSE(writes([&] { w->ListBox1->setListIndex(0); })); // keep-sorted re-sorts on every selection
+}
+
+// Leftovers of interrupted saves are swept once per run, as upkeep after the
+// window's first frame: not while the window is built, and not again later.
+TEST_F(NoteLife, StaleSaveTemporariesAreSweptOnceAfterTheFirstFrame)
+{
+    const QString notes = store::noteFolder();
+    const QStringList leftovers = {notes + "/1.bhjUTZ", notes + "/._7.qwerty",
+                                   prefsPath(store::kSettingsFileName) + ".XyZabc",
+                                   prefsPath(store::kNoteIndexFileName) + ".AAAAAA"};
+    const QStringList others = {notes + "/1.damaged", prefsPath("other.plist.abcdef")};
+    for (const QString &p : leftovers + others)
+        testenv::writeFile(p, "x");
+    auto exists = [](const QStringList &paths) {
+        return std::count_if(paths.cbegin(), paths.cend(), [](const QString &p) { return QFileInfo::exists(p); });
+    };
+
+    auto w = start();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(exists(leftovers), leftovers.size()); // the window is not up yet
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTRY_COMPARE(exists(leftovers), 0);
+    EXPECT_EQ(exists(others), others.size());
+
+    testenv::writeFile(leftovers[0], "x");
+    w->repaint();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QFileInfo::exists(leftovers[0])); // once per run
 }
 
 TEST_F(NoteLife, AFailingNoteIndexWriteIsToldOnceUntilOneSucceeds)

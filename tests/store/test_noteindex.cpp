@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,6 +74,45 @@ TEST(NoteRowTest, AccessorsNameTheColumns)
     EXPECT_EQ(r.cell[4], "4");
     EXPECT_EQ(r.cell[5], "5");
     EXPECT_EQ(r.cell[9], "9");
+}
+
+// Every one of the ten cells holds its own text, the three kept apart
+// included: copies are whole and independent, and a row whose cells 6-8 were
+// never written equals one where they were written empty.
+TEST(NoteRowTest, EveryCellIsItsOwnAndCopiesAreWhole)
+{
+    NoteRow all;
+    for (size_t c = 0; c < all.cell.size(); ++c)
+        all.cell[c] = QStringLiteral("cell %1").arg(c);
+    const NoteRow &constAll = all;
+    for (size_t c = 0; c < all.cell.size(); ++c)
+        EXPECT_EQ(constAll.cell[c], QStringLiteral("cell %1").arg(c)) << c;
+
+    const NoteRow fresh;
+    for (size_t c = 0; c < fresh.cell.size(); ++c)
+        EXPECT_TRUE(fresh.cell[c].isEmpty()) << c;
+    for (size_t c : {6, 7, 8}) {
+        NoteRow touched;
+        touched.cell[c] = QString();
+        EXPECT_EQ(touched, fresh) << c;
+        touched.cell[c] = "x";
+        EXPECT_FALSE(touched == fresh) << c;
+        EXPECT_FALSE(fresh == touched) << c;
+    }
+
+    NoteRow copy = all;
+    EXPECT_EQ(copy, all);
+    copy.cell[7] = "changed";
+    EXPECT_EQ(all.cell[7], "cell 7");
+    EXPECT_FALSE(copy == all);
+    NoteRow assigned;
+    assigned = copy;
+    EXPECT_EQ(assigned, copy);
+    assigned = fresh;
+    EXPECT_EQ(assigned, fresh);
+    NoteRow moved = std::move(copy);
+    EXPECT_EQ(moved.cell[7], "changed");
+    EXPECT_EQ(moved.cell[9], "cell 9");
 }
 
 TEST_F(NoteIndex, WritesKeysInRowOrderAndReadsThemBack)
@@ -287,6 +328,42 @@ TEST_F(NoteIndex, UnusableNoteNumbersGetFreshOnesAndEachRowKeepsItsOwnFile)
     const NoteListLoad again = loadNoteList(prefs);
     EXPECT_FALSE(again.numbersRepaired);
     EXPECT_EQ(again.rows, load.rows);
+}
+
+// Which rows get fresh numbers, wherever in the list a repeat or an
+// unusable number lies: before, inside or after an ascending run.
+TEST_F(NoteIndex, RepeatedNumbersAreFoundInAnyOrder)
+{
+    const struct
+    {
+        std::vector<const char *> numbers;
+        std::vector<size_t> repaired;
+    } cases[] = {
+        {{"1", "2", "3", "40"}, {}},
+        {{"1", "2", "3", "2"}, {3}},
+        {{"1", "2", "3", "3"}, {3}},
+        {{"3", "1", "2", "3"}, {3}},
+        {{"5", "4", "6", "5", "6"}, {3, 4}},
+        {{"1", "x", "2", "1"}, {1, 3}},
+        {{"1", "2", "", "3"}, {2}},
+        {{"2", "1"}, {}},
+        {{}, {}},
+    };
+    for (const auto &c : cases) {
+        std::vector<NoteRow> rows;
+        for (const char *n : c.numbers)
+            rows.push_back(noteRow("n").number(QString::fromLatin1(n)).date(kDay));
+        std::vector<NoteRow> repaired = rows;
+        EXPECT_EQ(repairNoteNumbers(repaired), !c.repaired.empty());
+        QSet<QString> seen;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const bool fresh = std::find(c.repaired.begin(), c.repaired.end(), i) != c.repaired.end();
+            EXPECT_EQ(repaired[i].noteNumber() != rows[i].noteNumber(), fresh) << i;
+            EXPECT_TRUE(isUsableNoteNumber(repaired[i].noteNumber()));
+            EXPECT_FALSE(seen.contains(repaired[i].noteNumber())) << i;
+            seen.insert(repaired[i].noteNumber());
+        }
+    }
 }
 
 namespace {

@@ -169,3 +169,47 @@ TEST_F(Prefs, FilesThatCannotBeReadSafelyAreReportedAndKeptAside)
     }
     EXPECT_EQ(QFileInfo(file() + QStringLiteral(".damaged")).size(), kMaxStoredFileSize + 1);
 }
+
+// A save leaves the file alone (the same file, its time untouched) only when
+// it already holds exactly the bytes the save would write.
+TEST_F(Prefs, SaveRewritesTheFileOnlyWhenItsBytesWouldChange)
+{
+    const PlistDict values{{"a", 1}, {"s", "x"}};
+    const QByteArray ours = XMLDictionary::ExportXMLString(values);
+    QByteArray otherLayout = ours;
+    otherLayout.replace('\t', "  ");
+    struct Case
+    {
+        const char *what;
+        QByteArray before;                  // the file when bound
+        std::function<void()> change;       // between binding and saving
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"our own bytes", ours, [] {}, false},
+        {"our bytes, a value set to what it was", ours, [this] { prefs.SetPrefInteger("a", 1); }, false},
+        {"our bytes, a value changed", ours, [this] { prefs.SetPrefInteger("a", 2); }, true},
+        {"the same values in another layout", otherLayout, [] {}, true},
+        {"the file grew after binding", ours, [&] { testenv::writeFile(file(), ours + "\n"); }, true},
+        {"the file went after binding", ours, [] { QFile::remove(file()); }, true},
+    };
+    const QDateTime longAgo = QDateTime::fromSecsSinceEpoch(1000000000);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testenv::writeFile(file(), c.before);
+        prefs.InitPrefFile(kName);
+        c.change();
+        {
+            QFile f(file());
+            if (f.exists()) {
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
+            }
+        }
+        const QByteArray expected = XMLDictionary::ExportXMLString(prefs.values());
+        ASSERT_TRUE(prefs.WritePrefFile());
+        EXPECT_EQ(testenv::readFile(file()), expected);
+        EXPECT_EQ(QFileInfo(file()).lastModified() != longAgo, c.rewritten);
+        EXPECT_TRUE(messages.isEmpty());
+    }
+}
