@@ -368,26 +368,38 @@ MenuItem *MenuBarModel::child(MenuItem *parent, const QString &name) const
     return nullptr;
 }
 
+MenuItem *MenuBarModel::firstItemNow(const std::function<bool(const MenuItem *)> &match, MenuItem *parent) const
+{
+    // Each item, then the items of its menu: the order of allItemsNow().
+    const auto visit = [&](MenuItem *m) { return match(m) ? m : firstItemNow(match, m); };
+    if (!parent) {
+        for (MenuItem *m : m_topLevel)
+            if (MenuItem *hit = visit(m))
+                return hit;
+        return nullptr;
+    }
+    if (!parent->m_submenu)
+        return nullptr;
+    const QList<QAction *> actions = parent->m_submenu->actions();
+    for (QAction *a : actions)
+        if (MenuItem *m = itemForViewAction(a))
+            if (MenuItem *hit = visit(m))
+                return hit;
+    return nullptr;
+}
+
 MenuItem *MenuBarModel::find(const QString &name) const
 {
     if (deferredNamed(name))
         fillDeferred();
-    const QList<MenuItem *> items = allItemsNow();
-    for (MenuItem *m : items)
-        if (sameName(m->name(), name))
-            return m;
-    return nullptr;
+    return firstItemNow([&](const MenuItem *m) { return sameName(m->name(), name); });
 }
 
 MenuItem *MenuBarModel::find(const QString &name, int index) const
 {
     if (deferredNamed(name))
         fillDeferred();
-    const QList<MenuItem *> items = allItemsNow();
-    for (MenuItem *m : items)
-        if (m->index() == index && sameName(m->name(), name))
-            return m;
-    return nullptr;
+    return firstItemNow([&](const MenuItem *m) { return m->index() == index && sameName(m->name(), name); });
 }
 
 QMenuBar *MenuBarModel::createMenuBar(QWidget *parent) const

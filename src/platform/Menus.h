@@ -166,6 +166,9 @@ private:
     // The same as children() and allItems(), as the items stand now.
     QList<MenuItem *> childrenNow(MenuItem *parent) const;
     QList<MenuItem *> allItemsNow() const;
+    // The first item in allItemsNow()'s order that `match` accepts, found
+    // without listing the items (a look-up by name runs many times a start).
+    MenuItem *firstItemNow(const std::function<bool(const MenuItem *)> &match, MenuItem *parent = nullptr) const;
     bool isItemShortcut(const QKeyCombination &key) const;
     void adopt(MenuItem *item);
     void giveSubmenu(MenuItem *item);

@@ -266,6 +266,30 @@ TEST_F(MenuTest, LookupFindsItemsAnywhereIgnoringCase)
     EXPECT_EQ(Menu()->find(QStringLiteral("SearchInAllNotes"))->parentItem(), HiddenContextualMenu());
 }
 
+// A look-up by name, with or without an index, gives the first such item in
+// menu order, for every item of the bar (names of an array share the item's
+// name; some names stand in more than one menu).
+TEST_F(MenuTest, LookupGivesTheFirstItemInMenuOrder)
+{
+    Menu();
+    platform::sharedMenuBar()->find(QStringLiteral("FontName")); // the Font menu's items are made
+    const QList<MenuItem *> all = Menu()->allItems();
+    ASSERT_GT(all.size(), 100);
+    for (MenuItem *item : all) {
+        SCOPED_TRACE(item->name().toStdString());
+        const auto first = [&](auto &&match) -> MenuItem * {
+            for (MenuItem *m : all)
+                if (m->name().compare(item->name(), Qt::CaseInsensitive) == 0 && match(m))
+                    return m;
+            return nullptr;
+        };
+        EXPECT_EQ(Menu()->find(item->name().toUpper()), first([](MenuItem *) { return true; }));
+        EXPECT_EQ(Menu()->find(item->name().toLower(), item->index()),
+                  first([&](MenuItem *m) { return m->index() == item->index(); }));
+        EXPECT_EQ(Menu()->find(item->name(), item->index() + 1000), nullptr);
+    }
+}
+
 TEST_F(MenuTest, ChoosingRunsTheHandlerBoundToTheNameWithTheIndex)
 {
     Calls category, newNote, favorites, size, other, undo;
