@@ -233,7 +233,9 @@ void DocControls::createStyleBar(doc &w)
         auto *b = new BevelButton(w.m_content);
         b->setObjectName(name);
         b->setText(caption);
-        QFont f(QStringLiteral("Lucidia Grande"), 12);
+        // Designed in the Mac's interface face, which stands here for the
+        // platform's own.
+        QFont f = namedFont(QStringLiteral("System"), 12);
         f.setItalic(caption == QLatin1String("I"));
         f.setUnderline(caption == QLatin1String("U"));
         f.setBold(caption == QLatin1String("B"));
