@@ -127,6 +127,15 @@ const QByteArray &smallNoteBytes()
     return bytes;
 }
 
+// The yardstick: libplist building its dictionary of the same bytes.
+void libplistParse(const QByteArray &bytes)
+{
+    plist_t p = nullptr;
+    plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &p);
+    benchmark::DoNotOptimize(p);
+    plist_free(p);
+}
+
 void parseComparison(benchmark::State &state, const char *name, const QByteArray &bytes)
 {
     compare(
@@ -135,12 +144,7 @@ void parseComparison(benchmark::State &state, const char *name, const QByteArray
             PlistDict d;
             benchmark::DoNotOptimize(XMLDictionary::LoadXMLText(d, bytes));
         },
-        [&] {
-            plist_t p = nullptr;
-            plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &p);
-            benchmark::DoNotOptimize(p);
-            plist_free(p);
-        });
+        [&] { libplistParse(bytes); });
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
@@ -179,12 +183,7 @@ void BM_NoteIndexRowsRead(benchmark::State &state)
     compare(
         state, "note index rows at start-up", "libplist",
         [&] { benchmark::DoNotOptimize(readNoteIndexText(bytes, today)); },
-        [&] {
-            plist_t p = nullptr;
-            plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &p);
-            benchmark::DoNotOptimize(p);
-            plist_free(p);
-        });
+        [&] { libplistParse(bytes); });
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 void BM_NoteIndexWrite(benchmark::State &state) { writeComparison(state, "note index write", noteIndexBytes()); }

@@ -265,6 +265,33 @@ std::optional<std::vector<NoteRow>> readNoteIndexText(QByteArrayView text, const
     return reader.take(today);
 }
 
+namespace {
+
+// The first `count` notes' rows, each cell the value `cellOf(key, default)`
+// gives for its key.
+template <typename CellOf>
+std::vector<NoteRow> rowsByKey(qint64 count, const QString &today, CellOf cellOf)
+{
+    std::vector<NoteRow> rows;
+    if (count <= 0)
+        return rows;
+    rows.reserve(size_t(count));
+    const std::array<QString, 6> defaults = defaultCells(today);
+    QString key;
+    key.reserve(32);
+    for (qint64 n = 1; n <= count; ++n) {
+        NoteRow row;
+        for (int k = 0; k < 6; ++k) {
+            writeKeyInto(key, kNoteKeys[k], n);
+            row.cell[kNoteKeys[k].column] = cellOf(key, defaults[size_t(k)]);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace
+
 std::vector<NoteRow> noteRowsOf(const PlistDict &values, const QString &today)
 {
     const PlistValue *stored = values.find(kNumberOfNotes);
@@ -273,23 +300,10 @@ std::vector<NoteRow> noteRowsOf(const PlistDict &values, const QString &today)
                               qint64(std::numeric_limits<int>::max()))
                        : 0;
     count = qMin<qint64>(count, values.size());
-    std::vector<NoteRow> rows;
-    if (count <= 0)
-        return rows;
-    rows.reserve(size_t(count));
-    const std::array<QString, 6> defaults = defaultCells(today);
-    QString key;
-    for (qint64 n = 1; n <= count; ++n) {
-        NoteRow row;
-        for (int k = 0; k < 6; ++k) {
-            writeKeyInto(key, kNoteKeys[k], n);
-            const PlistValue *v = values.find(key);
-            row.cell[kNoteKeys[k].column] =
-                v && v->kind() == PlistValue::Kind::String ? v->toString() : defaults[size_t(k)];
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    return rowsByKey(count, today, [&](const QString &key, const QString &fallback) {
+        const PlistValue *v = values.find(key);
+        return v && v->kind() == PlistValue::Kind::String ? v->toString() : fallback;
+    });
 }
 
 std::vector<NoteRow> readNoteIndexFile(XMLPreferences &prefs)
@@ -308,22 +322,10 @@ std::vector<NoteRow> readNoteIndexFile(XMLPreferences &prefs)
     // A file cannot describe more notes than it has keys: a damaged or
     // hand-edited count must not make us build millions of rows.
     count = qMin<qint64>(count, prefs.values().size());
-    std::vector<NoteRow> rows;
-    if (count <= 0)
-        return rows;
-    rows.reserve(size_t(count));
-    const std::array<QString, 6> defaults = defaultCells(today);
-    QString key;
-    key.reserve(32);
-    for (qint64 n = 1; n <= count; ++n) {
-        NoteRow row;
-        for (int k = 0; k < 6; ++k) {
-            writeKeyInto(key, kNoteKeys[k], n);
-            row.cell[kNoteKeys[k].column] = prefs.GetPrefString(key, defaults[size_t(k)]);
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    // Through the store, so that a value of another kind is reported.
+    return rowsByKey(count, today, [&](const QString &key, const QString &fallback) {
+        return prefs.GetPrefString(key, fallback);
+    });
 }
 
 NoteRow newBlankNoteRow()
