@@ -4,13 +4,20 @@
 // may stop a benchmark) and the parts start-up gives the windows.
 #pragma once
 
+#include "mainwindow/doc.h"
 #include "shell/SharedParts.h"
+#include "store/NoteIndexFile.h"
+#include "store/SettingsFile.h"
 #include "support/RecordingServices.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class WindowBenchmark
 {
@@ -37,3 +44,31 @@ private:
     std::unique_ptr<QTemporaryDir> m_home;
     QApplication m_app;
 };
+
+// Writes the note index of `rows` and the settings of a quiet start (this
+// version already used, no reminder, 12-point default size) that opens the
+// note numbered `openNote`; `adjust` sets anything further.
+inline void writeQuietStart(const std::vector<store::NoteRow> &rows, int openNote,
+                            const std::function<void(store::SavedSettings &)> &adjust = {})
+{
+    store::XMLPreferences prefs;
+    store::writeNoteIndexFile(prefs, rows, false);
+    store::SavedSettings settings;
+    settings.pVersionLastUsed = store::kBuildNumber;
+    settings.pDoNotShowReminder = true;
+    settings.pUniqueNoteNumberForOpenNote = openNote;
+    settings.defaultsize = 12;
+    if (adjust)
+        adjust(settings);
+    store::writeSettingsFile(prefs, settings);
+}
+
+// The main window, made, shown and on screen.
+inline std::unique_ptr<doc> showMainWindow()
+{
+    auto w = std::make_unique<doc>();
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get()))
+        std::abort();
+    return w;
+}

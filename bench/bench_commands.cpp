@@ -79,16 +79,8 @@ std::unique_ptr<doc> openWindow()
         if (!f.open(QIODevice::WriteOnly) || f.write(body) != body.size())
             std::abort();
     }
-    store::XMLPreferences prefs;
-    store::writeNoteIndexFile(prefs, rows, false);
-    store::SavedSettings settings;
-    settings.pVersionLastUsed = store::kBuildNumber;
-    settings.findinallnotes = true;
-    store::XMLPreferences sp;
-    store::writeSettingsFile(sp, settings);
-    auto w = std::make_unique<doc>();
-    w->show();
-    return w;
+    writeQuietStart(rows, 0, [](store::SavedSettings &s) { s.findinallnotes = true; });
+    return showMainWindow();
 }
 
 } // namespace

@@ -96,19 +96,8 @@ std::unique_ptr<doc> openWindow()
         if (!f.open(QIODevice::WriteOnly) || f.write(body) != body.size())
             std::abort();
     }
-    store::XMLPreferences prefs;
-    store::writeNoteIndexFile(prefs, rows, false);
-    store::SavedSettings settings;
-    settings.pVersionLastUsed = store::kBuildNumber;
-    settings.pDoNotShowReminder = true;
-    settings.pUniqueNoteNumberForOpenNote = 2;
-    settings.defaultsize = 12;
-    store::writeSettingsFile(prefs, settings);
-    auto w = std::make_unique<doc>();
-    w->show();
-    if (!QTest::qWaitForWindowExposed(w.get()))
-        std::abort();
-    return w;
+    writeQuietStart(rows, 2);
+    return showMainWindow();
 }
 
 // The yardstick: Qt building the same styled document, formats and

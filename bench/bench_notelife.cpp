@@ -92,15 +92,9 @@ void useHome(int notes)
             if (!f.open(QIODevice::WriteOnly) || f.write(body) != body.size())
                 std::abort();
         }
-        store::XMLPreferences prefs;
-        store::writeNoteIndexFile(prefs, rows, false);
-        store::SavedSettings settings;
-        settings.pVersionLastUsed = store::kBuildNumber;
-        settings.pDoNotShowReminder = true;
-        settings.pUniqueNoteNumberForOpenNote = notes; // the last row: the longest look-up
-        settings.defaultsize = 12;
-        settings.pKeepNotesSorted.clear(); // a date sort would re-sort at every switch, by design
-        store::writeSettingsFile(prefs, settings);
+        // The last row open: the longest look-up. Unsorted: a date sort would
+        // re-sort at every switch, by design.
+        writeQuietStart(rows, notes, [](store::SavedSettings &s) { s.pKeepNotesSorted.clear(); });
     }
     qputenv("XDG_CONFIG_HOME", home->dir.path().toLocal8Bit());
 }
@@ -109,15 +103,6 @@ std::map<std::string, double> &seconds()
 {
     static std::map<std::string, double> s;
     return s;
-}
-
-std::unique_ptr<doc> openWindow()
-{
-    auto w = std::make_unique<doc>();
-    w->show();
-    if (!QTest::qWaitForWindowExposed(w.get()))
-        std::abort();
-    return w;
 }
 
 // Start-up: the window created (settings, fonts, note list, the last note
@@ -130,7 +115,7 @@ void BM_StartUp(benchmark::State &state)
     double total = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        auto w = openWindow();
+        auto w = showMainWindow();
         total += std::chrono::duration<double>(Clock::now() - t0).count();
         state.PauseTiming();
         w.reset();
@@ -208,7 +193,7 @@ void switchNotes(benchmark::State &state, const char *name, const std::function<
 {
     const int notes = int(state.range(0));
     useHome(notes);
-    auto w = openWindow();
+    auto w = showMainWindow();
     rowOf(*w, -1); // set-up before timing
     QCoreApplication::processEvents();
     int i = 0;
@@ -279,11 +264,11 @@ int main(int argc, char **argv)
 
     // Resident memory with each list open, the small one first.
     useHome(10);
-    auto small = openWindow();
+    auto small = showMainWindow();
     const long rss10 = residentKilobytes();
     small.reset();
     useHome(10000);
-    auto large = openWindow();
+    auto large = showMainWindow();
     const long rss10000 = residentKilobytes();
     large.reset();
 
