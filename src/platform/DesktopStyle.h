@@ -2,6 +2,11 @@
 // check marks that come and go at run time, so every command item is
 // checkable; like a desktop menu bar, we draw a mark only when one is set,
 // and draw separators as plain lines even though their caption is "-".
+//
+// On the desktop's Fusion style, the main window's tool bar is drawn here in
+// Fusion's own look, with the colours of its translucent edge lines worked
+// out beforehand: Qt blends a long translucent line pixel by pixel across
+// its thread pool, which costs the first paint more than the whole bar.
 #pragma once
 
 #include <QProxyStyle>
@@ -14,6 +19,9 @@ public:
     using QProxyStyle::QProxyStyle;
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
+
+private:
+    bool drawMainToolBar(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
 };
 
 } // namespace platform
