@@ -6,9 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QImage>
+#include <QImageIOHandler>
+#include <QImageIOPlugin>
 #include <QImageReader>
 #include <QPixmap>
+#include <QPluginLoader>
 
 #include <optional>
 
@@ -66,13 +70,50 @@ QString childOfResources(const char *name)
     return QDir(folder).filePath(QString::fromUtf8(name));
 }
 
-QImage readImage(const QString &path)
+// Qt's JPEG plugin, found in the plugin folders once a run; nullptr when
+// there is none.
+QImageIOPlugin *jpegPlugin()
+{
+    static QImageIOPlugin *const plugin = [] {
+        for (const QString &folder : QCoreApplication::libraryPaths()) {
+            const QString path = folder + QStringLiteral("/imageformats/libqjpeg.so");
+            if (!QFileInfo::exists(path))
+                continue;
+            QPluginLoader loader(path);
+            if (auto *found = qobject_cast<QImageIOPlugin *>(loader.instance()))
+                return found;
+        }
+        return static_cast<QImageIOPlugin *>(nullptr);
+    }();
+    return plugin;
+}
+
+} // namespace
+
+QImage readPictureGenerally(const QString &path)
 {
     // By content, not by name: one picture has no extension at all.
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     return reader.read();
 }
+
+QImage readPicture(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.peek(3) == QByteArrayLiteral("\xFF\xD8\xFF")) {
+        if (QImageIOPlugin *plugin = jpegPlugin()) {
+            const std::unique_ptr<QImageIOHandler> handler(plugin->create(&file, QByteArrayLiteral("jpeg")));
+            QImage image;
+            if (handler && handler->canRead() && handler->read(&image) && !image.isNull())
+                return image;
+        }
+    }
+    file.close();
+    return readPictureGenerally(path);
+}
+
+namespace {
 
 // Masks follow the usual picture-mask convention: black is opaque, white is
 // transparent and greys are partly transparent (soft edges). The mask covers
@@ -151,7 +192,7 @@ const QPixmap *ResourceCache::picture(PictureId id)
     const QString path = childOfResources(Files[int(id)].file);
     if (path.isEmpty())
         return nullptr;
-    QImage image = readImage(path);
+    QImage image = readPicture(path);
     if (image.isNull())
         return nullptr; // tried again on the next call
     // The mask is composed once, here, so drawing never has to.

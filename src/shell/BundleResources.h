@@ -10,6 +10,8 @@
 #include <array>
 #include <memory>
 
+class QImage;
+
 class QPixmap;
 
 // The alarm sound: a checked, playable file.
@@ -82,6 +84,14 @@ constexpr int PictureCount = int(PictureId::NewPencilBack) + 1;
 
 // The file a picture is read from, exactly as named in the resources folder.
 QString fileName(PictureId id);
+
+// A picture file decoded by its content. JPEG files go straight to Qt's JPEG
+// plugin; anything else, or a JPEG that plugin cannot read, goes through
+// QImageReader, which first loads every image plugin Qt has to ask each
+// whether it reads the file. A null image when nothing reads it.
+QImage readPicture(const QString &path);
+// The same file through QImageReader alone, for comparison.
+QImage readPictureGenerally(const QString &path);
 
 // The caches behind the accessors. The accessors share one for the run;
 // tests make their own to start from an untried state.

@@ -176,6 +176,41 @@ TEST_F(ResourcesTest, TheMaskSetsTransparencyAndFilesLoadByContent)
     EXPECT_EQ(QColor(out.pixel(0, 0)).red(), 200);
 }
 
+// JPEG pictures go straight to Qt's JPEG plugin: every picture shipped, and
+// damaged or foreign files, read exactly as QImageReader reads them.
+TEST_F(ResourcesTest, PicturesReadAsQtsOwnReaderReadsThem)
+{
+    QStringList files;
+    for (const QString &name : QDir(shippedSource()).entryList(QDir::Files))
+        if (name != QLatin1String("README.md") && name != QLatin1String("alarmclock.mp3"))
+            files << shippedSource() + "/" + name;
+    ASSERT_GE(files.size(), 30);
+    QFile jpeg(shippedSource() + "/EmailIcon.jpg");
+    ASSERT_TRUE(jpeg.open(QIODevice::ReadOnly));
+    const QByteArray bytes = jpeg.readAll();
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } damaged[] = {
+        {"cut in half.jpg", bytes.left(bytes.size() / 2)},
+        {"header only.jpg", bytes.left(3)},
+        {"garbage after the marker.jpg", bytes.left(3) + QByteArray(200, 'x')},
+        {"empty.jpg", QByteArray()},
+        {"text.jpg", "not a picture"},
+    };
+    for (const auto &d : damaged) {
+        testenv::writeFile(dir.filePath(d.name), d.bytes);
+        files << dir.filePath(d.name);
+    }
+    for (const QString &file : files) {
+        const QImage direct = bundleresources::readPicture(file);
+        const QImage general = bundleresources::readPictureGenerally(file);
+        EXPECT_EQ(direct, general) << file.toStdString();
+        EXPECT_EQ(direct.format(), general.format()) << file.toStdString();
+    }
+}
+
 // Every accessor finds its file in the resources folder the build ships.
 TEST(ShippedResources, EveryAccessorLoads)
 {
