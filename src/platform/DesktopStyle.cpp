@@ -1,71 +1,136 @@
 #include "platform/DesktopStyle.h"
 
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QMainWindow>
 #include <QPainter>
 #include <QStyleOptionMenuItem>
 #include <QStyleOptionToolBar>
 
+#include <optional>
+
 namespace platform {
 
 namespace {
 
-// `src` laid over the opaque `dst` with `src`'s own opacity, rounded as the
-// raster engine rounds its blend, so the line looks as if Qt had blended it.
-QColor over(const QColor &src, const QColor &dst)
+// A standard icon that asks the style for itself the first time it is used,
+// with a copy of the option it was asked with (the object it points at may
+// be gone by then; the icon depends on the option's own fields only).
+class DeferredStandardIcon : public QIconEngine
 {
-    const int a = src.alpha();
-    const auto byteMul = [](int x, int f) {
-        const int t = x * f + 0x80;
-        return (t + (t >> 8)) >> 8;
-    };
-    const auto mix = [&](int s, int d) { return byteMul(s, a) + byteMul(d, 255 - a); };
-    return QColor(mix(src.red(), dst.red()), mix(src.green(), dst.green()), mix(src.blue(), dst.blue()));
-}
+public:
+    DeferredStandardIcon(QStyle *style, QStyle::StandardPixmap id, const QStyleOption *option)
+        : m_style(style)
+        , m_id(id)
+    {
+        if (option) {
+            m_option.emplace(*option);
+            m_option->styleObject = nullptr;
+        }
+    }
 
-// The colour a two-stop gradient from the top of `rect` to its bottom row
-// gives the row `y`, taken at the middle of its pixels as the raster engine
-// takes it.
-QColor gradientAt(const QColor &top, const QColor &bottom, const QRect &rect, int y)
-{
-    const double span = rect.height() > 1 ? double(rect.height() - 1) : 1.0;
-    const double t = qBound(0.0, (y - rect.top() + 0.5) / span, 1.0);
-    const auto mix = [t](int a, int b) { return int(a + (b - a) * t); };
-    return QColor(mix(top.red(), bottom.red()), mix(top.green(), bottom.green()), mix(top.blue(), bottom.blue()));
-}
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QString key() const override { return QStringLiteral("DeferredStandardIcon"); }
+    QIconEngine *clone() const override { return new DeferredStandardIcon(*this); }
+
+private:
+    const QIcon &icon()
+    {
+        if (!m_icon)
+            m_icon = m_style->standardIcon(m_id, m_option ? &*m_option : nullptr);
+        return *m_icon;
+    }
+
+    QStyle *m_style;
+    QStyle::StandardPixmap m_id;
+    std::optional<QStyleOption> m_option;
+    std::optional<QIcon> m_icon;
+};
 
 } // namespace
+
+QIcon DesktopStyle::standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const
+{
+    // The base style answers the same whenever it is asked: the arrow follows
+    // the option's (or else the application's) direction and nothing else.
+    if ((icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton) && baseStyle())
+        return QIcon(new DeferredStandardIcon(baseStyle(), icon, option));
+    return QProxyStyle::standardIcon(icon, option, widget);
+}
 
 bool DesktopStyle::drawMainToolBar(const QStyleOption *option, QPainter *painter, const QWidget *widget) const
 {
     const auto *bar = qstyleoption_cast<const QStyleOptionToolBar *>(option);
     if (!bar || !widget || !qobject_cast<const QMainWindow *>(widget->parentWidget())
         || !(option->state & State_Horizontal) || bar->toolBarArea != Qt::TopToolBarArea
-        || !baseStyle() || baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        || option->rect.height() < 1 || !baseStyle()
+        || baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
         return false;
     // Fusion's bar: a faint gradient, a light line on top and, under the last
-    // line of bars, a dark line above a light one.
+    // line of bars, a dark line above a light one. The lines are translucent:
+    // they are blended first on a strip two pixels wide, and the colours they
+    // give there are drawn opaque across the bar.
     const QRect &rect = option->rect;
     const QColor window = option->palette.window().color();
-    const QColor top = window.lighter(104);
-    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
-    gradient.setColorAt(0, top);
-    gradient.setColorAt(1, window);
-    painter->fillRect(rect, gradient);
-    const QColor light(255, 255, 255, 90);
-    const QColor shadow(0, 0, 0, 60);
-    const auto line = [&](const QColor &colour, int y) {
-        painter->setPen(over(colour, gradientAt(top, window, rect, y)));
-        painter->drawLine(rect.left(), y, rect.right(), y);
+    const auto fill = [&](QPainter &p, const QRect &r) {
+        QLinearGradient gradient(r.topLeft(), r.bottomLeft());
+        gradient.setColorAt(0, window.lighter(104));
+        gradient.setColorAt(1, window);
+        p.fillRect(r, gradient);
     };
-    const QPen pen = painter->pen();
-    if (bar->positionOfLine == QStyleOptionToolBar::End || bar->positionOfLine == QStyleOptionToolBar::OnlyOne) {
-        line(light, rect.bottom());
-        line(shadow, rect.bottom() - 1);
-    } else {
-        line(shadow, rect.bottom());
+    const auto paintBar = [&](QPainter &p, const QRect &r) {
+        fill(p, r);
+        QList<int> rows;
+        const auto line = [&](const QColor &colour, int y) {
+            p.setPen(colour);
+            p.drawLine(r.left(), y, r.right(), y);
+            rows.append(y);
+        };
+        const QColor light(255, 255, 255, 90);
+        const QColor shadow(0, 0, 0, 60);
+        if (bar->positionOfLine == QStyleOptionToolBar::End || bar->positionOfLine == QStyleOptionToolBar::OnlyOne) {
+            line(light, r.bottom());
+            line(shadow, r.bottom() - 1);
+        } else {
+            line(shadow, r.bottom());
+        }
+        line(light, r.top());
+        return rows;
+    };
+    QImage strip(2, rect.height(), QImage::Format_ARGB32_Premultiplied);
+    QList<int> rows;
+    {
+        QPainter p(&strip);
+        rows = paintBar(p, strip.rect());
     }
-    line(light, rect.top());
+    fill(*painter, rect);
+    const QPen pen = painter->pen();
+    for (const int y : rows) {
+        if (y < 0 || y >= strip.height())
+            continue;
+        painter->setPen(strip.pixelColor(0, y));
+        painter->drawLine(rect.left(), rect.top() + y, rect.right(), rect.top() + y);
+    }
     painter->setPen(pen);
     return true;
 }

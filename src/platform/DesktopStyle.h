@@ -7,6 +7,11 @@
 // Fusion's own look, with the colours of its translucent edge lines worked
 // out beforehand: Qt blends a long translucent line pixel by pixel across
 // its thread pool, which costs the first paint more than the whole bar.
+//
+// The extension arrows of menu and tool bars (shown only when the bar is too
+// short for its items) are read from their files when first drawn rather
+// than when the bar is made: reading a picture file makes Qt load every
+// image plugin it has.
 #pragma once
 
 #include <QProxyStyle>
@@ -19,6 +24,9 @@ public:
     using QProxyStyle::QProxyStyle;
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
+
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option = nullptr,
+                       const QWidget *widget = nullptr) const override;
 
 private:
     bool drawMainToolBar(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
