@@ -5,7 +5,11 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QStyleOptionMenuItem>
+#include <QPaintEngine>
+#include <QStyleOptionSlider>
 #include <QStyleOptionToolBar>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -83,8 +87,7 @@ bool DesktopStyle::drawMainToolBar(const QStyleOption *option, QPainter *painter
     const auto *bar = qstyleoption_cast<const QStyleOptionToolBar *>(option);
     if (!bar || !widget || !qobject_cast<const QMainWindow *>(widget->parentWidget())
         || !(option->state & State_Horizontal) || bar->toolBarArea != Qt::TopToolBarArea
-        || option->rect.height() < 1 || !baseStyle()
-        || baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        || option->rect.height() < 1 || !baseIsFusion())
         return false;
     // Fusion's bar: a faint gradient, a light line on top and, under the last
     // line of bars, a dark line above a light one. The lines are translucent:
@@ -133,6 +136,53 @@ bool DesktopStyle::drawMainToolBar(const QStyleOption *option, QPainter *painter
     }
     painter->setPen(pen);
     return true;
+}
+
+bool DesktopStyle::baseIsFusion() const
+{
+    return baseStyle() && baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
+
+bool DesktopStyle::drawScrollBarInBands(const QStyleOptionComplex *option, QPainter *painter,
+                                        const QWidget *widget) const
+{
+    // Fusion fills a bar that is not transient from edge to edge, so each
+    // band is all of the bar's pixels in it. A band this many rows long gives
+    // a gradient or a translucent edge too few spans for the engine to share
+    // out. Only upright bars: across a horizontal one the bands' edges would
+    // cut Fusion's outlines where a few pixels come out a shade apart.
+    constexpr int kBand = 32;
+    const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+    if (!bar || bar->orientation != Qt::Vertical || !baseIsFusion()
+        || proxy()->styleHint(SH_ScrollBar_Transient, option, widget)
+        || painter->paintEngine()->type() != QPaintEngine::Raster
+        || painter->transform().type() > QTransform::TxTranslate || painter->opacity() < 1.0)
+        return false;
+    const QRect &rect = option->rect;
+    if (rect.height() <= kBand)
+        return false;
+    const qreal ratio = painter->device()->devicePixelRatio();
+    for (int from = 0; from < rect.height(); from += kBand) {
+        const QRect band(rect.left(), rect.top() + from, rect.width(), std::min(kBand, rect.height() - from));
+        QImage picture((QSizeF(band.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        {
+            QPainter p(&picture);
+            p.translate(-band.topLeft());
+            QProxyStyle::drawComplexControl(CC_ScrollBar, option, &p, widget);
+        }
+        painter->drawImage(band.topLeft(), picture);
+    }
+    return true;
+}
+
+void DesktopStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                      const QWidget *widget) const
+{
+    if (control == CC_ScrollBar && drawScrollBarInBands(option, painter, widget))
+        return;
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
 void DesktopStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,

@@ -1,12 +1,14 @@
 // The application's style draws what Fusion draws: the main window's tool
-// bar, drawn by hand to keep Qt's thread pool out of the first paint, and the
-// bars' extension arrows, read only when first drawn.
+// bar, drawn by hand, and scroll bars, drawn in bands, to keep Qt's thread
+// pool out of the first paint, and the bars' extension arrows, read only when
+// first drawn.
 #include "platform/DesktopStyle.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionToolBar>
 #include <QToolBar>
@@ -50,6 +52,36 @@ TEST(DesktopStyle, TheToolBarLooksAsFusionDrawsIt)
         for (const QSize size : {QSize(590, 65), QSize(900, 40), QSize(120, 2)})
             EXPECT_EQ(toolBarImage(&style, palette, size), toolBarImage(fusion.get(), palette, size))
                 << palette.window().color().name().toStdString() << " " << size.width() << "x" << size.height();
+}
+
+// A scroll bar as `style` paints it.
+QImage scrollBarImage(QStyle *style, Qt::Orientation orientation, const QSize &size, int value)
+{
+    QScrollBar bar(orientation);
+    bar.setStyle(style);
+    bar.setRange(0, 100);
+    bar.setPageStep(30);
+    bar.setValue(value);
+    bar.resize(size);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    bar.render(&image);
+    return image;
+}
+
+TEST(DesktopStyle, ScrollBarsLookAsFusionDrawsThem)
+{
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    platform::DesktopStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
+    for (const int length : {20, 33, 64, 220, 777})
+        for (const int value : {0, 45, 100}) {
+            EXPECT_EQ(scrollBarImage(&style, Qt::Vertical, QSize(15, length), value),
+                      scrollBarImage(fusion.get(), Qt::Vertical, QSize(15, length), value))
+                << "vertical " << length << " at " << value;
+            EXPECT_EQ(scrollBarImage(&style, Qt::Horizontal, QSize(length, 15), value),
+                      scrollBarImage(fusion.get(), Qt::Horizontal, QSize(length, 15), value))
+                << "horizontal " << length << " at " << value;
+        }
 }
 
 TEST(DesktopStyle, ExtensionArrowsAreFusionsOwn)
