@@ -6,11 +6,12 @@
 
 #include <QApplication>
 
+#include <optional>
+
 int main(int argc, char **argv)
 {
-    QApplication runtime(argc, argv);
-    ExitAtFirstPaint exitAtFirstPaint;
-    runtime.installEventFilter(&exitAtFirstPaint);
-    shell::setUpRuntime();
-    return shell::_Main();
+    std::optional<ExitAtFirstPaint> exitAtFirstPaint;
+    return shell::runProgram(argc, argv, [&](QApplication &runtime) {
+        runtime.installEventFilter(&exitAtFirstPaint.emplace());
+    });
 }

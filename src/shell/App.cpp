@@ -29,6 +29,8 @@
 #include <memory>
 
 namespace {
+const QString kApplicationName = QStringLiteral("Tessaline");
+
 std::unique_ptr<app> &theApp()
 {
     static std::unique_ptr<app> a;
@@ -207,9 +209,24 @@ void setAppFactoryForTesting(std::function<std::unique_ptr<app>()> factory)
     appFactory() = std::move(factory);
 }
 
+int runProgram(int &argc, char **argv, const std::function<void(QApplication &)> &frameworkStarted)
+{
+    // The lock file is made and synced to disk on a thread of its own while
+    // the framework starts (connecting to the display, loading the theme).
+    // The application's name is settled before that thread starts, so
+    // nothing changes it while the thread runs.
+    QApplication::setApplicationName(kApplicationName);
+    SingleInstance::LockAhead lockAhead(platform::preferencesFolder());
+    QApplication runtime(argc, argv);
+    if (frameworkStarted)
+        frameworkStarted(runtime);
+    setUpRuntime();
+    return _Main();
+}
+
 void setUpRuntime()
 {
-    QApplication::setApplicationName(QStringLiteral("Tessaline"));
+    QApplication::setApplicationName(kApplicationName);
     QApplication::setApplicationVersion(app::ShortVersion());
     QApplication::setStyle(new platform::DesktopStyle);
     platform::installServices(std::make_unique<platform::QtServices>());

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class QApplication;
+
 namespace platform {
 class MenuBarModel;
 }
@@ -55,6 +57,10 @@ inline const QString kInstanceNotAnsweringMessage = QStringLiteral(
     "Tessaline is already running but does not answer. Nothing was opened or changed. "
     "Quit the running Tessaline (or end it if it does not respond) and try again.");
 
+// main() as the program runs it: starts taking the instance lock, makes the
+// framework's application object (calling `frameworkStarted` with it, when
+// given), sets up the runtime and runs _Main. Returns the process exit code.
+int runProgram(int &argc, char **argv, const std::function<void(QApplication &)> &frameworkStarted = {});
 // What main() sets up on the framework before start-up: the application's
 // name and version, the desktop style and the real system services.
 void setUpRuntime();

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -13,6 +14,10 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <system_error>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace shell {
 
@@ -38,7 +43,58 @@ int remaining(const QDeadlineTimer &deadline)
     return int(std::clamp<qint64>(deadline.remainingTime(), 0, 1000000));
 }
 
+// The attempt the next claim takes (main thread only).
+SingleInstance::LockAhead *pendingAttempt = nullptr;
+
 } // namespace
+
+SingleInstance::LockAhead::LockAhead(const QString &lockFolder)
+    : m_lockPath(QDir(lockFolder).filePath(kLockFileName))
+{
+    // Qt takes the first thread that asks for its thread data for its main
+    // thread. Should another start make the lock file between the check
+    // below and the attempt, the attempt reads it with a QFile, which asks:
+    // this thread asks first.
+    QThread::currentThread();
+    pendingAttempt = this;
+    try {
+        m_thread = std::thread([this, path = m_lockPath, native = QFile::encodeName(m_lockPath)] {
+            // Only a lock file that is not there yet is made here. One that is
+            // there is another instance's, or one left behind: finding out
+            // which reads it, and that is for the claim on the main thread.
+            struct stat st {};
+            if (::lstat(native.constData(), &st) == 0 || errno != ENOENT)
+                return;
+            auto lock = std::make_unique<QLockFile>(path);
+            lock->setStaleLockTime(0);
+            lock->tryLock(0);
+            m_lock = std::move(lock);
+        });
+    } catch (const std::system_error &) {
+        // No thread to be had: the claim takes the lock itself.
+    }
+}
+
+SingleInstance::LockAhead::~LockAhead()
+{
+    // A lock no claim took is let go with m_lock.
+    if (m_thread.joinable())
+        m_thread.join();
+    if (pendingAttempt == this)
+        pendingAttempt = nullptr;
+}
+
+std::unique_ptr<QLockFile> SingleInstance::LockAhead::take(const QString &lockPath)
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    if (pendingAttempt == this)
+        pendingAttempt = nullptr;
+    std::unique_ptr<QLockFile> lock = std::move(m_lock);
+    if (!lock || !lock->isLocked() || lockPath != m_lockPath)
+        return nullptr;
+    return lock;
+}
 
 SingleInstance::SingleInstance(const QString &lockFolder, const QString &runtimeFolder, QObject *parent)
     : QObject(parent)
@@ -66,6 +122,12 @@ SingleInstance::~SingleInstance()
 
 SingleInstance::Outcome SingleInstance::claim(const QStringList &paths, std::chrono::milliseconds answerTime)
 {
+    if (pendingAttempt) {
+        if (std::unique_ptr<QLockFile> lock = pendingAttempt->take(m_lockPath)) {
+            m_lock = std::move(lock);
+            return Outcome::Running;
+        }
+    }
     m_lock = std::make_unique<QLockFile>(m_lockPath);
     // The lock is held for the whole run, so age alone never makes it stale;
     // QLockFile takes it over when the process named in it is gone.

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 
 class QLocalServer;
 class QLocalSocket;
@@ -33,15 +34,41 @@ public:
     // The lock's file name in `lockFolder`.
     static inline const QString kLockFileName = QStringLiteral("Tessaline.lock");
 
+    // Takes the lock in `lockFolder` on a thread of its own, so that making
+    // the lock file and syncing it to disk overlap the framework's start.
+    // Made on the main thread before the application object. The next claim
+    // waits for the attempt and takes its result: a lock it took in the
+    // claim's own folder is the claim's; otherwise the claim goes on as it
+    // would without it. The thread never outlives this object.
+    class LockAhead
+    {
+    public:
+        explicit LockAhead(const QString &lockFolder);
+        ~LockAhead();
+        LockAhead(const LockAhead &) = delete;
+        LockAhead &operator=(const LockAhead &) = delete;
+
+    private:
+        friend class SingleInstance;
+        // Waits for the attempt and ends it: the lock it took when that is
+        // `lockPath`'s, else nothing (a lock taken elsewhere is let go).
+        std::unique_ptr<QLockFile> take(const QString &lockPath);
+
+        const QString m_lockPath;
+        std::unique_ptr<QLockFile> m_lock; // the thread's until it is joined
+        std::thread m_thread;
+    };
+
     // `lockFolder` holds the lock (the notes' parent folder); `runtimeFolder`
     // the socket (a private folder; empty when there is none).
     SingleInstance(const QString &lockFolder, const QString &runtimeFolder, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // Takes the lock (one left by an instance that is no longer running is
-    // taken over) and answers Running. When another instance holds it, hands
-    // it `paths` and answers HandedOver once it acknowledges, or NoAnswer when
-    // it has not within `answerTime`. Reads and writes no other file.
+    // Takes the lock (one a LockAhead took for it is adopted, one left by an
+    // instance that is no longer running is taken over) and answers Running.
+    // When another instance holds it, hands it `paths` and answers HandedOver
+    // once it acknowledges, or NoAnswer when it has not within `answerTime`.
+    // Reads and writes no other file.
     Outcome claim(const QStringList &paths, std::chrono::milliseconds answerTime = kAnswerTime);
 
     // For the running instance: listens for later starts. False when no

@@ -2,11 +2,7 @@
 // event loop turns until the program quits.
 #include "shell/App.h"
 
-#include <QApplication>
-
 int main(int argc, char **argv)
 {
-    QApplication runtime(argc, argv);
-    shell::setUpRuntime();
-    return shell::_Main();
+    return shell::runProgram(argc, argv);
 }

@@ -282,6 +282,95 @@ TEST(SingleInstance, ALockLeftBehindIsTakenOver)
     }
 }
 
+// The lock taken ahead of the claim, on a thread of its own, while the
+// framework starts.
+namespace {
+
+using Outcome = shell::SingleInstance::Outcome;
+
+// Whether the lock at `path` is free for another taker (who then lets it go).
+bool lockIsFree(const QString &path)
+{
+    QLockFile other(path);
+    other.setStaleLockTime(0);
+    return other.tryLock(0);
+}
+
+// Waits until the attempt has made the lock file: a claim that did not take
+// the attempt's result would now find the lock held.
+bool attemptMadeTheLock(const QString &path)
+{
+    return QTest::qWaitFor([&] { return QFileInfo::exists(path); }, 10000);
+}
+
+} // namespace
+
+TEST(SingleInstance, ALockTakenAheadIsTheClaimsAndIsTakenOnce)
+{
+    Home home;
+    shell::SingleInstance::LockAhead ahead(home.config());
+    ASSERT_TRUE(attemptMadeTheLock(home.lockPath()));
+    {
+        shell::SingleInstance instance(home.config(), {});
+        ASSERT_EQ(instance.claim({}), Outcome::Running);
+        EXPECT_FALSE(lockIsFree(home.lockPath()));
+        const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
+        EXPECT_TRUE(testenv::readFile(home.lockPath()).startsWith(pid + "\n"));
+    }
+    // Let go with the instance. Another holder takes it now; the attempt is
+    // spent, so a later claim finds the lock held.
+    EXPECT_FALSE(QFileInfo::exists(home.lockPath()));
+    QLockFile holder(home.lockPath());
+    holder.setStaleLockTime(0);
+    ASSERT_TRUE(holder.tryLock(0));
+    shell::SingleInstance later(home.config(), {});
+    EXPECT_EQ(later.claim({}), Outcome::NoAnswer);
+}
+
+TEST(SingleInstance, WithTheLockHeldAClaimWithAnAttemptGoesOnAsWithout)
+{
+    struct Case
+    {
+        const char *name;
+        bool programRuns; // else a lock file held in this process, with no one listening
+        std::chrono::milliseconds answerTime;
+        Outcome expected;
+    } cases[] = {
+        {"a running instance takes the files", true, shell::SingleInstance::kAnswerTime, Outcome::HandedOver},
+        {"a holder that never answers", false, std::chrono::milliseconds(300), Outcome::NoAnswer},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Home home;
+        Programs programs;
+        QLockFile holder(home.lockPath());
+        if (c.programRuns) {
+            ASSERT_TRUE(waitUntilListening(home.socketPath(), programs.start(home.environment())));
+        } else {
+            holder.setStaleLockTime(0);
+            ASSERT_TRUE(holder.tryLock(0));
+        }
+        const QByteArray lock = testenv::readFile(home.lockPath());
+
+        shell::SingleInstance::LockAhead ahead(home.config());
+        shell::SingleInstance instance(home.config(), home.runtime());
+        EXPECT_EQ(instance.claim({}, c.answerTime), c.expected);
+        EXPECT_EQ(testenv::readFile(home.lockPath()), lock);
+    }
+}
+
+TEST(SingleInstance, AnAttemptForAnotherFolderIsNotTaken)
+{
+    Home aimed, claimed;
+    shell::SingleInstance::LockAhead ahead(aimed.config());
+    ASSERT_TRUE(attemptMadeTheLock(aimed.lockPath()));
+    shell::SingleInstance instance(claimed.config(), {});
+    ASSERT_EQ(instance.claim({}), Outcome::Running);
+    EXPECT_FALSE(lockIsFree(claimed.lockPath()));
+    // Nor is the other folder's lock kept.
+    EXPECT_TRUE(lockIsFree(aimed.lockPath()));
+}
+
 // A signal quits as Quit does: the open note's text, the note index and the
 // settings are saved, and the program leaves with 0.
 TEST(QuitRequests, EachQuitSignalSavesTheOpenNoteAndQuits)
