@@ -10,7 +10,7 @@ jobs=${TESSALINE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # What building and running the program needs.
 program_packages=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev qt6-qpa-plugins libfontconfig-dev
   gstreamer1.0-plugins-good
   qt6-image-formats-plugins fonts-dejavu-core
 )

@@ -1,6 +1,7 @@
 #include "mainwindow/DocFonts.h"
 
 #include "mainwindow/FontName.h"
+#include "platform/FontConfig.h"
 #include "platform/Menus.h"
 #include "store/EditorText.h"
 
@@ -140,9 +141,18 @@ QString DocFonts::installedFamilyFor(const QString &fontName)
     const QString named = store::fontFamilyFor(fontName);
     if (QFontDatabase::hasFamily(named))
         return named;
-    const QStringList drawn = plainFontFamilies({QFontInfo(QFont(named)).family()});
-    if (!drawn.isEmpty() && QFontDatabase::hasFamily(drawn.first()))
-        return drawn.first();
-    const QStringList &installed = installedFontFamilies();
-    return installed.isEmpty() ? named : installed.first();
+    const auto ifInstalled = [](const QString &family) -> std::optional<QString> {
+        const QStringList drawn = plainFontFamilies({family});
+        if (!drawn.isEmpty() && QFontDatabase::hasFamily(drawn.first()))
+            return drawn.first();
+        return std::nullopt;
+    };
+    // The font configuration is asked first: QFontInfo loads a whole font to
+    // give the same answer.
+    if (const std::optional<QString> family = ifInstalled(platform::matchedFontFamily(named)))
+        return *family;
+    if (const std::optional<QString> family = ifInstalled(QFontInfo(QFont(named)).family()))
+        return *family;
+    const QStringList &families = installedFontFamilies();
+    return families.isEmpty() ? named : families.first();
 }
