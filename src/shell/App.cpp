@@ -5,6 +5,7 @@
 #include "platform/FileTypes.h"
 #include "platform/Folders.h"
 #include "platform/DesktopStyle.h"
+#include "platform/FontConfig.h"
 #include "platform/MakerLinks.h"
 #include "platform/Menus.h"
 #include "platform/QtServices.h"
@@ -211,12 +212,14 @@ void setAppFactoryForTesting(std::function<std::unique_ptr<app>()> factory)
 
 int runProgram(int &argc, char **argv, const std::function<void(QApplication &)> &frameworkStarted)
 {
-    // The lock file is made and synced to disk on a thread of its own while
-    // the framework starts (connecting to the display, loading the theme).
-    // The application's name is settled before that thread starts, so
-    // nothing changes it while the thread runs.
+    // The lock file is made and synced to disk, and the desktop's font
+    // configuration read, on threads of their own while the framework starts
+    // (connecting to the display, loading the theme). The application's name
+    // is settled before those threads start, so nothing changes it while
+    // they run.
     QApplication::setApplicationName(kApplicationName);
     SingleInstance::LockAhead lockAhead(platform::preferencesFolder());
+    platform::FontConfigurationWarmUp fonts;
     QApplication runtime(argc, argv);
     if (frameworkStarted)
         frameworkStarted(runtime);
@@ -256,6 +259,9 @@ int _Main(const QStringList &fileArguments)
         platform::services().msgBox(kInstanceNotAnsweringMessage);
         return 1;
     }
+    // The pictures the main window shows at once are decoded on a thread of
+    // their own while the window is made.
+    bundleresources::runCache().prefetch();
     QuitRequests quitRequests(closeOnRequest);
     instance.listen();
     QObject::connect(&instance, &SingleInstance::filesHandedOver, &instance, [](const QStringList &paths) {

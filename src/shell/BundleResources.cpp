@@ -13,8 +13,15 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QPluginLoader>
+#include <QThread>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace bundleresources {
 
@@ -80,8 +87,14 @@ QImageIOPlugin *jpegPlugin()
             if (!QFileInfo::exists(path))
                 continue;
             QPluginLoader loader(path);
-            if (auto *found = qobject_cast<QImageIOPlugin *>(loader.instance()))
+            if (auto *found = qobject_cast<QImageIOPlugin *>(loader.instance())) {
+                // Made on the thread that first asked; it belongs with the
+                // application's other plugins on the main thread.
+                if (QCoreApplication *app = QCoreApplication::instance();
+                    app && found->thread() == QThread::currentThread() && app->thread() != found->thread())
+                    found->moveToThread(app->thread());
                 return found;
+            }
         }
         return static_cast<QImageIOPlugin *>(nullptr);
     }();
@@ -181,8 +194,66 @@ QString fileName(PictureId id)
     return QString::fromUtf8(Files[int(id)].file);
 }
 
+// The pictures decoded on a thread of their own, each handed over once.
+class ResourceCache::Prefetch
+{
+public:
+    explicit Prefetch(std::vector<std::pair<PictureId, QString>> files)
+        : m_files(std::move(files))
+        , m_thread([this] { run(); })
+    {
+    }
+    ~Prefetch() { m_thread.join(); }
+
+    // The picture decoded for `id`, once; a null image when it was not
+    // among the files, could not be read, or was taken already.
+    QImage take(PictureId id)
+    {
+        std::unique_lock lock(m_mutex);
+        const auto it = std::find_if(m_files.begin(), m_files.end(), [id](const auto &f) { return f.first == id; });
+        if (it == m_files.end())
+            return {};
+        const size_t index = size_t(it - m_files.begin());
+        m_ready.wait(lock, [&] { return m_decoded.size() > index; });
+        return std::exchange(m_decoded[index], QImage());
+    }
+
+private:
+    void run()
+    {
+        for (const auto &file : m_files) {
+            QImage image = readPicture(file.second);
+            const std::lock_guard lock(m_mutex);
+            m_decoded.push_back(std::move(image));
+            m_ready.notify_all();
+        }
+    }
+
+    const std::vector<std::pair<PictureId, QString>> m_files;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::vector<QImage> m_decoded; // in the files' order, as far as decoded
+    std::thread m_thread;
+};
+
 ResourceCache::ResourceCache() = default;
 ResourceCache::~ResourceCache() = default;
+
+void ResourceCache::prefetch()
+{
+    if (prefetch_)
+        return;
+    std::vector<std::pair<PictureId, QString>> files;
+    for (int i = 0; i < int(PictureId::NewPencilIcon128); ++i) {
+        const auto id = PictureId(i);
+        for (const PictureId each : {id, *Files[i].mask}) {
+            const QString path = childOfResources(Files[int(each)].file);
+            if (!path.isEmpty() && !pics_[int(each)])
+                files.emplace_back(each, path);
+        }
+    }
+    prefetch_ = std::make_unique<Prefetch>(std::move(files));
+}
 
 const QPixmap *ResourceCache::picture(PictureId id)
 {
@@ -192,7 +263,9 @@ const QPixmap *ResourceCache::picture(PictureId id)
     const QString path = childOfResources(Files[int(id)].file);
     if (path.isEmpty())
         return nullptr;
-    QImage image = readPicture(path);
+    QImage image = prefetch_ ? prefetch_->take(id) : QImage();
+    if (image.isNull())
+        image = readPicture(path);
     if (image.isNull())
         return nullptr; // tried again on the next call
     // The mask is composed once, here, so drawing never has to.

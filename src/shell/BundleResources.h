@@ -107,7 +107,16 @@ public:
     const Sound *sound();
     void releaseSound();
 
+    // Starts decoding the 32-pixel pictures and their masks on a thread of
+    // their own, in PictureId order, while the main window is being made;
+    // `picture` then takes each one decoded there (waiting for it if need
+    // be) instead of reading its file. A picture the thread could not read
+    // is read as usual.
+    void prefetch();
+
 private:
+    class Prefetch;
+    std::unique_ptr<Prefetch> prefetch_;
     std::array<std::unique_ptr<QPixmap>, PictureCount> pics_;
     bool loaded_ = false;
     std::unique_ptr<Sound> permaSound_;

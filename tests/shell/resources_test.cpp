@@ -176,6 +176,47 @@ TEST_F(ResourcesTest, TheMaskSetsTransparencyAndFilesLoadByContent)
     EXPECT_EQ(QColor(out.pixel(0, 0)).red(), 200);
 }
 
+// Pictures decoded ahead on their own thread come out as those read when
+// asked for; one missing then is read when it is asked for again.
+TEST_F(ResourcesTest, PrefetchedPicturesAreThoseReadWhenAskedFor)
+{
+    for (const QString &name : QDir(shippedSource()).entryList(QDir::Files))
+        copyShipped(name);
+    QFile::remove(dir.filePath("EmailIcon.jpg"));
+    ResourceCache ahead;
+    ahead.prefetch();
+    ahead.prefetch(); // a second call starts nothing more
+    ResourceCache asked;
+    for (int i = 0; i < bundleresources::PictureCount; ++i) {
+        const auto id = PictureId(i);
+        const QPixmap *early = ahead.picture(id);
+        const QPixmap *late = asked.picture(id);
+        ASSERT_EQ(early == nullptr, late == nullptr) << bundleresources::fileName(id).toStdString();
+        if (early) {
+            EXPECT_EQ(early->toImage(), late->toImage()) << bundleresources::fileName(id).toStdString();
+        }
+    }
+    EXPECT_EQ(ahead.picture(PictureId::EmailIcon), nullptr);
+    copyShipped("EmailIcon.jpg");
+    const QPixmap *email = ahead.picture(PictureId::EmailIcon);
+    ASSERT_NE(email, nullptr);
+    EXPECT_EQ(alphaAt(email, 0, 0), 0);
+}
+
+// A cache dropped while its pictures are still being decoded waits for them.
+TEST_F(ResourcesTest, ACacheDroppedWhilePrefetchingEndsCleanly)
+{
+    for (const QString &name : QDir(shippedSource()).entryList(QDir::Files))
+        copyShipped(name);
+    for (int round = 0; round < 20; ++round) {
+        ResourceCache cache;
+        cache.prefetch();
+        if (round % 2) {
+            EXPECT_NE(cache.picture(PictureId::settingsicon), nullptr);
+        }
+    }
+}
+
 // JPEG pictures go straight to Qt's JPEG plugin: every picture shipped, and
 // damaged or foreign files, read exactly as QImageReader reads them.
 TEST_F(ResourcesTest, PicturesReadAsQtsOwnReaderReadsThem)
