@@ -199,6 +199,7 @@ void _Startup()
 
 void releaseRunObjects()
 {
+    bundleresources::runCache().endPrefetch();
     releaseAlarmSound();
     platform::setApplicationMenuBar(nullptr);
     theApp().reset();

@@ -255,6 +255,11 @@ void ResourceCache::prefetch()
     prefetch_ = std::make_unique<Prefetch>(std::move(files));
 }
 
+void ResourceCache::endPrefetch()
+{
+    prefetch_.reset();
+}
+
 const QPixmap *ResourceCache::picture(PictureId id)
 {
     auto &pic = pics_[int(id)];

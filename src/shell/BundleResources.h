@@ -113,6 +113,9 @@ public:
     // be) instead of reading its file. A picture the thread could not read
     // is read as usual.
     void prefetch();
+    // Waits for the decoding thread, if one runs, and drops what it decoded
+    // and was not asked for. Before the application object goes.
+    void endPrefetch();
 
 private:
     class Prefetch;

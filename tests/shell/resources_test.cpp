@@ -203,8 +203,9 @@ TEST_F(ResourcesTest, PrefetchedPicturesAreThoseReadWhenAskedFor)
     EXPECT_EQ(alphaAt(email, 0, 0), 0);
 }
 
-// A cache dropped while its pictures are still being decoded waits for them.
-TEST_F(ResourcesTest, ACacheDroppedWhilePrefetchingEndsCleanly)
+// A prefetch ended, or a cache dropped, while its pictures are still being
+// decoded waits for them; pictures are read as usual after it.
+TEST_F(ResourcesTest, APrefetchEndedEarlyEndsCleanly)
 {
     for (const QString &name : QDir(shippedSource()).entryList(QDir::Files))
         copyShipped(name);
@@ -213,6 +214,10 @@ TEST_F(ResourcesTest, ACacheDroppedWhilePrefetchingEndsCleanly)
         cache.prefetch();
         if (round % 2) {
             EXPECT_NE(cache.picture(PictureId::settingsicon), nullptr);
+        }
+        if (round % 3 == 0) {
+            cache.endPrefetch();
+            EXPECT_NE(cache.picture(PictureId::EmailIcon), nullptr);
         }
     }
 }
