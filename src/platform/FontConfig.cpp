@@ -14,10 +14,15 @@ FontConfigurationWarmUp::FontConfigurationWarmUp()
 {
 }
 
-FontConfigurationWarmUp::~FontConfigurationWarmUp()
+void FontConfigurationWarmUp::wait()
 {
     if (m_thread.joinable())
         m_thread.join();
+}
+
+FontConfigurationWarmUp::~FontConfigurationWarmUp()
+{
+    wait();
 }
 
 QString matchedFontFamily(const QString &family)

@@ -17,7 +17,9 @@ class FontConfigurationWarmUp
 {
 public:
     FontConfigurationWarmUp();
-    // Waits for the reading to finish.
+    // Waits for the reading to finish; called before this thread first asks
+    // Qt for a font, so that all the reading did is this thread's to use.
+    void wait();
     ~FontConfigurationWarmUp();
     FontConfigurationWarmUp(const FontConfigurationWarmUp &) = delete;
     FontConfigurationWarmUp &operator=(const FontConfigurationWarmUp &) = delete;

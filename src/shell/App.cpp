@@ -222,6 +222,7 @@ int runProgram(int &argc, char **argv, const std::function<void(QApplication &)>
     SingleInstance::LockAhead lockAhead(platform::preferencesFolder());
     platform::FontConfigurationWarmUp fonts;
     QApplication runtime(argc, argv);
+    fonts.wait(); // done by now; the window's first font is looked for next
     if (frameworkStarted)
         frameworkStarted(runtime);
     setUpRuntime();

@@ -13,7 +13,8 @@ namespace {
 
 TEST(FontConfig, AMatchedFamilyIsTheOneQtDrawsTheNameIn)
 {
-    const platform::FontConfigurationWarmUp warmUp; // and asking while it reads is safe
+    platform::FontConfigurationWarmUp warmUp;
+    warmUp.wait();
     for (const char *name : {"Sans Serif", "sans-serif", "Serif", "Monospace", "DejaVu LGC Sans", "DejaVu Sans",
                              "Helvetica", "Arial", "Times", "Courier", "No Such Family 12345"}) {
         const QString family = QString::fromUtf8(name);
