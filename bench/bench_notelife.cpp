@@ -126,9 +126,10 @@ void BM_StartUp(benchmark::State &state)
 }
 
 // Program start-up as the user sees it, from the process's start to its
-// window's first paint. Each round starts the bare window and the program at
-// each size once, in an order that rotates from round to round; the time of
-// each is the median over the rounds.
+// window's first paint. Each round starts the bare window, the window with
+// the program's content and the program at each size once, in an order that
+// rotates from round to round; the time of each is the median over the
+// rounds.
 const int kStartUpSizes[] = {10, 10000, 50000};
 
 double median(std::vector<double> v)
@@ -169,11 +170,13 @@ void BM_ProgramStartUp(benchmark::State &state)
     std::map<std::string, std::vector<double>> times;
     int round = 0;
     for (auto _ : state) {
-        const int kinds = 1 + int(std::size(kStartUpSizes));
+        const int kinds = 2 + int(std::size(kStartUpSizes));
         for (int k = 0; k < kinds; ++k) {
             const int kind = (k + round) % kinds;
             if (kind == 0)
                 times["bare window"].push_back(runChild(QStringLiteral(STARTUP_BARE), 0));
+            else if (kind == kinds - 1)
+                times["same content"].push_back(runChild(QStringLiteral(STARTUP_SAME), 0));
             else {
                 const int notes = kStartUpSizes[kind - 1];
                 times["program " + std::to_string(notes)].push_back(runChild(QStringLiteral(STARTUP_PROGRAM), notes));
@@ -284,6 +287,9 @@ int main(int argc, char **argv)
                 ratio("program 50000", "program 10"), ratio("program 10000", "program 10"));
     std::printf("  program start-up, 10 notes / bare window %5.2f  (goal <= 1.1; %.1f ms against %.1f ms)\n",
                 ratio("program 10", "bare window"), seconds()["program 10"] * 1e3, seconds()["bare window"] * 1e3);
+    std::printf("  program start-up, 10 notes / its content in a Qt window %5.2f  (%.1f ms against %.1f ms; the same "
+                "first frame, made with Qt alone)\n",
+                ratio("program 10", "same content"), seconds()["program 10"] * 1e3, seconds()["same content"] * 1e3);
     std::printf("  window start-up, 10,000 / 10 notes     %5.2f  (window only, in a warm process)\n",
                 ratio("start-up 10000", "start-up 10"));
     std::printf("  switching, 10,000 / 10 notes           %5.2f  (goal <= 1.05; keep-sorted off; rows on screen)\n",
