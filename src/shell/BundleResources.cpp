@@ -3,10 +3,10 @@
 #include "platform/Folders.h"
 #include "platform/Services.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QImage>
 #include <QImageIOHandler>
 #include <QImageIOPlugin>
