@@ -2,32 +2,21 @@
 // bare Qt window with a list, an editor and a menu bar, set up as the
 // program sets itself up (application name, desktop style), leaving at the
 // window's first paint.
-#include "FirstPaint.h"
-#include "platform/DesktopStyle.h"
+#include "StartUpYardstick.h"
 
 #include <QApplication>
 #include <QListView>
 #include <QMainWindow>
-#include <QMenuBar>
 #include <QSplitter>
 #include <QStringListModel>
 #include <QTextEdit>
 
 int main(int argc, char **argv)
 {
-    QApplication runtime(argc, argv);
-    ExitAtFirstPaint exitAtFirstPaint;
-    runtime.installEventFilter(&exitAtFirstPaint);
-    QApplication::setApplicationName(QStringLiteral("Tessaline"));
-    QApplication::setStyle(new platform::DesktopStyle);
+    YardstickProcess process(argc, argv);
 
     QMainWindow window;
-    const char *menus[] = {"File", "Edit", "Format", "Font", "Size", "Window", "Help"};
-    for (const char *title : menus) {
-        QMenu *menu = window.menuBar()->addMenu(QString::fromLatin1(title));
-        for (int i = 0; i < 8; ++i)
-            menu->addAction(QStringLiteral("%1 item %2").arg(QString::fromLatin1(title)).arg(i + 1));
-    }
+    addMenus(window, {"File", "Edit", "Format", "Font", "Size", "Window", "Help"}, 8);
     auto *splitter = new QSplitter(&window);
     auto *list = new QListView(splitter);
     QStringList names;
@@ -39,5 +28,5 @@ int main(int argc, char **argv)
     window.setCentralWidget(splitter);
     window.resize(800, 600);
     window.show();
-    return runtime.exec();
+    return process.exec();
 }

@@ -8,8 +8,7 @@
 // instance lock, no undo level, nothing done on other threads. Set up as the
 // program sets itself up (application name, desktop style), leaving at the
 // window's first paint.
-#include "FirstPaint.h"
-#include "platform/DesktopStyle.h"
+#include "StartUpYardstick.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,7 +17,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
-#include <QMenuBar>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QToolBar>
@@ -43,18 +41,10 @@ QIcon maskedPicture(const QString &folder, const QString &name)
 
 int main(int argc, char **argv)
 {
-    QApplication runtime(argc, argv);
-    ExitAtFirstPaint exitAtFirstPaint;
-    runtime.installEventFilter(&exitAtFirstPaint);
-    QApplication::setApplicationName(QStringLiteral("Tessaline"));
-    QApplication::setStyle(new platform::DesktopStyle);
+    YardstickProcess process(argc, argv);
 
     QMainWindow window;
-    for (const char *title : {"File", "Edit", "Insert", "Style", "Help"}) {
-        QMenu *menu = window.menuBar()->addMenu(QString::fromLatin1(title));
-        for (int i = 0; i < 12; ++i)
-            menu->addAction(QStringLiteral("%1 item %2").arg(QString::fromLatin1(title)).arg(i + 1));
-    }
+    addMenus(window, {"File", "Edit", "Insert", "Style", "Help"}, 12);
 
     auto *bar = new QToolBar(&window);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -132,5 +122,5 @@ int main(int argc, char **argv)
 
     window.resize(590, 420);
     window.show();
-    return runtime.exec();
+    return process.exec();
 }

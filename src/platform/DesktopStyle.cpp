@@ -1,16 +1,17 @@
 #include "platform/DesktopStyle.h"
 
+#include <QApplication>
 #include <QIconEngine>
 #include <QLinearGradient>
 #include <QMainWindow>
-#include <QPainter>
-#include <QStyleOptionMenuItem>
 #include <QPaintEngine>
+#include <QPainter>
+#include <QPointer>
+#include <QStyleOptionMenuItem>
 #include <QStyleOptionSlider>
 #include <QStyleOptionToolBar>
 
 #include <algorithm>
-
 #include <optional>
 
 namespace platform {
@@ -19,7 +20,8 @@ namespace {
 
 // A standard icon that asks the style for itself the first time it is used,
 // with a copy of the option it was asked with (the object it points at may
-// be gone by then; the icon depends on the option's own fields only).
+// be gone by then; the icon depends on the option's own fields only). Should
+// that style be gone too, the application's style is asked.
 class DeferredStandardIcon : public QIconEngine
 {
 public:
@@ -61,11 +63,12 @@ private:
     const QIcon &icon()
     {
         if (!m_icon)
-            m_icon = m_style->standardIcon(m_id, m_option ? &*m_option : nullptr);
+            m_icon = (m_style ? m_style.data() : QApplication::style())
+                         ->standardIcon(m_id, m_option ? &*m_option : nullptr);
         return *m_icon;
     }
 
-    QStyle *m_style;
+    QPointer<QStyle> m_style;
     QStyle::StandardPixmap m_id;
     std::optional<QStyleOption> m_option;
     std::optional<QIcon> m_icon;
@@ -90,24 +93,22 @@ bool DesktopStyle::drawMainToolBar(const QStyleOption *option, QPainter *painter
         || option->rect.height() < 1 || !baseIsFusion())
         return false;
     // Fusion's bar: a faint gradient, a light line on top and, under the last
-    // line of bars, a dark line above a light one. The lines are translucent:
-    // they are blended first on a strip two pixels wide, and the colours they
-    // give there are drawn opaque across the bar.
+    // line of bars, a dark line above a light one. The lines are translucent,
+    // so the bar is drawn on a strip two pixels wide and one of its columns is
+    // laid across the bar: every row of the bar is one colour.
     const QRect &rect = option->rect;
     const QColor window = option->palette.window().color();
-    const auto fill = [&](QPainter &p, const QRect &r) {
+    QImage strip(2, rect.height(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&strip);
+        const QRect r = strip.rect();
         QLinearGradient gradient(r.topLeft(), r.bottomLeft());
         gradient.setColorAt(0, window.lighter(104));
         gradient.setColorAt(1, window);
         p.fillRect(r, gradient);
-    };
-    const auto paintBar = [&](QPainter &p, const QRect &r) {
-        fill(p, r);
-        QList<int> rows;
         const auto line = [&](const QColor &colour, int y) {
             p.setPen(colour);
             p.drawLine(r.left(), y, r.right(), y);
-            rows.append(y);
         };
         const QColor light(255, 255, 255, 90);
         const QColor shadow(0, 0, 0, 60);
@@ -118,23 +119,8 @@ bool DesktopStyle::drawMainToolBar(const QStyleOption *option, QPainter *painter
             line(shadow, r.bottom());
         }
         line(light, r.top());
-        return rows;
-    };
-    QImage strip(2, rect.height(), QImage::Format_ARGB32_Premultiplied);
-    QList<int> rows;
-    {
-        QPainter p(&strip);
-        rows = paintBar(p, strip.rect());
     }
-    fill(*painter, rect);
-    const QPen pen = painter->pen();
-    for (const int y : rows) {
-        if (y < 0 || y >= strip.height())
-            continue;
-        painter->setPen(strip.pixelColor(0, y));
-        painter->drawLine(rect.left(), rect.top() + y, rect.right(), rect.top() + y);
-    }
-    painter->setPen(pen);
+    painter->drawImage(rect, strip, QRect(0, 0, 1, strip.height()));
     return true;
 }
 

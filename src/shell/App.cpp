@@ -261,8 +261,8 @@ int _Main(const QStringList &fileArguments)
         platform::services().msgBox(kInstanceNotAnsweringMessage);
         return 1;
     }
-    // The pictures the main window shows at once are decoded on a thread of
-    // their own while the window is made.
+    // The 32-pixel pictures, the tool bar's first among them, are decoded on
+    // a thread of their own while the main window is made.
     bundleresources::runCache().prefetch();
     QuitRequests quitRequests(closeOnRequest);
     instance.listen();
