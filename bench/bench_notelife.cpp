@@ -1,7 +1,7 @@
 // Start-up and note switching of the main window with 10, 10,000 and 50,000
 // notes (note index plus body files of about 2 KB each), in one run, and the
 // resident memory the larger list costs. Program start-up is a fresh process
-// until the window's first paint: the program's own start-up (main()'s set-up,
+// until the window's first frame: the program's own start-up (main()'s set-up,
 // style and services included) at each size and, as the yardstick, a bare Qt
 // window with a list, an editor and a menu bar started the same way, all
 // interleaved round by round so that drift of the machine cancels. Goals:
@@ -126,10 +126,11 @@ void BM_StartUp(benchmark::State &state)
 }
 
 // Program start-up as the user sees it, from the process's start to its
-// window's first paint. Each round starts the bare window, the window with
-// the program's content and the program at each size once, in an order that
-// rotates from round to round; the time of each is the median over the
-// rounds.
+// window's first frame, drawn and handed to the display (the child reports
+// the moment; its exit after that is not counted). Each round starts the
+// bare window, the window with the program's content and the program at each
+// size once, in an order that rotates from round to round; the time of each
+// is the median over the rounds.
 const int kStartUpSizes[] = {10, 10000, 50000};
 
 double median(std::vector<double> v)
@@ -153,14 +154,23 @@ double runChild(const QString &program, int notes)
         QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QLatin1Char('/') + shell::SingleInstance::kLockFileName);
     QProcess child;
     child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const auto t0 = Clock::now();
     child.start(program, {});
     if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
         std::fprintf(stderr, "start-up child %s failed\n", qPrintable(program));
         std::abort();
     }
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+    // The child's steady clock at its first frame (see FirstPaint.h).
+    const QByteArray out = child.readAllStandardOutput();
+    const qsizetype at = out.lastIndexOf("first frame ");
+    bool ok = false;
+    const long long frame = at < 0 ? 0 : out.mid(at + 12).trimmed().toLongLong(&ok);
+    if (!ok) {
+        std::fprintf(stderr, "start-up child %s did not report its first frame\n", qPrintable(program));
+        std::abort();
+    }
+    return std::chrono::duration<double>(Clock::duration(std::chrono::nanoseconds(frame)) - t0.time_since_epoch()).count();
 }
 
 void BM_ProgramStartUp(benchmark::State &state)
