@@ -18,6 +18,8 @@ LAYERS = [
     ["tessaline_platform_core"],
     ["tessaline_store"],
     ["tessaline_interchange", "tessaline_ipod_core", "tessaline_update_core"],
+    # The update check's web request module, loaded by update_core on first use.
+    ["tessaline_web"],
     ["tessaline_store_gui"],
     # The undo level files are read into and written from a styled text
     # document, so editing_core sits on the editor's styled text.

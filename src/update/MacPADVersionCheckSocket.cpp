@@ -2,11 +2,9 @@
 
 #include "platform/MakerLinks.h"
 #include "platform/Text.h"
+#include "update/WebRequest.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStringList>
 #include <QUrl>
 
@@ -79,13 +77,13 @@ QString productPageOrHome(const QString &fromFeed)
 using namespace update;
 
 MacPADVersionCheckSocket::MacPADVersionCheckSocket(QObject *parent)
-    : QObject(parent), m_http(new QNetworkAccessManager(this))
+    : QObject(parent)
 {
     m_timeLimit.setSingleShot(true);
     m_timeLimit.setInterval(kDefaultTimeLimitMs);
     connect(&m_timeLimit, &QTimer::timeout, this, [this] {
-        if (m_reply)
-            m_reply->abort(); // finishes the reply as cancelled: code 2
+        if (m_checking)
+            m_web->abort(); // ends the request unanswered: code 2
     });
 }
 
@@ -107,40 +105,31 @@ void MacPADVersionCheckSocket::CheckVersion(const QString &url, bool startupChec
         returnError(NoAddress);
         return;
     }
-    m_reply = m_http->get(QNetworkRequest(QUrl(url)));
-    connect(m_reply, &QNetworkReply::finished, this, &MacPADVersionCheckSocket::replyFinished);
+    if (!m_web)
+        m_web = loadWebRequest();
+    if (!m_web) { // warned already
+        Event_Error();
+        return;
+    }
+    m_checking = true;
     m_timeLimit.start();
+    m_web->get(url, [this](const WebReply &reply) { replyReceived(reply); });
 }
 
 void MacPADVersionCheckSocket::abandonRequest()
 {
     m_timeLimit.stop();
-    if (QNetworkReply *reply = m_reply) {
-        m_reply = nullptr;
-        disconnect(reply, nullptr, this, nullptr);
-        reply->abort();
-        reply->deleteLater();
-    }
+    m_checking = false;
+    if (m_web)
+        m_web->abandon();
 }
 
-void MacPADVersionCheckSocket::replyFinished()
+void MacPADVersionCheckSocket::replyReceived(const WebReply &reply)
 {
-    QNetworkReply *reply = m_reply;
-    if (!reply || sender() != reply)
-        return;
-    m_reply = nullptr;
+    m_checking = false;
     m_timeLimit.stop();
-    reply->deleteLater();
-
-    // The HTTP client reports statuses such as 404 or 500 as errors of their
-    // own; those are answers of the server and are read. Only a failure to
-    // get an answer at all (no connection, a lost connection, a cut-off
-    // reply, the time limit) is a failed check.
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int error = reply->error();
-    const bool contentOrServerStatus = (error > 200 && error < 300) || (error > 400 && error < 500);
-    if (status.isValid() && (error == QNetworkReply::NoError || contentOrServerStatus))
-        Event_PageReceived(status.toInt(), reply->readAll());
+    if (reply.answered)
+        Event_PageReceived(reply.status, reply.body);
     else
         Event_Error();
 }
@@ -200,7 +189,5 @@ void MacPADVersionCheckSocket::Event_PageReceived(int httpStatus, const QByteArr
 
 void MacPADVersionCheckSocket::returnError(int code)
 {
-    // No connection stays open once a check has ended.
-    m_http->clearConnectionCache();
     emit Finished(code);
 }

@@ -20,6 +20,7 @@
 #include "support/RecordingServices.h"
 #include "support/StyleRuns.h"
 #include "support/TestEnv.h"
+#include "update/MacPADVersionCheckSocket.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -721,6 +723,41 @@ TEST_F(NoteLife, StaleSaveTemporariesAreSweptOnceAfterTheFirstFrame)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_TRUE(QFileInfo::exists(leftovers[0])); // once per run
+}
+
+// Qt Network, and what it brings, would slow every start: the first update
+// check loads it, and the start-up check waits until the window is shown.
+TEST_F(NoteLife, TheStartUpUpdateCheckLoadsTheNetworkOnlyOnceTheWindowIsShown)
+{
+    auto loaded = [](const char *library) {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+    };
+    auto networkLoaded = [&] { return loaded("libQt6Network"); };
+    if (loaded("libtessaline_web"))
+        GTEST_SKIP() << "an earlier test in this process checked for updates";
+    ASSERT_FALSE(networkLoaded()); // nothing else may bring it in
+    writePlist(store::kSettingsFileName, [](store::XMLPreferences &p) {
+        p.SetPrefBoolean("autoversioncheck", true);
+        p.SetPrefInteger("versionnumberlastused", store::kBuildNumber);
+        p.SetPrefBoolean("DoNotShowReminder", true);
+    });
+
+    // A window gone before the event loop turns checks nothing.
+    start().reset();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(networkLoaded());
+
+    auto w = start();
+    w->show();
+    EXPECT_FALSE(w->versionsocket->isChecking());
+    EXPECT_FALSE(networkLoaded());
+    QSignalSpy finished(w->versionsocket, &MacPADVersionCheckSocket::Finished);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000); // the tests' feed address is a closed port
+    EXPECT_EQ(finished.at(0).at(0).toInt(), 2);
+    EXPECT_TRUE(w->versionsocket->pStartupCheck);
+    EXPECT_TRUE(networkLoaded());
+    EXPECT_TRUE(services().messages.isEmpty()); // the start-up check stays silent
 }
 
 TEST_F(NoteLife, AFailingNoteIndexWriteIsToldOnceUntilOneSucceeds)
