@@ -6,24 +6,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
-#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
-#include <cstring>
-#include <functional>
 #include <system_error>
-#include <utility>
 
 #include <cerrno>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace shell {
 
@@ -51,165 +45,6 @@ int remaining(const QDeadlineTimer &deadline)
 
 // The attempt the next claim takes (main thread only).
 SingleInstance::LockAhead *pendingAttempt = nullptr;
-
-// A socket descriptor, closed when this goes.
-class SocketHandle
-{
-public:
-    explicit SocketHandle(int fd = -1) : m_fd(fd) {}
-    ~SocketHandle() { reset(); }
-    SocketHandle(const SocketHandle &) = delete;
-    SocketHandle &operator=(const SocketHandle &) = delete;
-
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
-
-int newLocalSocket()
-{
-    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-}
-
-// False when the path does not fit a socket address.
-bool localAddress(const QString &path, sockaddr_un &address)
-{
-    const QByteArray native = QFile::encodeName(path);
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    if (native.isEmpty() || size_t(native.size()) >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
-    return true;
-}
-
-// Waits until `fd` is ready for `events` (or has failed); false when the
-// deadline passed first.
-bool waitFor(int fd, short events, const QDeadlineTimer &deadline)
-{
-    for (;;) {
-        pollfd ready{fd, events, 0};
-        const int n = ::poll(&ready, 1, remaining(deadline));
-        if (n >= 0 || errno != EINTR)
-            return n > 0;
-    }
-}
-
-// After a send or receive on `fd` that failed: whether to try again, as it
-// was interrupted, or had to wait and `fd` became ready before the deadline.
-bool tryAgain(int fd, short events, const QDeadlineTimer &deadline)
-{
-    return errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, events, deadline));
-}
-
-bool sendAll(int fd, const QByteArray &bytes, const QDeadlineTimer &deadline)
-{
-    for (qsizetype sent = 0; sent < bytes.size();) {
-        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
-        if (n > 0)
-            sent += n;
-        else if (n == 0 || !tryAgain(fd, POLLOUT, deadline))
-            return false;
-    }
-    return true;
-}
-
-// Up to `size` bytes: fewer when the connection closed or the deadline
-// passed first.
-QByteArray receive(int fd, qsizetype size, const QDeadlineTimer &deadline)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    qsizetype received = 0;
-    while (received < size) {
-        const ssize_t n = ::recv(fd, bytes.data() + received, size_t(size - received), 0);
-        if (n > 0)
-            received += n;
-        else if (n == 0 || !tryAgain(fd, POLLIN, deadline))
-            break;
-    }
-    bytes.truncate(received);
-    return bytes;
-}
-
-// A later start's connection: its hand-over is read as it arrives, then
-// answered, and the connection closed.
-class HandOverConnection : public QObject
-{
-public:
-    HandOverConnection(int fd, QObject *parent, std::function<void(const QStringList &)> received)
-        : QObject(parent)
-        , m_socket(fd)
-        , m_notifier(fd, QSocketNotifier::Read)
-        , m_received(std::move(received))
-    {
-        connect(&m_notifier, &QSocketNotifier::activated, this, [this] { read(); });
-    }
-
-    void read()
-    {
-        char chunk[4096];
-        for (;;) {
-            const ssize_t n = ::recv(m_socket.get(), chunk, sizeof chunk, 0);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                return; // the rest is still on its way
-            if (n <= 0) {
-                close(); // the later start went away
-                return;
-            }
-            m_buffer.append(chunk, n);
-            if (m_buffer.size() < kHeaderSize)
-                continue;
-            const quint32 size = qFromBigEndian<quint32>(m_buffer.constData() + kTagSize);
-            if (!m_buffer.startsWith(QByteArray(kTag, kTagSize)) || size > kLargestPayload) {
-                close();
-                return;
-            }
-            if (m_buffer.size() >= kHeaderSize + qint64(size)) {
-                answer(m_buffer.mid(kHeaderSize, size));
-                return;
-            }
-        }
-    }
-
-private:
-    void answer(const QByteArray &payload)
-    {
-        QStringList paths;
-        for (const QByteArray &path : payload.split('\0'))
-            if (!path.isEmpty())
-                paths << QString::fromUtf8(path);
-        // Answer first: opening the files may show messages, and the later
-        // start must not wait on them. Two bytes always fit a fresh
-        // connection's buffer.
-        ssize_t sent;
-        do
-            sent = ::send(m_socket.get(), kAnswer, kAnswerSize, MSG_NOSIGNAL);
-        while (sent < 0 && errno == EINTR);
-        close();
-        m_received(paths);
-    }
-
-    void close()
-    {
-        m_notifier.setEnabled(false);
-        deleteLater(); // the socket is closed with this
-    }
-
-    SocketHandle m_socket; // closed after the notifier on it has gone
-    QSocketNotifier m_notifier;
-    std::function<void(const QStringList &)> m_received;
-    QByteArray m_buffer;
-};
 
 } // namespace
 
@@ -279,13 +114,8 @@ SingleInstance::~SingleInstance()
 {
     // The socket goes before the lock: once the lock is free a new instance
     // may put its own socket at the same path.
-    if (m_server) {
-        const int fd = int(m_server->socket());
-        delete m_server;
-        m_server = nullptr;
-        ::close(fd);
-        QFile::remove(m_socketPath);
-    }
+    delete m_server;
+    m_server = nullptr;
     if (m_lock)
         m_lock->unlock();
 }
@@ -325,17 +155,15 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList &paths, std::chr
 SingleInstance::Outcome SingleInstance::handOver(const QStringList &paths, std::chrono::milliseconds answerTime)
 {
     const QDeadlineTimer deadline(answerTime);
-    sockaddr_un address;
-    if (m_socketPath.isEmpty() || !localAddress(m_socketPath, address))
+    if (m_socketPath.isEmpty())
         return Outcome::NoAnswer;
 
-    SocketHandle socket;
+    QLocalSocket socket;
     for (;;) {
-        socket.reset(newLocalSocket());
-        if (socket.get() >= 0
-            && ::connect(socket.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+        socket.connectToServer(m_socketPath);
+        if (socket.waitForConnected(std::min(remaining(deadline), 1000)))
             break;
-        socket.reset();
+        socket.abort();
         // The running instance may be starting and not listen yet, or may
         // just have quit and freed the lock.
         if (m_lock->tryLock(0))
@@ -352,11 +180,16 @@ SingleInstance::Outcome SingleInstance::handOver(const QStringList &paths, std::
     message.resize(kHeaderSize);
     qToBigEndian(quint32(payload.size()), message.data() + kTagSize);
     message += payload;
-    if (!sendAll(socket.get(), message, deadline))
-        return Outcome::NoAnswer;
-    // Closed unanswered, or no answer in time: fewer bytes.
-    return receive(socket.get(), kAnswerSize, deadline) == QByteArray(kAnswer, kAnswerSize) ? Outcome::HandedOver
-                                                                                             : Outcome::NoAnswer;
+    socket.write(message);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(remaining(deadline)))
+            return Outcome::NoAnswer;
+    }
+    while (socket.bytesAvailable() < kAnswerSize) {
+        if (deadline.hasExpired() || !socket.waitForReadyRead(remaining(deadline)))
+            return Outcome::NoAnswer;
+    }
+    return socket.read(kAnswerSize) == QByteArray(kAnswer, kAnswerSize) ? Outcome::HandedOver : Outcome::NoAnswer;
 }
 
 bool SingleInstance::listen()
@@ -366,39 +199,50 @@ bool SingleInstance::listen()
     // The runtime folder is private to the user, so the socket needs no
     // access options of its own. A socket file left there by an instance
     // that died is ours to replace: we hold the lock.
-    sockaddr_un address;
-    if (!localAddress(m_socketPath, address)) {
-        qWarning("Tessaline could not listen on %s: the path is too long", qPrintable(m_socketPath));
+    QLocalServer::removeServer(m_socketPath);
+    auto *server = new QLocalServer(this);
+    if (!server->listen(m_socketPath)) {
+        qWarning("Tessaline could not listen on %s: %s", qPrintable(m_socketPath),
+                 qPrintable(server->errorString()));
+        delete server;
         return false;
     }
-    QFile::remove(m_socketPath);
-    SocketHandle socket(newLocalSocket());
-    if (socket.get() < 0 || ::bind(socket.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
-        || ::listen(socket.get(), 50) != 0) {
-        qWarning("Tessaline could not listen on %s: %s", qPrintable(m_socketPath), std::strerror(errno));
-        if (socket.get() >= 0)
-            QFile::remove(m_socketPath);
-        return false;
-    }
-    m_server = new QSocketNotifier(socket.release(), QSocketNotifier::Read, this);
-    connect(m_server, &QSocketNotifier::activated, this, [this] { acceptConnections(); });
+    m_server = server;
+    connect(server, &QLocalServer::newConnection, this, [this, server] {
+        while (QLocalSocket *socket = server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { receive(socket); });
+            receive(socket);
+        }
+    });
     return true;
 }
 
-void SingleInstance::acceptConnections()
+void SingleInstance::receive(QLocalSocket *socket)
 {
-    for (;;) {
-        const int fd = ::accept4(int(m_server->socket()), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED)
-                continue;
-            return; // none waiting
-        }
-        auto *connection = new HandOverConnection(fd, this, [this](const QStringList &paths) {
-            QTimer::singleShot(0, this, [this, paths] { emit filesHandedOver(paths); });
-        });
-        connection->read(); // what has come already
+    if (socket->bytesAvailable() < kHeaderSize)
+        return;
+    const QByteArray header = socket->peek(kHeaderSize);
+    const quint32 size = qFromBigEndian<quint32>(header.constData() + kTagSize);
+    if (!header.startsWith(QByteArray(kTag, kTagSize)) || size > kLargestPayload) {
+        socket->abort();
+        return;
     }
+    if (socket->bytesAvailable() < kHeaderSize + qint64(size))
+        return;
+    socket->skip(kHeaderSize);
+    const QByteArray payload = socket->read(size);
+    QStringList paths;
+    for (const QByteArray &path : payload.split('\0'))
+        if (!path.isEmpty())
+            paths << QString::fromUtf8(path);
+
+    // Answer first: opening the files may show messages, and the later start
+    // must not wait on them.
+    socket->write(kAnswer, kAnswerSize);
+    socket->flush();
+    socket->disconnectFromServer();
+    QTimer::singleShot(0, this, [this, paths] { emit filesHandedOver(paths); });
 }
 
 } // namespace shell

@@ -1,8 +1,7 @@
 // One running copy of the program per user. Two copies on one home would hand
 // out the same note numbers and overwrite each other's note index, so the
 // first start holds a lock beside the notes and listens on a local socket in
-// the private runtime folder (a plain Unix domain socket, so that a start
-// need not load Qt Network); a later start hands its file arguments to it
+// the private runtime folder; a later start hands its file arguments to it
 // and leaves.
 #pragma once
 
@@ -14,8 +13,9 @@
 #include <memory>
 #include <thread>
 
+class QLocalServer;
+class QLocalSocket;
 class QLockFile;
-class QSocketNotifier;
 
 namespace shell {
 
@@ -85,12 +85,12 @@ signals:
 
 private:
     Outcome handOver(const QStringList &paths, std::chrono::milliseconds answerTime);
-    void acceptConnections();
+    void receive(QLocalSocket *socket);
 
     QString m_lockPath;
     QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
-    QSocketNotifier *m_server = nullptr; // on the listening socket
+    QLocalServer *m_server = nullptr;
 };
 
 } // namespace shell
