@@ -16,10 +16,11 @@ import sys
 # layer; targets on one line are side by side and may not include each other.
 LAYERS = [
     ["tessaline_platform_core"],
+    # The network module (web request, local socket), loaded by the core on
+    # first use.
+    ["tessaline_network"],
     ["tessaline_store"],
     ["tessaline_interchange", "tessaline_ipod_core", "tessaline_update_core"],
-    # The update check's web request module, loaded by update_core on first use.
-    ["tessaline_web"],
     ["tessaline_store_gui"],
     # The undo level files are read into and written from a styled text
     # document, so editing_core sits on the editor's styled text.

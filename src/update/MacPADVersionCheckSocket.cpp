@@ -1,8 +1,8 @@
 #include "update/MacPADVersionCheckSocket.h"
 
 #include "platform/MakerLinks.h"
+#include "platform/Network.h"
 #include "platform/Text.h"
-#include "update/WebRequest.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -105,15 +105,20 @@ void MacPADVersionCheckSocket::CheckVersion(const QString &url, bool startupChec
         returnError(NoAddress);
         return;
     }
-    if (!m_web)
-        m_web = loadWebRequest();
-    if (!m_web) { // warned already
+    if (!m_web) {
+        QString error;
+        if (platform::Network *network = platform::network(error))
+            m_web = network->webRequest();
+        else
+            qWarning("Checking for updates is not available: %s", qPrintable(error));
+    }
+    if (!m_web) {
         Event_Error();
         return;
     }
     m_checking = true;
     m_timeLimit.start();
-    m_web->get(url, [this](const WebReply &reply) { replyReceived(reply); });
+    m_web->get(url, [this](const platform::WebReply &reply) { replyReceived(reply); });
 }
 
 void MacPADVersionCheckSocket::abandonRequest()
@@ -124,7 +129,7 @@ void MacPADVersionCheckSocket::abandonRequest()
         m_web->abandon();
 }
 
-void MacPADVersionCheckSocket::replyReceived(const WebReply &reply)
+void MacPADVersionCheckSocket::replyReceived(const platform::WebReply &reply)
 {
     m_checking = false;
     m_timeLimit.stop();

@@ -30,10 +30,12 @@ int compareVersions(const QString &a, const QString &b);
 // an http or https address, otherwise the maker's home page.
 QString productPageOrHome(const QString &fromFeed);
 
+} // namespace update
+
+namespace platform {
 struct WebReply;
 class WebRequest;
-
-} // namespace update
+} // namespace platform
 
 class MacPADVersionCheckSocket : public QObject
 {
@@ -47,8 +49,8 @@ public:
 
     // Starts a check of the feed at `url` and returns at once; the outcome
     // arrives as exactly one Finished. An empty address finishes with 1
-    // before this returns, and so does a check that cannot load the web
-    // request's module (with 2). A check still running is abandoned without
+    // before this returns, and so does a check that cannot load the network
+    // module (with 2). A check still running is abandoned without
     // a Finished of its own: the caller hears the result of the new one.
     void CheckVersion(const QString &url, bool startupCheck);
 
@@ -74,11 +76,11 @@ protected:
 private:
     void Event_PageReceived(int httpStatus, const QByteArray &body);
     void Event_Error();
-    void replyReceived(const update::WebReply &reply);
+    void replyReceived(const platform::WebReply &reply);
     void abandonRequest();
 
     // Loaded by the first check that asks the network.
-    std::unique_ptr<update::WebRequest> m_web;
+    std::unique_ptr<platform::WebRequest> m_web;
     bool m_checking = false;
     QTimer m_timeLimit;
     QString m_runningVersion;

@@ -3,11 +3,11 @@
 // user started, and the Update Available sheet with the page Download opens.
 #include "mainwindow/MainWindowFixture.h"
 #include "platform/MakerLinks.h"
+#include "platform/Network.h"
 #include "platform/SharedWindow.h"
 #include "shell/App.h"
 #include "update/FeedServer.h"
 #include "update/MacPADVersionCheckSocket.h"
-#include "update/WebRequest.h"
 #include "update/versionwindow.h"
 
 #include <QLabel>
@@ -63,7 +63,7 @@ protected:
     void TearDown() override
     {
         platform::setUpdateFeedAddressForTesting(m_feedAddress);
-        update::setWebModuleForTesting(QString());
+        platform::setNetworkModuleForTesting(QString());
         MainWindowTest::TearDown();
         dropClosedWindows();
     }
@@ -220,16 +220,16 @@ TEST_F(UpdateCheck, ASecondCheckReplacesTheOneRunning)
     EXPECT_EQ(rec.messages, (QStringList{kUpToDate, kError}));
 }
 
-TEST_F(UpdateCheck, AWebModuleThatCannotBeLoadedEndsTheCheckAsUnreachable)
+TEST_F(UpdateCheck, ANetworkModuleThatCannotBeLoadedEndsTheCheckAsUnreachable)
 {
     FeedServer server;
     server.reply = FeedServer::http(200, feed("4.9.4"));
     QTemporaryDir dir;
-    const QString notAModule = dir.filePath(QStringLiteral("libtessaline_web.so"));
+    const QString notAModule = dir.filePath(QStringLiteral("libtessaline_network.so"));
     testenv::writeFile(notAModule, "not an ELF file");
     for (const QString &path : {dir.filePath(QStringLiteral("missing.so")), notAModule}) {
         SCOPED_TRACE(path.toStdString());
-        update::setWebModuleForTesting(path);
+        platform::setNetworkModuleForTesting(path);
         RecordingServices &rec = RecordingServices::install();
         QSignalSpy finished(w->versionsocket, &MacPADVersionCheckSocket::Finished);
         warnings.clear();
@@ -247,7 +247,7 @@ TEST_F(UpdateCheck, AWebModuleThatCannotBeLoadedEndsTheCheckAsUnreachable)
     EXPECT_TRUE(server.requests.isEmpty());
 
     // The next check that finds the module goes ahead.
-    update::setWebModuleForTesting(QString());
+    platform::setNetworkModuleForTesting(QString());
     RecordingServices &rec = RecordingServices::install();
     w->versionsocket->CheckVersion(server.url(), false);
     QTRY_COMPARE_WITH_TIMEOUT(rec.messages, QStringList{kUpToDate}, 5000);
