@@ -16,6 +16,9 @@ import sys
 # layer; targets on one line are side by side and may not include each other.
 LAYERS = [
     ["tessaline_platform_core"],
+    # The network module (web request, local socket), loaded by the core on
+    # first use.
+    ["tessaline_network"],
     ["tessaline_store"],
     ["tessaline_interchange", "tessaline_ipod_core", "tessaline_update_core"],
     ["tessaline_store_gui"],

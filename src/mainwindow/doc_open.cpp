@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -81,8 +82,10 @@ void doc::applyListAndEditorLook()
 
 void doc::showStartupReminders()
 {
+    // The automatic update check starts once the window is shown: its first
+    // check loads the web request's module, which the window need not wait for.
     if (settings.autoversioncheck)
-        startAutomaticUpdateCheck();
+        QTimer::singleShot(0, this, [this] { startAutomaticUpdateCheck(); });
     // A lower build number stored by an older build shows the reminder once more.
     if (settings.pVersionLastUsed < store::kBuildNumber) {
         settings.pDoNotShowReminder = false;

@@ -1,14 +1,13 @@
 #include "platform/QtServices.h"
 
 #include "platform/FileTypes.h"
+#include "platform/Modules.h"
 #include "platform/PageSetupText.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QLibrary>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -37,11 +36,10 @@ void installServices(std::unique_ptr<SystemServices> impl)
 
 std::unique_ptr<DeviceServices> loadDeviceServices(const QString &modulePath)
 {
-    // Never unloaded: the module's objects may live until the run ends.
-    QLibrary module(modulePath);
-    const auto create = reinterpret_cast<DeviceServicesFactory>(module.resolve(kDeviceServicesEntry));
+    QString error;
+    const auto create = reinterpret_cast<DeviceServicesFactory>(moduleEntry(modulePath, kDeviceServicesEntry, error));
     if (!create) {
-        qWarning("Sound and printing are not available: %s", qPrintable(module.errorString()));
+        qWarning("Sound and printing are not available: %s", qPrintable(error));
         return nullptr;
     }
     return std::unique_ptr<DeviceServices>(create());
@@ -49,14 +47,8 @@ std::unique_ptr<DeviceServices> loadDeviceServices(const QString &modulePath)
 
 std::unique_ptr<DeviceServices> loadDeviceServices()
 {
-    const QString name = QStringLiteral(TESSALINE_DEVICES_FILE_NAME);
-    const QString base = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    if (!base.isEmpty())
-        for (const QString &candidate :
-             {base + QLatin1Char('/') + name, base + QStringLiteral("/../lib/tessaline/") + name})
-            if (QFileInfo(candidate).isFile())
-                return loadDeviceServices(candidate);
-    return loadDeviceServices(QStringLiteral(TESSALINE_DEVICES_MODULE));
+    return loadDeviceServices(modulePath(QStringLiteral(TESSALINE_DEVICES_FILE_NAME),
+                                         QStringLiteral(TESSALINE_DEVICES_MODULE)));
 }
 
 QtServices::QtServices() = default;

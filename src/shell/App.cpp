@@ -23,11 +23,15 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 #include <exception>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 const QString kApplicationName = QStringLiteral("Tessaline");
@@ -63,6 +67,44 @@ void closeOnRequest()
     QApplication::closeAllWindows();
     QCoreApplication::exit(0);
 }
+
+// Runs an action once, from the event loop, after a window has been painted
+// for the first time, so that what can wait does not hold up the first frame.
+// Lives as the child of an owner the action needs; goes with it.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget &window, QObject &owner, std::function<void()> action)
+        : QObject(&owner)
+        , m_window(&window)
+        , m_action(std::move(action))
+    {
+        // The paint events of a frame go to the window and its controls in
+        // one go; the first of them, whichever control it is for, marks it.
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && m_window
+            && static_cast<QWidget *>(watched)->window() == m_window) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            // The rest of the frame is drawn and shown first.
+            QTimer::singleShot(0, this, [this] {
+                QTimer::singleShot(0, this, [this] {
+                    m_action();
+                    deleteLater();
+                });
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    std::function<void()> m_action;
+};
 } // namespace
 
 app *App()
@@ -265,7 +307,6 @@ int _Main(const QStringList &fileArguments)
     // a thread of their own while the main window is made.
     bundleresources::runCache().prefetch();
     QuitRequests quitRequests(closeOnRequest);
-    instance.listen();
     QObject::connect(&instance, &SingleInstance::filesHandedOver, &instance, [](const QStringList &paths) {
         if (doc *w = platform::SharedWindow<doc>::existing())
             bringForward(w);
@@ -277,6 +318,9 @@ int _Main(const QStringList &fileArguments)
     int code = 0;
     try {
         _Startup();
+        // Later starts are listened for once the main window is up: the
+        // socket's library is loaded then. Until then they keep trying.
+        new AfterFirstPaint(*mainWindow(), instance, [&instance] { instance.listen(); });
         // The framework raises the application's Open once the loop runs,
         // and its Close when the application quits.
         QTimer::singleShot(0, qApp, [] {

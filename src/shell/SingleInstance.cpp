@@ -1,13 +1,13 @@
 #include "shell/SingleInstance.h"
 
+#include "platform/Network.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QThread>
 #include <QTimer>
@@ -114,8 +114,10 @@ SingleInstance::~SingleInstance()
 {
     // The socket goes before the lock: once the lock is free a new instance
     // may put its own socket at the same path.
-    delete m_server;
-    m_server = nullptr;
+    if (m_server) {
+        m_server.reset();
+        QFile::remove(m_socketPath);
+    }
     if (m_lock)
         m_lock->unlock();
 }
@@ -157,13 +159,17 @@ SingleInstance::Outcome SingleInstance::handOver(const QStringList &paths, std::
     const QDeadlineTimer deadline(answerTime);
     if (m_socketPath.isEmpty())
         return Outcome::NoAnswer;
+    QString error;
+    platform::Network *network = platform::network(error);
+    if (!network) {
+        qWarning("Tessaline cannot reach the running instance: %s", qPrintable(error));
+        return Outcome::NoAnswer;
+    }
 
-    QLocalSocket socket;
+    const std::unique_ptr<platform::LocalConnection> connection = network->localConnection();
     for (;;) {
-        socket.connectToServer(m_socketPath);
-        if (socket.waitForConnected(std::min(remaining(deadline), 1000)))
+        if (connection->connectTo(m_socketPath, std::min(remaining(deadline), 1000)))
             break;
-        socket.abort();
         // The running instance may be starting and not listen yet, or may
         // just have quit and freed the lock.
         if (m_lock->tryLock(0))
@@ -180,69 +186,51 @@ SingleInstance::Outcome SingleInstance::handOver(const QStringList &paths, std::
     message.resize(kHeaderSize);
     qToBigEndian(quint32(payload.size()), message.data() + kTagSize);
     message += payload;
-    socket.write(message);
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(remaining(deadline)))
-            return Outcome::NoAnswer;
-    }
-    while (socket.bytesAvailable() < kAnswerSize) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(remaining(deadline)))
-            return Outcome::NoAnswer;
-    }
-    return socket.read(kAnswerSize) == QByteArray(kAnswer, kAnswerSize) ? Outcome::HandedOver : Outcome::NoAnswer;
+    // Closed unanswered, or no answer in time: fewer bytes.
+    return connection->exchange(message, kAnswerSize, remaining(deadline)) == QByteArray(kAnswer, kAnswerSize)
+               ? Outcome::HandedOver
+               : Outcome::NoAnswer;
 }
 
 bool SingleInstance::listen()
 {
     if (m_socketPath.isEmpty() || m_server)
         return m_server != nullptr;
-    // The runtime folder is private to the user, so the socket needs no
-    // access options of its own. A socket file left there by an instance
-    // that died is ours to replace: we hold the lock.
-    QLocalServer::removeServer(m_socketPath);
-    auto *server = new QLocalServer(this);
-    if (!server->listen(m_socketPath)) {
-        qWarning("Tessaline could not listen on %s: %s", qPrintable(m_socketPath),
-                 qPrintable(server->errorString()));
-        delete server;
+    QString error;
+    if (platform::Network *network = platform::network(error)) {
+        // The runtime folder is private to the user, so the socket needs no
+        // access options of its own. A socket file left there by an instance
+        // that died is ours to replace: we hold the lock.
+        QFile::remove(m_socketPath);
+        m_server = network->listen(
+            m_socketPath, [this](const QByteArray &received) { return read(received); }, error);
+    }
+    if (!m_server) {
+        qWarning("Tessaline could not listen on %s: %s", qPrintable(m_socketPath), qPrintable(error));
         return false;
     }
-    m_server = server;
-    connect(server, &QLocalServer::newConnection, this, [this, server] {
-        while (QLocalSocket *socket = server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { receive(socket); });
-            receive(socket);
-        }
-    });
     return true;
 }
 
-void SingleInstance::receive(QLocalSocket *socket)
+platform::LocalReply SingleInstance::read(const QByteArray &received)
 {
-    if (socket->bytesAvailable() < kHeaderSize)
-        return;
-    const QByteArray header = socket->peek(kHeaderSize);
-    const quint32 size = qFromBigEndian<quint32>(header.constData() + kTagSize);
-    if (!header.startsWith(QByteArray(kTag, kTagSize)) || size > kLargestPayload) {
-        socket->abort();
-        return;
-    }
-    if (socket->bytesAvailable() < kHeaderSize + qint64(size))
-        return;
-    socket->skip(kHeaderSize);
-    const QByteArray payload = socket->read(size);
+    if (received.size() < kHeaderSize)
+        return {};
+    const quint32 size = qFromBigEndian<quint32>(received.constData() + kTagSize);
+    if (!received.startsWith(QByteArray(kTag, kTagSize)) || size > kLargestPayload)
+        return {platform::LocalReply::Drop, {}};
+    if (received.size() < kHeaderSize + qint64(size))
+        return {};
     QStringList paths;
-    for (const QByteArray &path : payload.split('\0'))
+    for (const QByteArray &path : received.mid(kHeaderSize, size).split('\0'))
         if (!path.isEmpty())
             paths << QString::fromUtf8(path);
 
-    // Answer first: opening the files may show messages, and the later start
-    // must not wait on them.
-    socket->write(kAnswer, kAnswerSize);
-    socket->flush();
-    socket->disconnectFromServer();
+    // Answered first, the paths reach the application from the event loop:
+    // opening the files may show messages, and the later start must not wait
+    // on them.
     QTimer::singleShot(0, this, [this, paths] { emit filesHandedOver(paths); });
+    return {platform::LocalReply::Answer, QByteArray(kAnswer, kAnswerSize)};
 }
 
 } // namespace shell

@@ -2,7 +2,9 @@
 // out the same note numbers and overwrite each other's note index, so the
 // first start holds a lock beside the notes and listens on a local socket in
 // the private runtime folder; a later start hands its file arguments to it
-// and leaves.
+// and leaves. The socket itself is the network module's (platform/Network.h),
+// loaded only when a socket is needed: the hand-over's protocol is this
+// class's.
 #pragma once
 
 #include <QObject>
@@ -13,9 +15,12 @@
 #include <memory>
 #include <thread>
 
-class QLocalServer;
-class QLocalSocket;
 class QLockFile;
+
+namespace platform {
+class LocalServer;
+struct LocalReply;
+} // namespace platform
 
 namespace shell {
 
@@ -67,12 +72,15 @@ public:
     // Takes the lock (one a LockAhead took for it is adopted, one left by an
     // instance that is no longer running is taken over) and answers Running.
     // When another instance holds it, hands it `paths` and answers HandedOver
-    // once it acknowledges, or NoAnswer when it has not within `answerTime`.
-    // Reads and writes no other file.
+    // once it acknowledges, or NoAnswer when it has not within `answerTime`
+    // (or the network module cannot be loaded). Reads and writes no other
+    // file, and loads the network module only to hand over.
     Outcome claim(const QStringList &paths, std::chrono::milliseconds answerTime = kAnswerTime);
 
-    // For the running instance: listens for later starts. False when no
-    // socket could be opened (later starts then find no answer).
+    // For the running instance: listens for later starts, from this
+    // thread's event loop. False, with a warning, when no socket could be
+    // opened or the network module cannot be loaded (later starts then find
+    // no answer). Until then a later start keeps trying for its answer time.
     bool listen();
 
     // The socket's path (in the runtime folder), empty without one.
@@ -85,12 +93,13 @@ signals:
 
 private:
     Outcome handOver(const QStringList &paths, std::chrono::milliseconds answerTime);
-    void receive(QLocalSocket *socket);
+    // What to do with a later start's connection, given what came on it.
+    platform::LocalReply read(const QByteArray &received);
 
     QString m_lockPath;
     QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer *m_server = nullptr;
+    std::unique_ptr<platform::LocalServer> m_server;
 };
 
 } // namespace shell

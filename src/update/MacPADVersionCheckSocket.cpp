@@ -1,12 +1,10 @@
 #include "update/MacPADVersionCheckSocket.h"
 
 #include "platform/MakerLinks.h"
+#include "platform/Network.h"
 #include "platform/Text.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStringList>
 #include <QUrl>
 
@@ -79,13 +77,13 @@ QString productPageOrHome(const QString &fromFeed)
 using namespace update;
 
 MacPADVersionCheckSocket::MacPADVersionCheckSocket(QObject *parent)
-    : QObject(parent), m_http(new QNetworkAccessManager(this))
+    : QObject(parent)
 {
     m_timeLimit.setSingleShot(true);
     m_timeLimit.setInterval(kDefaultTimeLimitMs);
     connect(&m_timeLimit, &QTimer::timeout, this, [this] {
-        if (m_reply)
-            m_reply->abort(); // finishes the reply as cancelled: code 2
+        if (m_checking)
+            m_web->abort(); // ends the request unanswered: code 2
     });
 }
 
@@ -107,40 +105,36 @@ void MacPADVersionCheckSocket::CheckVersion(const QString &url, bool startupChec
         returnError(NoAddress);
         return;
     }
-    m_reply = m_http->get(QNetworkRequest(QUrl(url)));
-    connect(m_reply, &QNetworkReply::finished, this, &MacPADVersionCheckSocket::replyFinished);
+    if (!m_web) {
+        QString error;
+        if (platform::Network *network = platform::network(error))
+            m_web = network->webRequest();
+        else
+            qWarning("Checking for updates is not available: %s", qPrintable(error));
+    }
+    if (!m_web) {
+        Event_Error();
+        return;
+    }
+    m_checking = true;
     m_timeLimit.start();
+    m_web->get(url, [this](const platform::WebReply &reply) { replyReceived(reply); });
 }
 
 void MacPADVersionCheckSocket::abandonRequest()
 {
     m_timeLimit.stop();
-    if (QNetworkReply *reply = m_reply) {
-        m_reply = nullptr;
-        disconnect(reply, nullptr, this, nullptr);
-        reply->abort();
-        reply->deleteLater();
-    }
+    m_checking = false;
+    if (m_web)
+        m_web->abandon();
 }
 
-void MacPADVersionCheckSocket::replyFinished()
+void MacPADVersionCheckSocket::replyReceived(const platform::WebReply &reply)
 {
-    QNetworkReply *reply = m_reply;
-    if (!reply || sender() != reply)
-        return;
-    m_reply = nullptr;
+    m_checking = false;
     m_timeLimit.stop();
-    reply->deleteLater();
-
-    // The HTTP client reports statuses such as 404 or 500 as errors of their
-    // own; those are answers of the server and are read. Only a failure to
-    // get an answer at all (no connection, a lost connection, a cut-off
-    // reply, the time limit) is a failed check.
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int error = reply->error();
-    const bool contentOrServerStatus = (error > 200 && error < 300) || (error > 400 && error < 500);
-    if (status.isValid() && (error == QNetworkReply::NoError || contentOrServerStatus))
-        Event_PageReceived(status.toInt(), reply->readAll());
+    if (reply.answered)
+        Event_PageReceived(reply.status, reply.body);
     else
         Event_Error();
 }
@@ -200,7 +194,5 @@ void MacPADVersionCheckSocket::Event_PageReceived(int httpStatus, const QByteArr
 
 void MacPADVersionCheckSocket::returnError(int code)
 {
-    // No connection stays open once a check has ended.
-    m_http->clearConnectionCache();
     emit Finished(code);
 }

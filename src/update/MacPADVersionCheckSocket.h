@@ -3,14 +3,11 @@
 // version with the running one and reports one result code per check.
 #pragma once
 
-#include <QNetworkReply>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 
-class QNetworkAccessManager;
-
+#include <memory>
 
 namespace update {
 
@@ -35,6 +32,11 @@ QString productPageOrHome(const QString &fromFeed);
 
 } // namespace update
 
+namespace platform {
+struct WebReply;
+class WebRequest;
+} // namespace platform
+
 class MacPADVersionCheckSocket : public QObject
 {
     Q_OBJECT
@@ -47,8 +49,9 @@ public:
 
     // Starts a check of the feed at `url` and returns at once; the outcome
     // arrives as exactly one Finished. An empty address finishes with 1
-    // before this returns. A check still running is abandoned without a
-    // Finished of its own: the caller hears the result of the new one.
+    // before this returns, and so does a check that cannot load the network
+    // module (with 2). A check still running is abandoned without
+    // a Finished of its own: the caller hears the result of the new one.
     void CheckVersion(const QString &url, bool startupCheck);
 
     // The version compared against: the application's version unless set.
@@ -57,7 +60,7 @@ public:
     // The longest a check may take before it ends with code 2.
     static constexpr int kDefaultTimeLimitMs = 15000;
     void setTimeLimit(int ms) { m_timeLimit.setInterval(ms); }
-    bool isChecking() const { return m_reply != nullptr; }
+    bool isChecking() const { return m_checking; }
 
 signals:
     // The result code of a check (update::UpdateResult).
@@ -67,17 +70,18 @@ signals:
     void UpdateAvailable(const QString &productURL);
 
 protected:
-    // Every outcome passes here: closes the connection, then reports.
+    // Every outcome passes here and is reported.
     void returnError(int code);
 
 private:
     void Event_PageReceived(int httpStatus, const QByteArray &body);
     void Event_Error();
-    void replyFinished();
+    void replyReceived(const platform::WebReply &reply);
     void abandonRequest();
 
-    QNetworkAccessManager *m_http = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    // Loaded by the first check that asks the network.
+    std::unique_ptr<platform::WebRequest> m_web;
+    bool m_checking = false;
     QTimer m_timeLimit;
     QString m_runningVersion;
 };

@@ -10,8 +10,10 @@
 #include "platform/Folders.h"
 #include "platform/Menus.h"
 #include "platform/Timer.h"
+#include "shell/App.h"
 #include "shell/Menu.h"
 #include "shell/SharedParts.h"
+#include "shell/SingleInstance.h"
 #include "store/EditorText.h"
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
@@ -20,6 +22,7 @@
 #include "support/RecordingServices.h"
 #include "support/StyleRuns.h"
 #include "support/TestEnv.h"
+#include "update/MacPADVersionCheckSocket.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -27,11 +30,13 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -721,6 +726,97 @@ TEST_F(NoteLife, StaleSaveTemporariesAreSweptOnceAfterTheFirstFrame)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_TRUE(QFileInfo::exists(leftovers[0])); // once per run
+}
+
+// Qt Network, and what it brings, would slow every start: the network module
+// loads it, first asked for by the update check or by the one-instance
+// hand-over.
+namespace {
+
+bool loaded(const char *library)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
+bool networkLoaded()
+{
+    return loaded("libQt6Network");
+}
+
+} // namespace
+
+// The start-up check waits until the window is shown.
+TEST_F(NoteLife, TheStartUpUpdateCheckLoadsTheNetworkOnlyOnceTheWindowIsShown)
+{
+    if (loaded("libtessaline_network"))
+        GTEST_SKIP() << "an earlier test in this process loaded the network module";
+    ASSERT_FALSE(networkLoaded()); // nothing else may bring it in
+    writePlist(store::kSettingsFileName, [](store::XMLPreferences &p) {
+        p.SetPrefBoolean("autoversioncheck", true);
+        p.SetPrefInteger("versionnumberlastused", store::kBuildNumber);
+        p.SetPrefBoolean("DoNotShowReminder", true);
+    });
+
+    // A window gone before the event loop turns checks nothing.
+    start().reset();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(networkLoaded());
+
+    auto w = start();
+    w->show();
+    EXPECT_FALSE(w->versionsocket->isChecking());
+    EXPECT_FALSE(networkLoaded());
+    QSignalSpy finished(w->versionsocket, &MacPADVersionCheckSocket::Finished);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000); // the tests' feed address is a closed port
+    EXPECT_EQ(finished.at(0).at(0).toInt(), 2);
+    EXPECT_TRUE(w->versionsocket->pStartupCheck);
+    EXPECT_TRUE(networkLoaded());
+    EXPECT_TRUE(services().messages.isEmpty()); // the start-up check stays silent
+}
+
+// The running instance listens for later starts once its window has shown its
+// first frame: the window is made, shown and painted without the network.
+TEST_F(NoteLife, TheRunningInstanceListensForLaterStartsOnlyAfterTheFirstPaint)
+{
+    if (loaded("libtessaline_network"))
+        GTEST_SKIP() << "an earlier test in this process loaded the network module";
+    ASSERT_FALSE(networkLoaded());
+    const QString socket =
+        shell::SingleInstance(platform::preferencesFolder(), platform::temporaryFolder()).socketPath();
+
+    // What the first paint event of the run finds.
+    struct FirstPaint : QObject
+    {
+        QString socket;
+        bool seen = false, network = false, listening = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (!seen && event->type() == QEvent::Paint) {
+                seen = true;
+                network = networkLoaded();
+                listening = QFileInfo::exists(socket);
+            }
+            return false;
+        }
+    } firstPaint;
+    firstPaint.socket = socket;
+    qApp->installEventFilter(&firstPaint);
+    bool listened = false, networkAfter = false;
+    QTimer::singleShot(0, [&] {
+        listened = QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 5000);
+        networkAfter = networkLoaded();
+        Menu()->choose("FileQuit");
+    });
+    EXPECT_EQ(shell::_Main({}), 0);
+    qApp->removeEventFilter(&firstPaint);
+
+    EXPECT_TRUE(firstPaint.seen);
+    EXPECT_FALSE(firstPaint.network);
+    EXPECT_FALSE(firstPaint.listening);
+    EXPECT_TRUE(listened);
+    EXPECT_TRUE(networkAfter);
+    EXPECT_FALSE(QFileInfo::exists(socket)); // gone with the instance
 }
 
 TEST_F(NoteLife, AFailingNoteIndexWriteIsToldOnceUntilOneSucceeds)

@@ -3,6 +3,7 @@
 // process beside them.
 #include "mainwindow/doc.h"
 #include "platform/Folders.h"
+#include "platform/Network.h"
 #include "platform/SharedWindow.h"
 #include "shell/App.h"
 #include "shell/Menu.h"
@@ -25,13 +26,20 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -369,6 +377,117 @@ TEST(SingleInstance, AnAttemptForAnotherFolderIsNotTaken)
     EXPECT_FALSE(lockIsFree(claimed.lockPath()));
     // Nor is the other folder's lock kept.
     EXPECT_TRUE(lockIsFree(aimed.lockPath()));
+}
+
+// Hand-overs as bytes on the running instance's socket: one that is not ours
+// is dropped unanswered, one that arrives in pieces is taken whole.
+TEST(SingleInstance, TheRunningInstanceTakesOnlyWholeHandOversOfItsOwn)
+{
+    Home home;
+    shell::SingleInstance instance(home.config(), home.runtime());
+    ASSERT_EQ(instance.claim({}), Outcome::Running);
+    ASSERT_TRUE(instance.listen());
+    QList<QStringList> handed;
+    QObject::connect(&instance, &shell::SingleInstance::filesHandedOver,
+                     [&](const QStringList &paths) { handed << paths; });
+
+    auto header = [](const char *tag, quint32 size) {
+        QByteArray h(tag, 8);
+        h.resize(12);
+        qToBigEndian(size, h.data() + 8);
+        return h;
+    };
+    const QByteArray paths("/a b.txt\0sub/\xc3\xa9.rtf\0", 20);
+    const struct
+    {
+        const char *name;
+        QList<QByteArray> pieces;
+        bool hangUp; // the sender goes before the answer
+        QByteArray answer;
+        QList<QStringList> handed;
+    } cases[] = {
+        {"another tag", {header("TSLNSAVE", 0)}, false, "", {}},
+        {"a size beyond any list of files", {header("TSLNOPEN", 4 * 1024 * 1024 + 1)}, false, "", {}},
+        {"the sender goes halfway", {header("TSLNOPEN", 10), "abc"}, true, "", {}},
+        {"in pieces", {"TSL", header("TSLNOPEN", quint32(paths.size())).mid(3), paths.left(5), paths.mid(5)}, false,
+         "OK", {{"/a b.txt", QString::fromUtf8("sub/\xc3\xa9.rtf")}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        handed.clear();
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(instance.socketPath());
+        std::copy(path.cbegin(), path.cend(), address.sun_path);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        for (const QByteArray &piece : c.pieces) {
+            ASSERT_EQ(::send(fd, piece.constData(), size_t(piece.size()), MSG_NOSIGNAL), piece.size());
+            QCoreApplication::processEvents(); // the instance reads what has come so far
+        }
+        QByteArray answer;
+        if (!c.hangUp) {
+            // Read until the instance closes the connection.
+            QTRY_VERIFY_WITH_TIMEOUT([&] {
+                char buffer[16];
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (n > 0)
+                    answer.append(buffer, n);
+                return n == 0;
+            }(), 5000);
+        }
+        ::close(fd);
+        EXPECT_EQ(answer, c.answer);
+        QCoreApplication::processEvents(); // the hand-over reaches the application from the event loop
+        EXPECT_EQ(handed, c.handed);
+    }
+}
+
+// The running instance listens only once its window is up: a later start
+// that comes before then keeps trying, and hands over once it listens.
+TEST(SingleInstance, ALaterStartBeforeTheRunningInstanceListensHandsOverOnceItDoes)
+{
+    Home home;
+    shell::SingleInstance instance(home.config(), home.runtime());
+    ASSERT_EQ(instance.claim({}), Outcome::Running);
+    QStringList handed;
+    QObject::connect(&instance, &shell::SingleInstance::filesHandedOver,
+                     [&](const QStringList &paths) { handed = paths; });
+
+    std::atomic<bool> done = false;
+    Outcome outcome = Outcome::Running;
+    QElapsedTimer clock;
+    clock.start();
+    std::thread later([&] {
+        shell::SingleInstance second(home.config(), home.runtime());
+        outcome = second.claim({"/a.txt"});
+        done = true;
+    });
+    QTimer::singleShot(500, &instance, [&] { ASSERT_TRUE(instance.listen()); });
+    const bool ended = QTest::qWaitFor([&] { return done && !handed.isEmpty(); }, 10000);
+    later.join();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(outcome, Outcome::HandedOver);
+    EXPECT_EQ(handed, QStringList{"/a.txt"});
+    EXPECT_LT(clock.elapsed(), shell::SingleInstance::kAnswerTime.count());
+}
+
+// Without the network module the running instance does without the
+// hand-over, and a later start finds no answer (and leaves, as it does when
+// the running instance does not answer).
+TEST(SingleInstance, WithoutTheNetworkModuleALaterStartFindsNoAnswer)
+{
+    QTemporaryDir dir;
+    platform::setNetworkModuleForTesting(dir.filePath("missing.so"));
+    Home home;
+    shell::SingleInstance instance(home.config(), home.runtime());
+    ASSERT_EQ(instance.claim({}), Outcome::Running);
+    EXPECT_FALSE(instance.listen());
+    EXPECT_FALSE(QFileInfo::exists(instance.socketPath()));
+    shell::SingleInstance later(home.config(), home.runtime());
+    EXPECT_EQ(later.claim({"/a.txt"}, std::chrono::milliseconds(1000)), Outcome::NoAnswer);
+    platform::setNetworkModuleForTesting({});
 }
 
 // A signal quits as Quit does: the open note's text, the note index and the

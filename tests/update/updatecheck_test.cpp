@@ -3,6 +3,7 @@
 // user started, and the Update Available sheet with the page Download opens.
 #include "mainwindow/MainWindowFixture.h"
 #include "platform/MakerLinks.h"
+#include "platform/Network.h"
 #include "platform/SharedWindow.h"
 #include "shell/App.h"
 #include "update/FeedServer.h"
@@ -13,6 +14,7 @@
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -38,6 +40,13 @@ void dropClosedWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+QStringList warnings;
+void recordWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg)
+        warnings << text;
+}
+
 class UpdateCheck : public MainWindowTest
 {
 protected:
@@ -54,6 +63,7 @@ protected:
     void TearDown() override
     {
         platform::setUpdateFeedAddressForTesting(m_feedAddress);
+        platform::setNetworkModuleForTesting(QString());
         MainWindowTest::TearDown();
         dropClosedWindows();
     }
@@ -208,6 +218,40 @@ TEST_F(UpdateCheck, ASecondCheckReplacesTheOneRunning)
 
     w->versionsocket->CheckVersion(QString(), false);
     EXPECT_EQ(rec.messages, (QStringList{kUpToDate, kError}));
+}
+
+TEST_F(UpdateCheck, ANetworkModuleThatCannotBeLoadedEndsTheCheckAsUnreachable)
+{
+    FeedServer server;
+    server.reply = FeedServer::http(200, feed("4.9.4"));
+    QTemporaryDir dir;
+    const QString notAModule = dir.filePath(QStringLiteral("libtessaline_network.so"));
+    testenv::writeFile(notAModule, "not an ELF file");
+    for (const QString &path : {dir.filePath(QStringLiteral("missing.so")), notAModule}) {
+        SCOPED_TRACE(path.toStdString());
+        platform::setNetworkModuleForTesting(path);
+        RecordingServices &rec = RecordingServices::install();
+        QSignalSpy finished(w->versionsocket, &MacPADVersionCheckSocket::Finished);
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+        w->versionsocket->CheckVersion(server.url(), false);
+        qInstallMessageHandler(previous);
+        ASSERT_EQ(finished.size(), 1);
+        EXPECT_EQ(finished.at(0).at(0).toInt(), 2);
+        EXPECT_EQ(rec.messages, QStringList{kError});
+        EXPECT_FALSE(w->versionsocket->isChecking());
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings.first().startsWith("Checking for updates is not available"))
+            << warnings.first().toStdString();
+    }
+    EXPECT_TRUE(server.requests.isEmpty());
+
+    // The next check that finds the module goes ahead.
+    platform::setNetworkModuleForTesting(QString());
+    RecordingServices &rec = RecordingServices::install();
+    w->versionsocket->CheckVersion(server.url(), false);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.messages, QStringList{kUpToDate}, 5000);
+    EXPECT_EQ(server.requests.size(), 1);
 }
 
 TEST_F(UpdateCheck, TheSheetsKeysAndButtons)

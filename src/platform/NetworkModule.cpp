@@ -1,0 +1,199 @@
+// The module with what the program does over Qt Network; loaded the first
+// time one of its parts is asked for (see Network.h).
+#include "platform/Network.h"
+
+#include <QDeadlineTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <utility>
+
+namespace {
+
+using platform::LocalReply;
+
+class QtWebRequest final : public platform::WebRequest
+{
+public:
+    ~QtWebRequest() override { abandon(); }
+
+    void get(const QString &url, Done done) override
+    {
+        abandon();
+        m_done = std::move(done);
+        QNetworkReply *reply = m_http.get(QNetworkRequest(QUrl(url)));
+        m_reply = reply;
+        QObject::connect(reply, &QNetworkReply::finished, &m_http, [this, reply] { finished(reply); });
+    }
+
+    void abort() override
+    {
+        if (QNetworkReply *reply = m_reply) {
+            // Read here rather than from its signal, so that nothing runs
+            // after `done`.
+            QObject::disconnect(reply, nullptr, &m_http, nullptr);
+            reply->abort(); // ends the reply as cancelled
+            finished(reply);
+        }
+    }
+
+    void abandon() override
+    {
+        m_done = nullptr;
+        if (QNetworkReply *reply = std::exchange(m_reply, nullptr)) {
+            QObject::disconnect(reply, nullptr, &m_http, nullptr);
+            reply->abort();
+            reply->deleteLater();
+            m_http.clearConnectionCache();
+        }
+    }
+
+private:
+    void finished(QNetworkReply *reply)
+    {
+        if (reply != m_reply)
+            return;
+        m_reply = nullptr;
+        reply->deleteLater();
+
+        // The HTTP client reports statuses such as 404 or 500 as errors of
+        // their own; those are answers of the server and are read. Only a
+        // failure to get an answer at all (no connection, a lost connection,
+        // a cut-off reply, an abort) is no answer.
+        platform::WebReply answer;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const int error = reply->error();
+        const bool contentOrServerStatus = (error > 200 && error < 300) || (error > 400 && error < 500);
+        if (status.isValid() && (error == QNetworkReply::NoError || contentOrServerStatus)) {
+            answer.answered = true;
+            answer.status = status.toInt();
+            answer.body = reply->readAll();
+        }
+        // No connection stays open once the GET has ended.
+        m_http.clearConnectionCache();
+        // Last: `done` may start the next GET or delete this request.
+        const Done done = std::exchange(m_done, nullptr);
+        if (done)
+            done(answer);
+    }
+
+    QNetworkAccessManager m_http;
+    QNetworkReply *m_reply = nullptr;
+    Done m_done;
+};
+
+class QtLocalServer final : public platform::LocalServer
+{
+public:
+    explicit QtLocalServer(Reader reader)
+        : m_reader(std::move(reader))
+    {
+        QObject::connect(&m_server, &QLocalServer::newConnection, &m_server, [this] {
+            while (QLocalSocket *socket = m_server.nextPendingConnection())
+                accept(socket);
+        });
+    }
+
+    bool listen(const QString &path, QString &error)
+    {
+        if (m_server.listen(path))
+            return true;
+        error = m_server.errorString();
+        return false;
+    }
+
+private:
+    void accept(QLocalSocket *socket)
+    {
+        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        auto received = std::make_shared<QByteArray>();
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, received] {
+            read(socket, *received);
+        });
+        read(socket, *received); // what came with the connection
+    }
+
+    void read(QLocalSocket *socket, QByteArray &received)
+    {
+        received += socket->readAll();
+        const LocalReply reply = m_reader(received);
+        if (reply.action == LocalReply::Wait)
+            return;
+        // Decided: whatever comes after is not read.
+        QObject::disconnect(socket, &QLocalSocket::readyRead, nullptr, nullptr);
+        if (reply.action == LocalReply::Answer) {
+            socket->write(reply.answer);
+            socket->flush();
+            socket->disconnectFromServer(); // once the answer is out
+        } else {
+            socket->abort();
+            socket->deleteLater();
+        }
+    }
+
+    Reader m_reader;
+    QLocalServer m_server; // goes first, with its connections
+};
+
+class QtLocalConnection final : public platform::LocalConnection
+{
+public:
+    bool connectTo(const QString &path, int waitMs) override
+    {
+        m_socket.abort();
+        m_socket.connectToServer(path);
+        return m_socket.waitForConnected(waitMs);
+    }
+
+    QByteArray exchange(const QByteArray &message, qsizetype answerSize, int waitMs) override
+    {
+        const QDeadlineTimer deadline(waitMs);
+        auto remaining = [&] { return int(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX)); };
+        m_socket.write(message);
+        while (m_socket.bytesToWrite() > 0)
+            if (!m_socket.waitForBytesWritten(remaining()))
+                return {};
+        while (m_socket.bytesAvailable() < answerSize)
+            if (deadline.hasExpired() || !m_socket.waitForReadyRead(remaining()))
+                break;
+        return m_socket.read(answerSize);
+    }
+
+private:
+    QLocalSocket m_socket;
+};
+
+class QtNetwork final : public platform::Network
+{
+public:
+    std::unique_ptr<platform::WebRequest> webRequest() override { return std::make_unique<QtWebRequest>(); }
+
+    std::unique_ptr<platform::LocalServer> listen(const QString &path, platform::LocalServer::Reader reader,
+                                                  QString &error) override
+    {
+        auto server = std::make_unique<QtLocalServer>(std::move(reader));
+        if (!server->listen(path, error))
+            return nullptr;
+        return server;
+    }
+
+    std::unique_ptr<platform::LocalConnection> localConnection() override
+    {
+        return std::make_unique<QtLocalConnection>();
+    }
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT platform::Network *tessalineNetwork()
+{
+    static QtNetwork network; // holds nothing of Qt's
+    return &network;
+}
