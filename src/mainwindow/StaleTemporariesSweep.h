@@ -7,24 +7,12 @@
 // temporary that is still being written.
 #pragma once
 
-#include <QObject>
-
 class QWidget;
 
-class StaleTemporariesSweep : public QObject
-{
-public:
-    // Sweeps once `window` has been painted the first time; lives as its
-    // child until then.
-    static void afterFirstPaint(QWidget &window);
+namespace StaleTemporariesSweep {
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+// Sweeps once `window` has been painted the first time (or has not been by
+// the time such upkeep waits for at most); nothing when it goes first.
+void afterFirstPaint(QWidget &window);
 
-private:
-    explicit StaleTemporariesSweep(QWidget &window);
-    void sweep();
-
-    QWidget &m_window;
-    bool m_armed = false;
-};
+} // namespace StaleTemporariesSweep

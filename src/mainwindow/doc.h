@@ -311,8 +311,8 @@ private:
     void fillMissingSettings();
     // The list's width and text size, the fields' background, the editor's font.
     void applyListAndEditorLook();
-    // The automatic update check (from the event loop, once the window is
-    // shown) and the reminder window, as the settings say.
+    // The automatic update check (once the window has shown its first frame)
+    // and the reminder window, as the settings say.
     void showStartupReminders();
     // The window's bounds, the list's width and text size into the settings,
     // and back from them as far as they fit.

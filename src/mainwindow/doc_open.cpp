@@ -15,13 +15,13 @@
 #include "platform/Menus.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "platform/Windows.h"
 #include "store/NoteIndexFile.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -82,10 +82,11 @@ void doc::applyListAndEditorLook()
 
 void doc::showStartupReminders()
 {
-    // The automatic update check starts once the window is shown: its first
-    // check loads the web request's module, which the window need not wait for.
+    // The automatic update check starts once the window has shown its first
+    // frame: its first check loads the network module, which the window need
+    // not wait for.
     if (settings.autoversioncheck)
-        QTimer::singleShot(0, this, [this] { startAutomaticUpdateCheck(); });
+        platform::afterFirstPaint(*this, *this, [this] { startAutomaticUpdateCheck(); });
     // A lower build number stored by an older build shows the reminder once more.
     if (settings.pVersionLastUsed < store::kBuildNumber) {
         settings.pDoNotShowReminder = false;

@@ -1,7 +1,13 @@
 #include "platform/Windows.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
+
+#include <utility>
 
 namespace platform {
 
@@ -38,6 +44,61 @@ void showMovableModal(QWidget *window, QWidget *owner)
     // QDialog::open() would make it modal to its parent only.
     window->setWindowModality(Qt::ApplicationModal);
     window->show();
+}
+
+namespace {
+
+// Watches the paint events of the whole application for the window's first;
+// a child of the owner, so it goes with it.
+class FirstPaintWatch : public QObject
+{
+public:
+    FirstPaintWatch(QWidget &window, QObject &owner, std::function<void()> action, std::chrono::milliseconds latest)
+        : QObject(&owner)
+        , m_window(&window)
+        , m_action(std::move(action))
+    {
+        // The paint events of a frame go to the window and its controls in
+        // one go; the first of them, whichever control it is for, marks it.
+        QCoreApplication::instance()->installEventFilter(this);
+        QTimer::singleShot(latest, this, [this] { run(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_done && event->type() == QEvent::Paint && watched->isWidgetType() && m_window
+            && static_cast<QWidget *>(watched)->window() == m_window) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            // The rest of the frame is drawn and shown first; then one more
+            // turn of the event loop lets what waits on the shown window go
+            // ahead.
+            QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { run(); }); });
+        }
+        return false;
+    }
+
+private:
+    void run()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        QCoreApplication::instance()->removeEventFilter(this);
+        m_action();
+        deleteLater();
+    }
+
+    QPointer<QWidget> m_window;
+    std::function<void()> m_action;
+    bool m_done = false;
+};
+
+} // namespace
+
+void afterFirstPaint(QWidget &window, QObject &owner, std::function<void()> action, std::chrono::milliseconds latest)
+{
+    new FirstPaintWatch(window, owner, std::move(action), latest);
 }
 
 } // namespace platform

@@ -1,8 +1,13 @@
 // The kinds of window the program shows besides its document windows. None
 // of them runs a nested event loop: the call that shows one returns at once,
-// and the window's own buttons do the work.
+// and the window's own buttons do the work. And work that waits for a
+// window's first frame.
 #pragma once
 
+#include <chrono>
+#include <functional>
+
+class QObject;
 class QWidget;
 
 namespace platform {
@@ -14,5 +19,14 @@ void showSheet(QWidget *sheet, QWidget *parent);
 void showFloating(QWidget *window, QWidget *owner = nullptr);
 // A movable modal window: blocks the rest of the application until closed.
 void showMovableModal(QWidget *window, QWidget *owner = nullptr);
+
+// Runs `action` once, from the event loop, after `window` has been painted
+// for the first time and that frame is shown, so that work which can wait
+// does not hold the first frame up. A window that is not painted by
+// `latest` (one that starts hidden or minimised) does not hold the work up
+// longer than that. Nothing runs when `owner`, whom the action works on,
+// goes first.
+void afterFirstPaint(QWidget &window, QObject &owner, std::function<void()> action,
+                     std::chrono::milliseconds latest = std::chrono::seconds(2));
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "mainwindow/doc.h"
 #include "platform/FileTypes.h"
 #include "platform/Folders.h"
+#include "platform/Dates.h"
 #include "platform/DesktopStyle.h"
 #include "platform/FontConfig.h"
 #include "platform/MakerLinks.h"
@@ -12,6 +13,7 @@
 #include "platform/Services.h"
 #include "platform/SharedWindow.h"
 #include "platform/UrlBuilder.h"
+#include "platform/Windows.h"
 #include "prefs/PrefsWindows.h"
 #include "prefs/wPrefs.h"
 #include "shell/BundleResources.h"
@@ -19,19 +21,19 @@
 #include "shell/QuitRequests.h"
 #include "shell/SharedParts.h"
 #include "shell/SingleInstance.h"
+#include "store/NoteIndexFile.h"
+#include "store/NoteIndexReadAhead.h"
 #include "update/MacPADVersionCheckSocket.h"
 
 #include <QApplication>
 #include <QDebug>
-#include <QEvent>
+#include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 #include <QTimer>
 
 #include <exception>
 #include <functional>
 #include <memory>
-#include <utility>
 
 namespace {
 const QString kApplicationName = QStringLiteral("Tessaline");
@@ -68,43 +70,6 @@ void closeOnRequest()
     QCoreApplication::exit(0);
 }
 
-// Runs an action once, from the event loop, after a window has been painted
-// for the first time, so that what can wait does not hold up the first frame.
-// Lives as the child of an owner the action needs; goes with it.
-class AfterFirstPaint : public QObject
-{
-public:
-    AfterFirstPaint(QWidget &window, QObject &owner, std::function<void()> action)
-        : QObject(&owner)
-        , m_window(&window)
-        , m_action(std::move(action))
-    {
-        // The paint events of a frame go to the window and its controls in
-        // one go; the first of them, whichever control it is for, marks it.
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() && m_window
-            && static_cast<QWidget *>(watched)->window() == m_window) {
-            QCoreApplication::instance()->removeEventFilter(this);
-            // The rest of the frame is drawn and shown first.
-            QTimer::singleShot(0, this, [this] {
-                QTimer::singleShot(0, this, [this] {
-                    m_action();
-                    deleteLater();
-                });
-            });
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_window;
-    std::function<void()> m_action;
-};
 } // namespace
 
 app *App()
@@ -255,13 +220,20 @@ void setAppFactoryForTesting(std::function<std::unique_ptr<app>()> factory)
 
 int runProgram(int &argc, char **argv, const std::function<void(QApplication &)> &frameworkStarted)
 {
-    // The lock file is made and synced to disk, and the desktop's font
-    // configuration read, on threads of their own while the framework starts
-    // (connecting to the display, loading the theme). The application's name
-    // is settled before those threads start, so nothing changes it while
-    // they run.
+    // The lock file is made and synced to disk (and, once the lock is ours,
+    // the note index read), and the desktop's font configuration read, on
+    // threads of their own while the framework starts (connecting to the
+    // display, loading the theme) and the window is made. The application's
+    // name is settled before those threads start, so nothing changes it
+    // while they run.
     QApplication::setApplicationName(kApplicationName);
-    SingleInstance::LockAhead lockAhead(platform::preferencesFolder());
+    const QString preferences = platform::preferencesFolder();
+    store::NoteIndexReadAhead noteIndex(QDir(preferences).filePath(store::kNoteIndexFileName),
+                                        platform::longDate(platform::currentDateTime().date()));
+    SingleInstance::LockAhead lockAhead(preferences, [&noteIndex, preferences] {
+        if (!preferences.isEmpty())
+            noteIndex.start();
+    });
     platform::FontConfigurationWarmUp fonts;
     QApplication runtime(argc, argv);
     fonts.wait(); // done by now; the window's first font is looked for next
@@ -320,7 +292,7 @@ int _Main(const QStringList &fileArguments)
         _Startup();
         // Later starts are listened for once the main window is up: the
         // socket's library is loaded then. Until then they keep trying.
-        new AfterFirstPaint(*mainWindow(), instance, [&instance] { instance.listen(); });
+        platform::afterFirstPaint(*mainWindow(), instance, [&instance] { instance.listen(); });
         // The framework raises the application's Open once the loop runs,
         // and its Close when the application quits.
         QTimer::singleShot(0, qApp, [] {

@@ -48,7 +48,7 @@ SingleInstance::LockAhead *pendingAttempt = nullptr;
 
 } // namespace
 
-SingleInstance::LockAhead::LockAhead(const QString &lockFolder)
+SingleInstance::LockAhead::LockAhead(const QString &lockFolder, std::function<void()> whenLocked)
     : m_lockPath(QDir(lockFolder).filePath(kLockFileName))
 {
     // Qt takes the first thread that asks for its thread data for its main
@@ -58,7 +58,8 @@ SingleInstance::LockAhead::LockAhead(const QString &lockFolder)
     QThread::currentThread();
     pendingAttempt = this;
     try {
-        m_thread = std::thread([this, path = m_lockPath, native = QFile::encodeName(m_lockPath)] {
+        m_thread = std::thread([this, path = m_lockPath, native = QFile::encodeName(m_lockPath),
+                                whenLocked = std::move(whenLocked)] {
             // Only a lock file that is not there yet is made here. One that is
             // there is another instance's, or one left behind: finding out
             // which reads it, and that is for the claim on the main thread.
@@ -67,8 +68,10 @@ SingleInstance::LockAhead::LockAhead(const QString &lockFolder)
                 return;
             auto lock = std::make_unique<QLockFile>(path);
             lock->setStaleLockTime(0);
-            lock->tryLock(0);
+            const bool locked = lock->tryLock(0);
             m_lock = std::move(lock);
+            if (locked && whenLocked)
+                whenLocked();
         });
     } catch (const std::system_error &) {
         // No thread to be had: the claim takes the lock itself.

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -44,11 +45,13 @@ public:
     // Made on the main thread before the application object. The next claim
     // waits for the attempt and takes its result: a lock it took in the
     // claim's own folder is the claim's; otherwise the claim goes on as it
-    // would without it. The thread never outlives this object.
+    // would without it. The thread never outlives this object. `whenLocked`,
+    // when given, runs on that thread once the lock is taken there (and not
+    // otherwise): work that may start only while the lock is ours.
     class LockAhead
     {
     public:
-        explicit LockAhead(const QString &lockFolder);
+        explicit LockAhead(const QString &lockFolder, std::function<void()> whenLocked = {});
         ~LockAhead();
         LockAhead(const LockAhead &) = delete;
         LockAhead &operator=(const LockAhead &) = delete;

@@ -4,6 +4,7 @@
 #include "platform/Dates.h"
 #include "platform/Folders.h"
 #include "store/NoteBody.h"
+#include "store/NoteIndexReadAhead.h"
 #include "store/StoredFile.h"
 #include "store/XMLDictionary.h"
 
@@ -313,7 +314,9 @@ std::vector<NoteRow> readNoteIndexFile(XMLPreferences &prefs)
     // unusual in it goes through the settings store as any file does.
     std::optional<std::vector<NoteRow>> quick;
     prefs.InitPrefFileReading(kNoteIndexFileName, [&](QByteArrayView bytes) {
-        quick = readNoteIndexText(bytes, today);
+        quick = NoteIndexReadAhead::take(bytes, today);
+        if (!quick)
+            quick = readNoteIndexText(bytes, today);
         return quick.has_value();
     });
     if (quick)

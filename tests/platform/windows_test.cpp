@@ -87,3 +87,43 @@ TEST(WindowRegistry, OpensARegisteredClassByNameIgnoringCase)
     EXPECT_FALSE(platform::openWindow(QStringLiteral("ipodexportwin")));
     EXPECT_EQ(opened, 1);
 }
+
+// Work that waits for a window's first frame: after the paint (one frame of
+// several controls runs it once), at the latest when the window is never
+// painted, and never once its owner has gone.
+TEST(Windows, WorkAfterTheFirstPaintRunsOnceAtTheLatestAndNotWithoutItsOwner)
+{
+    using namespace std::chrono_literals;
+    {
+        QMainWindow window;
+        window.setCentralWidget(new QLineEdit);
+        int runs = 0;
+        platform::afterFirstPaint(window, window, [&] { ++runs; }, 1h);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(runs, 0); // not shown, not painted
+        window.show();
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 3000);
+        window.update();
+        window.centralWidget()->repaint();
+        QTest::qWait(50);
+        EXPECT_EQ(runs, 1);
+    }
+    {
+        QMainWindow hidden; // never shown
+        int runs = 0;
+        platform::afterFirstPaint(hidden, hidden, [&] { ++runs; }, 20ms);
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 3000);
+        QTest::qWait(50);
+        EXPECT_EQ(runs, 1);
+    }
+    {
+        QMainWindow window;
+        int runs = 0;
+        auto *owner = new QObject;
+        platform::afterFirstPaint(window, *owner, [&] { ++runs; }, 20ms);
+        delete owner;
+        window.show();
+        QTest::qWait(100);
+        EXPECT_EQ(runs, 0);
+    }
+}

@@ -5,6 +5,7 @@
 #include "platform/Dates.h"
 #include "platform/Text.h"
 #include "store/NoteBody.h"
+#include "store/NoteIndexReadAhead.h"
 #include "store/NoteList.h"
 #include "store/XMLDictionary.h"
 #include "support/NoteRows.h"
@@ -528,4 +529,43 @@ TEST_F(NoteIndex, AfterAOnePassReadingTheStoreStillWritesWhatTheFileHeld)
     EXPECT_EQ(d.value("NoteLabel1"), PlistValue("2"));
     EXPECT_EQ(d.value("Kept"), PlistValue(2.5));
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(NoteIndex, AnIndexReadAheadServesOnlyTheBytesItParsedOnItsDayAndOnlyOnce)
+{
+    // The rows read ahead stand in for the first reading of the index only
+    // when that reading finds the bytes that were parsed and the day is the
+    // same; a row without a date shows which day the rows were read for.
+    const QByteArray text =
+        indexText(count(2) + entry("NoteName1", str("Undated")) + entry("NoteFileName1", str("1")) + note(2, "Second"));
+    const QByteArray otherText = indexText(count(1) + note(1, "Other"));
+    const QString copy = file() + QStringLiteral(".copy");
+    struct Case
+    {
+        const char *what;
+        QByteArray aheadText; // what the read-ahead parses
+        QString aheadDay;
+    };
+    const Case cases[] = {
+        {"the same bytes and day", text, today()},
+        {"other bytes", otherText, today()},
+        {"another day", text, QStringLiteral("Sunday, December 31, 2023")},
+    };
+    testenv::writeFile(file(), text);
+    const std::vector<NoteRow> expected = readNoteIndexFile(prefs);
+    ASSERT_EQ(expected.size(), 2u);
+    ASSERT_EQ(expected[0].dateCreated(), today());
+    for (const Case &c : cases) {
+        testenv::writeFile(copy, c.aheadText);
+        NoteIndexReadAhead ahead(copy, c.aheadDay);
+        ahead.start();
+        EXPECT_EQ(readNoteIndexFile(prefs), expected) << c.what;
+        EXPECT_EQ(readNoteIndexFile(prefs), expected) << c.what; // served once
+        EXPECT_TRUE(messages.isEmpty()) << c.what;
+    }
+    {
+        NoteIndexReadAhead unused(file(), today()); // never started
+    }
+    EXPECT_EQ(readNoteIndexFile(prefs), expected);
+    QFile::remove(copy);
 }

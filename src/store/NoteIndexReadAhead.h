@@ -1,0 +1,58 @@
+// The note index read on a thread of its own at start-up. A large index
+// (50,000 notes make some 17 MB) takes tens of milliseconds to parse, which
+// the main thread would spend before the list can show. Started as soon as
+// the one-instance lock is ours (no other instance writes the index then),
+// the parse runs while the framework starts and the window is made. The main
+// thread's own reading of the index takes the rows only when the bytes it
+// reads are the very bytes that were parsed, for the same day; otherwise it
+// reads the index as it always does.
+#pragma once
+
+#include "store/NoteRow.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace store {
+
+class MappedStoredFile;
+
+class NoteIndexReadAhead
+{
+public:
+    // `indexPath` is the note index file; `today` the long date its rows
+    // are read for. The one read ahead for the run while this lives (main
+    // thread only).
+    NoteIndexReadAhead(QString indexPath, QString today);
+    // Waits for a reading still under way.
+    ~NoteIndexReadAhead();
+    NoteIndexReadAhead(const NoteIndexReadAhead &) = delete;
+    NoteIndexReadAhead &operator=(const NoteIndexReadAhead &) = delete;
+
+    // Starts the reading on a thread of its own; from any one thread, at
+    // most once. Without a thread to be had, nothing is read ahead.
+    void start();
+
+    // The rows read ahead for the run, once: when `bytes` (the index as the
+    // caller reads it now) are the bytes that were parsed, for the same
+    // `today`. Waits for the reading to finish. nullopt when nothing was
+    // read ahead, it differs, or it was not our own index layout.
+    static std::optional<std::vector<NoteRow>> take(QByteArrayView bytes, const QString &today);
+
+private:
+    void wait();
+
+    const QString m_indexPath;
+    const QString m_today;
+    std::unique_ptr<MappedStoredFile> m_file; // the bytes parsed
+    std::optional<std::vector<NoteRow>> m_rows;
+    std::thread m_thread;
+};
+
+} // namespace store
