@@ -42,6 +42,7 @@ void NoteIndexWriter::loaded(bool written)
 {
     listIsWritten();
     m_hasWritten = written;
+    m_loaded = true;
 }
 
 void NoteIndexWriter::listIsWritten()
@@ -75,7 +76,10 @@ bool NoteIndexWriter::write(bool legacyLayout)
 
 void NoteIndexWriter::writeIfChanged()
 {
-    if (m_stopped)
+    // Until the list holds what the file does, it is no list to write: a
+    // message shown while the file is read runs the event loop, and with it
+    // this check, over a list still empty.
+    if (m_stopped || !m_loaded)
         return;
     if (m_hasWritten && !differsFromWritten()) {
         clearMarks();

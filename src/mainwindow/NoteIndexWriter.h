@@ -75,4 +75,5 @@ private:
     bool m_failing = false;
     bool m_quiet = false;
     bool m_stopped = false;
+    bool m_loaded = false; // the list has been read from the file
 };

@@ -819,6 +819,21 @@ TEST_F(NoteLife, TheRunningInstanceListensForLaterStartsOnlyAfterTheFirstPaint)
     EXPECT_FALSE(QFileInfo::exists(socket)); // gone with the instance
 }
 
+TEST_F(NoteLife, AMessageWhileTheListLoadsLetsNoIndexWriteRunBeforeTheListIsLoaded)
+{
+    // A message box runs an event loop of its own. The one for an index that
+    // cannot be read shows while the list is still empty: the index must not
+    // be written from that loop (an empty list, a second message).
+    const QByteArray damaged("<?xml version=\"1.0\"?><plist><dict><key>NumberOfNotes</key><integ");
+    testenv::writeFile(prefsPath(store::kNoteIndexFileName), damaged);
+    services().whileMessageShows = [](const QString &) { QCoreApplication::processEvents(); };
+    auto w = start();
+    services().whileMessageShows = nullptr;
+    EXPECT_EQ(services().messages, QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName)});
+    EXPECT_EQ(testenv::readFile(prefsPath(store::kNoteIndexFileName)), damaged);
+    finish(w);
+}
+
 TEST_F(NoteLife, AFailingNoteIndexWriteIsToldOnceUntilOneSucceeds)
 {
     auto w = start();

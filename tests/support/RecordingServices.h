@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 class RecordingServices : public platform::SystemServices
 {
@@ -16,7 +17,12 @@ public:
     // The installed instance.
     static RecordingServices &get();
 
-    void msgBox(const QString &text) override { messages << text; }
+    void msgBox(const QString &text) override
+    {
+        messages << text;
+        if (whileMessageShows)
+            whileMessageShows(text);
+    }
     void beep() override { ++beeps; }
     bool showUrl(const QString &url) override
     {
@@ -30,6 +36,9 @@ public:
     bool print(QWidget *, QTextDocument *document, const QString &setupText) override;
 
     QStringList messages;
+    // Runs while a message "shows", as a modal message box's own event loop
+    // runs timers and queued work (set it to process events to have that).
+    std::function<void(const QString &)> whileMessageShows;
     int beeps = 0;
     QStringList urls;
     QStringList sounds;
