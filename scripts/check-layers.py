@@ -37,7 +37,8 @@ RANK = {target: rank for rank, line in enumerate(LAYERS) for target in line}
 
 root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
 src = root / "src"
-COMMAND = re.compile(r"\b(add_library|add_executable|target_sources)\s*\(([^)]*)\)", re.S)
+# tessaline_module(name source loader prefix libraries...) declares a module.
+COMMAND = re.compile(r"\b(add_library|add_executable|target_sources|tessaline_module)\s*\(([^)]*)\)", re.S)
 KEYWORDS = {"STATIC", "SHARED", "MODULE", "OBJECT", "INTERFACE", "PUBLIC", "PRIVATE"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
@@ -52,6 +53,10 @@ for cmake in sorted(src.glob("**/CMakeLists.txt")):
         if not words:
             continue
         target = words[0]
+        if target.startswith("${"):
+            continue  # inside a function: its callers name the targets
+        if command == "tessaline_module":
+            words = words[:2]
         if target not in RANK:
             problems.append(f"{cmake.relative_to(root)}: target {target} has no place in scripts/check-layers.py")
             continue
