@@ -201,24 +201,46 @@ void BM_ProgramStartUp(benchmark::State &state)
 }
 
 // Switching: the open note saved and the next one opened, back in the event
-// loop after each, so the repaint of the list and the editor is counted.
-void switchNotes(benchmark::State &state, const char *name, const std::function<int(doc &, int)> &rowOf)
+// loop after each, so the repaint of the list and the editor is counted. The
+// sizes compared take turns, a window of each made afresh every round, in an
+// order that rotates from round to round; the time of each is the median over
+// the rounds, so that drift of the machine cancels as in the start-up.
+constexpr int kSwitchesPerRound = 200;
+
+double timeSwitches(int notes, const std::function<int(doc &, int)> &rowOf)
 {
-    const int notes = int(state.range(0));
     useHome(notes);
     auto w = showMainWindow();
     rowOf(*w, -1); // set-up before timing
     QCoreApplication::processEvents();
-    int i = 0;
     const auto t0 = Clock::now();
-    for (auto _ : state) {
+    for (int i = 0; i < kSwitchesPerRound; ++i) {
         w->LoadNote(rowOf(*w, i), true);
         QCoreApplication::processEvents();
-        ++i;
     }
-    seconds()[std::string(name) + " " + std::to_string(notes)] =
-        std::chrono::duration<double>(Clock::now() - t0).count() / double(state.iterations());
+    const double perSwitch = std::chrono::duration<double>(Clock::now() - t0).count() / kSwitchesPerRound;
     w.reset();
+    return perSwitch;
+}
+
+void switchNotes(benchmark::State &state, const char *name, std::initializer_list<int> sizes,
+                 const std::function<int(doc &, int)> &rowOf)
+{
+    const std::vector<int> order(sizes);
+    std::map<int, std::vector<double>> times;
+    size_t round = 0;
+    for (auto _ : state) {
+        for (size_t k = 0; k < order.size(); ++k) {
+            const int notes = order[(k + round) % order.size()];
+            times[notes].push_back(timeSwitches(notes, rowOf));
+        }
+        ++round;
+    }
+    for (const auto &[notes, list] : times) {
+        const std::string key = std::string(name) + " " + std::to_string(notes);
+        seconds()[key] = median(list);
+        state.counters[key + " us"] = median(list) * 1e6;
+    }
 }
 
 // Between two rows on screen, as a click switches: the last row and one a few
@@ -227,7 +249,7 @@ void switchNotes(benchmark::State &state, const char *name, const std::function<
 // costs the same at any length unless something grows with the list.
 void BM_SwitchNote(benchmark::State &state)
 {
-    switchNotes(state, "switch", [](doc &w, int i) {
+    switchNotes(state, "switch", {10, 10000}, [](doc &w, int i) {
         const int last = w.ListBox1->LastIndex();
         const int above = std::max(0, last - 5);
         if (i < 0) {
@@ -249,7 +271,8 @@ void BM_SwitchNote(benchmark::State &state)
 // a list too short to scroll never pays. Compared at 100 and 10,000 notes.
 void BM_SwitchFarNote(benchmark::State &state)
 {
-    switchNotes(state, "switch far", [](doc &w, int i) { return i % 2 == 0 ? 0 : w.ListBox1->LastIndex(); });
+    switchNotes(state, "switch far", {100, 10000},
+                [](doc &w, int i) { return i % 2 == 0 ? 0 : w.ListBox1->LastIndex(); });
 }
 
 long residentKilobytes()
@@ -265,8 +288,8 @@ long residentKilobytes()
 
 BENCHMARK(BM_ProgramStartUp)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_StartUp)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SwitchNote)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SwitchFarNote)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SwitchNote)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_SwitchFarNote)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 int main(int argc, char **argv)
 {
