@@ -137,22 +137,28 @@ void DocFonts::listFonts(QComboBox *fontBox)
 QString DocFonts::installedFamilyFor(const QString &fontName)
 {
     // A generic name (the desktop's "Sans Serif") or a missing family gives
-    // the installed family the desktop draws it in.
-    const QString named = store::fontFamilyFor(fontName);
-    if (QFontDatabase::hasFamily(named))
-        return named;
-    const auto ifInstalled = [](const QString &family) -> std::optional<QString> {
-        const QStringList drawn = plainFontFamilies({family});
-        if (!drawn.isEmpty() && QFontDatabase::hasFamily(drawn.first()))
-            return drawn.first();
+    // the installed family the desktop draws it in. Families are looked for
+    // in the list the font box shows, in its spelling: QFontDatabase's own
+    // test asks the font configuration for aliases at every call, and takes
+    // a generic name for an installed family.
+    const QStringList &families = installedFontFamilies();
+    const auto ifInstalled = [&families](const QString &family) -> std::optional<QString> {
+        const QStringList plain = plainFontFamilies({family});
+        if (plain.isEmpty())
+            return std::nullopt;
+        for (const QString &installed : families)
+            if (installed.compare(plain.first(), Qt::CaseInsensitive) == 0)
+                return installed;
         return std::nullopt;
     };
+    const QString named = store::fontFamilyFor(fontName);
+    if (const std::optional<QString> family = ifInstalled(named))
+        return *family;
     // The font configuration is asked first: QFontInfo loads a whole font to
     // give the same answer.
     if (const std::optional<QString> family = ifInstalled(platform::matchedFontFamily(named)))
         return *family;
     if (const std::optional<QString> family = ifInstalled(QFontInfo(QFont(named)).family()))
         return *family;
-    const QStringList &families = installedFontFamilies();
     return families.isEmpty() ? named : families.first();
 }

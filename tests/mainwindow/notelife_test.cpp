@@ -378,6 +378,22 @@ TEST_F(NoteLife, EveryNewNoteStartsInOneInstalledFamily)
     EXPECT_EQ(typedFont(), first);
 }
 
+TEST(FontFamilies, AnyNameGivesAnInstalledFamilyInTheFontBoxSpelling)
+{
+    const QStringList &installed = installedFontFamilies();
+    ASSERT_FALSE(installed.isEmpty());
+    // Generic names (the framework's, listed, or the font configuration's,
+    // not listed), the platform's fonts and a missing family all come out as
+    // a family the font box lists.
+    for (const char *name : {"Sans Serif", "Sans", "Helvetica", "System", "SmallSystem", "No Such Family 8472"}) {
+        const QString family = DocFonts::installedFamilyFor(QString::fromLatin1(name));
+        EXPECT_TRUE(installed.contains(family)) << name << " gave " << family.toStdString();
+    }
+    // An installed family is kept, in the list's spelling whatever its case.
+    EXPECT_EQ(DocFonts::installedFamilyFor(installed.first()), installed.first());
+    EXPECT_EQ(DocFonts::installedFamilyFor(installed.first().toUpper()), installed.first());
+}
+
 TEST(FontFamilies, FoundryTagsAreDroppedAndEachFamilyListedOnce)
 {
     EXPECT_EQ(plainFontFamilies({"C059 [UKWN]", "DejaVu Sans", "Nimbus Sans [URW ]", "Nimbus Sans [UKWN]",
