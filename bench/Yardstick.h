@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
 #include <chrono>
 #include <map>
 #include <string>
@@ -46,5 +49,53 @@ void compare(benchmark::State &state, const char *name, const char *yardstickNam
     state.counters["ratio"] = oursTotal / theirsTotal;
     ratios()[name] = oursTotal / theirsTotal;
 }
+
+// Seconds per iteration, by name, for the ratios between the benchmarks of
+// one run.
+inline std::map<std::string, double> &timings()
+{
+    static std::map<std::string, double> t;
+    return t;
+}
+
+// timings()[a] / timings()[b]; 0 when either was not measured.
+inline double timingRatio(const char *a, const char *b)
+{
+    const auto &t = timings();
+    return t.count(a) && t.count(b) && t.at(b) > 0 ? t.at(a) / t.at(b) : 0.0;
+}
+
+// Runs the benchmarks the command line asks for; false for an argument
+// Google Benchmark does not know (it says which).
+inline bool runBenchmarks(int &argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return false;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return true;
+}
+
+// A benchmark process without windows: a private Preferences folder (never
+// the user's own files) and Qt's core application object.
+class CoreBenchmark
+{
+public:
+    CoreBenchmark(int &argc, char **argv)
+        : m_app(argc, argv)
+    {
+    }
+
+private:
+    // Made, and named in the environment, before the application object.
+    struct PrivateHome
+    {
+        PrivateHome() { qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit()); }
+        QTemporaryDir dir;
+    };
+    PrivateHome m_home;
+    QCoreApplication m_app;
+};
 
 } // namespace yardstick

@@ -3,6 +3,7 @@
 // route, one undo snapshot of it beside writing its body file, and one style
 // read-out with the caret in its middle beside the same on a 1 KiB note.
 #include "WindowBenchmark.h"
+#include "Yardstick.h"
 
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/StyleBar.h"
@@ -69,15 +70,9 @@ const store::StyledText &smallRuns()
     return runs;
 }
 
-std::map<std::string, double> &seconds()
-{
-    static std::map<std::string, double> s;
-    return s;
-}
-
 void record(const std::string &name, double total, benchmark::State &state)
 {
-    seconds()[name] = total / double(state.iterations());
+    yardstick::timings()[name] = total / double(state.iterations());
 }
 
 // Notes "1" (1 MiB) and "2" (1 KiB) in a fresh Preferences folder.
@@ -217,16 +212,10 @@ BENCHMARK(BM_StyleReadOut)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     WindowBenchmark process(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!yardstick::runBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
-    auto ratio = [](const char *a, const char *b) {
-        const auto &s = seconds();
-        return s.count(a) && s.count(b) && s.at(b) > 0 ? s.at(a) / s.at(b) : 0.0;
-    };
+    const auto ratio = yardstick::timingRatio;
     std::printf("\nRatios (same run):\n");
     std::printf("  opening the 1 MiB note / Qt building its document  %5.2f  (goal <= 1.5)\n",
                 ratio("open", "qt build"));

@@ -15,9 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <chrono>
@@ -171,15 +169,9 @@ BENCHMARK(BM_ConvertOlderNotes)->UseManualTime()->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char **argv)
 {
-    // Never touch the user's own files: a private Preferences folder.
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    yardstick::CoreBenchmark process(argc, argv);
+    if (!yardstick::runBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     std::printf("\nRatios (ours / writing the note body files, same run):\n");
     for (const auto &[name, ratio] : ratios())
         std::printf("  %-12s %5.2f  (goal <= %s)\n", name.c_str(), ratio, name == "older notes" ? "2" : "3");

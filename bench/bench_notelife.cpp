@@ -11,6 +11,7 @@
 // 10,000 notes. Switching to a far row, which scrolls the list, is measured
 // at 100 and 10,000 notes.
 #include "WindowBenchmark.h"
+#include "Yardstick.h"
 
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/doc.h"
@@ -99,12 +100,6 @@ void useHome(int notes)
     qputenv("XDG_CONFIG_HOME", home->dir.path().toLocal8Bit());
 }
 
-std::map<std::string, double> &seconds()
-{
-    static std::map<std::string, double> s;
-    return s;
-}
-
 // Start-up: the window created (settings, fonts, note list, the last note
 // opened) and shown. The window is dropped without its Close, which would
 // save.
@@ -122,7 +117,7 @@ void BM_StartUp(benchmark::State &state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    seconds()["start-up " + std::to_string(notes)] = total / double(state.iterations());
+    yardstick::timings()["start-up " + std::to_string(notes)] = total / double(state.iterations());
 }
 
 // Program start-up as the user sees it, from the process's start to its
@@ -195,7 +190,7 @@ void BM_ProgramStartUp(benchmark::State &state)
         ++round;
     }
     for (const auto &[name, list] : times) {
-        seconds()[name] = median(list);
+        yardstick::timings()[name] = median(list);
         state.counters[name + " ms"] = median(list) * 1e3;
     }
 }
@@ -238,7 +233,7 @@ void switchNotes(benchmark::State &state, const char *name, std::initializer_lis
     }
     for (const auto &[notes, list] : times) {
         const std::string key = std::string(name) + " " + std::to_string(notes);
-        seconds()[key] = median(list);
+        yardstick::timings()[key] = median(list);
         state.counters[key + " us"] = median(list) * 1e6;
     }
 }
@@ -311,18 +306,15 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    auto ratio = [](const char *a, const char *b) {
-        const auto &s = seconds();
-        return s.count(a) && s.count(b) && s.at(b) > 0 ? s.at(a) / s.at(b) : 0.0;
-    };
+    const auto ratio = yardstick::timingRatio;
     std::printf("\nRatios (same run):\n");
     std::printf("  program start-up, 50,000 / 10 notes    %5.2f  (goal <= 2.0; 10,000 / 10 notes: %.2f)\n",
                 ratio("program 50000", "program 10"), ratio("program 10000", "program 10"));
     std::printf("  program start-up, 10 notes / bare window %5.2f  (goal <= 1.1; %.1f ms against %.1f ms)\n",
-                ratio("program 10", "bare window"), seconds()["program 10"] * 1e3, seconds()["bare window"] * 1e3);
+                ratio("program 10", "bare window"), yardstick::timings()["program 10"] * 1e3, yardstick::timings()["bare window"] * 1e3);
     std::printf("  program start-up, 10 notes / its content in a Qt window %5.2f  (%.1f ms against %.1f ms; the same "
                 "first frame, made with Qt alone)\n",
-                ratio("program 10", "same content"), seconds()["program 10"] * 1e3, seconds()["same content"] * 1e3);
+                ratio("program 10", "same content"), yardstick::timings()["program 10"] * 1e3, yardstick::timings()["same content"] * 1e3);
     std::printf("  window start-up, 10,000 / 10 notes     %5.2f  (window only, in a warm process)\n",
                 ratio("start-up 10000", "start-up 10"));
     std::printf("  switching, 10,000 / 10 notes           %5.2f  (goal <= 1.05; keep-sorted off; rows on screen)\n",

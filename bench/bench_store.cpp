@@ -19,9 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <plist/plist.h>
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
@@ -277,15 +275,9 @@ BENCHMARK(BM_NoteBodyEncode10000Runs)->UseManualTime()->Unit(benchmark::kMicrose
 
 int main(int argc, char **argv)
 {
-    // Never touch the user's own files: a private Preferences folder.
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    yardstick::CoreBenchmark process(argc, argv);
+    if (!yardstick::runBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     std::printf("\nRatios (ours / yardstick, same run):\n");
     for (const auto &[name, ratio] : ratios()) {
         const bool body = name.rfind("note body", 0) == 0;
