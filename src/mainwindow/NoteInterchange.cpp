@@ -35,10 +35,12 @@ store::StyledText withMappedFonts(store::StyledText runs, const store::FontTags 
     return runs;
 }
 
-// A file that cannot be written is not reported, as for the note files.
+// A file that cannot be written is reported, as the note's own file is: the
+// user would otherwise take the export for done.
 void writeExport(const QString &path, const QByteArray &bytes)
 {
-    platform::writeFileAtomically(path, bytes);
+    if (!platform::writeFileAtomically(path, bytes))
+        platform::services().msgBox(NoteInterchange::exportFailedMessage(QFileInfo(path).fileName()));
 }
 
 } // namespace
@@ -131,6 +133,12 @@ QString NoteInterchange::openNoteName() const
 QString NoteInterchange::askExportPath(const QString &extension, const QString &fileType) const
 {
     return platform::services().savePanel(interchange::exportFileName(openNoteName(), extension), fileType);
+}
+
+QString NoteInterchange::exportFailedMessage(const QString &fileName)
+{
+    return QStringLiteral("The note could not be exported to '") + fileName +
+           QStringLiteral("' (the disk may be full, or the folder may not accept changes). Nothing was written.");
 }
 
 void NoteInterchange::exportAsText()

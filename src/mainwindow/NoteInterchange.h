@@ -24,6 +24,8 @@ public:
     void exportAsText();
     void exportAsRtf();
     void exportAsVNote();
+    // What an export that could not write its file tells the user.
+    static QString exportFailedMessage(const QString &fileName);
 
     // The open note handed to the mail client, the selection to the browser.
     void emailTheNote();

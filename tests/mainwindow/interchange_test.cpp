@@ -4,6 +4,7 @@
 #include "interchange/ForkBuilder.h"
 #include "interchange/Rtf.h"
 #include "interchange/VNote.h"
+#include "mainwindow/NoteInterchange.h"
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/doc.h"
 #include "platform/Dates.h"
@@ -220,6 +221,27 @@ TEST_F(Import, ExportsWriteWhatTheEditorHoldsUnderTheProposedNames)
     // Cancelling writes nothing.
     w->mExportAsRTF();
     EXPECT_EQ(services().savePanelDefaults.size(), 4);
+}
+
+TEST_F(Import, AnExportThatCannotWriteItsFileSaysSo)
+{
+    w->Field1->setPlainText(QStringLiteral("kept in the window"));
+    QDir(files.path()).mkdir(QStringLiteral("a folder.rtf"));
+    for (const char *target : {"no such folder/out.txt", "a folder.rtf"}) {
+        services().messages.clear();
+        services().savePanelAnswers.push_back(files.filePath(QString::fromUtf8(target)));
+        w->mExportAsText();
+        EXPECT_EQ(services().messages,
+                  QStringList{NoteInterchange::exportFailedMessage(QFileInfo(QString::fromUtf8(target)).fileName())})
+            << target;
+    }
+    EXPECT_TRUE(QFileInfo(files.filePath(QStringLiteral("a folder.rtf"))).isDir());
+    // A write that succeeds says nothing.
+    services().messages.clear();
+    services().savePanelAnswers.push_back(files.filePath(QStringLiteral("fine.txt")));
+    w->mExportAsText();
+    EXPECT_TRUE(services().messages.isEmpty());
+    EXPECT_EQ(testenv::readFile(files.filePath(QStringLiteral("fine.txt"))), QByteArray("kept in the window"));
 }
 
 TEST_F(Import, MailAndSelectionHandOffs)
