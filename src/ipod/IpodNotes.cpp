@@ -50,12 +50,17 @@ bool isTextFile(const QFileInfo &info)
     return codes && platform::textEquals(QString::fromLatin1(codes->type), QStringLiteral("text"));
 }
 
-void removeWithCompanion(const QString &path)
+// Removes a file a failed copy wrote, with its companion; what stays (the
+// volume went read-only, or away) is added to `leftBehind`.
+void removeWritten(const QString &path, QStringList *leftBehind)
 {
-    QFile::remove(path);
+    const bool removed = QFile::remove(path);
+    if (!removed && leftBehind)
+        *leftBehind << path;
     const QString companion = platform::appleDoubleCompanion(path);
-    if (QFileInfo(companion).isFile())
-        QFile::remove(companion);
+    const QFileInfo info(companion);
+    if (info.isFile() && !info.isSymLink() && !QFile::remove(companion) && leftBehind)
+        *leftBehind << companion;
 }
 
 } // namespace
@@ -133,7 +138,7 @@ QString textOfRuns(const store::StyledText &runs)
     return text;
 }
 
-bool writeNoteFile(const QString &path, const QString &text)
+bool writeNoteFile(const QString &path, const QString &text, QStringList *leftBehind)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
@@ -143,7 +148,7 @@ bool writeNoteFile(const QString &path, const QString &text)
     file.close();
     if (!written || file.error() != QFileDevice::NoError
         || !platform::writeMacCodes(path, kNoteFileType, kNoteFileCreator)) {
-        removeWithCompanion(path);
+        removeWritten(path, leftBehind);
         return false;
     }
     return true;
@@ -158,7 +163,7 @@ CopyResult copyNoteToFolder(const QString &notes, const QString &noteName, const
     result.name = uniqueNameIn(notes, fileNameForNote(noteName));
     const QString target = folder.filePath(result.name);
     if (characterCount(text) <= kPartLength) {
-        result.ok = writeNoteFile(target, text);
+        result.ok = writeNoteFile(target, text, &result.leftBehind);
         if (result.ok)
             result.written << target;
         return result;
@@ -168,10 +173,12 @@ CopyResult copyNoteToFolder(const QString &notes, const QString &noteName, const
     const QStringList parts = splitByCharacters(text, kPartLength);
     for (int k = 0; k < parts.size(); ++k) {
         const QString part = QDir(target).filePath(partFileName(result.name, k + 1));
-        if (!writeNoteFile(part, parts.at(k))) {
+        if (!writeNoteFile(part, parts.at(k), &result.leftBehind)) {
+            // No half note stays behind where the volume lets it go.
             for (const QString &done : std::as_const(result.written))
-                removeWithCompanion(done);
-            QDir(notes).rmdir(result.name);
+                removeWritten(done, &result.leftBehind);
+            if (!QDir(notes).rmdir(result.name))
+                result.leftBehind << target;
             result.written.clear();
             return result;
         }

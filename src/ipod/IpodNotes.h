@@ -53,17 +53,21 @@ struct CopyResult
     bool ok = false;
     QString name;          // the file (or part folder) name used
     QStringList written;   // the files written, in order
+    // Of a failed copy: what it wrote that could not be removed again (the
+    // volume went read-only or away), files, companions and the part folder.
+    QStringList leftBehind;
 };
 
 // Copies a note's text into `notes` under its sanitised, unique name: one
 // file, or for a text over kPartLength characters a folder of that name
 // holding its part files. Never writes over an item; on a failure what was
-// written of it is removed again.
+// written of it is removed again, as far as the volume lets it.
 CopyResult copyNoteToFolder(const QString &notes, const QString &noteName, const QString &text);
 
 // Writes a new note file (never over an existing item) with its type code.
-// False, leaving nothing behind, when either could not be written.
-bool writeNoteFile(const QString &path, const QString &text);
+// False when either could not be written; what was written is then removed
+// again, and what could not be is added to `leftBehind` when given.
+bool writeNoteFile(const QString &path, const QString &text, QStringList *leftBehind = nullptr);
 
 // Deletes a listed note file and its companion. False when the file stays.
 bool deleteNoteFile(const QString &path, const QString &notes);

@@ -39,6 +39,12 @@ const QString ipodexportwin::kNoIpodsMessage = QStringLiteral(
 const QString ipodexportwin::kChooseNoteToCopy = QStringLiteral("Please choose a note to copy.");
 const QString ipodexportwin::kNoteNotCopied =
     QStringLiteral("An error occurred, this note could not be copied to your iPod.");
+QString ipodexportwin::notCopiedPartLeftMessage(const QString &name)
+{
+    return kNoteNotCopied
+           + QStringLiteral(" What was copied of it could not be removed again and is left on the iPod as '") + name
+           + QStringLiteral("' in its Notes folder.");
+}
 const QString ipodexportwin::kChooseFileToImport = QStringLiteral("Please choose a file to import.");
 const QString ipodexportwin::kFileNotImported = QStringLiteral("An error occurred, this file could not be imported.");
 const QString ipodexportwin::kChooseFileToView = QStringLiteral("Please choose a file to view.");
@@ -421,7 +427,7 @@ void ipodexportwin::bImportToIpod_Action()
         ipod::copyNoteToFolder(notes, maclistbox->item(row)->text(), ipod::textOfRuns(load.runs));
     if (!copy.ok) {
         platform::services().beep();
-        platform::services().msgBox(kNoteNotCopied);
+        platform::services().msgBox(copy.leftBehind.isEmpty() ? kNoteNotCopied : notCopiedPartLeftMessage(copy.name));
     }
     loadipoddetails();
 }

@@ -92,6 +92,8 @@ public:
     static const QString kNoIpodsMessage;
     static const QString kChooseNoteToCopy;
     static const QString kNoteNotCopied;
+    // A copy cut short whose written part the iPod would not let go.
+    static QString notCopiedPartLeftMessage(const QString &name);
     static const QString kChooseFileToImport;
     static const QString kFileNotImported;
     static const QString kChooseFileToView;

@@ -10,6 +10,28 @@ QRect storedWindowBounds(int left, int top, int width, int height)
                  std::clamp(height, 0, hi));
 }
 
+QRect boundsOnScreens(const QRect &bounds, const QList<QRect> &availableAreas, const QRect &primaryArea)
+{
+    QRect all;
+    for (const QRect &area : availableAreas)
+        all |= area;
+    if (all.isEmpty())
+        return bounds;
+    QRect fitted(bounds.topLeft(), bounds.size().boundedTo(all.size()));
+    // A window of no size still stands somewhere: its corner decides.
+    const QRect reach(fitted.topLeft(), fitted.size().expandedTo(QSize(1, 1)));
+    for (const QRect &area : availableAreas)
+        if (area.intersects(reach))
+            return fitted;
+    QRect onto = primaryArea;
+    for (qsizetype i = 0; onto.isEmpty(); ++i)
+        onto = availableAreas.at(i); // one of them is not empty
+    fitted.moveTopLeft(onto.topLeft()
+                       + QPoint(std::max(0, (onto.width() - fitted.width()) / 2),
+                                std::max(0, (onto.height() - fitted.height()) / 2)));
+    return fitted;
+}
+
 Panes panesBesideList(int contentWidth, int listWidth, int listHeight)
 {
     const int editorLeft = listWidth + 15;

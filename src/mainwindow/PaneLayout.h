@@ -4,6 +4,7 @@
 // from the widgets so the rules can be checked without a window.
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QSize>
 
@@ -18,9 +19,14 @@ inline constexpr QSize kMinimumContentSize{550, 200};
 inline constexpr int kLargestWindowCoordinate = 32767;
 // The largest list text size: its row (5 pixels more) still fits a window.
 inline constexpr int kLargestListTextSize = kLargestWindowCoordinate - 5;
-// Stored window bounds held to what the window system can map; bounds off
-// the screen stay as they are.
+// Stored window bounds held to what the window system can map.
 QRect storedWindowBounds(int left, int top, int width, int height);
+// Window bounds fitted to the screens at start-up: the size held to the
+// bounding box of the screens' available areas, so a window spread over two
+// monitors keeps its size; bounds that meet no available area at all are
+// moved onto the primary screen's, centred where they fit. Bounds partly on
+// a screen keep their place. Without any screen the bounds stay as they are.
+QRect boundsOnScreens(const QRect &bounds, const QList<QRect> &availableAreas, const QRect &primaryArea);
 
 // The panes beside a list: the search box as wide as the list, the grip 10
 // pixels right of the list halfway down it, the editor from 15 pixels right

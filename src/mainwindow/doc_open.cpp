@@ -20,7 +20,9 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -178,11 +180,20 @@ void doc::storeWindowLook()
 
 void doc::applyStoredWindowLook()
 {
-    // Bounds off the screen are restored as stored; only what the window
-    // system cannot map (its coordinates are 16-bit) or what would overflow
-    // in the layout's arithmetic is held to the nearest value that fits.
-    setGeometry(storedWindowBounds(settings.windowLeft, settings.windowTop, settings.windowWidth,
-                                   settings.windowHeight));
+    // The stored bounds, held first to what the window system can map (its
+    // coordinates are 16-bit) and the layout's arithmetic can take; then to
+    // the screens as they are now: no larger than all of them together (a
+    // window far larger costs the window system and the layout minutes), and
+    // moved onto the primary screen when no part of it would show on any.
+    // Bounds partly on a screen keep their place.
+    QRect bounds =
+        storedWindowBounds(settings.windowLeft, settings.windowTop, settings.windowWidth, settings.windowHeight);
+    bounds.setSize(bounds.size().expandedTo(minimumSize())); // what the window will be
+    QList<QRect> areas;
+    for (const QScreen *screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    setGeometry(boundsOnScreens(bounds, areas, primary ? primary->availableGeometry() : QRect()));
     setListWidth(std::clamp(settings.listBoxWidth, 0, kLargestWindowCoordinate));
     // A text size no font can be drawn in is held to the largest one (the
     // row height adds 5 pixels to it); below 0 means the platform's size.

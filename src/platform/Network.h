@@ -22,7 +22,8 @@ struct WebReply
 {
     // The server answered: a status came and the reply was read to its end.
     // Statuses such as 404 or 500 are answers too. False when there was no
-    // connection, it was lost, the reply was cut off or the GET was aborted.
+    // connection, it was lost, the reply was cut off, its body grew past the
+    // size the caller allows, or the GET was aborted.
     bool answered = false;
     int status = 0; // the HTTP status of an answer
     QByteArray body;
@@ -40,8 +41,10 @@ public:
     // Starts a GET of `url` and returns at once, abandoning one still
     // running. `done` is called exactly once, on this thread, from the event
     // loop or from abort(); it may start the next GET. No connection stays
-    // open once the GET has ended.
-    virtual void get(const QString &url, Done done) = 0;
+    // open once the GET has ended. The body is asked for uncompressed; one
+    // longer than `maxBodySize` bytes, or declared longer, is not read on:
+    // the GET ends there, unanswered, having held little more than that.
+    virtual void get(const QString &url, qsizetype maxBodySize, Done done) = 0;
     // Ends the running GET as not answered; its `done` is called before
     // this returns.
     virtual void abort() = 0;

@@ -24,12 +24,31 @@ class QtWebRequest final : public platform::WebRequest
 public:
     ~QtWebRequest() override { abandon(); }
 
-    void get(const QString &url, Done done) override
+    void get(const QString &url, qsizetype maxBodySize, Done done) override
     {
         abandon();
         m_done = std::move(done);
-        QNetworkReply *reply = m_http.get(QNetworkRequest(QUrl(url)));
+        m_maxBody = std::max<qsizetype>(0, maxBodySize);
+        m_body.clear();
+        m_tooLarge = false;
+        QNetworkRequest request{QUrl(url)};
+        // Asked for as it is: what is wanted is small, and a compressed body
+        // could inflate far past the limit inside the client before any of
+        // it reached this side.
+        request.setRawHeader("Accept-Encoding", "identity");
+        QNetworkReply *reply = m_http.get(request);
         m_reply = reply;
+        // The body is taken out as it comes, so the client holds little of
+        // it at any time; an endless body stops at the limit.
+        reply->setReadBufferSize(kReadBufferSize);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_http, [this, reply] {
+            if (reply == m_reply && declaredTooLarge(reply))
+                cutOff();
+        });
+        QObject::connect(reply, &QNetworkReply::readyRead, &m_http, [this, reply] {
+            if (reply == m_reply && !takeBody(reply))
+                cutOff();
+        });
         QObject::connect(reply, &QNetworkReply::finished, &m_http, [this, reply] { finished(reply); });
     }
 
@@ -47,6 +66,7 @@ public:
     void abandon() override
     {
         m_done = nullptr;
+        m_body.clear();
         if (QNetworkReply *reply = std::exchange(m_reply, nullptr)) {
             QObject::disconnect(reply, nullptr, &m_http, nullptr);
             reply->abort();
@@ -56,6 +76,33 @@ public:
     }
 
 private:
+    // What the client may hold of a body that has not been taken out yet.
+    static constexpr qint64 kReadBufferSize = 64 * 1024;
+
+    bool declaredTooLarge(QNetworkReply *reply) const
+    {
+        bool known = false;
+        const qlonglong declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        return known && declared > m_maxBody;
+    }
+
+    // Moves what has come of the body into m_body; false once it is longer
+    // than allowed (one byte more is enough to know).
+    bool takeBody(QNetworkReply *reply)
+    {
+        const qint64 room = qint64(m_maxBody) - m_body.size() + 1;
+        if (room > 0)
+            m_body += reply->read(std::min(reply->bytesAvailable(), room));
+        return m_body.size() <= m_maxBody;
+    }
+
+    // Stops reading a body that is too long; the GET ends unanswered.
+    void cutOff()
+    {
+        m_tooLarge = true;
+        abort();
+    }
+
     void finished(QNetworkReply *reply)
     {
         if (reply != m_reply)
@@ -66,16 +113,18 @@ private:
         // The HTTP client reports statuses such as 404 or 500 as errors of
         // their own; those are answers of the server and are read. Only a
         // failure to get an answer at all (no connection, a lost connection,
-        // a cut-off reply, an abort) is no answer.
+        // a cut-off reply, an abort, a body past the limit) is no answer.
         platform::WebReply answer;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const int error = reply->error();
         const bool contentOrServerStatus = (error > 200 && error < 300) || (error > 400 && error < 500);
-        if (status.isValid() && (error == QNetworkReply::NoError || contentOrServerStatus)) {
+        if (!m_tooLarge && status.isValid() && (error == QNetworkReply::NoError || contentOrServerStatus)
+            && !declaredTooLarge(reply) && takeBody(reply)) {
             answer.answered = true;
             answer.status = status.toInt();
-            answer.body = reply->readAll();
+            answer.body = std::exchange(m_body, QByteArray());
         }
+        m_body.clear();
         // No connection stays open once the GET has ended.
         m_http.clearConnectionCache();
         // Last: `done` may start the next GET or delete this request.
@@ -87,6 +136,9 @@ private:
     QNetworkAccessManager m_http;
     QNetworkReply *m_reply = nullptr;
     Done m_done;
+    qsizetype m_maxBody = 0;
+    QByteArray m_body; // what has come of the running reply's body
+    bool m_tooLarge = false;
 };
 
 class QtLocalServer final : public platform::LocalServer

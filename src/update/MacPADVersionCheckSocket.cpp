@@ -118,7 +118,7 @@ void MacPADVersionCheckSocket::CheckVersion(const QString &url, bool startupChec
     }
     m_checking = true;
     m_timeLimit.start();
-    m_web->get(url, [this](const platform::WebReply &reply) { replyReceived(reply); });
+    m_web->get(url, kMaxReplySize, [this](const platform::WebReply &reply) { replyReceived(reply); });
 }
 
 void MacPADVersionCheckSocket::abandonRequest()

@@ -15,7 +15,7 @@ namespace update {
 enum UpdateResult : int {
     UpToDate = 0,      // the feed's version is not newer than the running one
     NoAddress = 1,     // the feed address was empty; nothing was sent
-    NotReachable = 2,  // no connection, connection lost, or the time limit passed
+    NotReachable = 2,  // no connection, connection lost, the time limit passed, or a reply too long
     NotAFeed = 3,      // status 404, or no "<?xml" in the reply
     NoVersion = 4,     // the feed names no product version
     NewerVersion = 5,  // a newer version: UpdateAvailable was raised first
@@ -57,6 +57,9 @@ public:
     // The version compared against: the application's version unless set.
     QString runningVersion() const;
     void setRunningVersion(const QString &version) { m_runningVersion = version; }
+    // The longest reply read: a feed is a few hundred bytes. A longer one,
+    // or one that never ends, is not read on and the check ends with code 2.
+    static constexpr qsizetype kMaxReplySize = 1024 * 1024;
     // The longest a check may take before it ends with code 2.
     static constexpr int kDefaultTimeLimitMs = 15000;
     void setTimeLimit(int ms) { m_timeLimit.setInterval(ms); }

@@ -7,6 +7,7 @@
 #include "ipod/IpodVolumes.h"
 #include "platform/MacFileInfo.h"
 #include "support/TestEnv.h"
+#include "ipod/SmallVolume.h"
 
 #include <gtest/gtest.h>
 
@@ -371,6 +372,54 @@ TEST_F(IpodFolders, NothingIsWrittenOverAnItemOrLeftHalfWritten)
     EXPECT_FALSE(writeNoteFile(notes + "/taken", "new"));
     EXPECT_EQ(testenv::readFile(notes + "/taken"), "keep");
     EXPECT_FALSE(copyNoteToFolder(QString(), "x", "x").ok);
+}
+
+// A copy cut short by a full volume removes what it wrote; when the volume
+// will not let that go (here a Notes folder that keeps what is put in it),
+// the copy names what stays.
+TEST_F(IpodFolders, ACopyCutShortRemovesWhatItWroteOrNamesWhatStays)
+{
+    const QString longText(20 * kPartLength, 'x'); // 80 KiB, on a volume of 32
+    const QString oneFile(kPartLength, 'y');
+    const struct
+    {
+        const char *what;
+        QString text;
+        bool fullBefore; // nothing fits from the start
+        bool keeps;      // the Notes folder keeps what is put in it
+    } cases[] = {
+        {"parts, the volume fills up", longText, false, false},
+        {"one file, the volume full", oneFile, true, false},
+        {"parts, the volume keeps them", longText, false, true},
+        {"one file, the volume keeps it", oneFile, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        SmallVolume volume(dir.filePath("POD"), "32k");
+        if (!volume.mounted())
+            GTEST_SKIP() << volume.skipReason.toStdString() << "; copies cut short were not tried";
+        const QString notes = makeFolder(dir.filePath("POD/Notes"));
+        if (c.fullBefore) {
+            QFile filler(dir.filePath("POD/filler"));
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            filler.write(QByteArray(64 * 1024, 'f')); // as much as fits
+        }
+        if (c.keeps && !SmallVolume::keepEverythingIn(notes))
+            GTEST_SKIP() << "the append-only attribute is not taken here";
+
+        const CopyResult copy = copyNoteToFolder(notes, "Long", c.text);
+        EXPECT_FALSE(copy.ok);
+        EXPECT_EQ(copy.name, "Long");
+        EXPECT_TRUE(copy.written.isEmpty());
+        if (c.keeps) {
+            EXPECT_EQ(copy.leftBehind, QStringList{notes + "/Long"});
+            EXPECT_TRUE(QFileInfo::exists(notes + "/Long"));
+        } else {
+            EXPECT_EQ(copy.leftBehind, QStringList());
+            EXPECT_EQ(QDir(notes).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        }
+    }
 }
 
 TEST_F(IpodFolders, ReadingAnIpodFileTakesUtf8ElseLatin1AndRefusesNonFiles)

@@ -1,6 +1,7 @@
 // The iPod transfer window over a real main window, with temporary folders
 // for mounted volumes and a recording runner for the eject commands.
 #include "ipod/Ejector.h"
+#include "ipod/IpodNames.h"
 #include "ipod/IpodNotes.h"
 #include "ipod/IpodVolumes.h"
 #include "ipod/clearipodconfirm.h"
@@ -20,6 +21,7 @@
 #include "store/NoteBody.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnv.h"
+#include "ipod/SmallVolume.h"
 
 #include "mainwindow/WindowControls.h"
 
@@ -36,6 +38,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -379,6 +382,36 @@ TEST_F(IpodWindow, AnIpodThatVanishesWhileTheNoteIsReadGetsNothingWrittenAndIsRe
     EXPECT_TRUE(noteEntries(pod + "/Notes").isEmpty());
     EXPECT_EQ(services->messages, QStringList{ipodexportwin::kNoteNotCopied});
     expectNoIpodState(w);
+}
+
+TEST_F(IpodWindow, ACopyCutShortLeavesNoHalfNoteOrSaysWhatStays)
+{
+    setNotes({{"Long", QString(20 * ipod::kPartLength, 'x')}}); // 80 KiB, on a volume of 32
+    SmallVolume volume(tmp.filePath("NANO"), "32k");
+    if (!volume.mounted())
+        GTEST_SKIP() << volume.skipReason.toStdString() << "; copies cut short were not tried";
+    const QString pod = mountIpod("NANO");
+    ipodexportwin *w = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QListWidget *list = w->maclistbox;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+
+    // The iPod fills up: what was written goes again.
+    QTest::mouseClick(w->bImportToIpod, Qt::LeftButton);
+    EXPECT_EQ(services->messages, QStringList{ipodexportwin::kNoteNotCopied});
+    EXPECT_EQ(entries(pod + "/Notes"), QStringList());
+
+    // The iPod will not let it go: the user is told what stays, and where.
+    if (!SmallVolume::keepEverythingIn(pod + "/Notes"))
+        GTEST_SKIP() << "the append-only attribute is not taken here";
+    services->messages.clear();
+    QTest::mouseClick(w->bImportToIpod, Qt::LeftButton);
+    EXPECT_EQ(services->messages, QStringList{ipodexportwin::notCopiedPartLeftMessage("Long")});
+    EXPECT_EQ(services->messages.value(0),
+              "An error occurred, this note could not be copied to your iPod. What was copied of it could not be "
+              "removed again and is left on the iPod as 'Long' in its Notes folder.");
+    EXPECT_EQ(entries(pod + "/Notes"), QStringList{"Long"});
+    EXPECT_EQ(services->beeps, 2);
 }
 
 TEST_F(IpodWindow, ANoteCopiedOutAndBackKeepsItsParagraphs)

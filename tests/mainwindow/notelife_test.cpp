@@ -29,7 +29,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTextCursor>
@@ -44,6 +46,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 using store::NoteRow;
 
@@ -154,16 +157,21 @@ TEST_F(NoteLife, ExtremeSettingsAreHeldToWhatTheWindowSystemCanShow)
 {
     constexpr int kMax = std::numeric_limits<int>::max();
     constexpr int kMin = std::numeric_limits<int>::min();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
     struct Case
     {
         const char *name;
         int left, top, width, height, listWidth, textSize;
-        QRect bounds; // expected
+        QSize size;                 // expected, before the window's minimum
+        std::optional<QPoint> kept; // where it stays; else centred on the screen
         int expectedTextSize;
     } cases[] = {
-        {"largest values", kMax, kMax, kMax, kMax, kMax, kMax, QRect(32767, 32767, 32767, 32767), 32762},
-        {"smallest values", kMin, kMin, kMin, kMin, kMin, kMin, QRect(-32768, -32768, 0, 0), 11},
-        {"off the screen, kept as stored", -5000, 9000, 700, 500, 200, 30, QRect(-5000, 9000, 700, 500), 30},
+        {"largest values", kMax, kMax, kMax, kMax, kMax, kMax, screen.size(), {}, 32762},
+        {"smallest values", kMin, kMin, kMin, kMin, kMin, kMin, QSize(0, 0), {}, 11},
+        {"off the screen, brought onto it", -5000, 9000, 700, 500, 200, 30, QSize(700, 500), {}, 30},
+        {"partly on the screen, kept as stored", -500, -100, 700, 500, 200, 30, QSize(700, 500), QPoint(-500, -100),
+         30},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,9 +186,12 @@ TEST_F(NoteLife, ExtremeSettingsAreHeldToWhatTheWindowSystemCanShow)
         });
         auto w = start();
         const QRect g = w->geometry();
-        EXPECT_EQ(g.topLeft(), c.bounds.topLeft());
         // The window is never smaller than its minimum.
-        EXPECT_EQ(g.size(), c.bounds.size().expandedTo(w->minimumSize()));
+        EXPECT_EQ(g.size(), c.size.expandedTo(w->minimumSize()));
+        const QPoint centred = screen.topLeft()
+                               + QPoint(std::max(0, (screen.width() - g.width()) / 2),
+                                        std::max(0, (screen.height() - g.height()) / 2));
+        EXPECT_EQ(g.topLeft(), c.kept.value_or(centred));
         EXPECT_EQ(w->ListBox1->textSize(), c.expectedTextSize);
         EXPECT_EQ(w->ListBox1->defaultRowHeight(), c.expectedTextSize + 5);
         EXPECT_LE(w->ListBox1->width(), 32767);

@@ -76,4 +76,38 @@ TEST(PaneLayout, StoredWindowBoundsStayWithinWhatTheWindowSystemMaps)
     EXPECT_EQ(kLargestListTextSize + 5, kLargestWindowCoordinate);
 }
 
+TEST(PaneLayout, WindowBoundsFitTheScreensAndComeBackWhenOffThemAll)
+{
+    const QRect primary(0, 0, 1280, 1024);
+    const QRect larger(1280, 0, 1920, 1080); // right of the primary
+    const QList<QRect> two{primary, larger};
+    const struct
+    {
+        const char *what;
+        QRect stored;
+        QList<QRect> areas;
+        QRect expected;
+    } cases[] = {
+        {"on the primary", QRect(100, 100, 700, 500), two, QRect(100, 100, 700, 500)},
+        {"spread over both keeps its size", QRect(200, 50, 2600, 900), two, QRect(200, 50, 2600, 900)},
+        {"larger than both together", QRect(0, 0, 20000, 20000), two, QRect(0, 0, 3200, 1080)},
+        {"partly left of the primary", QRect(-600, 100, 700, 500), two, QRect(-600, 100, 700, 500)},
+        {"one row on the primary", QRect(100, 1023, 700, 500), two, QRect(100, 1023, 700, 500)},
+        {"one row past it: moved", QRect(100, 1024, 700, 500), two, QRect(290, 262, 700, 500)},
+        {"Left 3000, Top 2500", QRect(3000, 2500, 700, 500), two, QRect(290, 262, 700, 500)},
+        {"off, wider than the primary", QRect(5000, 5000, 3000, 1050), two, QRect(0, 0, 3000, 1050)},
+        {"off, of no size", QRect(-32768, -32768, 0, 0), two, QRect(640, 512, 0, 0)},
+        {"on, of no size", QRect(10, 10, 0, 0), two, QRect(10, 10, 0, 0)},
+        {"one screen", QRect(-100, -100, 1500, 1500), {primary}, QRect(-100, -100, 1280, 1024)},
+        {"no screen known", QRect(3000, 2500, 20000, 500), {}, QRect(3000, 2500, 20000, 500)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(boundsOnScreens(c.stored, c.areas, primary), c.expected);
+    }
+    // The primary screen need not be the first, nor stand at the origin.
+    const QRect left(-1920, 0, 1920, 1080);
+    EXPECT_EQ(boundsOnScreens(QRect(5000, 0, 700, 500), {left, primary}, left), QRect(-1310, 290, 700, 500));
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // A web server on 127.0.0.1 that answers every request with one canned
 // reply, for the update check's tests: it records the requests and the
-// connections, can cut a reply short or never answer at all.
+// connections, can cut a reply short, never answer at all, or stream a body
+// that does not end.
 #pragma once
 
 #include <QByteArray>
@@ -15,7 +16,10 @@
 class FeedServer : public QObject
 {
 public:
-    enum Behaviour { Answer, AnswerAndHangUp, NeverAnswer };
+    // Stream: `reply` (the head and the start of the body), then `filler`
+    // again and again as fast as the client reads, up to `streamCap` bytes
+    // in all; then nothing more, the connection left open.
+    enum Behaviour { Answer, AnswerAndHangUp, NeverAnswer, Stream };
 
     FeedServer()
     {
@@ -57,8 +61,14 @@ public:
                 s->write(reply);
     }
 
+    // True once a Stream reply has sent all it may: its client read on.
+    bool streamRanOut() const { return streamed >= streamCap; }
+
     QByteArray reply;
     Behaviour behaviour = Answer;
+    QByteArray filler;
+    qint64 streamCap = qint64(64) * 1024 * 1024;
+    qint64 streamed = 0;
     QList<QByteArray> requests;
     QList<QPointer<QTcpSocket>> connections;
 
@@ -75,8 +85,22 @@ private:
         if (behaviour == NeverAnswer)
             return;
         s->write(reply);
+        if (behaviour == Stream) {
+            connect(s, &QTcpSocket::bytesWritten, this, [this, s] { stream(s); });
+            stream(s);
+            return;
+        }
         if (behaviour == AnswerAndHangUp)
             s->disconnectFromHost();
+    }
+
+    // Keeps a little ahead of the client, so the server holds little.
+    void stream(QTcpSocket *s)
+    {
+        while (!filler.isEmpty() && s->bytesToWrite() < 256 * 1024 && streamed < streamCap) {
+            s->write(filler);
+            streamed += filler.size();
+        }
     }
 
     QTcpServer m_server;

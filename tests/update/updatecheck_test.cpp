@@ -220,6 +220,54 @@ TEST_F(UpdateCheck, ASecondCheckReplacesTheOneRunning)
     EXPECT_EQ(rec.messages, (QStringList{kUpToDate, kError}));
 }
 
+TEST_F(UpdateCheck, AReplyLongerThanAnyFeedIsNotReadOnAndEndsAsAnError)
+{
+    const qsizetype limit = MacPADVersionCheckSocket::kMaxReplySize;
+    // Only the reply's size may end these checks, never the time limit.
+    w->versionsocket->setTimeLimit(10 * 60 * 1000);
+    auto padded = [](QByteArray f, qsizetype size) { return f.append(QByteArray(size - f.size(), ' ')); };
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n";
+    const QByteArray block(64 * 1024, ' ');
+    const QByteArray chunk = QByteArray::number(block.size(), 16) + "\r\n" + block + "\r\n";
+    // 8 MiB of feed and spaces in a few kilobytes, sent though not asked for.
+    const QByteArray bomb = qCompress(padded(feed("4.9.4"), qsizetype(8) * 1024 * 1024), 9).mid(4);
+    const struct
+    {
+        const char *name;
+        QByteArray reply;
+        QByteArray filler; // sent on and on after the reply
+        int code;
+    } cases[] = {
+        {"a feed padded to exactly the limit", FeedServer::http(200, padded(feed("4.9.4"), limit)), {}, 0},
+        {"a feed padded to one byte more", FeedServer::http(200, padded(feed("4.9.4"), limit + 1)), {}, 2},
+        {"a body without end or length", head + "Connection: close\r\n\r\n" + feed("5.0"), block, 2},
+        {"a chunked body without end", head + "Transfer-Encoding: chunked\r\n\r\n", chunk, 2},
+        {"a declared length of 1 GB", head + "Content-Length: 1073741824\r\n\r\n" + feed("5.0"), block, 2},
+        {"a compressed body is taken as it comes: no feed",
+         head + "Content-Encoding: deflate\r\nContent-Length: " + QByteArray::number(bomb.size()) + "\r\n\r\n" + bomb,
+         {}, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FeedServer server;
+        server.reply = c.reply;
+        server.filler = c.filler;
+        server.behaviour = c.filler.isEmpty() ? FeedServer::Answer : FeedServer::Stream;
+        RecordingServices &rec = RecordingServices::install();
+        QSignalSpy finished(w->versionsocket, &MacPADVersionCheckSocket::Finished);
+
+        w->versionsocket->CheckVersion(server.url(), false);
+        // A client that reads on makes the server run out of what it may send.
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() || server.streamRanOut(), 60000);
+        ASSERT_EQ(finished.size(), 1) << "still reading after " << server.streamed << " bytes";
+        EXPECT_EQ(finished.at(0).at(0).toInt(), c.code);
+        EXPECT_EQ(rec.messages, QStringList{c.code == 0 ? kUpToDate : kError});
+        EXPECT_FALSE(server.streamRanOut());
+        QTRY_VERIFY_WITH_TIMEOUT(server.allClosed(), 5000);
+        EXPECT_FALSE(w->versionsocket->isChecking());
+    }
+}
+
 TEST_F(UpdateCheck, ANetworkModuleThatCannotBeLoadedEndsTheCheckAsUnreachable)
 {
     FeedServer server;
