@@ -45,13 +45,16 @@ namespace {
 
 const QString kProgram = QStringLiteral(TESSALINE_BINARY_DIR "/tessaline");
 
-// A home of its own for programs started by a test.
+// A home of its own for programs started by a test; its runtime folder may
+// be another home's.
 struct Home
 {
     QTemporaryDir dir{QDir::tempPath() + "/tessaline-home-XXXXXX"};
+    QString sharedRuntime;
     QString config() const { return dir.path() + "/.config"; }
-    QString runtime() const { return dir.path() + "/runtime"; }
-    Home()
+    QString runtime() const { return sharedRuntime.isEmpty() ? dir.path() + "/runtime" : sharedRuntime; }
+    explicit Home(const QString &runtimeFolder = {})
+        : sharedRuntime(runtimeFolder)
     {
         QDir().mkpath(config());
         QDir().mkpath(dir.path() + "/.local/share");
@@ -70,7 +73,7 @@ struct Home
         return env;
     }
     QString socketPath() const { return shell::SingleInstance(config(), runtime()).socketPath(); }
-    QString lockPath() const { return config() + "/" + shell::SingleInstance::kLockFileName; }
+    QString lockPath() const { return shell::SingleInstance::lockPathFor(config(), runtime()); }
 };
 
 // The test process's own home, where shell::_Main in this process looks.
@@ -80,6 +83,10 @@ struct OwnHome
     static QString socketPath()
     {
         return shell::SingleInstance(platform::preferencesFolder(), platform::temporaryFolder()).socketPath();
+    }
+    static QString lockPath()
+    {
+        return shell::SingleInstance::lockPathFor(platform::preferencesFolder(), platform::temporaryFolder());
     }
 };
 
@@ -98,13 +105,19 @@ public:
             }
         }
     }
-    QProcess &start(const QProcessEnvironment &env, const QStringList &args = {}, const QString &workingFolder = {})
+    // The program; `wrapper`, when given, is a command that runs it (the
+    // program and its arguments follow the wrapper's own).
+    QProcess &start(const QProcessEnvironment &env, const QStringList &args = {}, const QString &workingFolder = {},
+                    const QStringList &wrapper = {})
     {
         auto &p = *m_processes.emplace_back(std::make_unique<QProcess>());
         p.setProcessEnvironment(env);
         if (!workingFolder.isEmpty())
             p.setWorkingDirectory(workingFolder);
-        p.start(kProgram, args);
+        if (wrapper.isEmpty())
+            p.start(kProgram, args);
+        else
+            p.start(wrapper.first(), wrapper.mid(1) + QStringList{kProgram} + args);
         EXPECT_TRUE(p.waitForStarted(10000));
         return p;
     }
@@ -208,7 +221,7 @@ TEST(SingleInstance, FilesOfALaterStartReachTheRunningInstance)
     EXPECT_EQ(RecordingApp::opened,
               (QStringList{"first.txt", elsewhere.path() + "/sub/note.txt", "/abs/other.rtf"}));
     // The lock and the socket went with the instance.
-    EXPECT_FALSE(QFileInfo::exists(testenv::prefsPath(shell::SingleInstance::kLockFileName)));
+    EXPECT_FALSE(QFileInfo::exists(OwnHome::lockPath()));
     EXPECT_FALSE(QFileInfo::exists(OwnHome::socketPath()));
 }
 
@@ -316,10 +329,10 @@ bool attemptMadeTheLock(const QString &path)
 TEST(SingleInstance, ALockTakenAheadIsTheClaimsAndIsTakenOnce)
 {
     Home home;
-    shell::SingleInstance::LockAhead ahead(home.config());
+    shell::SingleInstance::LockAhead ahead(home.config(), home.runtime());
     ASSERT_TRUE(attemptMadeTheLock(home.lockPath()));
     {
-        shell::SingleInstance instance(home.config(), {});
+        shell::SingleInstance instance(home.config(), home.runtime());
         ASSERT_EQ(instance.claim({}), Outcome::Running);
         EXPECT_FALSE(lockIsFree(home.lockPath()));
         const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
@@ -331,8 +344,8 @@ TEST(SingleInstance, ALockTakenAheadIsTheClaimsAndIsTakenOnce)
     QLockFile holder(home.lockPath());
     holder.setStaleLockTime(0);
     ASSERT_TRUE(holder.tryLock(0));
-    shell::SingleInstance later(home.config(), {});
-    EXPECT_EQ(later.claim({}), Outcome::NoAnswer);
+    shell::SingleInstance later(home.config(), home.runtime());
+    EXPECT_EQ(later.claim({}, std::chrono::milliseconds(300)), Outcome::NoAnswer);
 }
 
 TEST(SingleInstance, WithTheLockHeldAClaimWithAnAttemptGoesOnAsWithout)
@@ -360,7 +373,7 @@ TEST(SingleInstance, WithTheLockHeldAClaimWithAnAttemptGoesOnAsWithout)
         }
         const QByteArray lock = testenv::readFile(home.lockPath());
 
-        shell::SingleInstance::LockAhead ahead(home.config());
+        shell::SingleInstance::LockAhead ahead(home.config(), home.runtime());
         shell::SingleInstance instance(home.config(), home.runtime());
         EXPECT_EQ(instance.claim({}, c.answerTime), c.expected);
         EXPECT_EQ(testenv::readFile(home.lockPath()), lock);
@@ -370,9 +383,9 @@ TEST(SingleInstance, WithTheLockHeldAClaimWithAnAttemptGoesOnAsWithout)
 TEST(SingleInstance, AnAttemptForAnotherFolderIsNotTaken)
 {
     Home aimed, claimed;
-    shell::SingleInstance::LockAhead ahead(aimed.config());
+    shell::SingleInstance::LockAhead ahead(aimed.config(), aimed.runtime());
     ASSERT_TRUE(attemptMadeTheLock(aimed.lockPath()));
-    shell::SingleInstance instance(claimed.config(), {});
+    shell::SingleInstance instance(claimed.config(), claimed.runtime());
     ASSERT_EQ(instance.claim({}), Outcome::Running);
     EXPECT_FALSE(lockIsFree(claimed.lockPath()));
     // Nor is the other folder's lock kept.
@@ -488,6 +501,171 @@ TEST(SingleInstance, WithoutTheNetworkModuleALaterStartFindsNoAnswer)
     shell::SingleInstance later(home.config(), home.runtime());
     EXPECT_EQ(later.claim({"/a.txt"}, std::chrono::milliseconds(1000)), Outcome::NoAnswer);
     platform::setNetworkModuleForTesting({});
+}
+
+// Where the lock, the socket and the undo folder live, and what neighbours
+// can do to them.
+namespace {
+
+// The folders in `runtime` holding an undo level "0".
+QStringList undoFolders(const QString &runtime)
+{
+    QStringList folders;
+    for (const QString &name : QDir(runtime).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (QFileInfo::exists(runtime + "/" + name + "/0"))
+            folders << name;
+    return folders;
+}
+
+// Sets environment variables for this process, and restores them on leaving.
+class ScopedEnvironment
+{
+public:
+    // A null value unsets the variable.
+    void set(const char *name, const QByteArray &value)
+    {
+        m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+            if (it->second.isNull())
+                qunsetenv(it->first.constData());
+            else
+                qputenv(it->first.constData(), it->second);
+        }
+    }
+
+private:
+    std::vector<std::pair<QByteArray, QByteArray>> m_saved;
+};
+
+// The private folder the program picks in `env`.
+QString privateFolderIn(const QProcessEnvironment &env)
+{
+    ScopedEnvironment scope;
+    for (const char *name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "TMPDIR", "HOME"})
+        scope.set(name, env.contains(name) ? env.value(name).toLocal8Bit() : QByteArray());
+    return platform::temporaryFolder();
+}
+
+} // namespace
+
+// The lock is the private runtime folder's: with the config folder read-only
+// when the program starts (bound read-only even for root, in a mount
+// namespace of the program's own), a later start still hands over to it.
+TEST(SingleInstance, WithTheConfigFolderReadOnlyALaterStartHandsOver)
+{
+    if (QProcess::execute("unshare", {"-m", "--propagation", "private", "true"}) != 0)
+        GTEST_SKIP() << "no mount namespace to be had here, so no folder that is read-only for root";
+    Home home;
+    const QStringList readOnlyConfig = {
+        "unshare", "-m", "--propagation", "private", "sh", "-c",
+        R"(mount --bind -o ro "$1" "$1" && shift && exec "$@")", "sh", home.config()};
+    Programs programs;
+    QProcess &first = programs.start(home.environment(), {}, {}, readOnlyConfig);
+    ASSERT_TRUE(waitUntilListening(home.socketPath(), first));
+    QProcess &second = programs.start(home.environment(), {}, {}, readOnlyConfig);
+    EXPECT_EQ(runToEnd(second), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_TRUE(QDir(home.config()).isEmpty());
+}
+
+// Without a runtime folder, a folder someone else made in the shared
+// temporary folder does not stand between a later start and the running
+// instance.
+TEST(SingleInstance, AFolderAnotherUserMadeDoesNotKeepALaterStartFromHandingOver)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a folder that belongs to another user needs root";
+    Home home;
+    const QString shared = home.dir.path() + "/shared-tmp";
+    const QString squatted = shared + "/tessaline-" + QString::number(::geteuid());
+    QDir().mkpath(squatted);
+    ::chmod(QFile::encodeName(shared).constData(), 01777);
+    ::chmod(QFile::encodeName(squatted).constData(), 0700);
+    ASSERT_EQ(::chown(QFile::encodeName(squatted).constData(), 65534, 65534), 0);
+    QProcessEnvironment env = home.environment();
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("TMPDIR", shared);
+    const QString socket = shell::SingleInstance(home.config(), privateFolderIn(env)).socketPath();
+
+    Programs programs;
+    QProcess &first = programs.start(env);
+    ASSERT_TRUE(waitUntilListening(socket, first));
+    QProcess &second = programs.start(env, {"note.txt"});
+    EXPECT_EQ(runToEnd(second), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_TRUE(QDir(squatted).isEmpty());
+}
+
+// With no lock to be had anywhere, nothing keeps a second copy off the notes:
+// the start says so and opens nothing.
+TEST(SingleInstance, WithoutALockTheStartSaysSoAndOpensNothing)
+{
+    ScopedEnvironment scope;
+    scope.set("XDG_RUNTIME_DIR", QByteArray());
+    // A cache "folder" that is a file: no private folder can be made in it.
+    testenv::writeFile(testenv::home() + "/not-a-folder", "");
+    scope.set("XDG_CACHE_HOME", (testenv::home() + "/not-a-folder/cache").toLocal8Bit());
+    const auto before = snapshot(testenv::home());
+    RecordingServices::get().messages.clear();
+    // Should a window open after all, the run ends instead of waiting.
+    QObject guard;
+    QTimer::singleShot(0, &guard, [] { QCoreApplication::exit(2); });
+
+    EXPECT_EQ(shell::_Main({"note.txt"}), 1);
+    EXPECT_EQ(RecordingServices::get().messages, QStringList{shell::instanceNoLockMessage({})});
+    EXPECT_EQ(platform::SharedWindow<doc>::existing(), nullptr);
+    EXPECT_EQ(App(), nullptr);
+    EXPECT_EQ(snapshot(testenv::home()), before);
+}
+
+// Copies kept apart by their config folders but sharing a runtime folder
+// keep an undo folder each: quitting removes only the quitting copy's, and a
+// start removes those of copies no longer running, never a running one's.
+TEST(SingleInstance, CopiesWithTheirOwnConfigFoldersKeepTheirOwnUndoFolders)
+{
+    Home a;
+    Home b(a.runtime()), c(a.runtime());
+    const QString runtime = a.runtime();
+    Programs programs;
+    QProcess &first = programs.start(a.environment());
+    ASSERT_TRUE(waitUntilListening(a.socketPath(), first));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return undoFolders(runtime).size() == 1; }, 10000));
+    const QString aFolder = undoFolders(runtime).constFirst();
+
+    QProcess &second = programs.start(b.environment());
+    ASSERT_TRUE(waitUntilListening(b.socketPath(), second));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return undoFolders(runtime).size() == 2; }, 10000))
+        << "one undo folder for two copies: " << undoFolders(runtime).join(' ').toStdString();
+    QStringList both = undoFolders(runtime);
+    both.removeOne(aFolder);
+    ASSERT_EQ(both.size(), 1);
+    const QString bFolder = both.constFirst();
+
+    // The second copy dies without quitting; a third start sweeps its undo
+    // folder, and leaves the running first copy's.
+    second.kill();
+    second.waitForFinished(5000);
+    ASSERT_TRUE(QFileInfo::exists(runtime + "/" + bFolder + "/0"));
+    QProcess &third = programs.start(c.environment());
+    ASSERT_TRUE(waitUntilListening(c.socketPath(), third));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !QFileInfo::exists(runtime + "/" + bFolder) && undoFolders(runtime).size() == 2; }, 10000));
+    EXPECT_TRUE(undoFolders(runtime).contains(aFolder));
+
+    // The first copy quits: its folder goes, the third's stays.
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(15000));
+    const QStringList left = undoFolders(runtime);
+    EXPECT_EQ(left.size(), 1);
+    EXPECT_FALSE(left.contains(aFolder));
+    EXPECT_FALSE(QFileInfo::exists(runtime + "/" + aFolder));
 }
 
 // A signal quits as Quit does: the open note's text, the note index and the
