@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -32,11 +33,14 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -507,6 +511,50 @@ TEST(SingleInstance, WithoutTheNetworkModuleALaterStartFindsNoAnswer)
 // can do to them.
 namespace {
 
+// A hand-over of `paths` as a later start sends it.
+QByteArray handOverMessage(const QStringList &paths)
+{
+    QByteArray payload;
+    for (const QString &path : paths)
+        payload += path.toUtf8() + '\0';
+    QByteArray message("TSLNOPEN");
+    message.resize(12);
+    qToBigEndian(quint32(payload.size()), message.data() + 8);
+    return message + payload;
+}
+
+// Hands `paths` over to the instance listening at `socketPath` through the
+// event loop; what came back before the connection closed.
+QByteArray handOver(const QString &socketPath, const QStringList &paths)
+{
+    QLocalSocket client;
+    client.connectToServer(socketPath);
+    if (!client.waitForConnected(1000))
+        return {};
+    client.write(handOverMessage(paths));
+    QByteArray answer;
+    const bool closed = QTest::qWaitFor(
+        [&] {
+            answer += client.readAll();
+            return client.state() == QLocalSocket::UnconnectedState;
+        },
+        10000);
+    return closed ? answer + client.readAll() : QByteArray("(not closed) ") + answer;
+}
+
+// Unix sockets this process has open.
+int openSockets()
+{
+    int n = 0;
+    for (const QString &name : QDir("/proc/self/fd").entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        const QByteArray path = QFile::encodeName("/proc/self/fd/" + name);
+        if (::readlink(path.constData(), target, sizeof target - 1) > 0 && std::strncmp(target, "socket:", 7) == 0)
+            ++n;
+    }
+    return n;
+}
+
 // The folders in `runtime` holding an undo level "0".
 QStringList undoFolders(const QString &runtime)
 {
@@ -554,6 +602,106 @@ QString privateFolderIn(const QProcessEnvironment &env)
 }
 
 } // namespace
+
+// Silent clients neither hold the running instance nor cost it more than
+// eight connections: the instance serves eight at once and closes each when
+// its time is up, those waiting in the queue are served in turn, and a
+// hand-over is answered afterwards.
+TEST(SingleInstance, SilentConnectionsAreServedEightAtATimeAndClosed)
+{
+    Home home;
+    shell::SingleInstance instance(home.config(), home.runtime());
+    ASSERT_EQ(instance.claim({}), Outcome::Running);
+    ASSERT_TRUE(instance.listen());
+    const int before = openSockets();
+    constexpr int kClients = 12;
+    std::vector<std::unique_ptr<QLocalSocket>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        QLocalSocket &client = *clients.emplace_back(std::make_unique<QLocalSocket>());
+        client.connectToServer(instance.socketPath());
+        ASSERT_TRUE(client.waitForConnected(1000)) << i;
+    }
+    auto closed = [&] {
+        return int(std::count_if(clients.begin(), clients.end(),
+                                 [](const auto &c) { return c->state() == QLocalSocket::UnconnectedState; }));
+    };
+    // The instance's ends of the connections it took (a closed client has
+    // let go of its own end).
+    auto served = [&] { return openSockets() - before - (kClients - closed()); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return served() >= platform::LocalServer::kMostConnections; }, 5000));
+    int most = 0;
+    const bool allClosed = QTest::qWaitFor(
+        [&] {
+            most = std::max(most, served());
+            return closed() == kClients;
+        },
+        int(3 * platform::LocalServer::kRequestTime.count()));
+    EXPECT_TRUE(allClosed) << closed() << " of " << kClients << " closed";
+    EXPECT_EQ(most, platform::LocalServer::kMostConnections);
+    for (const auto &client : clients)
+        EXPECT_EQ(client->readAll(), QByteArray());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return served() == 0; }, 5000)) << served();
+
+    QStringList handed;
+    QObject::connect(&instance, &shell::SingleInstance::filesHandedOver,
+                     [&](const QStringList &paths) { handed = paths; });
+    EXPECT_EQ(handOver(instance.socketPath(), {"/a.txt"}), "OK");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return handed == QStringList{"/a.txt"}; }, 5000));
+}
+
+// A connection that comes while the instance has no descriptor left waits
+// until it has one again, and the instance listens on.
+TEST(SingleInstance, TheInstanceListensOnAfterRunningOutOfDescriptors)
+{
+    Home home;
+    shell::SingleInstance instance(home.config(), home.runtime());
+    ASSERT_EQ(instance.claim({}), Outcome::Running);
+    ASSERT_TRUE(instance.listen());
+    QList<QStringList> handed;
+    QObject::connect(&instance, &shell::SingleInstance::filesHandedOver,
+                     [&](const QStringList &paths) { handed << paths; });
+
+    // The client's socket is made while descriptors are left.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    int lowestFree = 0;
+    while (::fcntl(lowestFree, F_GETFD) != -1)
+        ++lowestFree;
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit exhausted = saved;
+    exhausted.rlim_cur = rlim_t(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &exhausted), 0);
+
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(instance.socketPath());
+    std::copy(path.cbegin(), path.cend(), address.sun_path);
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    const QByteArray message = handOverMessage({"/waited.txt"});
+    const bool sent = connected && ::send(fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL) == message.size();
+    // The instance tries to take the connection, and cannot.
+    QTest::qWait(500);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(connected);
+    ASSERT_TRUE(sent);
+
+    QByteArray answer;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            char buffer[16];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0)
+                answer.append(buffer, n);
+            return n == 0 || (n < 0 && errno != EAGAIN);
+        },
+        5000));
+    ::close(fd);
+    EXPECT_EQ(answer, "OK");
+    EXPECT_EQ(handOver(instance.socketPath(), {"/later.txt"}), "OK");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return handed.size() == 2; }, 5000));
+    EXPECT_EQ(handed, (QList<QStringList>{{"/waited.txt"}, {"/later.txt"}}));
+}
 
 // The lock is the private runtime folder's: with the config folder read-only
 // when the program starts (bound read-only even for root, in a mount
