@@ -15,6 +15,7 @@
 
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/doc.h"
+#include "platform/Folders.h"
 #include "shell/App.h"
 #include "shell/SharedParts.h"
 #include "shell/SingleInstance.h"
@@ -146,7 +147,8 @@ double runChild(const QString &program, int notes)
     // The child leaves at its first paint without quitting, so it leaves its
     // instance lock behind; a user's start follows a Quit, which removes it.
     if (notes > 0)
-        QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QLatin1Char('/') + shell::SingleInstance::kLockFileName);
+        QFile::remove(shell::SingleInstance::lockPathFor(qEnvironmentVariable("XDG_CONFIG_HOME"),
+                                                         platform::temporaryFolder()));
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -43,11 +43,33 @@ int openOwnFolder(const QString &folder, bool privateOnly)
     return fd;
 }
 
+// Removes the levels, then the folder when that left it empty.
+void removeFolder(const QString &folder, bool yield)
+{
+    const int fd = openOwnFolder(folder, false);
+    if (fd < 0)
+        return;
+    // Each entry is unlinked relative to the folder we opened and checked, so
+    // a link named like a level goes, and its target stays.
+    for (int i = 0; i <= 9; ++i) {
+        ::unlinkat(fd, QByteArray::number(i).constData(), 0);
+        if (yield)
+            QCoreApplication::processEvents();
+    }
+    ::close(fd);
+    ::rmdir(QFile::encodeName(folder).constData());
+}
+
+QString folderOf(const QString &temporaryFolder, const QString &instanceName)
+{
+    return QDir(temporaryFolder).filePath(instanceName + kFolderSuffix);
+}
+
 } // namespace
 
 QString path(const QString &temporaryFolder)
 {
-    return QDir(temporaryFolder).filePath(kFolderName);
+    return folderOf(temporaryFolder, platform::instanceName());
 }
 
 QString create(const QString &temporaryFolder)
@@ -67,20 +89,29 @@ QString create(const QString &temporaryFolder)
 
 void removeLevels(const QString &temporaryFolder)
 {
+    if (!temporaryFolder.isEmpty())
+        removeFolder(path(temporaryFolder), true);
+}
+
+QStringList owners(const QString &temporaryFolder)
+{
     if (temporaryFolder.isEmpty())
-        return;
-    const QString folder = path(temporaryFolder);
-    const int fd = openOwnFolder(folder, false);
-    if (fd < 0)
-        return;
-    // Each entry is unlinked relative to the folder we opened and checked, so
-    // a link named like a level goes, and its target stays.
-    for (int i = 0; i <= 9; ++i) {
-        ::unlinkat(fd, QByteArray::number(i).constData(), 0);
-        QCoreApplication::processEvents();
+        return {};
+    QStringList names;
+    const QStringList entries = QDir(temporaryFolder).entryList({QStringLiteral("tessaline-*") + kFolderSuffix},
+                                                               QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
+    for (const QString &entry : entries) {
+        const QString name = entry.chopped(kFolderSuffix.size());
+        if (name.size() == platform::kInstanceNameLength)
+            names << name;
     }
-    ::close(fd);
-    ::rmdir(QFile::encodeName(folder).constData());
+    return names;
+}
+
+void removeLeftOver(const QString &temporaryFolder, const QString &instanceName)
+{
+    if (!temporaryFolder.isEmpty() && !instanceName.isEmpty())
+        removeFolder(folderOf(temporaryFolder, instanceName), false);
 }
 
 } // namespace UndoFolder

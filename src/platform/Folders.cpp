@@ -1,11 +1,13 @@
 #include "platform/Folders.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,15 +37,40 @@ bool isPrivateFolder(const QString &path)
 
 QString temporaryFolder()
 {
+    // A socket's path is limited to kLongestSocketPath bytes: a runtime
+    // folder with no room left for our names is passed over.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && isPrivateFolder(runtime))
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && isPrivateFolder(runtime)
+        && QFile::encodeName(runtime).size() + 1 + kInstanceNameLength <= kLongestSocketPath)
         return runtime;
 
-    const QString path = QDir::tempPath() + QStringLiteral("/tessaline-") + QString::number(::geteuid());
-    const QByteArray native = QFile::encodeName(path);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+    // Without one, a folder of our own in the user's cache folder: that is in
+    // the user's home, where no one else can make it first (a predictable
+    // name in a shared folder such as /tmp can be taken by anyone).
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache) || !QDir().mkpath(cache))
+        return {};
+    const QString path = QDir::cleanPath(cache) + QStringLiteral("/tessaline-runtime");
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
         return {};
     return isPrivateFolder(path) ? path : QString();
+}
+
+QString instanceName(const QString &configFolder)
+{
+    // The folder's real path, so that two ways of naming one folder (a link
+    // among them) give one name.
+    const QFileInfo folder(configFolder);
+    QString identity = folder.canonicalFilePath();
+    if (identity.isEmpty())
+        identity = QDir::cleanPath(folder.absoluteFilePath());
+    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(identity), QCryptographicHash::Sha256);
+    return QStringLiteral("tessaline-") + QString::fromLatin1(key.toHex().left(kInstanceNameLength - 10));
+}
+
+QString instanceName()
+{
+    return instanceName(preferencesFolder());
 }
 
 bool moveToTrash(const QString &path)

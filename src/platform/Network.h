@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -66,11 +67,18 @@ struct LocalReply
 };
 
 // Listens on a local (Unix domain) socket, from the event loop of the thread
-// that made it.
+// that made it. No client can hold it or end it: a connection not decided
+// (dropped or answered) within kRequestTime is closed, at most
+// kMostConnections are served at once while later ones wait in the system's
+// listen queue (or are refused when that is full), and it listens on
+// whatever a client does, running out of descriptors included.
 class LocalServer
 {
 public:
     using Reader = std::function<LocalReply(const QByteArray &received)>;
+
+    static constexpr std::chrono::milliseconds kRequestTime{5000};
+    static constexpr int kMostConnections = 8;
 
     // Stops listening and closes the connections still open. The socket file
     // may be left behind.

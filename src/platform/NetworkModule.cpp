@@ -3,17 +3,26 @@
 #include "platform/Network.h"
 
 #include <QDeadlineTimer>
-#include <QLocalServer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSet>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <utility>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -141,35 +150,121 @@ private:
     bool m_tooLarge = false;
 };
 
+// Serves at most kMostConnections connections at once, each for at most
+// kRequestTime; the rest wait in the system's listen queue. It accepts its
+// connections itself: QLocalServer closes its socket for good at the first
+// failed accept (such as running out of descriptors), and a client could
+// bring that about. Here a failed accept is tried again a little later, and
+// the socket stays open for as long as the server lives.
 class QtLocalServer final : public platform::LocalServer
 {
 public:
     explicit QtLocalServer(Reader reader)
         : m_reader(std::move(reader))
     {
-        QObject::connect(&m_server, &QLocalServer::newConnection, &m_server, [this] {
-            while (QLocalSocket *socket = m_server.nextPendingConnection())
-                accept(socket);
+        m_retry.setSingleShot(true);
+        m_retry.setInterval(kRetryTime);
+        QObject::connect(&m_retry, &QTimer::timeout, &m_retry, [this] {
+            if (m_notifier)
+                m_notifier->setEnabled(true);
         });
+    }
+
+    ~QtLocalServer() override
+    {
+        m_notifier.reset();
+        if (m_fd >= 0)
+            ::close(m_fd);
+        for (QLocalSocket *socket : std::exchange(m_connections, {})) {
+            QObject::disconnect(socket, nullptr, nullptr, nullptr);
+            delete socket;
+        }
     }
 
     bool listen(const QString &path, QString &error)
     {
-        if (m_server.listen(path))
-            return true;
-        error = m_server.errorString();
-        return false;
+        const QByteArray native = QFile::encodeName(path);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (native.isEmpty() || size_t(native.size()) >= sizeof address.sun_path) {
+            error = QStringLiteral("the socket's path is longer than %1 bytes").arg(sizeof address.sun_path - 1);
+            return false;
+        }
+        std::copy(native.cbegin(), native.cend(), address.sun_path);
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+            || ::listen(m_fd, kQueueLength) != 0) {
+            error = QString::fromLocal8Bit(std::strerror(errno));
+            if (m_fd >= 0)
+                ::close(m_fd);
+            m_fd = -1;
+            return false;
+        }
+        m_notifier = std::make_unique<QSocketNotifier>(qintptr(m_fd), QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { acceptWaiting(); });
+        return true;
     }
 
 private:
-    void accept(QLocalSocket *socket)
+    // Waits this long before accepting again after an accept failed.
+    static constexpr std::chrono::milliseconds kRetryTime{200};
+    // Connections the system holds for us while kMostConnections are served.
+    static constexpr int kQueueLength = 32;
+
+    void acceptWaiting()
     {
-        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        while (m_connections.size() < kMostConnections) {
+            const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd >= 0) {
+                serve(fd);
+                continue;
+            }
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return;
+            // Out of descriptors or memory: the connection waits in the queue
+            // while the process recovers. Not tried again at once, which
+            // would spin.
+            m_notifier->setEnabled(false);
+            m_retry.start();
+            return;
+        }
+        // Full: the next connection is accepted when one of these ends.
+        m_notifier->setEnabled(false);
+    }
+
+    void serve(int fd)
+    {
+        auto *socket = new QLocalSocket;
+        if (!socket->setSocketDescriptor(fd)) {
+            delete socket;
+            ::close(fd);
+            return;
+        }
+        m_connections.insert(socket);
+        QObject::connect(socket, &QLocalSocket::disconnected, socket, [this, socket] { end(socket); });
+        // Whatever a connection sends, it is served no longer than this.
+        QTimer::singleShot(kRequestTime, socket, [this, socket] {
+            socket->abort();
+            end(socket);
+        });
         auto received = std::make_shared<QByteArray>();
         QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, received] {
             read(socket, *received);
         });
         read(socket, *received); // what came with the connection
+    }
+
+    // A connection that has ended goes, and makes room for the next.
+    void end(QLocalSocket *socket)
+    {
+        if (!m_connections.remove(socket))
+            return;
+        QObject::disconnect(socket, nullptr, nullptr, nullptr);
+        socket->deleteLater();
+        if (m_notifier && !m_retry.isActive())
+            m_notifier->setEnabled(true);
     }
 
     void read(QLocalSocket *socket, QByteArray &received)
@@ -186,12 +281,15 @@ private:
             socket->disconnectFromServer(); // once the answer is out
         } else {
             socket->abort();
-            socket->deleteLater();
+            end(socket);
         }
     }
 
     Reader m_reader;
-    QLocalServer m_server; // goes first, with its connections
+    int m_fd = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    QTimer m_retry;
+    QSet<QLocalSocket *> m_connections;
 };
 
 class QtLocalConnection final : public platform::LocalConnection

@@ -151,6 +151,18 @@ void app::_favoriteColorsEditFavoriteColors_Action()
 
 namespace shell {
 
+QString instanceNoLockMessage(const QString &lockPath)
+{
+    const QString why = QStringLiteral(", which keeps a second copy of Tessaline from changing the same notes. "
+                                       "Nothing was opened or changed. ");
+    if (lockPath.isEmpty())
+        return QStringLiteral("Tessaline cannot open your notes: it found no private folder of yours for its lock "
+                              "file") +
+               why + QStringLiteral("Check that your cache folder can be written to and try again.");
+    return QStringLiteral("Tessaline cannot open your notes: it could not make its lock file \"%1\"").arg(lockPath) +
+           why + QStringLiteral("Check that this folder can be written to and try again.");
+}
+
 void _InitFileTypes()
 {
     FileTypes::_Initialize();
@@ -230,7 +242,7 @@ int runProgram(int &argc, char **argv, const std::function<void(QApplication &)>
     const QString preferences = platform::preferencesFolder();
     store::NoteIndexReadAhead noteIndex(QDir(preferences).filePath(store::kNoteIndexFileName),
                                         platform::longDate(platform::currentDateTime().date()));
-    SingleInstance::LockAhead lockAhead(preferences, [&noteIndex, preferences] {
+    SingleInstance::LockAhead lockAhead(preferences, platform::temporaryFolder(), [&noteIndex, preferences] {
         if (!preferences.isEmpty())
             noteIndex.start();
     });
@@ -274,7 +286,16 @@ int _Main(const QStringList &fileArguments)
         qWarning("%s", qPrintable(kInstanceNotAnsweringMessage));
         platform::services().msgBox(kInstanceNotAnsweringMessage);
         return 1;
+    case SingleInstance::Outcome::NoLock: {
+        const QString message = instanceNoLockMessage(instance.lockPath());
+        qWarning("%s", qPrintable(message));
+        platform::services().msgBox(message);
+        return 1;
     }
+    }
+    // Undo folders that copies no longer running left behind go, before this
+    // run's own is made.
+    instance.sweepLeftovers();
     // The 32-pixel pictures, the tool bar's first among them, are decoded on
     // a thread of their own while the main window is made.
     bundleresources::runCache().prefetch();

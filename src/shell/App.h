@@ -57,6 +57,11 @@ inline const QString kInstanceNotAnsweringMessage = QStringLiteral(
     "Tessaline is already running but does not answer. Nothing was opened or changed. "
     "Quit the running Tessaline (or end it if it does not respond) and try again.");
 
+// Shown when the lock that keeps a second copy of the program off the same
+// notes cannot be made; `lockPath` is where it was to be made (empty when
+// no private folder could be had for it).
+QString instanceNoLockMessage(const QString &lockPath);
+
 // main() as the program runs it: starts taking the instance lock, makes the
 // framework's application object (calling `frameworkStarted` with it, when
 // given), sets up the runtime and runs _Main. Returns the process exit code.

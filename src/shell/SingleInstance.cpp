@@ -1,8 +1,9 @@
 #include "shell/SingleInstance.h"
 
+#include "editing/UndoFolder.h"
+#include "platform/Folders.h"
 #include "platform/Network.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -34,6 +35,9 @@ constexpr qsizetype kAnswerSize = sizeof(kAnswer) - 1;
 // No list of file arguments comes near this; anything larger is not ours.
 constexpr quint32 kLargestPayload = 4 * 1024 * 1024;
 
+// What follows the instance's name in its lock file's name.
+const QString kLockSuffix = QStringLiteral(".lock");
+
 // A lock file whose contents cannot be read is one its writer died making,
 // unless it is brand new (its writer may be making it right now).
 constexpr qint64 kUnreadableLockAgeMs = 2000;
@@ -48,9 +52,12 @@ SingleInstance::LockAhead *pendingAttempt = nullptr;
 
 } // namespace
 
-SingleInstance::LockAhead::LockAhead(const QString &lockFolder, std::function<void()> whenLocked)
-    : m_lockPath(QDir(lockFolder).filePath(kLockFileName))
+SingleInstance::LockAhead::LockAhead(const QString &configFolder, const QString &runtimeFolder,
+                                     std::function<void()> whenLocked)
+    : m_lockPath(lockPathFor(configFolder, runtimeFolder))
 {
+    if (m_lockPath.isEmpty())
+        return; // no lock to be had: the claim says so
     // Qt takes the first thread that asks for its thread data for its main
     // thread. Should another start make the lock file between the check
     // below and the attempt, the attempt reads it with a QFile, which asks:
@@ -99,18 +106,23 @@ std::unique_ptr<QLockFile> SingleInstance::LockAhead::take(const QString &lockPa
     return lock;
 }
 
-SingleInstance::SingleInstance(const QString &lockFolder, const QString &runtimeFolder, QObject *parent)
-    : QObject(parent)
-    , m_lockPath(QDir(lockFolder).filePath(kLockFileName))
+QString SingleInstance::lockPathFor(const QString &configFolder, const QString &runtimeFolder)
 {
-    // The socket's name follows the lock's path, so copies of the program
-    // kept apart by their config folders never reach each other.
-    if (!runtimeFolder.isEmpty()) {
-        const QByteArray key =
-            QCryptographicHash::hash(QFileInfo(m_lockPath).absoluteFilePath().toUtf8(), QCryptographicHash::Sha256);
-        m_socketPath = QDir(runtimeFolder).filePath(QStringLiteral("tessaline-") +
-                                                    QString::fromLatin1(key.toHex().left(16)));
-    }
+    if (runtimeFolder.isEmpty())
+        return {};
+    return QDir(runtimeFolder).filePath(platform::instanceName(configFolder) + kLockSuffix);
+}
+
+SingleInstance::SingleInstance(const QString &configFolder, const QString &runtimeFolder, QObject *parent)
+    : QObject(parent)
+    , m_runtimeFolder(runtimeFolder)
+    , m_lockPath(lockPathFor(configFolder, runtimeFolder))
+{
+    // The lock and the socket are named after the config folder, so copies
+    // of the program kept apart by their config folders never reach each
+    // other.
+    if (!runtimeFolder.isEmpty())
+        m_socketPath = QDir(runtimeFolder).filePath(platform::instanceName(configFolder));
 }
 
 SingleInstance::~SingleInstance()
@@ -127,6 +139,10 @@ SingleInstance::~SingleInstance()
 
 SingleInstance::Outcome SingleInstance::claim(const QStringList &paths, std::chrono::milliseconds answerTime)
 {
+    if (m_lockPath.isEmpty()) {
+        qWarning("Tessaline has no private folder for its lock file");
+        return Outcome::NoLock;
+    }
     if (pendingAttempt) {
         if (std::unique_ptr<QLockFile> lock = pendingAttempt->take(m_lockPath)) {
             m_lock = std::move(lock);
@@ -149,10 +165,12 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList &paths, std::chr
             && m_lock->removeStaleLockFile() && m_lock->tryLock(0))
             return Outcome::Running;
     } else {
-        // The lock cannot be made at all (a folder without write access):
-        // nothing here can be saved either, so start and let the store say so.
-        qWarning("Tessaline could not make its lock file %s", qPrintable(m_lockPath));
-        return Outcome::Running;
+        // The lock cannot be made at all: nothing would keep a second copy
+        // from changing the same notes.
+        qWarning("Tessaline could not make its lock file %s: %s", qPrintable(m_lockPath),
+                 m_lock->error() == QLockFile::PermissionError ? "permission denied" : "unknown error");
+        m_lock.reset();
+        return Outcome::NoLock;
     }
     return handOver(paths, answerTime);
 }
@@ -213,6 +231,23 @@ bool SingleInstance::listen()
         return false;
     }
     return true;
+}
+
+void SingleInstance::sweepLeftovers()
+{
+    if (!m_lock || !m_lock->isLocked())
+        return;
+    const QString own = QFileInfo(m_socketPath).fileName();
+    for (const QString &name : UndoFolder::owners(m_runtimeFolder)) {
+        if (name == own)
+            continue;
+        // Taken only when its instance is gone (a lock file of a process
+        // that is no longer running is taken over).
+        QLockFile lock(QDir(m_runtimeFolder).filePath(name + kLockSuffix));
+        lock.setStaleLockTime(0);
+        if (lock.tryLock(0))
+            UndoFolder::removeLeftOver(m_runtimeFolder, name);
+    }
 }
 
 platform::LocalReply SingleInstance::read(const QByteArray &received)

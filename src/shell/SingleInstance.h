@@ -1,8 +1,9 @@
 // One running copy of the program per user. Two copies on one home would hand
 // out the same note numbers and overwrite each other's note index, so the
-// first start holds a lock beside the notes and listens on a local socket in
-// the private runtime folder; a later start hands its file arguments to it
-// and leaves. The socket itself is the network module's (platform/Network.h),
+// first start holds a lock and listens on a local socket, both in the private
+// runtime folder (where a lock can be made even when the config folder is
+// read-only) and named after the config folder; a later start hands its file
+// arguments to it and leaves. The socket itself is the network module's (platform/Network.h),
 // loaded only when a socket is needed: the hand-over's protocol is this
 // class's.
 #pragma once
@@ -33,14 +34,13 @@ public:
         Running,    // this process is the one instance: start up
         HandedOver, // the running instance took the file arguments: leave
         NoAnswer,   // another instance holds the lock but does not answer
+        NoLock,     // no lock can be made: nothing keeps a second copy off the notes
     };
 
     // How long a later start waits for the running instance to answer.
     static constexpr std::chrono::milliseconds kAnswerTime{5000};
-    // The lock's file name in `lockFolder`.
-    static inline const QString kLockFileName = QStringLiteral("Tessaline.lock");
-
-    // Takes the lock in `lockFolder` on a thread of its own, so that making
+    // Takes the lock for `configFolder` in `runtimeFolder` (as SingleInstance
+    // names it) on a thread of its own, so that making
     // the lock file and syncing it to disk overlap the framework's start.
     // Made on the main thread before the application object. The next claim
     // waits for the attempt and takes its result: a lock it took in the
@@ -51,7 +51,7 @@ public:
     class LockAhead
     {
     public:
-        explicit LockAhead(const QString &lockFolder, std::function<void()> whenLocked = {});
+        LockAhead(const QString &configFolder, const QString &runtimeFolder, std::function<void()> whenLocked = {});
         ~LockAhead();
         LockAhead(const LockAhead &) = delete;
         LockAhead &operator=(const LockAhead &) = delete;
@@ -67,17 +67,20 @@ public:
         std::thread m_thread;
     };
 
-    // `lockFolder` holds the lock (the notes' parent folder); `runtimeFolder`
-    // the socket (a private folder; empty when there is none).
-    SingleInstance(const QString &lockFolder, const QString &runtimeFolder, QObject *parent = nullptr);
+    // The instance of the notes in `configFolder`; `runtimeFolder` (a private
+    // folder, empty when there is none) holds its lock and its socket, named
+    // after the config folder (platform::instanceName()).
+    SingleInstance(const QString &configFolder, const QString &runtimeFolder, QObject *parent = nullptr);
     ~SingleInstance() override;
 
     // Takes the lock (one a LockAhead took for it is adopted, one left by an
     // instance that is no longer running is taken over) and answers Running.
     // When another instance holds it, hands it `paths` and answers HandedOver
     // once it acknowledges, or NoAnswer when it has not within `answerTime`
-    // (or the network module cannot be loaded). Reads and writes no other
-    // file, and loads the network module only to hand over.
+    // (or the network module cannot be loaded). NoLock when the lock cannot be
+    // made at all (no runtime folder, or one that cannot be written to). Reads
+    // and writes no other file, and loads the network module only to hand
+    // over.
     Outcome claim(const QStringList &paths, std::chrono::milliseconds answerTime = kAnswerTime);
 
     // For the running instance: listens for later starts, from this
@@ -86,9 +89,17 @@ public:
     // no answer). Until then a later start keeps trying for its answer time.
     bool listen();
 
-    // The socket's path (in the runtime folder), empty without one.
+    // For the running instance: removes the undo folders that instances no
+    // longer running left in the runtime folder. Each such instance's lock is
+    // held while its folder goes, so it cannot start meanwhile.
+    void sweepLeftovers();
+
+    // The socket's and the lock's paths (in the runtime folder), empty
+    // without one.
     QString socketPath() const { return m_socketPath; }
     QString lockPath() const { return m_lockPath; }
+    // The lock's path for the instance of `configFolder` in `runtimeFolder`.
+    static QString lockPathFor(const QString &configFolder, const QString &runtimeFolder);
 
 signals:
     // Paths a later start handed over, after it was answered.
@@ -99,6 +110,7 @@ private:
     // What to do with a later start's connection, given what came on it.
     platform::LocalReply read(const QByteArray &received);
 
+    QString m_runtimeFolder;
     QString m_lockPath;
     QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;

@@ -8,7 +8,10 @@
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -78,6 +81,90 @@ TEST(Folders, TemporaryFolderRefusesASymlink)
     qputenv("XDG_RUNTIME_DIR", (testenv::home() + "/runtime").toLocal8Bit());
     EXPECT_NE(chosen, link);
     EXPECT_NE(chosen, target);
+}
+
+// Without a usable $XDG_RUNTIME_DIR the private folder is one in the user's
+// own cache folder: a folder someone else made, in a shared folder or in its
+// place, is never used.
+TEST(Folders, WithoutARuntimeFolderThePrivateFolderIsOneOnlyThisUserCanHaveMade)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making folders that belong to another user needs root";
+    const QString cache = testenv::home() + "/.cache";
+    const QString ours = cache + "/tessaline-runtime";
+    const QString shared = testenv::home() + "/shared-tmp";
+    QDir().mkpath(shared);
+    ::chmod(QFile::encodeName(shared).constData(), 01777);
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", shared.toLocal8Bit());
+    auto madeByNobody = [](const QString &path) {
+        QDir().mkpath(path);
+        ::chmod(QFile::encodeName(path).constData(), 0700);
+        return ::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
+    };
+
+    const struct
+    {
+        const char *name;
+        std::function<bool()> arrange; // false when it could not be set up
+        bool inTheCache;               // else no private folder at all
+    } cases[] = {
+        {"another user's tessaline-<uid> in the shared temporary folder",
+         [&] {
+             qunsetenv("XDG_RUNTIME_DIR");
+             return madeByNobody(shared + "/tessaline-" + QString::number(::geteuid()));
+         },
+         true},
+        {"a runtime folder whose path leaves no room for a socket",
+         [&] {
+             const QString runtime = testenv::home() + "/" + QString(100, 'r');
+             QDir().mkpath(runtime);
+             ::chmod(QFile::encodeName(runtime).constData(), 0700);
+             qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+             return true;
+         },
+         true},
+        {"another user made the cache's folder first",
+         [&] {
+             qunsetenv("XDG_RUNTIME_DIR");
+             return madeByNobody(ours);
+         },
+         false},
+        {"the cache's folder is a link to a private folder",
+         [&] {
+             qunsetenv("XDG_RUNTIME_DIR");
+             return QFile::link(testenv::home() + "/runtime", ours);
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(QFile::encodeName(ours).constData());
+        ::rmdir(QFile::encodeName(ours).constData());
+        if (!c.arrange()) {
+            ADD_FAILURE() << "could not be set up";
+            continue;
+        }
+        const QString chosen = temporaryFolder();
+        if (c.inTheCache) {
+            EXPECT_EQ(chosen.toStdString(), ours.toStdString());
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(chosen).constData(), &st), 0);
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            EXPECT_EQ(st.st_mode & 0777, 0700u);
+            EXPECT_EQ(st.st_uid, ::geteuid());
+        } else {
+            EXPECT_EQ(chosen.toStdString(), "");
+        }
+    }
+    ::unlink(QFile::encodeName(ours).constData());
+    ::rmdir(QFile::encodeName(ours).constData());
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    if (savedTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTmp);
 }
 
 TEST(Folders, MoveToTrashUsesTheUsersTrash)

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -32,11 +33,14 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -45,13 +49,16 @@ namespace {
 
 const QString kProgram = QStringLiteral(TESSALINE_BINARY_DIR "/tessaline");
 
-// A home of its own for programs started by a test.
+// A home of its own for programs started by a test; its runtime folder may
+// be another home's.
 struct Home
 {
     QTemporaryDir dir{QDir::tempPath() + "/tessaline-home-XXXXXX"};
+    QString sharedRuntime;
     QString config() const { return dir.path() + "/.config"; }
-    QString runtime() const { return dir.path() + "/runtime"; }
-    Home()
+    QString runtime() const { return sharedRuntime.isEmpty() ? dir.path() + "/runtime" : sharedRuntime; }
+    explicit Home(const QString &runtimeFolder = {})
+        : sharedRuntime(runtimeFolder)
     {
         QDir().mkpath(config());
         QDir().mkpath(dir.path() + "/.local/share");
@@ -70,7 +77,7 @@ struct Home
         return env;
     }
     QString socketPath() const { return shell::SingleInstance(config(), runtime()).socketPath(); }
-    QString lockPath() const { return config() + "/" + shell::SingleInstance::kLockFileName; }
+    QString lockPath() const { return shell::SingleInstance::lockPathFor(config(), runtime()); }
 };
 
 // The test process's own home, where shell::_Main in this process looks.
@@ -80,6 +87,10 @@ struct OwnHome
     static QString socketPath()
     {
         return shell::SingleInstance(platform::preferencesFolder(), platform::temporaryFolder()).socketPath();
+    }
+    static QString lockPath()
+    {
+        return shell::SingleInstance::lockPathFor(platform::preferencesFolder(), platform::temporaryFolder());
     }
 };
 
@@ -98,13 +109,19 @@ public:
             }
         }
     }
-    QProcess &start(const QProcessEnvironment &env, const QStringList &args = {}, const QString &workingFolder = {})
+    // The program; `wrapper`, when given, is a command that runs it (the
+    // program and its arguments follow the wrapper's own).
+    QProcess &start(const QProcessEnvironment &env, const QStringList &args = {}, const QString &workingFolder = {},
+                    const QStringList &wrapper = {})
     {
         auto &p = *m_processes.emplace_back(std::make_unique<QProcess>());
         p.setProcessEnvironment(env);
         if (!workingFolder.isEmpty())
             p.setWorkingDirectory(workingFolder);
-        p.start(kProgram, args);
+        if (wrapper.isEmpty())
+            p.start(kProgram, args);
+        else
+            p.start(wrapper.first(), wrapper.mid(1) + QStringList{kProgram} + args);
         EXPECT_TRUE(p.waitForStarted(10000));
         return p;
     }
@@ -208,7 +225,7 @@ TEST(SingleInstance, FilesOfALaterStartReachTheRunningInstance)
     EXPECT_EQ(RecordingApp::opened,
               (QStringList{"first.txt", elsewhere.path() + "/sub/note.txt", "/abs/other.rtf"}));
     // The lock and the socket went with the instance.
-    EXPECT_FALSE(QFileInfo::exists(testenv::prefsPath(shell::SingleInstance::kLockFileName)));
+    EXPECT_FALSE(QFileInfo::exists(OwnHome::lockPath()));
     EXPECT_FALSE(QFileInfo::exists(OwnHome::socketPath()));
 }
 
@@ -316,10 +333,10 @@ bool attemptMadeTheLock(const QString &path)
 TEST(SingleInstance, ALockTakenAheadIsTheClaimsAndIsTakenOnce)
 {
     Home home;
-    shell::SingleInstance::LockAhead ahead(home.config());
+    shell::SingleInstance::LockAhead ahead(home.config(), home.runtime());
     ASSERT_TRUE(attemptMadeTheLock(home.lockPath()));
     {
-        shell::SingleInstance instance(home.config(), {});
+        shell::SingleInstance instance(home.config(), home.runtime());
         ASSERT_EQ(instance.claim({}), Outcome::Running);
         EXPECT_FALSE(lockIsFree(home.lockPath()));
         const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
@@ -331,8 +348,8 @@ TEST(SingleInstance, ALockTakenAheadIsTheClaimsAndIsTakenOnce)
     QLockFile holder(home.lockPath());
     holder.setStaleLockTime(0);
     ASSERT_TRUE(holder.tryLock(0));
-    shell::SingleInstance later(home.config(), {});
-    EXPECT_EQ(later.claim({}), Outcome::NoAnswer);
+    shell::SingleInstance later(home.config(), home.runtime());
+    EXPECT_EQ(later.claim({}, std::chrono::milliseconds(300)), Outcome::NoAnswer);
 }
 
 TEST(SingleInstance, WithTheLockHeldAClaimWithAnAttemptGoesOnAsWithout)
@@ -360,7 +377,7 @@ TEST(SingleInstance, WithTheLockHeldAClaimWithAnAttemptGoesOnAsWithout)
         }
         const QByteArray lock = testenv::readFile(home.lockPath());
 
-        shell::SingleInstance::LockAhead ahead(home.config());
+        shell::SingleInstance::LockAhead ahead(home.config(), home.runtime());
         shell::SingleInstance instance(home.config(), home.runtime());
         EXPECT_EQ(instance.claim({}, c.answerTime), c.expected);
         EXPECT_EQ(testenv::readFile(home.lockPath()), lock);
@@ -370,9 +387,9 @@ TEST(SingleInstance, WithTheLockHeldAClaimWithAnAttemptGoesOnAsWithout)
 TEST(SingleInstance, AnAttemptForAnotherFolderIsNotTaken)
 {
     Home aimed, claimed;
-    shell::SingleInstance::LockAhead ahead(aimed.config());
+    shell::SingleInstance::LockAhead ahead(aimed.config(), aimed.runtime());
     ASSERT_TRUE(attemptMadeTheLock(aimed.lockPath()));
-    shell::SingleInstance instance(claimed.config(), {});
+    shell::SingleInstance instance(claimed.config(), claimed.runtime());
     ASSERT_EQ(instance.claim({}), Outcome::Running);
     EXPECT_FALSE(lockIsFree(claimed.lockPath()));
     // Nor is the other folder's lock kept.
@@ -488,6 +505,315 @@ TEST(SingleInstance, WithoutTheNetworkModuleALaterStartFindsNoAnswer)
     shell::SingleInstance later(home.config(), home.runtime());
     EXPECT_EQ(later.claim({"/a.txt"}, std::chrono::milliseconds(1000)), Outcome::NoAnswer);
     platform::setNetworkModuleForTesting({});
+}
+
+// Where the lock, the socket and the undo folder live, and what neighbours
+// can do to them.
+namespace {
+
+// A hand-over of `paths` as a later start sends it.
+QByteArray handOverMessage(const QStringList &paths)
+{
+    QByteArray payload;
+    for (const QString &path : paths)
+        payload += path.toUtf8() + '\0';
+    QByteArray message("TSLNOPEN");
+    message.resize(12);
+    qToBigEndian(quint32(payload.size()), message.data() + 8);
+    return message + payload;
+}
+
+// Hands `paths` over to the instance listening at `socketPath` through the
+// event loop; what came back before the connection closed.
+QByteArray handOver(const QString &socketPath, const QStringList &paths)
+{
+    QLocalSocket client;
+    client.connectToServer(socketPath);
+    if (!client.waitForConnected(1000))
+        return {};
+    client.write(handOverMessage(paths));
+    QByteArray answer;
+    const bool closed = QTest::qWaitFor(
+        [&] {
+            answer += client.readAll();
+            return client.state() == QLocalSocket::UnconnectedState;
+        },
+        10000);
+    return closed ? answer + client.readAll() : QByteArray("(not closed) ") + answer;
+}
+
+// Unix sockets this process has open.
+int openSockets()
+{
+    int n = 0;
+    for (const QString &name : QDir("/proc/self/fd").entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        const QByteArray path = QFile::encodeName("/proc/self/fd/" + name);
+        if (::readlink(path.constData(), target, sizeof target - 1) > 0 && std::strncmp(target, "socket:", 7) == 0)
+            ++n;
+    }
+    return n;
+}
+
+// The folders in `runtime` holding an undo level "0".
+QStringList undoFolders(const QString &runtime)
+{
+    QStringList folders;
+    for (const QString &name : QDir(runtime).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (QFileInfo::exists(runtime + "/" + name + "/0"))
+            folders << name;
+    return folders;
+}
+
+// Sets environment variables for this process, and restores them on leaving.
+class ScopedEnvironment
+{
+public:
+    // A null value unsets the variable.
+    void set(const char *name, const QByteArray &value)
+    {
+        m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+            if (it->second.isNull())
+                qunsetenv(it->first.constData());
+            else
+                qputenv(it->first.constData(), it->second);
+        }
+    }
+
+private:
+    std::vector<std::pair<QByteArray, QByteArray>> m_saved;
+};
+
+// The private folder the program picks in `env`.
+QString privateFolderIn(const QProcessEnvironment &env)
+{
+    ScopedEnvironment scope;
+    for (const char *name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "TMPDIR", "HOME"})
+        scope.set(name, env.contains(name) ? env.value(name).toLocal8Bit() : QByteArray());
+    return platform::temporaryFolder();
+}
+
+} // namespace
+
+// Silent clients neither hold the running instance nor cost it more than
+// eight connections: the instance serves eight at once and closes each when
+// its time is up, those waiting in the queue are served in turn, and a
+// hand-over is answered afterwards.
+TEST(SingleInstance, SilentConnectionsAreServedEightAtATimeAndClosed)
+{
+    Home home;
+    shell::SingleInstance instance(home.config(), home.runtime());
+    ASSERT_EQ(instance.claim({}), Outcome::Running);
+    ASSERT_TRUE(instance.listen());
+    const int before = openSockets();
+    constexpr int kClients = 12;
+    std::vector<std::unique_ptr<QLocalSocket>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        QLocalSocket &client = *clients.emplace_back(std::make_unique<QLocalSocket>());
+        client.connectToServer(instance.socketPath());
+        ASSERT_TRUE(client.waitForConnected(1000)) << i;
+    }
+    auto closed = [&] {
+        return int(std::count_if(clients.begin(), clients.end(),
+                                 [](const auto &c) { return c->state() == QLocalSocket::UnconnectedState; }));
+    };
+    // The instance's ends of the connections it took (a closed client has
+    // let go of its own end).
+    auto served = [&] { return openSockets() - before - (kClients - closed()); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return served() >= platform::LocalServer::kMostConnections; }, 5000));
+    int most = 0;
+    const bool allClosed = QTest::qWaitFor(
+        [&] {
+            most = std::max(most, served());
+            return closed() == kClients;
+        },
+        int(3 * platform::LocalServer::kRequestTime.count()));
+    EXPECT_TRUE(allClosed) << closed() << " of " << kClients << " closed";
+    EXPECT_EQ(most, platform::LocalServer::kMostConnections);
+    for (const auto &client : clients)
+        EXPECT_EQ(client->readAll(), QByteArray());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return served() == 0; }, 5000)) << served();
+
+    QStringList handed;
+    QObject::connect(&instance, &shell::SingleInstance::filesHandedOver,
+                     [&](const QStringList &paths) { handed = paths; });
+    EXPECT_EQ(handOver(instance.socketPath(), {"/a.txt"}), "OK");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return handed == QStringList{"/a.txt"}; }, 5000));
+}
+
+// A connection that comes while the instance has no descriptor left waits
+// until it has one again, and the instance listens on.
+TEST(SingleInstance, TheInstanceListensOnAfterRunningOutOfDescriptors)
+{
+    Home home;
+    shell::SingleInstance instance(home.config(), home.runtime());
+    ASSERT_EQ(instance.claim({}), Outcome::Running);
+    ASSERT_TRUE(instance.listen());
+    QList<QStringList> handed;
+    QObject::connect(&instance, &shell::SingleInstance::filesHandedOver,
+                     [&](const QStringList &paths) { handed << paths; });
+
+    // The client's socket is made while descriptors are left.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    int lowestFree = 0;
+    while (::fcntl(lowestFree, F_GETFD) != -1)
+        ++lowestFree;
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit exhausted = saved;
+    exhausted.rlim_cur = rlim_t(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &exhausted), 0);
+
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(instance.socketPath());
+    std::copy(path.cbegin(), path.cend(), address.sun_path);
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    const QByteArray message = handOverMessage({"/waited.txt"});
+    const bool sent = connected && ::send(fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL) == message.size();
+    // The instance tries to take the connection, and cannot.
+    QTest::qWait(500);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(connected);
+    ASSERT_TRUE(sent);
+
+    QByteArray answer;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            char buffer[16];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0)
+                answer.append(buffer, n);
+            return n == 0 || (n < 0 && errno != EAGAIN);
+        },
+        5000));
+    ::close(fd);
+    EXPECT_EQ(answer, "OK");
+    EXPECT_EQ(handOver(instance.socketPath(), {"/later.txt"}), "OK");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return handed.size() == 2; }, 5000));
+    EXPECT_EQ(handed, (QList<QStringList>{{"/waited.txt"}, {"/later.txt"}}));
+}
+
+// The lock is the private runtime folder's: with the config folder read-only
+// when the program starts (bound read-only even for root, in a mount
+// namespace of the program's own), a later start still hands over to it.
+TEST(SingleInstance, WithTheConfigFolderReadOnlyALaterStartHandsOver)
+{
+    if (QProcess::execute("unshare", {"-m", "--propagation", "private", "true"}) != 0)
+        GTEST_SKIP() << "no mount namespace to be had here, so no folder that is read-only for root";
+    Home home;
+    const QStringList readOnlyConfig = {
+        "unshare", "-m", "--propagation", "private", "sh", "-c",
+        R"(mount --bind -o ro "$1" "$1" && shift && exec "$@")", "sh", home.config()};
+    Programs programs;
+    QProcess &first = programs.start(home.environment(), {}, {}, readOnlyConfig);
+    ASSERT_TRUE(waitUntilListening(home.socketPath(), first));
+    QProcess &second = programs.start(home.environment(), {}, {}, readOnlyConfig);
+    EXPECT_EQ(runToEnd(second), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_TRUE(QDir(home.config()).isEmpty());
+}
+
+// Without a runtime folder, a folder someone else made in the shared
+// temporary folder does not stand between a later start and the running
+// instance.
+TEST(SingleInstance, AFolderAnotherUserMadeDoesNotKeepALaterStartFromHandingOver)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a folder that belongs to another user needs root";
+    Home home;
+    const QString shared = home.dir.path() + "/shared-tmp";
+    const QString squatted = shared + "/tessaline-" + QString::number(::geteuid());
+    QDir().mkpath(squatted);
+    ::chmod(QFile::encodeName(shared).constData(), 01777);
+    ::chmod(QFile::encodeName(squatted).constData(), 0700);
+    ASSERT_EQ(::chown(QFile::encodeName(squatted).constData(), 65534, 65534), 0);
+    QProcessEnvironment env = home.environment();
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("TMPDIR", shared);
+    const QString socket = shell::SingleInstance(home.config(), privateFolderIn(env)).socketPath();
+
+    Programs programs;
+    QProcess &first = programs.start(env);
+    ASSERT_TRUE(waitUntilListening(socket, first));
+    QProcess &second = programs.start(env, {"note.txt"});
+    EXPECT_EQ(runToEnd(second), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_TRUE(QDir(squatted).isEmpty());
+}
+
+// With no lock to be had anywhere, nothing keeps a second copy off the notes:
+// the start says so and opens nothing.
+TEST(SingleInstance, WithoutALockTheStartSaysSoAndOpensNothing)
+{
+    ScopedEnvironment scope;
+    scope.set("XDG_RUNTIME_DIR", QByteArray());
+    // A cache "folder" that is a file: no private folder can be made in it.
+    testenv::writeFile(testenv::home() + "/not-a-folder", "");
+    scope.set("XDG_CACHE_HOME", (testenv::home() + "/not-a-folder/cache").toLocal8Bit());
+    const auto before = snapshot(testenv::home());
+    RecordingServices::get().messages.clear();
+    // Should a window open after all, the run ends instead of waiting.
+    QObject guard;
+    QTimer::singleShot(0, &guard, [] { QCoreApplication::exit(2); });
+
+    EXPECT_EQ(shell::_Main({"note.txt"}), 1);
+    EXPECT_EQ(RecordingServices::get().messages, QStringList{shell::instanceNoLockMessage({})});
+    EXPECT_EQ(platform::SharedWindow<doc>::existing(), nullptr);
+    EXPECT_EQ(App(), nullptr);
+    EXPECT_EQ(snapshot(testenv::home()), before);
+}
+
+// Copies kept apart by their config folders but sharing a runtime folder
+// keep an undo folder each: quitting removes only the quitting copy's, and a
+// start removes those of copies no longer running, never a running one's.
+TEST(SingleInstance, CopiesWithTheirOwnConfigFoldersKeepTheirOwnUndoFolders)
+{
+    Home a;
+    Home b(a.runtime()), c(a.runtime());
+    const QString runtime = a.runtime();
+    Programs programs;
+    QProcess &first = programs.start(a.environment());
+    ASSERT_TRUE(waitUntilListening(a.socketPath(), first));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return undoFolders(runtime).size() == 1; }, 10000));
+    const QString aFolder = undoFolders(runtime).constFirst();
+
+    QProcess &second = programs.start(b.environment());
+    ASSERT_TRUE(waitUntilListening(b.socketPath(), second));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return undoFolders(runtime).size() == 2; }, 10000))
+        << "one undo folder for two copies: " << undoFolders(runtime).join(' ').toStdString();
+    QStringList both = undoFolders(runtime);
+    both.removeOne(aFolder);
+    ASSERT_EQ(both.size(), 1);
+    const QString bFolder = both.constFirst();
+
+    // The second copy dies without quitting; a third start sweeps its undo
+    // folder, and leaves the running first copy's.
+    second.kill();
+    second.waitForFinished(5000);
+    ASSERT_TRUE(QFileInfo::exists(runtime + "/" + bFolder + "/0"));
+    QProcess &third = programs.start(c.environment());
+    ASSERT_TRUE(waitUntilListening(c.socketPath(), third));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !QFileInfo::exists(runtime + "/" + bFolder) && undoFolders(runtime).size() == 2; }, 10000));
+    EXPECT_TRUE(undoFolders(runtime).contains(aFolder));
+
+    // The first copy quits: its folder goes, the third's stays.
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(15000));
+    const QStringList left = undoFolders(runtime);
+    EXPECT_EQ(left.size(), 1);
+    EXPECT_FALSE(left.contains(aFolder));
+    EXPECT_FALSE(QFileInfo::exists(runtime + "/" + aFolder));
 }
 
 // A signal quits as Quit does: the open note's text, the note index and the
