@@ -17,6 +17,7 @@ program_packages=(
 # What the tests, benchmarks and fuzz targets need besides.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-private-dev
   libplist-utils libplist-dev python3
   clang libclang-rt-dev
   poppler-utils

@@ -233,8 +233,7 @@ void DocControls::createStyleBar(doc &w)
         auto *b = new BevelButton(w.m_content);
         b->setObjectName(name);
         b->setText(caption);
-        // Designed in the Mac's interface face, which stands here for the
-        // platform's own.
+        // The desktop's interface face ("System"), at 12 points.
         QFont f = namedFont(QStringLiteral("System"), 12);
         f.setItalic(caption == QLatin1String("I"));
         f.setUnderline(caption == QLatin1String("U"));

@@ -1,7 +1,9 @@
 #include "platform/Menus.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -111,6 +113,35 @@ bool runStandardEditCommand(const QString &name, QWidget *focus)
     return false;
 }
 
+// A menu's title as the Qt menu bar shows it: an "&" in the caption shows
+// as itself, and a top-level menu opens with Alt and its first letter.
+QString viewTitle(const MenuItem *item)
+{
+    QString title = item->text();
+    title.replace(u'&', QStringLiteral("&&"));
+    if (!item->parentItem() && !title.isEmpty())
+        title.prepend(u'&');
+    return title;
+}
+
+// Fields the user types text into.
+bool isTextField(const QObject *o)
+{
+    if (qobject_cast<const QLineEdit *>(o) || qobject_cast<const QTextEdit *>(o)
+        || qobject_cast<const QPlainTextEdit *>(o) || qobject_cast<const QAbstractSpinBox *>(o))
+        return true;
+    const auto *combo = qobject_cast<const QComboBox *>(o);
+    return combo && combo->isEditable();
+}
+
+// Alt with a character key belongs to the menus on this desktop: it never
+// types. AltGr, which types the third and fourth characters of a key, comes
+// without Alt.
+bool isAltCharacter(const QKeyEvent *key)
+{
+    return (key->modifiers() & Qt::AltModifier) && !key->text().isEmpty() && key->text().at(0).isPrint();
+}
+
 // Quitting closes the windows first; a window that refuses to close (its
 // close handler ignores the event) keeps the application running.
 void quitApplication()
@@ -124,6 +155,33 @@ void quitApplication()
             return;
     }
     QCoreApplication::quit();
+}
+
+} // namespace
+
+namespace {
+
+// Keys that this desktop gives another meaning, and the keys their items
+// take instead. Ctrl+Backspace deletes the previous word in every Qt and GTK
+// text field; Ctrl+Alt+T opens a terminal on GNOME, KDE and Xfce, so the
+// program never sees it (Ctrl+Alt+Shift+T is bound on none of them).
+struct MovedKey
+{
+    QKeyCombination desktop;
+    QKeyCombination ours;
+};
+const MovedKey kMovedKeys[] = {
+    {Qt::ControlModifier | Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backspace},
+    {Qt::ControlModifier | Qt::AltModifier | Qt::Key_T,
+     Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::Key_T},
+};
+
+QKeyCombination onThisDesktop(QKeyCombination key)
+{
+    for (const MovedKey &m : kMovedKeys)
+        if (m.desktop == key)
+            return m.ours;
+    return key;
 }
 
 } // namespace
@@ -148,7 +206,7 @@ QKeySequence keySequenceFromShortcutText(const QString &text)
             return {};
         key = named[0].key();
     }
-    return QKeySequence(QKeyCombination(modifiers, Qt::Key(key)));
+    return QKeySequence(onThisDesktop(QKeyCombination(modifiers, Qt::Key(key))));
 }
 
 MenuItem::MenuItem(const QString &text, QObject *parent) : QAction(text, parent)
@@ -229,7 +287,7 @@ void MenuBarModel::giveSubmenu(MenuItem *item)
     item->setCheckable(false);
     item->setEnabled(true);
     auto sync = [item, m] {
-        m->setTitle(item->text());
+        m->setTitle(viewTitle(item));
         m->menuAction()->setVisible(item->isVisible());
         m->menuAction()->setEnabled(item->isEnabled());
     };
@@ -497,6 +555,9 @@ bool MenuBarModel::isItemShortcut(const QKeyCombination &key) const
 
 bool MenuBarModel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && isAltCharacter(static_cast<QKeyEvent *>(event))
+        && isTextField(watched))
+        return true; // the menus had their turn at it as a shortcut
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;

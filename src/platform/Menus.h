@@ -1,6 +1,7 @@
-// Menus by name: our stand-in for a framework menu bar whose items carry a
-// command name, whose handlers are bound by that name, and whose one bar
-// object is shown by every window that has a menu bar.
+// Menus by name: the program's one menu bar, whose items carry a command
+// name, whose handlers are bound by that name, and which every window that
+// has a menu bar shows. It turns the stored shortcut texts into keys that fit
+// this desktop and keeps Alt for the menus.
 #pragma once
 
 #include <QAction>
@@ -25,7 +26,10 @@ namespace platform {
 // The key combination of a stored shortcut text such as "Cmd+Shift+S",
 // "Cmd+OPTION S", "Cmd+BACKSPACE" or "Cmd+Option++": Cmd is Ctrl, Option is
 // Alt. Modifier words ignore case and may be followed by "+" or a blank.
-// Empty for an empty or unreadable text.
+// Two combinations that mean something else on the Linux desktop move:
+// "Cmd+BACKSPACE" is Ctrl+Shift+Backspace (Ctrl+Backspace deletes a word in
+// a text field) and "Cmd+Option+T" is Ctrl+Alt+Shift+T (Ctrl+Alt+T opens a
+// terminal). Empty for an empty or unreadable text.
 QKeySequence keySequenceFromShortcutText(const QString &text);
 
 // The platform shows these in its application menu where it has one.

@@ -36,7 +36,7 @@
 using store::Rgb;
 
 const QString wPrefs::kContactText =
-    QStringLiteral("Tessaline is a donationware notepad application for Mac OS X produced by Varnholt. "
+    QStringLiteral("Tessaline is a donationware notepad application for Linux produced by Varnholt. "
                    "If you have any queries regarding the use of this application, please email ")
     + platform::kMakerContactAddress;
 

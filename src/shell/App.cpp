@@ -172,7 +172,7 @@ void _NewAppInstance()
 {
     theApp() = appFactory() ? appFactory()() : std::make_unique<app>();
     theApp()->setMenuBar(Menu());
-    // Registered with the framework: windows show the application's bar.
+    // Registered with the platform layer: windows show the application's bar.
     platform::setApplicationMenuBar(theApp()->MenuBar());
 }
 
@@ -314,8 +314,8 @@ int _Main(const QStringList &fileArguments)
         // Later starts are listened for once the main window is up: the
         // socket's library is loaded then. Until then they keep trying.
         platform::afterFirstPaint(*mainWindow(), instance, [&instance] { instance.listen(); });
-        // The framework raises the application's Open once the loop runs,
-        // and its Close when the application quits.
+        // The application's Open runs once the event loop runs, and its
+        // Close when the application quits.
         QTimer::singleShot(0, qApp, [] {
             if (App())
                 App()->Event_Open();

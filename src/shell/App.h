@@ -28,7 +28,7 @@ public:
     platform::MenuBarModel *MenuBar() const { return m_menuBar; }
     void setMenuBar(platform::MenuBarModel *bar) { m_menuBar = bar; }
 
-    // Events raised by the framework.
+    // The application's events: opened, a file opened with it, closing.
     virtual void Event_OpenDocument(const QString &path);
     virtual void Event_Open();
     virtual void Event_Close();

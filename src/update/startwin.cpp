@@ -30,7 +30,7 @@ void startwin::CreateControls()
 {
     const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
 
-    s = new QLabel(QStringLiteral("Tessaline is a donationware application for OS X. Please consider donating to "
+    s = new QLabel(QStringLiteral("Tessaline is a donationware application for Linux. Please consider donating to "
                                   "help towards development costs and ensure future support.\n\n"
                                   "Thank you to those who have donated in the past."),
                    this);

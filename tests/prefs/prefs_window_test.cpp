@@ -108,6 +108,21 @@ TEST_F(PrefsTest, CommandsBringTheWindowUpOnTheirPane)
     }
 }
 
+// The About pane names the platform the program runs on; the address
+// follows the sentence as it always did.
+TEST_F(PrefsTest, TheAboutPaneNamesThisPlatform)
+{
+    app application;
+    application._about_Action();
+    wPrefs *p = prefs();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->isVisible());
+    EXPECT_EQ(p->registrationtext111->text(),
+              "Tessaline is a donationware notepad application for Linux produced by Varnholt. If you have any "
+              "queries regarding the use of this application, please email "
+                  + platform::kMakerContactAddress);
+}
+
 TEST_F(PrefsTest, ToolbarClicksMoveOnlyThePanes)
 {
     platform::openWindow(QStringLiteral("wPrefs"), w);

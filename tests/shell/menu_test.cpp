@@ -397,10 +397,13 @@ TEST_F(MenuTest, ViewsShareItemsAndTheHiddenMenuStillPopsUp)
     ASSERT_EQ(one->actions(), two->actions());
     ASSERT_EQ(one->actions().size(), 6);
 
-    // A caption changed once shows in both bars, titles included.
-    Menu()->find(QStringLiteral("MenuEdit"))->setText(QStringLiteral("Edit!"));
-    EXPECT_EQ(one->actions().at(1)->text(), QStringLiteral("Edit!"));
-    EXPECT_EQ(two->actions().at(1)->text(), QStringLiteral("Edit!"));
+    // A caption changed once shows in both bars, titles included; a title
+    // opens with Alt and its first letter, and an "&" in it is a character.
+    Menu()->find(QStringLiteral("MenuEdit"))->setText(QStringLiteral("Edit & more"));
+    EXPECT_EQ(one->actions().at(1)->text(), QStringLiteral("&Edit && more"));
+    EXPECT_EQ(two->actions().at(1)->text(), QStringLiteral("&Edit && more"));
+    EXPECT_EQ(Menu()->find(QStringLiteral("MenuEdit"))->text(), QStringLiteral("Edit & more"));
+    EXPECT_EQ(Menu()->find(QStringLiteral("FileSortNotes"))->submenu()->title(), QStringLiteral("Sort Notes"));
     MenuItem *wordCount = floatingdocumentmenu();
     wordCount->setChecked(true);
     for (QMenuBar *bar : {one, two}) {
@@ -555,14 +558,14 @@ TEST(MenuShortcuts, EveryStoredTextBecomesItsKeyCombination)
         {"Cmd+X", ctrl, Qt::Key_X},
         {"Cmd+C", ctrl, Qt::Key_C},
         {"Cmd+V", ctrl, Qt::Key_V},
-        {"Cmd+BACKSPACE", ctrl, Qt::Key_Backspace},
+        {"Cmd+BACKSPACE", ctrlShift, Qt::Key_Backspace}, // Ctrl+Backspace deletes a word in a field
         {"Cmd+A", ctrl, Qt::Key_A},
         {"Cmd+F", ctrl, Qt::Key_F},
         {"Cmd+G", ctrl, Qt::Key_G},
         {"Cmd+,", ctrl, Qt::Key_Comma},
         {"Cmd+Shift+T", ctrlShift, Qt::Key_T},
         {"Cmd+Shift+D", ctrlShift, Qt::Key_D},
-        {"Cmd+Option+T", ctrlAlt, Qt::Key_T},
+        {"Cmd+Option+T", ctrlAlt | Qt::ShiftModifier, Qt::Key_T}, // Ctrl+Alt+T opens a terminal
         {"Cmd+Shift+O", ctrlShift, Qt::Key_O},
         {"Cmd+Option++", ctrlAlt, Qt::Key_Plus},
         {"Cmd+Option+-", ctrlAlt, Qt::Key_Minus},

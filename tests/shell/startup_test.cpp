@@ -45,7 +45,8 @@ TEST(Startup, OpensTheMainWindowWithItsMenusAndQuitsWithCodeZero)
     EXPECT_EQ(windowTitle, "Tessaline");
     EXPECT_EQ(size, QSize(590, 368));
     EXPECT_EQ(minimum, QSize(550, 200));
-    EXPECT_EQ(titles, (QStringList{"File", "Edit", "Insert", "Style", "Help"}));
+    // The bar shows each title with its Alt letter marked.
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Insert", "&Style", "&Help"}));
     EXPECT_FALSE(hiddenMenuShown);
     EXPECT_FALSE(QFileInfo::exists(undo)); // the undo files and folder went on quitting
     EXPECT_EQ(App(), nullptr);             // run objects released after the loop

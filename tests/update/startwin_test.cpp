@@ -100,6 +100,19 @@ TEST_F(Reminder, StartUpShowsItWhenDue)
     }
 }
 
+TEST_F(Reminder, TheWelcomeNamesThisPlatform)
+{
+    RecordingServices::install();
+    auto w = std::make_unique<doc>();
+    startwin *s = reminder();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->isVisible());
+    EXPECT_EQ(s->s->text(), "Tessaline is a donationware application for Linux. Please consider donating to help "
+                            "towards development costs and ensure future support.\n\n"
+                            "Thank you to those who have donated in the past.");
+    w.reset();
+}
+
 TEST_F(Reminder, EveryWayOfClosingKeepsATickedBox)
 {
     enum How { CloseButton, Donate, CloseBox, Escape, Return };

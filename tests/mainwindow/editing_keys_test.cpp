@@ -1,0 +1,134 @@
+// Keys as the Linux desktop has them, typed into the shown main window:
+// Ctrl+Backspace deletes a word in the note and the search box (Clear Note
+// takes Ctrl+Shift+Backspace), Set Selection To Default Styles takes a key
+// the desktops leave alone, Alt with a character never types, and Alt with
+// a menu's first letter opens that menu. AltGr still types.
+#include "EditingFixture.h"
+
+#include "mainwindow/clearconfirm.h"
+#include "mainwindow/NoteListBox.h"
+#include "platform/SharedWindow.h"
+
+#include <QMenu>
+
+namespace {
+
+using DesktopKeys = EditingTest;
+
+QTextCharFormat formatAt(QTextEdit *field, int position)
+{
+    QTextCursor c(field->document());
+    c.setPosition(position);
+    return c.charFormat(); // the character before `position`
+}
+
+TEST_F(DesktopKeys, CtrlBackspaceDeletesTheWordBeforeTheCaretAndNeverTheNote)
+{
+    for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm ? "asking before a delete" : "deleting at once");
+        w->settings.showconfirmdialog = confirm;
+        w->Field1->setPlainText("plain bold");
+        select(10, 10);
+        QTest::keyClick(w->Field1, Qt::Key_Backspace, Qt::ControlModifier);
+        EXPECT_EQ(text(), "plain ");
+        EXPECT_EQ(w->ListBox1->ListCount(), 2);
+        EXPECT_EQ(platform::SharedWindow<clearconfirm>::existing(), nullptr);
+        // Undo brings the word back, as after any typing.
+        QTest::keyClick(w->Field1, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(text(), "plain bold");
+    }
+
+    // The search box, reached with Find.
+    QTest::keyClick(w->Field1, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w->eFindField);
+    QTest::keyClicks(w->eFindField, "two words");
+    QTest::keyClick(w->eFindField, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(w->eFindField->text(), "two ");
+    EXPECT_EQ(w->ListBox1->ListCount(), 2);
+}
+
+TEST_F(DesktopKeys, ClearNoteTakesCtrlShiftBackspaceAndTheMenuShowsIt)
+{
+    platform::MenuItem *clear = Menu()->find("EditClearNote");
+    EXPECT_EQ(clear->shortcut(), QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backspace));
+    EXPECT_EQ(clear->keyboardShortcut(), "Cmd+BACKSPACE"); // stored as built
+    w->settings.showconfirmdialog = false;
+    select(3, 3);
+    QTest::keyClick(w->Field1, Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w->ListBox1->ListCount(), 1);
+    EXPECT_EQ(text(), "second note");
+}
+
+TEST_F(DesktopKeys, DefaultStylesTakeCtrlAltShiftT)
+{
+    platform::MenuItem *defaults = Menu()->find("settofavorite");
+    EXPECT_EQ(defaults->shortcut(),
+              QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::Key_T));
+    w->settings.defaultbold = "false";
+    select(6, 10); // "bold", in bold
+    ASSERT_TRUE(formatAt(w->Field1, 10).font().bold());
+    QTest::keyClick(w->Field1, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(text(), "plain bold");
+    EXPECT_FALSE(formatAt(w->Field1, 10).font().bold());
+}
+
+TEST_F(DesktopKeys, AltWithACharacterNeverTypesButAltGrDoes)
+{
+    const struct
+    {
+        const char *what;
+        char key;
+        Qt::KeyboardModifiers modifiers;
+        const char *typed;
+    } cases[] = {
+        {"Alt+X", 'x', Qt::AltModifier, ""},
+        {"Alt+Shift+X", 'X', Qt::AltModifier | Qt::ShiftModifier, ""},
+        {"Alt+1", '1', Qt::AltModifier, ""},
+        {"Ctrl+Alt+1", '1', Qt::ControlModifier | Qt::AltModifier, ""},
+        {"Alt+.", '.', Qt::AltModifier, ""},
+        {"AltGr+Q gives @ on a German keyboard", '@', Qt::GroupSwitchModifier, "@"},
+        {"AltGr+Shift", '|', Qt::GroupSwitchModifier | Qt::ShiftModifier, "|"},
+    };
+    QTest::keyClick(w->Field1, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w->eFindField);
+    for (QWidget *field : {static_cast<QWidget *>(w->Field1), static_cast<QWidget *>(w->eFindField)}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " in " + field->objectName().toStdString());
+            w->Field1->setPlainText("note");
+            select(4, 4);
+            w->eFindField->setText("box");
+            w->eFindField->setCursorPosition(3);
+            QTest::keyClick(field, c.key, c.modifiers);
+            EXPECT_EQ(text(), field == w->Field1 ? "note" + QString::fromLatin1(c.typed) : "note");
+            EXPECT_EQ(w->eFindField->text(), field == w->eFindField ? "box" + QString::fromLatin1(c.typed) : "box");
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        }
+    }
+}
+
+TEST_F(DesktopKeys, AltAndATitlesFirstLetterOpenThatMenu)
+{
+    const struct
+    {
+        Qt::Key key;
+        const char *menu;
+        const char *caption;
+    } menus[] = {
+        {Qt::Key_F, "FileMenu", "File"},       {Qt::Key_E, "MenuEdit", "Edit"},  {Qt::Key_I, "UntitledMenu11", "Insert"},
+        {Qt::Key_S, "TheStyleMenu", "Style"}, {Qt::Key_H, "HelpMenu", "Help"},
+    };
+    for (const auto &m : menus) {
+        SCOPED_TRACE(m.caption);
+        w->Field1->setFocus();
+        QTest::keyClick(w->Field1, m.key, Qt::AltModifier);
+        QMenu *opened = Menu()->find(m.menu)->submenu();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == opened; }, 2000));
+        QTest::keyClick(opened, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !opened->isVisible(); }, 2000));
+        // The caption is the item's, unmarked.
+        EXPECT_EQ(Menu()->find(m.menu)->text(), m.caption);
+        EXPECT_EQ(text(), "plain bold");
+    }
+}
+
+} // namespace
