@@ -19,6 +19,7 @@
 #include "shell/SharedParts.h"
 #include "store/NoteBody.h"
 #include "support/RecordingServices.h"
+#include "support/WelcomeReminder.h"
 #include "support/TestEnv.h"
 
 #include "mainwindow/WindowControls.h"
@@ -89,6 +90,7 @@ protected:
         ipod::installCommandRunner(std::move(r));
         main = mainWindow();
         main->show();
+        testenv::closeWelcomeReminder(*main);
     }
 
     void TearDown() override

@@ -8,6 +8,7 @@
 #include "shell/Menu.h"
 #include "shell/SharedParts.h"
 #include "support/RecordingServices.h"
+#include "support/WelcomeReminder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ protected:
         services = &RecordingServices::install();
         w = std::make_unique<doc>();
         w->show();
+        testenv::closeWelcomeReminder(*w);
         Menu()->setFrontWindowForTesting(w.get());
     }
     void TearDown() override
