@@ -287,17 +287,19 @@ void DocControls::createFontChecker(doc &w)
 
 void DocControls::setTabOrder(doc &w)
 {
-    // Keyboard focus: the scope arrow (while enabled), the editor, the list,
-    // the search box. The hidden fields and the style bar take no Tab.
-    for (QWidget *control : {static_cast<QWidget *>(w.searchpopup), static_cast<QWidget *>(w.Field1),
-                             static_cast<QWidget *>(w.ListBox1), static_cast<QWidget *>(w.eFindField)})
+    // Keyboard focus: the editor, the list, the search box. The hidden
+    // fields and the style bar take no Tab. The scope arrow takes no focus
+    // at all: it is enabled only while the search box has the focus, and a
+    // press that moved the focus would disable it before it could open.
+    for (QWidget *control : {static_cast<QWidget *>(w.Field1), static_cast<QWidget *>(w.ListBox1),
+                             static_cast<QWidget *>(w.eFindField)})
         control->setFocusPolicy(Qt::StrongFocus);
+    w.searchpopup->setFocusPolicy(Qt::NoFocus);
     w.sliderectangle->setFocusPolicy(Qt::NoFocus);
     w.Rectangle1->setFocusPolicy(Qt::NoFocus);
     w.cColorBox->setFocusPolicy(Qt::NoFocus);
     w.blackfield->setFocusPolicy(Qt::NoFocus);
     w.FontChecker->setFocusPolicy(Qt::NoFocus);
-    QWidget::setTabOrder(w.searchpopup, w.Field1);
     QWidget::setTabOrder(w.Field1, w.ListBox1);
     QWidget::setTabOrder(w.ListBox1, w.eFindField);
 }

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QTest>
 
 #include <memory>
 
@@ -33,6 +35,14 @@ protected:
     {
         Menu()->setFrontWindowForTesting(nullptr);
         w.reset();
+    }
+
+    // The window active, so that clicks and keys move the focus as a user's do.
+    void activate()
+    {
+        w->activateWindow();
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     }
 
     RecordingServices *services = nullptr;
