@@ -4,6 +4,7 @@
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/WindowControls.h"
 #include "mainwindow/doc.h"
+#include "platform/FocusSelection.h"
 #include "platform/Timer.h"
 #include "update/MacPADVersionCheckSocket.h"
 
@@ -176,6 +177,7 @@ void DocControls::createSearch(doc &w)
     place(w, w.eFindField, QRect(8, 8, 165, 19), LockLeft);
     w.eFindField->setContextMenuPolicy(Qt::NoContextMenu); // the window's own contextual menu
     w.eFindField->installEventFilter(&w);
+    platform::keepFocusSelectionOnClick(w.eFindField);
 
     // The search-scope arrow, inside the search box at its right end.
     w.searchpopup = new PopupArrow(w.eFindField);
@@ -212,9 +214,12 @@ void DocControls::createStyleBar(doc &w)
     place(w, w.cSizeBox, QRect(516, 6, 40, 20), LockTop | LockRight);
     // Only the user's choice of a row, or Return after typing (caught by the
     // window's event filter), applies the box's text; the program's own
-    // writes into the box apply nothing.
+    // writes into the box apply nothing, and neither does leaving the box
+    // (Qt's box would take a text that matches a row as chosen then).
     QObject::connect(w.cSizeBox, &QComboBox::activated, &w, [&w](int) { w.cSizeBox_Change(); });
+    QObject::disconnect(w.cSizeBox->lineEdit(), &QLineEdit::editingFinished, w.cSizeBox, nullptr);
     w.cSizeBox->installEventFilter(&w);
+    platform::keepFocusSelectionOnClick(w.cSizeBox->lineEdit());
 
     w.cFontBox = new QComboBox(w.m_content);
     w.cFontBox->setObjectName(QStringLiteral("cFontBox"));
@@ -226,7 +231,9 @@ void DocControls::createStyleBar(doc &w)
     w.cFontBox->setToolTip(QStringLiteral("Font"));
     place(w, w.cFontBox, QRect(360, 6, 152, 20), LockTop | LockRight);
     QObject::connect(w.cFontBox, &QComboBox::activated, &w, [&w](int) { w.cFontBox_Change(); });
+    QObject::disconnect(w.cFontBox->lineEdit(), &QLineEdit::editingFinished, w.cFontBox, nullptr);
     w.cFontBox->installEventFilter(&w);
+    platform::keepFocusSelectionOnClick(w.cFontBox->lineEdit());
 
     // Italic, underline and bold buttons, each caption in its own style.
     auto bevel = [&](const QString &name, const QString &caption, const QString &tip, int x) {

@@ -22,6 +22,8 @@
 #include <QTextEdit>
 #include <QTextFragment>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 using store::rgb;
@@ -236,7 +238,11 @@ void StyleBar::setColor(Rgb color)
 
 void StyleBar::sizeBoxChanged()
 {
-    const bool applied = setSize(int(platform::Val(w.cSizeBox->currentText())));
+    // A size below 1 (a text without a number reads 0) applies nothing and
+    // makes no sound: only Decrease Size beeps. The box then shows the size
+    // the selection has.
+    const double typed = platform::Val(w.cSizeBox->currentText());
+    const bool applied = typed >= 1 && setSize(int(std::min(typed, double(std::numeric_limits<int>::max()))));
     {
         const QSignalBlocker quiet(w.cSizeBox);
         w.cSizeBox->setCurrentIndex(-1);

@@ -232,6 +232,34 @@ TEST_F(Search, ClickingIntoTheBoxThenOnItsArrowChoosesTheScope)
     }
 }
 
+// The click that brings the focus into the box selects an earlier search
+// text, as Tab does, so typing replaces it; a later click places the caret.
+TEST_F(Search, TheClickThatBringsTheFocusSelectsTheEarlierSearchText)
+{
+    activate();
+    w->settings.findinallnotes = false;
+    w->Field1->setPlainText("one two one");
+    clickBox();
+    QTest::keyClicks(w->eFindField, "two");
+    QTest::keyClick(w->eFindField, Qt::Key_Return);
+    ASSERT_EQ(selection(), (Sel{4, 3}));
+    ASSERT_EQ(QApplication::focusWidget(), w->Field1);
+    ASSERT_EQ(w->eFindField->text(), "two");
+
+    clickBox();
+    EXPECT_EQ(w->eFindField->selectedText(), "two");
+    QTest::keyClicks(w->eFindField, "one");
+    EXPECT_EQ(w->eFindField->text(), "one");
+    QTest::keyClick(w->eFindField, Qt::Key_Return);
+    EXPECT_EQ(selection(), (Sel{0, 3}));
+
+    clickBox();
+    EXPECT_EQ(w->eFindField->selectedText(), "one");
+    clickBox(); // the box has the focus now
+    EXPECT_FALSE(w->eFindField->hasSelectedText());
+    EXPECT_EQ(w->eFindField->cursorPosition(), 0);
+}
+
 TEST_F(Search, SearchAgainWaitsForAHit)
 {
     w->Field1->setPlainText("abc");
