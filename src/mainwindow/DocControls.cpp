@@ -317,7 +317,6 @@ void DocControls::createToolbar(doc &w)
     w.DocToolbar1->setObjectName(QStringLiteral("DocToolbar1"));
     w.DocToolbar1->setMovable(false);
     w.DocToolbar1->setFloatable(false);
-    w.DocToolbar1->setContextMenuPolicy(Qt::PreventContextMenu);
     w.DocToolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     w.DocToolbar1->setIconSize(QSize(32, 32));
     w.addToolBar(Qt::TopToolBarArea, w.DocToolbar1);
