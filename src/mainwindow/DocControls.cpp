@@ -237,7 +237,7 @@ void DocControls::createStyleBar(doc &w)
 
     // Italic, underline and bold buttons, each caption in its own style.
     auto bevel = [&](const QString &name, const QString &caption, const QString &tip, int x) {
-        auto *b = new BevelButton(w.m_content);
+        auto *b = new BevelButton(w.m_content, BevelButton::Kind::PressedLook);
         b->setObjectName(name);
         b->setText(caption);
         // Designed in the Mac's interface face, which stands here for the

@@ -28,6 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -176,6 +180,18 @@ protected:
             if (!e.startsWith("._"))
                 out << e;
         return out;
+    }
+    // The iPod window opened as the user opens it: by a click on the main
+    // window's toolbar item, the main window in front.
+    ipodexportwin *openByToolbar()
+    {
+        main->activateWindow();
+        QApplication::setActiveWindow(main);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == main; }));
+        QTest::mouseClick(main->DocToolbar1->widgetForAction(main->DocToolbar1->iPodTransfer), Qt::LeftButton);
+        ipodexportwin *w = platform::SharedWindow<ipodexportwin>::existing();
+        EXPECT_TRUE(QTest::qWaitFor([w] { return w && QApplication::activeWindow() == w; }));
+        return w;
     }
     // The window stands in the no-iPod state.
     static void expectNoIpodState(ipodexportwin *w)
@@ -616,6 +632,30 @@ TEST_F(IpodWindow, EjectRunsUdisksForTheChosenIpodAndResetsTheWindow)
 }
 
 // ---- opening from the main window, closing ----
+
+// The six bevel buttons are push buttons: a click leaves none pressed, and
+// assistive technology reads each as a button.
+TEST_F(IpodWindow, TheBevelButtonsArePushButtons)
+{
+    main->settings.showconfirmdialog = false;
+    setNotes({{"First", "one"}});
+    ipodexportwin *w = openByToolbar();
+    ASSERT_TRUE(w);
+    for (BevelButton *b : {w->bImportToIpod, w->bImporttoMac, w->viewbut1, w->viewbut, w->deletebutton, w->ejectbut}) {
+        SCOPED_TRACE(b->toolTip().toStdString());
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(b->isCheckable());
+        EXPECT_FALSE(b->isChecked());
+        EXPECT_FALSE(b->isDown());
+        QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(b);
+        ASSERT_NE(reading, nullptr);
+        EXPECT_EQ(reading->role(), QAccessible::Button);
+        EXPECT_FALSE(reading->state().checkable);
+        EXPECT_FALSE(reading->state().checked);
+        EXPECT_FALSE(reading->state().pressed);
+    }
+}
 
 TEST_F(IpodWindow, TheToolbarSavesTheOpenNoteFirstTheMenuDoesNot)
 {
