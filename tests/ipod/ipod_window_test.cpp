@@ -30,6 +30,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include <QComboBox>
@@ -100,6 +102,7 @@ protected:
     void TearDown() override
     {
         Menu()->setFrontWindowForTesting(nullptr);
+        platform::setApplicationMenuBar(nullptr);
         delete platform::SharedWindow<doc>::existing(); // no Close: nothing saved
         ipod::installVolumeSource(nullptr);
         ipod::installCommandRunner(nullptr);
@@ -193,6 +196,37 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([w] { return w && QApplication::activeWindow() == w; }));
         return w;
     }
+    static void clickIpodRow(ipodexportwin *w, int row)
+    {
+        QTreeWidgetItem *item = w->ipodlistbox->topLevelItem(row);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(w->ipodlistbox->viewport(), Qt::LeftButton, {},
+                          w->ipodlistbox->visualItemRect(item).center());
+        ASSERT_TRUE(item->isSelected());
+    }
+    // Chooses an item from a top menu of the window's own menu bar, by clicks.
+    static void chooseFromMenuBar(QWidget *window, const char *topMenu, const char *item)
+    {
+        auto *bar = window->findChild<QMenuBar *>();
+        ASSERT_NE(bar, nullptr) << "the window shows no menu bar";
+        QAction *title = Menu()->find(topMenu)->submenu()->menuAction();
+        ASSERT_TRUE(bar->actions().contains(title));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction *chosen = Menu()->find(item);
+        ASSERT_TRUE(menu->actions().contains(chosen));
+        ASSERT_TRUE(chosen->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    }
+    // Presses the item's shortcut in the window, as a user does.
+    static void pressShortcutOf(QWidget *window, const char *item)
+    {
+        const QKeySequence keys = Menu()->find(item)->shortcut();
+        ASSERT_EQ(keys.count(), 1);
+        QTest::keyClick(window, keys[0].key(), keys[0].keyboardModifiers());
+    }
+
     // The window stands in the no-iPod state.
     static void expectNoIpodState(ipodexportwin *w)
     {
@@ -632,6 +666,43 @@ TEST_F(IpodWindow, EjectRunsUdisksForTheChosenIpodAndResetsTheWindow)
 }
 
 // ---- opening from the main window, closing ----
+
+// While the iPod window is in front it shows the menu bar, and its two
+// commands work from it and by their keys.
+TEST_F(IpodWindow, CloseWindowAndClearNoteWorkByMenuAndByKeyWhileItIsInFront)
+{
+    platform::setApplicationMenuBar(Menu()); // as under the application object
+    main->settings.showconfirmdialog = false;
+    setNotes({{"First", "one"}});
+    const QString pod = mountIpod("NANO");
+    for (const char *name : {"Apple", "Banana", "Cherry"})
+        putNoteFile(pod + "/Notes/" + name, name);
+    ipodexportwin *w = openByToolbar();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(ipodRows(w), (QStringList{"Apple", "Banana", "Cherry"}));
+
+    // Clear Note deletes the chosen iPod note, not the open note.
+    clickIpodRow(w, 0);
+    chooseFromMenuBar(w, "MenuEdit", "EditClearNote");
+    EXPECT_EQ(noteEntries(pod + "/Notes"), (QStringList{"Banana", "Cherry"}));
+    clickIpodRow(w, 1);
+    pressShortcutOf(w, "EditClearNote");
+    EXPECT_EQ(noteEntries(pod + "/Notes"), QStringList{"Banana"});
+    EXPECT_EQ(main->ListBox1->ListCount(), 1);
+    EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath("1")));
+
+    // Close Window closes only the iPod window, by its key and from the menu.
+    pressShortcutOf(w, "FileClose");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(platform::SharedWindow<ipodexportwin>::existing(), nullptr);
+    w = openByToolbar();
+    ASSERT_TRUE(w);
+    chooseFromMenuBar(w, "FileMenu", "FileClose");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(platform::SharedWindow<ipodexportwin>::existing(), nullptr);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(main->isClosed());
+}
 
 // The six bevel buttons are push buttons: a click leaves none pressed, and
 // assistive technology reads each as a button.
