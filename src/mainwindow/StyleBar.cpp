@@ -90,6 +90,16 @@ void forEachRun(const QTextDocument &document, int from, int to, Visit visit)
     }
 }
 
+// The read-out's write into a style bar box: only a text that changes is
+// written, so a box the user has just clicked into keeps what it selected.
+void showInBox(QComboBox *box, const QString &text)
+{
+    if (box->currentText() == text)
+        return;
+    const QSignalBlocker quiet(box);
+    box->setEditText(text);
+}
+
 } // namespace
 
 SelectionStyle SelectionStyle::of(const QTextEdit &editor)
@@ -417,10 +427,7 @@ void StyleBar::stylecheck()
         listed = listed || on;
     }
     check(item("SizeOther"), !listed);
-    {
-        const QSignalBlocker quiet(w.cSizeBox);
-        w.cSizeBox->setEditText(s.size == -1 ? QString() : platform::Str(s.size));
-    }
+    showInBox(w.cSizeBox, s.size == -1 ? QString() : platform::Str(s.size));
     check(item("StyleBold"), s.bold);
     w.cBoldBox->setValue(s.bold);
     check(item("mUnderline"), s.underline);
@@ -432,10 +439,7 @@ void StyleBar::stylecheck()
         check(item(c.item), store::sameRgb(s.color, c.color));
     for (int i = 0; i < 6; ++i)
         check(item("MyColor", i), store::sameRgb(s.color, w.settings.customcolor[size_t(i)]));
-    {
-        const QSignalBlocker quiet(w.cFontBox);
-        w.cFontBox->setEditText(s.font);
-    }
+    showInBox(w.cFontBox, s.font);
     if (!s.font.isEmpty()) {
         for (platform::MenuItem *m : std::as_const(fontItems)) {
             if (m && (platform::textEquals(m->text(), s.font) || platform::textEquals(m->tag(), s.font))) {

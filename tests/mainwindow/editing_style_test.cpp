@@ -216,6 +216,8 @@ TEST_F(StyleCommands, WhatIsTypedIntoABoxClickedIntoReplacesItsText)
         ASSERT_FALSE(shown.isEmpty());
         QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, QPoint(box->lineEdit()->width() - 4, 6));
         EXPECT_EQ(box->lineEdit()->selectedText(), shown);
+        w->tStyleCheckTimer_Action(); // the read-out, due a moment after the selection changed
+        EXPECT_EQ(box->lineEdit()->selectedText(), shown);
         QWidget *focus = QApplication::focusWidget();
         ASSERT_TRUE(focus == box || focus == box->lineEdit());
         QTest::keyClicks(focus, c.typed);
