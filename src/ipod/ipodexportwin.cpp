@@ -10,6 +10,7 @@
 #include "mainwindow/WindowControls.h"
 #include "mainwindow/doc.h"
 #include "platform/Dates.h"
+#include "platform/Menus.h"
 #include "platform/Pictures.h"
 #include "platform/Services.h"
 #include "platform/SharedWindow.h"
@@ -26,10 +27,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 using store::NoteRow;
 
@@ -129,23 +132,35 @@ ipodexportwin::~ipodexportwin() = default;
 void ipodexportwin::Layout()
 {
     setWindowTitle(QStringLiteral("Save Notes To iPod"));
-    setFixedSize(480, 440);
+    setObjectName(QStringLiteral("ipodexportwin"));
+    // The run's menu bar above the designed content: while this window is in
+    // front, Close Window and Clear Note are chosen from it or by their keys.
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->setSizeConstraint(QLayout::SetFixedSize);
+    if (platform::MenuBarModel *bar = platform::applicationMenuBar())
+        box->setMenuBar(bar->createMenuBar(this));
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("content"));
+    m_content->setFixedSize(480, 440);
+    box->addWidget(m_content);
     setSizeGripEnabled(false);
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
-    setObjectName(QStringLiteral("ipodexportwin"));
 }
 
 void ipodexportwin::CreateControls()
 {
-    okbut = new QPushButton(QStringLiteral("Okay"), this);
+    QWidget *const c = m_content;
+    okbut = new QPushButton(QStringLiteral("Okay"), c);
     okbut->setGeometry(205, 400, 69, 20);
     okbut->setDefault(true);
     okbut->setAutoDefault(true);
     connect(okbut, &QPushButton::clicked, this, [this] { okbut_Action(); });
 
-    Separator1 = separator(this, 387);
+    Separator1 = separator(c, 387);
 
-    ipodlistbox = new QTreeWidget(this);
+    ipodlistbox = new QTreeWidget(c);
     ipodlistbox->setGeometry(261, 83, 200, 256);
     ipodlistbox->setColumnCount(2);
     ipodlistbox->setColumnHidden(1, true);
@@ -156,30 +171,30 @@ void ipodexportwin::CreateControls()
     ipodlistbox->setFont(smallSystemFont());
     connect(ipodlistbox, &QTreeWidget::itemDoubleClicked, this, [this] { ipodlistbox_DoubleClick(); });
 
-    noipodsfound = new QLabel(kNoIpodsMessage, this);
+    noipodsfound = new QLabel(kNoIpodsMessage, c);
     noipodsfound->setGeometry(277, 103, 170, 75);
     noipodsfound->setWordWrap(true);
     noipodsfound->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     noipodsfound->setFont(smallSystemFont());
     noipodsfound->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    deletebutton = iconButton(this, "ToolbarDeleteIcon", QStringLiteral("Delete note from iPod"), {390, 343, 32, 32});
+    deletebutton = iconButton(c, "ToolbarDeleteIcon", QStringLiteral("Delete note from iPod"), {390, 343, 32, 32});
     connect(deletebutton, &QToolButton::clicked, this, [this] { deletebutton_Action(); });
-    bImporttoMac = arrowButton(this, QStringLiteral("<"), QStringLiteral("Copy the selected note to Tessaline"),
+    bImporttoMac = arrowButton(c, QStringLiteral("<"), QStringLiteral("Copy the selected note to Tessaline"),
                                {219, 210, 40, 22});
     connect(bImporttoMac, &QToolButton::clicked, this, [this] { bImporttoMac_Action(); });
-    viewbut = iconButton(this, "MagnifyingGlassIcon", QStringLiteral("View Note"), {353, 343, 32, 32});
+    viewbut = iconButton(c, "MagnifyingGlassIcon", QStringLiteral("View Note"), {353, 343, 32, 32});
     connect(viewbut, &QToolButton::clicked, this, [this] { viewbut_Action(); });
 
     // The work field through which a note from the iPod passes into the note folder.
-    invisifield = new QTextEdit(this);
+    invisifield = new QTextEdit(c);
     invisifield->setGeometry(712, 512, 100, 22);
     invisifield->setVisible(false);
 
-    ejectbut = iconButton(this, "ejecticon", QStringLiteral("Eject iPod"), {429, 343, 32, 32});
+    ejectbut = iconButton(c, "ejecticon", QStringLiteral("Eject iPod"), {429, 343, 32, 32});
     connect(ejectbut, &QToolButton::clicked, this, [this] { ejectbut_Action(); });
 
-    ipodnamemenu = new QComboBox(this);
+    ipodnamemenu = new QComboBox(c);
     ipodnamemenu->setGeometry(277, 59, 170, 20);
     QFont bold = smallSystemFont();
     bold.setBold(true);
@@ -187,7 +202,7 @@ void ipodexportwin::CreateControls()
     // The program's own selections run the Change handler themselves.
     connect(ipodnamemenu, &QComboBox::currentIndexChanged, this, [this] { ipodnamemenu_Change(); });
 
-    maclistbox = new QListWidget(this);
+    maclistbox = new QListWidget(c);
     maclistbox->setGeometry(19, 83, 200, 256);
     maclistbox->setSelectionMode(QAbstractItemView::SingleSelection);
     maclistbox->setDragDropMode(QAbstractItemView::NoDragDrop);
@@ -197,26 +212,26 @@ void ipodexportwin::CreateControls()
     lookforipodstimer = new platform::Timer(this, kPollPeriodMs, platform::Timer::Off);
     lookforipodstimer->action = [this] { lookforipodstimer_Action(); };
 
-    bImportToIpod = arrowButton(this, QStringLiteral(">"), QStringLiteral("Copy the selected note to the iPod"),
+    bImportToIpod = arrowButton(c, QStringLiteral(">"), QStringLiteral("Copy the selected note to the iPod"),
                                 {219, 173, 40, 22});
     connect(bImportToIpod, &QToolButton::clicked, this, [this] { bImportToIpod_Action(); });
 
-    contentstext1 = new QLabel(QStringLiteral("Tessaline Notes"), this);
+    contentstext1 = new QLabel(QStringLiteral("Tessaline Notes"), c);
     contentstext1->setGeometry(37, 59, 164, 20);
     contentstext1->setAlignment(Qt::AlignCenter);
     contentstext1->setFont(bold);
 
-    Separator2 = separator(this, 51);
+    Separator2 = separator(c, 51);
 
     StaticText1 = new QLabel(QStringLiteral("Note transfer is supported for iPod, iPod Classic, iPod Mini and iPod Nano.\n"
                                             "Note transfer is not possible to iPod Touch or iPhone."),
-                             this);
+                             c);
     StaticText1->setGeometry(7, 8, 466, 32);
     StaticText1->setWordWrap(true);
     StaticText1->setAlignment(Qt::AlignCenter);
     StaticText1->setFont(smallSystemFont());
 
-    viewbut1 = iconButton(this, "MagnifyingGlassIcon", QStringLiteral("View Note"), {20, 343, 32, 32});
+    viewbut1 = iconButton(c, "MagnifyingGlassIcon", QStringLiteral("View Note"), {20, 343, 32, 32});
     connect(viewbut1, &QToolButton::clicked, this, [this] { viewbut1_Action(); });
 
     // The message lies over the iPod list.

@@ -120,4 +120,5 @@ private:
     void setPlainNoteText(QTextEdit *field, const QString &text) const;
 
     doc *m_main = nullptr;
+    QWidget *m_content = nullptr; // the designed content, below the menu bar
 };

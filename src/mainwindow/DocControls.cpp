@@ -4,6 +4,7 @@
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/WindowControls.h"
 #include "mainwindow/doc.h"
+#include "platform/FocusSelection.h"
 #include "platform/Timer.h"
 #include "update/MacPADVersionCheckSocket.h"
 
@@ -176,6 +177,7 @@ void DocControls::createSearch(doc &w)
     place(w, w.eFindField, QRect(8, 8, 165, 19), LockLeft);
     w.eFindField->setContextMenuPolicy(Qt::NoContextMenu); // the window's own contextual menu
     w.eFindField->installEventFilter(&w);
+    platform::keepFocusSelectionOnClick(w.eFindField);
 
     // The search-scope arrow, inside the search box at its right end.
     w.searchpopup = new PopupArrow(w.eFindField);
@@ -212,9 +214,12 @@ void DocControls::createStyleBar(doc &w)
     place(w, w.cSizeBox, QRect(516, 6, 40, 20), LockTop | LockRight);
     // Only the user's choice of a row, or Return after typing (caught by the
     // window's event filter), applies the box's text; the program's own
-    // writes into the box apply nothing.
+    // writes into the box apply nothing, and neither does leaving the box
+    // (Qt's box would take a text that matches a row as chosen then).
     QObject::connect(w.cSizeBox, &QComboBox::activated, &w, [&w](int) { w.cSizeBox_Change(); });
+    QObject::disconnect(w.cSizeBox->lineEdit(), &QLineEdit::editingFinished, w.cSizeBox, nullptr);
     w.cSizeBox->installEventFilter(&w);
+    platform::keepFocusSelectionOnClick(w.cSizeBox->lineEdit());
 
     w.cFontBox = new QComboBox(w.m_content);
     w.cFontBox->setObjectName(QStringLiteral("cFontBox"));
@@ -226,11 +231,13 @@ void DocControls::createStyleBar(doc &w)
     w.cFontBox->setToolTip(QStringLiteral("Font"));
     place(w, w.cFontBox, QRect(360, 6, 152, 20), LockTop | LockRight);
     QObject::connect(w.cFontBox, &QComboBox::activated, &w, [&w](int) { w.cFontBox_Change(); });
+    QObject::disconnect(w.cFontBox->lineEdit(), &QLineEdit::editingFinished, w.cFontBox, nullptr);
     w.cFontBox->installEventFilter(&w);
+    platform::keepFocusSelectionOnClick(w.cFontBox->lineEdit());
 
     // Italic, underline and bold buttons, each caption in its own style.
     auto bevel = [&](const QString &name, const QString &caption, const QString &tip, int x) {
-        auto *b = new BevelButton(w.m_content);
+        auto *b = new BevelButton(w.m_content, BevelButton::Kind::PressedLook);
         b->setObjectName(name);
         b->setText(caption);
         // The desktop's interface face ("System"), at 12 points.
@@ -286,17 +293,19 @@ void DocControls::createFontChecker(doc &w)
 
 void DocControls::setTabOrder(doc &w)
 {
-    // Keyboard focus: the scope arrow (while enabled), the editor, the list,
-    // the search box. The hidden fields and the style bar take no Tab.
-    for (QWidget *control : {static_cast<QWidget *>(w.searchpopup), static_cast<QWidget *>(w.Field1),
-                             static_cast<QWidget *>(w.ListBox1), static_cast<QWidget *>(w.eFindField)})
+    // Keyboard focus: the editor, the list, the search box. The hidden
+    // fields and the style bar take no Tab. The scope arrow takes no focus
+    // at all: it is enabled only while the search box has the focus, and a
+    // press that moved the focus would disable it before it could open.
+    for (QWidget *control : {static_cast<QWidget *>(w.Field1), static_cast<QWidget *>(w.ListBox1),
+                             static_cast<QWidget *>(w.eFindField)})
         control->setFocusPolicy(Qt::StrongFocus);
+    w.searchpopup->setFocusPolicy(Qt::NoFocus);
     w.sliderectangle->setFocusPolicy(Qt::NoFocus);
     w.Rectangle1->setFocusPolicy(Qt::NoFocus);
     w.cColorBox->setFocusPolicy(Qt::NoFocus);
     w.blackfield->setFocusPolicy(Qt::NoFocus);
     w.FontChecker->setFocusPolicy(Qt::NoFocus);
-    QWidget::setTabOrder(w.searchpopup, w.Field1);
     QWidget::setTabOrder(w.Field1, w.ListBox1);
     QWidget::setTabOrder(w.ListBox1, w.eFindField);
 }
@@ -307,7 +316,6 @@ void DocControls::createToolbar(doc &w)
     w.DocToolbar1->setObjectName(QStringLiteral("DocToolbar1"));
     w.DocToolbar1->setMovable(false);
     w.DocToolbar1->setFloatable(false);
-    w.DocToolbar1->setContextMenuPolicy(Qt::PreventContextMenu);
     w.DocToolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     w.DocToolbar1->setIconSize(QSize(32, 32));
     w.addToolBar(Qt::TopToolBarArea, w.DocToolbar1);

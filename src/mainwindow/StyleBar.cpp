@@ -22,6 +22,8 @@
 #include <QTextEdit>
 #include <QTextFragment>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 using store::rgb;
@@ -86,6 +88,16 @@ void forEachRun(const QTextDocument &document, int from, int to, Visit visit)
                 visit(fragment.charFormat(), start, end);
         }
     }
+}
+
+// The read-out's write into a style bar box: only a text that changes is
+// written, so a box the user has just clicked into keeps what it selected.
+void showInBox(QComboBox *box, const QString &text)
+{
+    if (box->currentText() == text)
+        return;
+    const QSignalBlocker quiet(box);
+    box->setEditText(text);
 }
 
 } // namespace
@@ -236,7 +248,11 @@ void StyleBar::setColor(Rgb color)
 
 void StyleBar::sizeBoxChanged()
 {
-    const bool applied = setSize(int(platform::Val(w.cSizeBox->currentText())));
+    // A size below 1 (a text without a number reads 0) applies nothing and
+    // makes no sound: only Decrease Size beeps. The box then shows the size
+    // the selection has.
+    const double typed = platform::Val(w.cSizeBox->currentText());
+    const bool applied = typed >= 1 && setSize(int(std::min(typed, double(std::numeric_limits<int>::max()))));
     {
         const QSignalBlocker quiet(w.cSizeBox);
         w.cSizeBox->setCurrentIndex(-1);
@@ -411,10 +427,7 @@ void StyleBar::stylecheck()
         listed = listed || on;
     }
     check(item("SizeOther"), !listed);
-    {
-        const QSignalBlocker quiet(w.cSizeBox);
-        w.cSizeBox->setEditText(s.size == -1 ? QString() : platform::Str(s.size));
-    }
+    showInBox(w.cSizeBox, s.size == -1 ? QString() : platform::Str(s.size));
     check(item("StyleBold"), s.bold);
     w.cBoldBox->setValue(s.bold);
     check(item("mUnderline"), s.underline);
@@ -426,10 +439,7 @@ void StyleBar::stylecheck()
         check(item(c.item), store::sameRgb(s.color, c.color));
     for (int i = 0; i < 6; ++i)
         check(item("MyColor", i), store::sameRgb(s.color, w.settings.customcolor[size_t(i)]));
-    {
-        const QSignalBlocker quiet(w.cFontBox);
-        w.cFontBox->setEditText(s.font);
-    }
+    showInBox(w.cFontBox, s.font);
     if (!s.font.isEmpty()) {
         for (platform::MenuItem *m : std::as_const(fontItems)) {
             if (m && (platform::textEquals(m->text(), s.font) || platform::textEquals(m->tag(), s.font))) {

@@ -88,10 +88,10 @@ void RectangleControl::mouseMoveEvent(QMouseEvent *event)
     event->accept();
 }
 
-BevelButton::BevelButton(QWidget *parent)
+BevelButton::BevelButton(QWidget *parent, Kind kind)
     : QToolButton(parent)
 {
-    setCheckable(true);
+    setCheckable(kind == Kind::PressedLook);
     setFocusPolicy(Qt::NoFocus);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
 }

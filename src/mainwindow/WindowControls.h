@@ -46,13 +46,16 @@ private:
     int m_ovalH = 0;
 };
 
-// A bevel button: a click runs its action but leaves the pressed look alone;
-// code sets that look with setValue.
+// A bevel button: a push button that never takes the keyboard focus. One
+// made with a pressed look (the style bar's B, I and U) shows that look as
+// code sets it with setValue; a click runs its action and leaves the look
+// alone.
 class BevelButton : public QToolButton
 {
     Q_OBJECT
 public:
-    explicit BevelButton(QWidget *parent = nullptr);
+    enum class Kind { Push, PressedLook };
+    explicit BevelButton(QWidget *parent = nullptr, Kind kind = Kind::Push);
     bool value() const { return isChecked(); }
     void setValue(bool pressed);
 

@@ -18,6 +18,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
@@ -144,9 +145,11 @@ bool doc::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == eFindField) {
         if (type == QEvent::Resize)
             placeSearchArrow();
-        else if (type == QEvent::FocusIn)
+        // A pop-up menu (the scope arrow's, the contextual menu) leaves the
+        // focus with the box while it is up.
+        else if (type == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
             eFindField_GotFocus();
-        else if (type == QEvent::FocusOut)
+        else if (type == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
             eFindField_LostFocus();
         else if (type == QEvent::KeyPress)
             return eFindField_KeyDown(static_cast<QKeyEvent *>(event)->text());

@@ -5,6 +5,7 @@
 #include "mainwindow/WindowControls.h"
 #include "mainwindow/doc.h"
 #include "platform/Dates.h"
+#include "platform/FocusSelection.h"
 #include "platform/Services.h"
 #include "platform/SharedWindow.h"
 #include "platform/Text.h"
@@ -61,6 +62,7 @@ noteinfowin::noteinfowin(QWidget *parent) : QDialog(parent)
         f->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), f));
         f->installEventFilter(this);
+        platform::keepFocusSelectionOnClick(f);
         return f;
     };
     hoursfield = alarmField("hoursfield", 25, 40, 2);

@@ -101,4 +101,58 @@ void afterFirstPaint(QWidget &window, QObject &owner, std::function<void()> acti
     new FirstPaintWatch(window, owner, std::move(action), latest);
 }
 
+namespace {
+
+void bringToFront(QWidget &window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+// Waits for one window to be shown, then for its first frame, and brings
+// another in front of it. A child of the window it brings, so it goes with
+// it; it goes with the other window too, which then brings nothing.
+class ShowInFrontWatch : public QObject
+{
+public:
+    ShowInFrontWatch(QWidget &window, QWidget &other)
+        : QObject(&window)
+        , m_window(window)
+        , m_other(other)
+    {
+        other.installEventFilter(this);
+        connect(&other, &QObject::destroyed, this, [this] { delete this; });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_other && event->type() == QEvent::Show && !m_shown) {
+            m_shown = true;
+            m_other.removeEventFilter(this);
+            afterFirstPaint(m_other, *this, [this] {
+                bringToFront(m_window);
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+    QWidget &m_other;
+    bool m_shown = false;
+};
+
+} // namespace
+
+void showInFrontOf(QWidget &window, QWidget &other)
+{
+    if (other.isVisible())
+        bringToFront(window);
+    else
+        new ShowInFrontWatch(window, other);
+}
+
 } // namespace platform

@@ -20,6 +20,13 @@ void showFloating(QWidget *window, QWidget *owner = nullptr);
 // A movable modal window: blocks the rest of the application until closed.
 void showMovableModal(QWidget *window, QWidget *owner = nullptr);
 
+// Shows `window` in front of `other` and gives it the focus: at once when
+// `other` is shown already, else once `other` has been shown and has drawn
+// its first frame (a window mapped before another ends up behind it).
+// `window` stays a window of its own: nothing keeps it above `other`
+// afterwards.
+void showInFrontOf(QWidget &window, QWidget &other);
+
 // Runs `action` once, from the event loop, after `window` has been painted
 // for the first time and that frame is shown, so that work which can wait
 // does not hold the first frame up. A window that is not painted by

@@ -14,11 +14,18 @@ void registerUpdateWindows()
     platform::registerWindowOpener(QStringLiteral("versionwindow"), [](QWidget *parent) {
         platform::showSheet(platform::SharedWindow<versionwindow>::instance(), parent);
     });
+    // The reminder comes up in front of the main window, also when the main
+    // window opens it before it is shown itself, as start-up does.
     platform::registerWindowOpener(QStringLiteral("startwin"), [](QWidget *parent) {
         startwin *w = platform::SharedWindow<startwin>::instance();
         doc *owner = qobject_cast<doc *>(parent);
-        w->setOwner(owner ? owner : platform::SharedWindow<doc>::existing());
-        w->show();
+        if (!owner)
+            owner = platform::SharedWindow<doc>::existing();
+        w->setOwner(owner);
+        if (owner)
+            platform::showInFrontOf(*w, *owner);
+        else
+            w->show();
     });
 }
 

@@ -20,6 +20,7 @@
 #include "shell/SharedParts.h"
 #include "store/NoteBody.h"
 #include "support/RecordingServices.h"
+#include "support/WelcomeReminder.h"
 #include "support/TestEnv.h"
 #include "ipod/SmallVolume.h"
 
@@ -28,6 +29,12 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -92,11 +99,13 @@ protected:
         ipod::installCommandRunner(std::move(r));
         main = mainWindow();
         main->show();
+        testenv::closeWelcomeReminder(*main);
     }
 
     void TearDown() override
     {
         Menu()->setFrontWindowForTesting(nullptr);
+        platform::setApplicationMenuBar(nullptr);
         delete platform::SharedWindow<doc>::existing(); // no Close: nothing saved
         ipod::installVolumeSource(nullptr);
         ipod::installCommandRunner(nullptr);
@@ -178,6 +187,49 @@ protected:
                 out << e;
         return out;
     }
+    // The iPod window opened as the user opens it: by a click on the main
+    // window's toolbar item, the main window in front.
+    ipodexportwin *openByToolbar()
+    {
+        main->activateWindow();
+        QApplication::setActiveWindow(main);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == main; }));
+        QTest::mouseClick(main->DocToolbar1->widgetForAction(main->DocToolbar1->iPodTransfer), Qt::LeftButton);
+        ipodexportwin *w = platform::SharedWindow<ipodexportwin>::existing();
+        EXPECT_TRUE(QTest::qWaitFor([w] { return w && QApplication::activeWindow() == w; }));
+        return w;
+    }
+    static void clickIpodRow(ipodexportwin *w, int row)
+    {
+        QTreeWidgetItem *item = w->ipodlistbox->topLevelItem(row);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(w->ipodlistbox->viewport(), Qt::LeftButton, {},
+                          w->ipodlistbox->visualItemRect(item).center());
+        ASSERT_TRUE(item->isSelected());
+    }
+    // Chooses an item from a top menu of the window's own menu bar, by clicks.
+    static void chooseFromMenuBar(QWidget *window, const char *topMenu, const char *item)
+    {
+        auto *bar = window->findChild<QMenuBar *>();
+        ASSERT_NE(bar, nullptr) << "the window shows no menu bar";
+        QAction *title = Menu()->find(topMenu)->submenu()->menuAction();
+        ASSERT_TRUE(bar->actions().contains(title));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction *chosen = Menu()->find(item);
+        ASSERT_TRUE(menu->actions().contains(chosen));
+        ASSERT_TRUE(chosen->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    }
+    // Presses the item's shortcut in the window, as a user does.
+    static void pressShortcutOf(QWidget *window, const char *item)
+    {
+        const QKeySequence keys = Menu()->find(item)->shortcut();
+        ASSERT_EQ(keys.count(), 1);
+        QTest::keyClick(window, keys[0].key(), keys[0].keyboardModifiers());
+    }
+
     // The window stands in the no-iPod state.
     static void expectNoIpodState(ipodexportwin *w)
     {
@@ -647,6 +699,67 @@ TEST_F(IpodWindow, EjectRunsUdisksForTheChosenIpodAndResetsTheWindow)
 }
 
 // ---- opening from the main window, closing ----
+
+// While the iPod window is in front it shows the menu bar, and its two
+// commands work from it and by their keys.
+TEST_F(IpodWindow, CloseWindowAndClearNoteWorkByMenuAndByKeyWhileItIsInFront)
+{
+    platform::setApplicationMenuBar(Menu()); // as under the application object
+    main->settings.showconfirmdialog = false;
+    setNotes({{"First", "one"}});
+    const QString pod = mountIpod("NANO");
+    for (const char *name : {"Apple", "Banana", "Cherry"})
+        putNoteFile(pod + "/Notes/" + name, name);
+    ipodexportwin *w = openByToolbar();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(ipodRows(w), (QStringList{"Apple", "Banana", "Cherry"}));
+
+    // Clear Note deletes the chosen iPod note, not the open note.
+    clickIpodRow(w, 0);
+    chooseFromMenuBar(w, "MenuEdit", "EditClearNote");
+    EXPECT_EQ(noteEntries(pod + "/Notes"), (QStringList{"Banana", "Cherry"}));
+    clickIpodRow(w, 1);
+    pressShortcutOf(w, "EditClearNote");
+    EXPECT_EQ(noteEntries(pod + "/Notes"), QStringList{"Banana"});
+    EXPECT_EQ(main->ListBox1->ListCount(), 1);
+    EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath("1")));
+
+    // Close Window closes only the iPod window, by its key and from the menu.
+    pressShortcutOf(w, "FileClose");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(platform::SharedWindow<ipodexportwin>::existing(), nullptr);
+    w = openByToolbar();
+    ASSERT_TRUE(w);
+    chooseFromMenuBar(w, "FileMenu", "FileClose");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(platform::SharedWindow<ipodexportwin>::existing(), nullptr);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(main->isClosed());
+}
+
+// The six bevel buttons are push buttons: a click leaves none pressed, and
+// assistive technology reads each as a button.
+TEST_F(IpodWindow, TheBevelButtonsArePushButtons)
+{
+    main->settings.showconfirmdialog = false;
+    setNotes({{"First", "one"}});
+    ipodexportwin *w = openByToolbar();
+    ASSERT_TRUE(w);
+    for (BevelButton *b : {w->bImportToIpod, w->bImporttoMac, w->viewbut1, w->viewbut, w->deletebutton, w->ejectbut}) {
+        SCOPED_TRACE(b->toolTip().toStdString());
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(b->isCheckable());
+        EXPECT_FALSE(b->isChecked());
+        EXPECT_FALSE(b->isDown());
+        QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(b);
+        ASSERT_NE(reading, nullptr);
+        EXPECT_EQ(reading->role(), QAccessible::Button);
+        EXPECT_FALSE(reading->state().checkable);
+        EXPECT_FALSE(reading->state().checked);
+        EXPECT_FALSE(reading->state().pressed);
+    }
+}
 
 TEST_F(IpodWindow, TheToolbarSavesTheOpenNoteFirstTheMenuDoesNot)
 {

@@ -15,6 +15,7 @@
 #include "store/XMLPreferences.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnv.h"
+#include "support/WelcomeReminder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,6 +55,7 @@ protected:
         w = std::make_unique<doc>();
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        testenv::closeWelcomeReminder(*w);
         w->activateWindow();
         QApplication::setActiveWindow(w.get());
         w->Field1->setFocus();

@@ -8,10 +8,13 @@
 #include "shell/Menu.h"
 #include "shell/SharedParts.h"
 #include "support/RecordingServices.h"
+#include "support/WelcomeReminder.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QTest>
 
 #include <memory>
 
@@ -25,12 +28,21 @@ protected:
         services = &RecordingServices::install();
         w = std::make_unique<doc>();
         w->show();
+        testenv::closeWelcomeReminder(*w);
         Menu()->setFrontWindowForTesting(w.get());
     }
     void TearDown() override
     {
         Menu()->setFrontWindowForTesting(nullptr);
         w.reset();
+    }
+
+    // The window active, so that clicks and keys move the focus as a user's do.
+    void activate()
+    {
+        w->activateWindow();
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     }
 
     RecordingServices *services = nullptr;

@@ -12,6 +12,7 @@
 #include "support/NoteRows.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnv.h"
+#include "support/WelcomeReminder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@ protected:
         w = std::make_unique<doc>();
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        testenv::closeWelcomeReminder(*w);
     }
 
     void TearDown() override

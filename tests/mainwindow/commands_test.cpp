@@ -17,6 +17,7 @@
 #include "store/NoteBody.h"
 #include "store/NoteRow.h"
 #include "support/RecordingServices.h"
+#include "support/WelcomeReminder.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ protected:
         services = &RecordingServices::install();
         w = std::make_unique<doc>();
         w->show();
+        testenv::closeWelcomeReminder(*w);
         Menu()->setFrontWindowForTesting(w.get());
     }
 

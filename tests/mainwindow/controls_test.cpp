@@ -85,15 +85,15 @@ TEST_F(ControlsTest, TimersStartInTheirDesignedModes)
     EXPECT_EQ(w->lengthtimer->period(), 500);
     EXPECT_EQ(w->lengthtimer->mode(), platform::Timer::Off);
     EXPECT_EQ(w->tStyleCheckTimer->period(), 200);
-    // Armed when the window is made: it fires once without any selection change.
-    QSignalSpy fired(w->tStyleCheckTimer, &platform::Timer::fired);
-    if (fired.isEmpty()) {
-        ASSERT_TRUE(w->tStyleCheckTimer->isActive());
-        ASSERT_TRUE(fired.wait(2000));
-    }
+    // Armed when the window is made: it fires once without any selection
+    // change. A window of its own, watched from the moment it is made.
+    auto fresh = std::make_unique<doc>();
+    QSignalSpy fired(fresh->tStyleCheckTimer, &platform::Timer::fired);
+    ASSERT_TRUE(fresh->tStyleCheckTimer->isActive());
+    ASSERT_TRUE(fired.wait(2000));
     EXPECT_EQ(fired.size(), 1);
-    EXPECT_FALSE(w->tStyleCheckTimer->isActive());
-    EXPECT_EQ(w->tStyleCheckTimer->mode(), platform::Timer::Off);
+    EXPECT_FALSE(fresh->tStyleCheckTimer->isActive());
+    EXPECT_EQ(fresh->tStyleCheckTimer->mode(), platform::Timer::Off);
 }
 
 TEST_F(ControlsTest, KeyboardFocusSkipsTheStyleBarAndTabStaysInTheEditor)

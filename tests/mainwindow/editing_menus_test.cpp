@@ -3,6 +3,8 @@
 // menu, and the contextual menu.
 #include "EditingFixture.h"
 
+#include "mainwindow/DocToolbar.h"
+
 #include "mainwindow/EditMenus.h"
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/StyleBar.h"
@@ -367,6 +369,26 @@ TEST_F(ContextualMenu, OverAnotherControlOrBeforeAnyClickTheSavedSelectionComesB
     menu = rightClick(w->Rectangle1, QPoint(3, 3), false);
     EXPECT_EQ(w->Field1->textCursor().position(), int(text().size()));
     menu->close();
+}
+
+// A right click as the window system delivers it: over the toolbar, on an
+// item and on its free space, the window's menu comes up as over the editor.
+TEST_F(ContextualMenu, ComesUpOverTheToolbar)
+{
+    DocToolbar *bar = w->DocToolbar1;
+    for (QWidget *target : {bar->widgetForAction(bar->PrintNote), bar->widgetForAction(bar->ToolItem2)}) {
+        ASSERT_NE(target, nullptr);
+        SCOPED_TRACE(target->metaObject()->className());
+        const QPoint at = target->mapTo(w.get(), target->rect().center());
+        QTest::mouseClick(w->windowHandle(), Qt::RightButton, {}, at);
+        QMenu *menu = w->editMenus().contextualMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(menu->actions().size(), 21);
+        EXPECT_EQ(QApplication::activePopupWidget(), menu);
+        menu->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace

@@ -84,7 +84,8 @@ TEST_F(StyleCommands, EachCommandItsResultSnapshotAndRearm)
         {"size typed without a number", 0, 5, sizeTyped("big"), false, false,
          [](StyleCommands &t) {
              EXPECT_EQ(t.style().size, 12);
-             EXPECT_EQ(t.services().beeps, 1);
+             EXPECT_EQ(t.services().beeps, 0); // only Decrease Size beeps
+             EXPECT_EQ(t.w->cSizeBox->currentText(), "12");
          }},
         {"font box", 0, 10,
          [](doc &d) {
@@ -177,6 +178,63 @@ TEST_F(StyleCommands, EachCommandItsResultSnapshotAndRearm)
         EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off); // styles are no typing
         c.check(*this);
     }
+}
+
+// The size and font boxes as the mouse reaches them: the click that brings
+// the focus in selects the box's text, so that what is typed replaces it,
+// and Return applies it. A size below 1 applies nothing and makes no sound;
+// the box shows the size the selection has.
+TEST_F(StyleCommands, WhatIsTypedIntoABoxClickedIntoReplacesItsText)
+{
+    const struct
+    {
+        const char *what;
+        QComboBox *doc::*box;
+        int from, to;
+        const char *typed;
+        int size;         // the selection's size afterwards
+        const char *font; // its font afterwards; nullptr: unchanged
+        bool snapshot;
+    } cases[] = {
+        {"size 14", &doc::cSizeBox, 0, 5, "14", 14, nullptr, true},
+        {"size 9 over 14", &doc::cSizeBox, 6, 10, "9", 9, nullptr, true},
+        {"size 0", &doc::cSizeBox, 0, 5, "0", 12, nullptr, false},
+        {"size -3", &doc::cSizeBox, 6, 10, "-3", 14, nullptr, false},
+        {"font", &doc::cFontBox, 0, 5, "Courier Test", 12, "Courier Test", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        w->LoadNote(0, false);
+        select(c.from, c.to);
+        w->tStyleCheckTimer_Action(); // the boxes show the selection's size and font
+        w->Field1->setFocus();
+        services().beeps = 0;
+        const int levels = levelCount();
+        const QString fontBefore = style().font;
+        QComboBox *box = w.get()->*c.box;
+        const QString shown = box->currentText();
+        ASSERT_FALSE(shown.isEmpty());
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, QPoint(box->lineEdit()->width() - 4, 6));
+        EXPECT_EQ(box->lineEdit()->selectedText(), shown);
+        w->tStyleCheckTimer_Action(); // the read-out, due a moment after the selection changed
+        EXPECT_EQ(box->lineEdit()->selectedText(), shown);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus == box || focus == box->lineEdit());
+        QTest::keyClicks(focus, c.typed);
+        EXPECT_EQ(box->currentText(), c.typed);
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_EQ(sizes(c.from, c.to), QList<int>{c.size});
+        EXPECT_EQ(style().font, c.font ? QString(c.font) : fontBefore);
+        EXPECT_EQ(services().beeps, 0);
+        EXPECT_EQ(levelCount(), levels + (c.snapshot ? 1 : 0));
+        if (box == w->cSizeBox) { // the size read back
+            EXPECT_EQ(box->currentText(), QString::number(c.size));
+        }
+    }
+    // A later click into the box that has the focus places the caret.
+    ASSERT_TRUE(w->cFontBox->hasFocus());
+    QTest::mouseClick(w->cFontBox->lineEdit(), Qt::LeftButton, {}, QPoint(4, 6));
+    EXPECT_FALSE(w->cFontBox->lineEdit()->hasSelectedText());
 }
 
 TEST_F(StyleCommands, SizesNeverGoBelowOneAndHaveNoUpperLimit)

@@ -165,6 +165,41 @@ TEST_F(NoteInfo, AlarmFieldsAreCorrectedWhenLeft)
     EXPECT_EQ(s->hoursfield->selectedText(), "12");
 }
 
+// The alarm fields as the mouse reaches them: the click that brings the
+// focus into a field selects its text, so that what is typed replaces it; a
+// later click into the field places the caret.
+TEST_F(NoteInfo, WhatIsTypedIntoAnAlarmFieldClickedIntoReplacesItsText)
+{
+    activate();
+    QTest::mouseClick(w->DocToolbar1->widgetForAction(w->DocToolbar1->NoteInfo), Qt::LeftButton);
+    noteinfowin *s = sheet();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([s] { return QApplication::activeWindow() == s; }));
+    QTest::mouseClick(s->remindercheckbox, Qt::LeftButton, {}, QPoint(6, s->remindercheckbox->height() / 2));
+    ASSERT_TRUE(s->hoursfield->isEnabled());
+    const struct
+    {
+        QLineEdit *field;
+        const char *shown, *typed;
+    } cases[] = {
+        {s->hoursfield, "10", "07"}, {s->minutesfield, "30", "05"}, {s->datefield, "14", "09"},
+        {s->monthfield, "03", "11"}, {s->yearfield, "2026", "2031"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field->objectName().toStdString());
+        QTest::mouseClick(c.field, Qt::LeftButton, {}, QPoint(c.field->width() - 5, c.field->height() / 2));
+        ASSERT_EQ(QApplication::focusWidget(), c.field);
+        EXPECT_EQ(c.field->selectedText(), c.shown);
+        QTest::keyClicks(c.field, c.typed);
+        EXPECT_EQ(c.field->text(), c.typed);
+    }
+    QTest::mouseClick(s->yearfield, Qt::LeftButton, {}, QPoint(s->yearfield->width() - 5, 5));
+    EXPECT_FALSE(s->yearfield->hasSelectedText());
+    QTest::mouseClick(s->bOkayButton, Qt::LeftButton);
+    EXPECT_TRUE(services->messages.isEmpty());
+    EXPECT_EQ(cell(NoteRow::AlarmTime), "07:05;09/11/2031");
+}
+
 TEST_F(NoteInfo, OkayRefusesAnAlarmThatIsNoFutureMoment)
 {
     // In March (31 days), the 31st of April does not exist: refused, the sheet stays.

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextCursor>
@@ -77,6 +78,8 @@ protected:
     }
     int openRow() const { return w->mGetListboxRow(w->settings.pUniqueNoteNumberForOpenNote); }
 
+    // A click into the search box, near its left end.
+    void clickBox() { QTest::mouseClick(w->eFindField, Qt::LeftButton, {}, QPoint(4, w->eFindField->height() / 2)); }
 };
 
 // One step of a search in the open note: from the box (Return) or Search
@@ -191,6 +194,70 @@ TEST_F(Search, TheBoxPlaceholderAndScopeArrow)
     EXPECT_TRUE(Menu()->choose("SearchInAllNotes"));
     EXPECT_TRUE(w->settings.findinallnotes);
     EXPECT_EQ(w->thelastresult, 7);
+}
+
+// The scope as the mouse reaches it: a click into the box, then on its arrow.
+TEST_F(Search, ClickingIntoTheBoxThenOnItsArrowChoosesTheScope)
+{
+    activate();
+    w->settings.findinallnotes = false;
+    w->thelastresult = 3;
+    clickBox();
+    ASSERT_EQ(QApplication::focusWidget(), w->eFindField);
+    ASSERT_TRUE(w->searchpopup->isEnabled());
+    for (const bool all : {true, false}) {
+        SCOPED_TRACE(all ? "to all notes" : "to this note");
+        QTest::mouseClick(w->searchpopup, Qt::LeftButton, {}, QPoint(5, 5));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        // The box keeps the focus, black and with its arrow, while its menu is up.
+        EXPECT_EQ(QApplication::focusWidget(), w->eFindField);
+        EXPECT_TRUE(w->searchpopup->isEnabled());
+        EXPECT_EQ(w->eFindField->text(), "");
+        QStringList entries;
+        QAction *chosen = nullptr;
+        for (QAction *a : menu->actions()) {
+            entries << a->text() + (a->isChecked() ? " (ticked)" : "");
+            if (a->text() == (all ? "Search In All Notes" : "Search This Note"))
+                chosen = a;
+        }
+        EXPECT_EQ(entries, all ? QStringList({"Search This Note (ticked)", "Search In All Notes"})
+                               : QStringList({"Search This Note", "Search In All Notes (ticked)"}));
+        ASSERT_NE(chosen, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(w->settings.findinallnotes, all);
+        EXPECT_EQ(w->thelastresult, 3);
+        EXPECT_EQ(QApplication::focusWidget(), w->eFindField);
+    }
+}
+
+// The click that brings the focus into the box selects an earlier search
+// text, as Tab does, so typing replaces it; a later click places the caret.
+TEST_F(Search, TheClickThatBringsTheFocusSelectsTheEarlierSearchText)
+{
+    activate();
+    w->settings.findinallnotes = false;
+    w->Field1->setPlainText("one two one");
+    clickBox();
+    QTest::keyClicks(w->eFindField, "two");
+    QTest::keyClick(w->eFindField, Qt::Key_Return);
+    ASSERT_EQ(selection(), (Sel{4, 3}));
+    ASSERT_EQ(QApplication::focusWidget(), w->Field1);
+    ASSERT_EQ(w->eFindField->text(), "two");
+
+    clickBox();
+    EXPECT_EQ(w->eFindField->selectedText(), "two");
+    QTest::keyClicks(w->eFindField, "one");
+    EXPECT_EQ(w->eFindField->text(), "one");
+    QTest::keyClick(w->eFindField, Qt::Key_Return);
+    EXPECT_EQ(selection(), (Sel{0, 3}));
+
+    clickBox();
+    EXPECT_EQ(w->eFindField->selectedText(), "one");
+    clickBox(); // the box has the focus now
+    EXPECT_FALSE(w->eFindField->hasSelectedText());
+    EXPECT_EQ(w->eFindField->cursorPosition(), 0);
 }
 
 TEST_F(Search, SearchAgainWaitsForAHit)

@@ -17,6 +17,7 @@
 #include "store/NoteIndexFile.h"
 #include "store/XMLPreferences.h"
 #include "support/RecordingServices.h"
+#include "support/WelcomeReminder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,6 +60,7 @@ protected:
         w = mainWindow();
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        testenv::closeWelcomeReminder(*w);
         bringMainForward();
     }
     // Quits the main window as the Quit command does (saving the note index

@@ -12,11 +12,13 @@
 
 #include "update/startwin.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,14 @@ protected:
             p.SetPrefBoolean(QStringLiteral("DoNotShowReminder"), *doNotShow);
         ASSERT_TRUE(p.WritePrefFile());
     }
+    // Shows the main window, as start-up does once it is made, and waits
+    // for the reminder it brings.
+    static startwin *showMain(doc &w)
+    {
+        w.show();
+        EXPECT_TRUE(QTest::qWaitFor([] { return reminder() && reminder()->isVisible(); }));
+        return reminder();
+    }
     static bool savedDoNotShow()
     {
         store::XMLPreferences p;
@@ -92,9 +102,20 @@ TEST_F(Reminder, StartUpShowsItWhenDue)
             writeSettings(c.versionLastUsed, c.doNotShow);
         RecordingServices::install();
         auto w = std::make_unique<doc>();
-        startwin *s = reminder();
-        EXPECT_EQ(s && s->isVisible(), c.shown);
+        EXPECT_EQ(reminder() != nullptr, c.shown);
         EXPECT_EQ(w->settings.pDoNotShowReminder, c.flagAfter);
+        if (c.shown) {
+            // It comes up only after the main window, in front of it and
+            // with the focus, a window of its own that nothing keeps above.
+            EXPECT_FALSE(reminder()->isVisible());
+            startwin *s = showMain(*w);
+            ASSERT_TRUE(s);
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_TRUE(QTest::qWaitFor([s] { return QApplication::activeWindow() == s; }));
+            EXPECT_EQ(s->parentWidget(), nullptr);
+            EXPECT_EQ(s->windowType(), Qt::Window);
+            EXPECT_EQ(s->windowHandle()->transientParent(), nullptr);
+        }
         w.reset();
         closeReminder();
     }
@@ -130,6 +151,8 @@ TEST_F(Reminder, EveryWayOfClosingKeepsATickedBox)
     };
     RecordingServices::install();
     auto w = std::make_unique<doc>(); // a first start shows the reminder
+    showMain(*w);
+    closeReminder();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         RecordingServices &rec = RecordingServices::install();
@@ -166,7 +189,7 @@ TEST_F(Reminder, ATickAfterTheMainWindowClosedIsNotSaved)
     writeSettings(493, true);
     RecordingServices::install();
     auto w = std::make_unique<doc>();
-    startwin *s = reminder();
+    startwin *s = showMain(*w);
     ASSERT_TRUE(s && s->isVisible());
     s->cDoNotShowReminder->setChecked(true);
     // The main window's close writes the settings with the flag as it stands
@@ -176,10 +199,11 @@ TEST_F(Reminder, ATickAfterTheMainWindowClosedIsNotSaved)
     s->close();
     EXPECT_FALSE(savedDoNotShow());
     w.reset();
+    closeReminder();
 
     // Closing after the main window is gone changes nothing and makes no window.
     auto again = std::make_unique<doc>(); // 494, flag clear: shown
-    s = reminder();
+    s = showMain(*again);
     ASSERT_TRUE(s && s->isVisible());
     s->cDoNotShowReminder->setChecked(true);
     again.reset();
