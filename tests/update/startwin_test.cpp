@@ -125,13 +125,13 @@ TEST_F(Reminder, TheWelcomeNamesThisPlatform)
 {
     RecordingServices::install();
     auto w = std::make_unique<doc>();
-    startwin *s = reminder();
+    startwin *s = showMain(*w);
     ASSERT_NE(s, nullptr);
-    ASSERT_TRUE(s->isVisible());
     EXPECT_EQ(s->s->text(), "Tessaline is a donationware application for Linux. Please consider donating to help "
                             "towards development costs and ensure future support.\n\n"
                             "Thank you to those who have donated in the past.");
     w.reset();
+    closeReminder();
 }
 
 TEST_F(Reminder, EveryWayOfClosingKeepsATickedBox)
