@@ -23,6 +23,7 @@
 
 #include <memory>
 #include <vector>
+#include "support/Eventually.h"
 
 class MainWindowTest : public ::testing::Test
 {
@@ -51,7 +52,7 @@ protected:
         QCoreApplication::processEvents();
         const QSize extra = w->size() - w->content()->size();
         w->resize(W + extra.width(), H + extra.height());
-        QTRY_COMPARE_WITH_TIMEOUT(w->content()->size(), QSize(W, H), 2000);
+        EXPECT_EVENTUALLY_EQ_WITHIN(w->content()->size(), QSize(W, H), 2000);
     }
 
     // Drags the splitter grip so that the pointer stands at content x.

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QToolButton>
+#include "support/Eventually.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST_F(ControlsTest, TheToolbarHasItsEightItemsInOrder)
     const int narrowGap = gap();
     EXPECT_GT(narrowGap, 0);
     setContentSize(900, 368);
-    QTRY_COMPARE(gap(), narrowGap + 310);
+    EXPECT_EVENTUALLY_EQ(gap(), narrowGap + 310);
 }
 
 TEST_F(ControlsTest, ToolbarNewNoteAndDeleteRunTheirNoteCommands)

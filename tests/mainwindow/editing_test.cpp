@@ -10,6 +10,7 @@
 #include "store/EditorText.h"
 
 #include <QAbstractTextDocumentLayout>
+#include "support/Eventually.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST_F(EditorEvents, ALongNoteOpensWithItsStoredCaretInView)
     EXPECT_EQ(w->Field1->textCursor().position(), 50000);
     EXPECT_EQ(w->Field1->document()->pageSize(), page);
     EXPECT_TRUE(w->Field1->viewport()->rect().contains(w->Field1->cursorRect().center()));
-    QTRY_VERIFY(w->Field1->document()->documentLayout()->documentSize().height() > 2000 * 10);
+    EXPECT_EVENTUALLY(w->Field1->document()->documentLayout()->documentSize().height() > 2000 * 10);
 }
 
 // The first undo level of a note just opened holds exactly the text the

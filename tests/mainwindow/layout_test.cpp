@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QTextEdit>
+#include "support/Eventually.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST_F(LayoutTest, GripPointerAndWindowLimits)
     EXPECT_EQ(w->content()->size(), QSize(590, 368));
     EXPECT_GT(w->height(), 368);
     w->resize(1, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(w->content()->size(), QSize(550, 200), 2000);
+    EXPECT_EVENTUALLY_EQ_WITHIN(w->content()->size(), QSize(550, 200), 2000);
     EXPECT_EQ(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
     QApplication::sendEvent(w->sliderectangle, &enter);

@@ -47,6 +47,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include "support/Eventually.h"
 
 using store::NoteRow;
 
@@ -745,7 +746,7 @@ TEST_F(NoteLife, StaleSaveTemporariesAreSweptOnceAfterTheFirstFrame)
     EXPECT_EQ(exists(leftovers), leftovers.size()); // the window is not up yet
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    QTRY_COMPARE(exists(leftovers), 0);
+    EXPECT_EVENTUALLY_EQ(exists(leftovers), 0);
     EXPECT_EQ(exists(others), others.size());
 
     testenv::writeFile(leftovers[0], "x");
@@ -795,7 +796,7 @@ TEST_F(NoteLife, TheStartUpUpdateCheckLoadsTheNetworkOnlyOnceTheWindowIsShown)
     EXPECT_FALSE(w->versionsocket->isChecking());
     EXPECT_FALSE(networkLoaded());
     QSignalSpy finished(w->versionsocket, &MacPADVersionCheckSocket::Finished);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000); // the tests' feed address is a closed port
+    EXPECT_EVENTUALLY_EQ_WITHIN(finished.size(), 1, 5000); // the tests' feed address is a closed port
     EXPECT_EQ(finished.at(0).at(0).toInt(), 2);
     EXPECT_TRUE(w->versionsocket->pStartupCheck);
     EXPECT_TRUE(networkLoaded());

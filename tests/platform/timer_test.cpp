@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "support/Eventually.h"
 
 using platform::Timer;
 
@@ -17,7 +18,7 @@ TEST(Timer, SingleShotFiresOnceAfterTheLatestReArm)
     t.reset(); // re-arm: the period starts again
     QTest::qWait(15);
     EXPECT_EQ(fired, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(fired, 1, 2000);
+    EXPECT_EVENTUALLY_EQ_WITHIN(fired, 1, 2000);
     QTest::qWait(80);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(t.mode(), Timer::Off);
@@ -37,7 +38,7 @@ TEST(Timer, RepeatingUntilSwitchedOffAndNeverReentrant)
         if (fired == 3)
             t.setMode(Timer::Off);
     };
-    QTRY_COMPARE_WITH_TIMEOUT(fired, 3, 3000);
+    EXPECT_EVENTUALLY_EQ_WITHIN(fired, 3, 3000);
     QTest::qWait(60);
     EXPECT_EQ(fired, 3);
     EXPECT_EQ(maxDepth, 1);

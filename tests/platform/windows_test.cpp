@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "support/Eventually.h"
 
 namespace {
 class Panel : public QDialog
@@ -35,7 +36,7 @@ TEST(Windows, SharedInstanceIsCreatedOnFirstUseAndAgainAfterClosing)
 
     first->show();
     first->close(); // deletes itself
-    QTRY_COMPARE(platform::SharedWindow<Panel>::existing(), nullptr);
+    EXPECT_EVENTUALLY_EQ(platform::SharedWindow<Panel>::existing(), nullptr);
     Panel *second = platform::SharedWindow<Panel>::instance();
     EXPECT_EQ(Panel::created, 2);
     EXPECT_NE(platform::control<QLineEdit>(second, "ENAMEFIELD"), nullptr); // by name, case ignored
@@ -55,7 +56,7 @@ TEST(Windows, SheetsAndModalWindowsReturnAtOnce)
     EXPECT_EQ(sheet->parentWidget(), &main);
     QPointer<Panel> watch(sheet);
     sheet->accept();
-    QTRY_VERIFY(watch.isNull());
+    EXPECT_EVENTUALLY(watch.isNull());
 
     Panel modal;
     platform::showMovableModal(&modal);
@@ -102,7 +103,7 @@ TEST(Windows, WorkAfterTheFirstPaintRunsOnceAtTheLatestAndNotWithoutItsOwner)
         QCoreApplication::processEvents();
         EXPECT_EQ(runs, 0); // not shown, not painted
         window.show();
-        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 3000);
+        EXPECT_EVENTUALLY_EQ_WITHIN(runs, 1, 3000);
         window.update();
         window.centralWidget()->repaint();
         QTest::qWait(50);
@@ -112,7 +113,7 @@ TEST(Windows, WorkAfterTheFirstPaintRunsOnceAtTheLatestAndNotWithoutItsOwner)
         QMainWindow hidden; // never shown
         int runs = 0;
         platform::afterFirstPaint(hidden, hidden, [&] { ++runs; }, 20ms);
-        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 3000);
+        EXPECT_EVENTUALLY_EQ_WITHIN(runs, 1, 3000);
         QTest::qWait(50);
         EXPECT_EQ(runs, 1);
     }

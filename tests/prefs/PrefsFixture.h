@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "support/Eventually.h"
 
 class PrefsTest : public ::testing::Test
 {
@@ -93,7 +94,7 @@ protected:
         w->raise();
         w->activateWindow();
         QApplication::setActiveWindow(w);
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget *>(w), 2000);
+        EXPECT_EVENTUALLY_EQ_WITHIN(QApplication::activeWindow(), static_cast<QWidget *>(w), 2000);
     }
 
     // Puts new text into the open note without saving it.

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <optional>
+#include "support/Eventually.h"
 
 using store::rgb;
 
@@ -100,7 +101,7 @@ TEST_F(PrefsTest, CommandsBringTheWindowUpOnTheirPane)
         EXPECT_TRUE(paneButton(*p, c.pane)->isChecked());
         EXPECT_EQ(noteSaved(), c.saved);
         if (c.forward == Yes)
-            QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget *>(p), 2000);
+            EXPECT_EVENTUALLY_EQ_WITHIN(QApplication::activeWindow(), static_cast<QWidget *>(p), 2000);
         if (c.forward == No) {
             QTest::qWait(20);
             EXPECT_EQ(QApplication::activeWindow(), static_cast<QWidget *>(w));
@@ -364,7 +365,7 @@ TEST_F(PrefsTest, ButtonsAndLinksHandOverEncodedAddresses)
     // Check Now starts a check the user asked for: its failure is reported.
     platform::setUpdateFeedAddressForTesting(QStringLiteral("http://127.0.0.1:1/updates/tessaline.xml"));
     p.PushButton5->click();
-    QTRY_COMPARE_WITH_TIMEOUT(services().messages,
+    EXPECT_EVENTUALLY_EQ_WITHIN(services().messages,
                               QStringList{"An error occurred, version checking was not possible."}, 5000);
     platform::setUpdateFeedAddressForTesting(QString());
 

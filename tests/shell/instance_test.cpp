@@ -44,6 +44,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include "support/Eventually.h"
 
 namespace {
 
@@ -446,7 +447,7 @@ TEST(SingleInstance, TheRunningInstanceTakesOnlyWholeHandOversOfItsOwn)
         QByteArray answer;
         if (!c.hangUp) {
             // Read until the instance closes the connection.
-            QTRY_VERIFY_WITH_TIMEOUT([&] {
+            EXPECT_EVENTUALLY_WITHIN([&] {
                 char buffer[16];
                 const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
                 if (n > 0)

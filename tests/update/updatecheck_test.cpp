@@ -15,6 +15,7 @@
 #include <QNetworkProxyFactory>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include "support/Eventually.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ TEST_F(UpdateCheck, CannedRepliesGiveOneCodeItsMessageAndTheSheet)
             EXPECT_FALSE(shown->isVisible());
         }
         // The check leaves no connection open, and it ended once.
-        QTRY_VERIFY_WITH_TIMEOUT(server.allClosed(), 5000);
+        EXPECT_EVENTUALLY_WITHIN(server.allClosed(), 5000);
         EXPECT_EQ(finished.size(), 1);
         EXPECT_FALSE(w->versionsocket->isChecking());
         dropClosedWindows();
@@ -191,12 +192,12 @@ TEST_F(UpdateCheck, ASecondCheckReplacesTheOneRunning)
     QSignalSpy finished(w->versionsocket, &MacPADVersionCheckSocket::Finished);
 
     w->versionsocket->CheckVersion(first.url(), true);
-    QTRY_COMPARE_WITH_TIMEOUT(first.requests.size(), 1, 5000);
+    EXPECT_EVENTUALLY_EQ_WITHIN(first.requests.size(), 1, 5000);
     w->versionsocket->CheckVersion(second.url(), false);
     ASSERT_TRUE(finished.wait(5000));
     first.answerNow(); // too late: the first check was abandoned
     EXPECT_FALSE(finished.wait(300));
-    QTRY_VERIFY_WITH_TIMEOUT(first.allClosed(), 5000);
+    EXPECT_EVENTUALLY_WITHIN(first.allClosed(), 5000);
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished.at(0).at(0).toInt(), 0);
     EXPECT_EQ(rec.messages, QStringList{kUpToDate}); // reported as the user's check
@@ -206,14 +207,14 @@ TEST_F(UpdateCheck, ASecondCheckReplacesTheOneRunning)
     slow.behaviour = FeedServer::NeverAnswer;
     // An empty address finishes at once, also while a check is running.
     w->versionsocket->CheckVersion(slow.url(), false);
-    QTRY_COMPARE_WITH_TIMEOUT(slow.requests.size(), 1, 5000);
+    EXPECT_EVENTUALLY_EQ_WITHIN(slow.requests.size(), 1, 5000);
     finished.clear();
     w->versionsocket->CheckVersion(QString(), true);
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished.at(0).at(0).toInt(), 1);
     EXPECT_TRUE(w->versionsocket->pStartupCheck);
     EXPECT_EQ(rec.messages, QStringList{kUpToDate}); // the start-up check says nothing
-    QTRY_VERIFY_WITH_TIMEOUT(slow.allClosed(), 5000);
+    EXPECT_EVENTUALLY_WITHIN(slow.allClosed(), 5000);
     EXPECT_EQ(finished.size(), 1);
 
     w->versionsocket->CheckVersion(QString(), false);
@@ -258,12 +259,12 @@ TEST_F(UpdateCheck, AReplyLongerThanAnyFeedIsNotReadOnAndEndsAsAnError)
 
         w->versionsocket->CheckVersion(server.url(), false);
         // A client that reads on makes the server run out of what it may send.
-        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() || server.streamRanOut(), 60000);
+        EXPECT_EVENTUALLY_WITHIN(!finished.isEmpty() || server.streamRanOut(), 60000);
         ASSERT_EQ(finished.size(), 1) << "still reading after " << server.streamed << " bytes";
         EXPECT_EQ(finished.at(0).at(0).toInt(), c.code);
         EXPECT_EQ(rec.messages, QStringList{c.code == 0 ? kUpToDate : kError});
         EXPECT_FALSE(server.streamRanOut());
-        QTRY_VERIFY_WITH_TIMEOUT(server.allClosed(), 5000);
+        EXPECT_EVENTUALLY_WITHIN(server.allClosed(), 5000);
         EXPECT_FALSE(w->versionsocket->isChecking());
     }
 }
@@ -298,7 +299,7 @@ TEST_F(UpdateCheck, ANetworkModuleThatCannotBeLoadedEndsTheCheckAsUnreachable)
     platform::setNetworkModuleForTesting(QString());
     RecordingServices &rec = RecordingServices::install();
     w->versionsocket->CheckVersion(server.url(), false);
-    QTRY_COMPARE_WITH_TIMEOUT(rec.messages, QStringList{kUpToDate}, 5000);
+    EXPECT_EVENTUALLY_EQ_WITHIN(rec.messages, QStringList{kUpToDate}, 5000);
     EXPECT_EQ(server.requests.size(), 1);
 }
 
@@ -349,7 +350,7 @@ TEST_F(UpdateCheck, CheckForUpdatesAsksTheFeedAndReportsToTheMainWindow)
     doc *shared = platform::SharedWindow<doc>::existing();
     ASSERT_NE(shared, nullptr);
     EXPECT_FALSE(shared->versionsocket->pStartupCheck);
-    QTRY_COMPARE_WITH_TIMEOUT(rec.messages, QStringList{kUpToDate}, 5000);
+    EXPECT_EVENTUALLY_EQ_WITHIN(rec.messages, QStringList{kUpToDate}, 5000);
     EXPECT_EQ(server.requests.size(), 1);
 
     delete shared;
