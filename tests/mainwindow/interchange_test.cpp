@@ -14,6 +14,7 @@
 #include "shell/SharedParts.h"
 #include "store/EditorText.h"
 #include "store/NoteBody.h"
+#include "store/NonRegularFiles.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnv.h"
 
@@ -126,6 +127,20 @@ TEST_F(Import, MissingFileOnlyBeepsAndNamesAreKeptXmlSafe)
 
     w->importasnewnote(file(QStringLiteral("bad\x01name\x1b.txt"), "x"));
     EXPECT_EQ(w->ListBox1->Cell(openRow(), NoteRow::Name), QStringLiteral("badname.txt"));
+}
+
+// What a Mac leaves beside a file is looked at for its codes: a FIFO there
+// must not hold the import (from the command line, a hand-over or a drop).
+TEST_F(Import, AFifoInPlaceOfTheCompanionDoesNotHoldTheImport)
+{
+    const QString path = file(QStringLiteral("Letter.txt"), "Dear all");
+    const QString companion = platform::appleDoubleCompanion(path);
+    ASSERT_TRUE(storetest::makeFifo(companion));
+    storetest::FifoWatchdog watchdog(companion);
+    w->importasnewnote(path);
+    EXPECT_FALSE(watchdog.hadToUnblock());
+    EXPECT_EQ(w->ListBox1->ListCount(), 2);
+    EXPECT_EQ(editorText(), QStringLiteral("Dear all"));
 }
 
 TEST_F(Import, KeptSortedByNameTheNewNoteLandsInItsPlace)
