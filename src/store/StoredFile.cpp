@@ -95,15 +95,16 @@ bool writeStoredFile(const QString &path, const QByteArray &bytes, QString *erro
     if (!isSymLink(path))
         return platform::replaceFileAtomically(path, bytes, error);
     const QString target = endOfLinks(path);
-    const QFileInfo end(target);
-    // The target's folder resolved: a file reached through a linked folder
-    // may still lie in the note folder.
-    const QString resolved =
-        target.isEmpty() ? QString() : QFileInfo(end.absolutePath()).canonicalFilePath() + QLatin1Char('/') + end.fileName();
-    const bool writable = !target.isEmpty() && !QFileInfo(end.absolutePath()).canonicalFilePath().isEmpty()
-                          && (end.isFile() || (!end.exists() && !end.isSymLink()));
-    if (writable && !liesInNoteFolder(resolved))
-        return platform::replaceFileAtomically(resolved, bytes, error);
+    if (!target.isEmpty()) {
+        const QFileInfo end(target);
+        // Resolved through any linked folder on the way: a file reached so
+        // may still lie in the note folder.
+        const QString folder = QFileInfo(end.absolutePath()).canonicalFilePath();
+        const QString resolved = folder + QLatin1Char('/') + end.fileName();
+        const bool replaceable = end.isFile() || (!end.exists() && !end.isSymLink());
+        if (!folder.isEmpty() && replaceable && !liesInNoteFolder(resolved))
+            return platform::replaceFileAtomically(resolved, bytes, error);
+    }
     return platform::replaceFileAtomically(path, bytes, error);
 }
 

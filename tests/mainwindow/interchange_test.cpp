@@ -171,8 +171,9 @@ TEST_F(Import, WhatIsNoReadableFileAddsNoNoteAndSaysWhy)
     services().openPanelAnswers.push_back(files.filePath(QStringLiteral("folder")));
     EXPECT_TRUE(w->menuAction(QStringLiteral("FileImportAsNewNote"), 0));
     EXPECT_EQ(w->ListBox1->ListCount(), 1);
-    EXPECT_EQ(services().messages,
-              QStringList{NoteInterchange::importRefusedMessage(QStringLiteral("folder"), platform::ReadStatus::NotRegular)});
+    const QString refused =
+        NoteInterchange::importRefusedMessage(QStringLiteral("folder"), platform::ReadStatus::NotRegular);
+    EXPECT_EQ(services().messages, QStringList{refused});
     EXPECT_EQ(services().beeps, 0);
 }
 
