@@ -197,10 +197,11 @@ UndoHistory::Read UndoHistory::read(int level, QTextDocument &document, const st
         document.clear();
         return Read::Missing;
     }
-    const std::optional<QByteArray> bytes = platform::readWholeFile(path);
-    if (!bytes)
+    // Only a regular file of ours, never a link, FIFO or device put there.
+    const platform::FileBytes file = platform::readRegularFile(path, platform::Links::Refuse);
+    if (!file.ok())
         return Read::Damaged;
-    std::optional<store::StyledText> runs = store::decodeNoteBody(*bytes);
+    std::optional<store::StyledText> runs = store::decodeNoteBody(file.bytes);
     if (!runs)
         return Read::Damaged;
     for (store::StyleRun &run : *runs)

@@ -7,28 +7,11 @@
 #include "platform/MacFileInfo.h"
 #include "store/NoteBody.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace interchange {
 
 namespace {
-
-constexpr qint64 kMaxImportSize = 64 * 1024 * 1024;
-
-std::optional<QByteArray> readRegularFile(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxImportSize)
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.read(kMaxImportSize + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxImportSize)
-        return std::nullopt;
-    return bytes;
-}
 
 bool nameEndsWith(const QString &path, const char *suffix)
 {
@@ -51,27 +34,29 @@ ImportKind importKindOf(const QString &path)
     return ImportKind::Text;
 }
 
-std::optional<ImportedContent> readImportedContent(const QString &path, ImportKind kind)
+std::optional<ImportedContent> readImportedContent(const QString &path, ImportKind kind, platform::ReadStatus *why)
 {
-    const auto bytes = readRegularFile(path);
-    if (!bytes)
+    const platform::FileBytes file = platform::readRegularFile(path, platform::Links::Follow, kMaxImportSize);
+    if (why)
+        *why = file.status;
+    if (!file.ok())
         return std::nullopt;
     ImportedContent content;
     switch (kind) {
     case ImportKind::NoteBodyFile:
         content.styled = true;
-        content.runs = store::decodeNoteBody(*bytes).value_or(store::StyledText());
+        content.runs = store::decodeNoteBody(file.bytes).value_or(store::StyledText());
         break;
     case ImportKind::Rtf:
         content.styled = true;
-        content.runs = styledTextFromRtf(*bytes);
+        content.runs = styledTextFromRtf(file.bytes);
         break;
     case ImportKind::VNote:
-        content.text = convertVNTtoText(textOfFile(*bytes));
+        content.text = convertVNTtoText(textOfFile(file.bytes));
         break;
     case ImportKind::LegacySavedNotes:
     case ImportKind::Text:
-        content.text = textOfFile(*bytes);
+        content.text = textOfFile(file.bytes);
         break;
     }
     content.text.remove(QChar(0)); // a note's text cannot hold NUL

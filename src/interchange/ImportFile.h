@@ -3,6 +3,7 @@
 // or a device would block the reader).
 #pragma once
 
+#include "platform/AtomicFile.h"
 #include "store/StyleRun.h"
 
 #include <QString>
@@ -18,20 +19,26 @@ enum class ImportKind {
     Text,             // anything else, read as text
 };
 
+// The largest file taken as a new note; a notes user never meets it.
+inline constexpr qint64 kMaxImportSize = qint64(16) * 1024 * 1024;
+
 // The first kind that matches, in the order above (names compared without
 // regard to case).
 ImportKind importKindOf(const QString &path);
 
 // The imported content: styled runs for note body files and RTF (fonts as
 // stored, not mapped), plain text for vNote (decoded) and text files. Nothing
-// when the file cannot be read; a damaged note body file gives no runs.
+// when the file cannot be read (no regular file, larger than kMaxImportSize,
+// or unreadable), and `why` then tells which; a damaged note body file gives
+// no runs.
 struct ImportedContent
 {
     bool styled = false;
     store::StyledText runs; // when styled
     QString text;           // when not styled
 };
-std::optional<ImportedContent> readImportedContent(const QString &path, ImportKind kind);
+std::optional<ImportedContent> readImportedContent(const QString &path, ImportKind kind,
+                                                   platform::ReadStatus *why = nullptr);
 
 // A note name as the note index can hold it: characters XML 1.0 cannot
 // carry (control characters other than tab, line feed and carriage return,

@@ -6,7 +6,6 @@
 #include "platform/MacFileInfo.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace interchange {
@@ -104,13 +103,10 @@ QByteArray legacyMacType(const QString &path)
     // The first candidate is the companion beside the file, which
     // readMacCodes has read already; the last is the file itself.
     for (qsizetype i = 1; i + 1 < candidates.size(); ++i) {
-        const QFileInfo info(candidates[i]);
-        if (!info.isFile() || info.size() > kMaxNoteFileSize)
+        const platform::FileBytes file = platform::readAppleDouble(candidates[i]);
+        if (!file.ok())
             continue;
-        QFile file(candidates[i]);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const auto entries = platform::parseAppleDouble(file.readAll());
+        const auto entries = platform::parseAppleDouble(file.bytes);
         if (entries && entries->value(platform::kAppleDoubleFinderInfo).size() >= 8)
             return entries->value(platform::kAppleDoubleFinderInfo).left(4);
     }
@@ -131,11 +127,9 @@ std::optional<LegacyNote> readLegacyNoteFile(const QString &path, const QString 
     note.name = fromUtf8OrMacRoman(fork->resource("STR ", 2000));
     if (note.name.isEmpty())
         note.name = kUntitledNoteName;
-    if (info.size() <= kMaxNoteFileSize) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            note.runs = styledTextFromLegacyStyle(fromMacRoman(file.readAll()), fork->resource("styl", 128));
-    }
+    const platform::FileBytes text = platform::readRegularFile(path, platform::Links::Follow, kMaxNoteFileSize);
+    if (text.ok())
+        note.runs = styledTextFromLegacyStyle(fromMacRoman(text.bytes), fork->resource("styl", 128));
     note.dateCreated = todayLongDate;
     note.alarmTime = kNoAlarmText;
     return note;

@@ -4,7 +4,6 @@
 #include "platform/MacFileInfo.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace interchange {
@@ -15,22 +14,7 @@ constexpr qint64 kForkHeaderSize = 16;
 constexpr qint64 kMapHeaderSize = 30; // header copy, next map, file ref, attributes, two list offsets
 constexpr qint64 kTypeEntrySize = 8;
 constexpr qint64 kRefEntrySize = 12;
-constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 constexpr int kMaxMacosxLevels = 16;
-
-std::optional<QByteArray> readRegularFile(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxFileSize)
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxFileSize)
-        return std::nullopt;
-    return bytes;
-}
 
 } // namespace
 
@@ -161,13 +145,17 @@ std::optional<ResourceFork> openResourceFork(const QString &path)
         return std::nullopt;
     const QStringList candidates = resourceForkCandidates(path);
     for (qsizetype i = 0; i < candidates.size(); ++i) {
-        const auto bytes = readRegularFile(candidates[i]);
-        if (!bytes)
-            continue;
+        // The file itself is the one handed over, a link included; the
+        // companions beside it are never links.
         const bool itself = i == candidates.size() - 1;
+        const platform::FileBytes file =
+            itself ? platform::readRegularFile(candidates[i], platform::Links::Follow, platform::kMaxAppleDoubleSize)
+                   : platform::readAppleDouble(candidates[i]);
+        if (!file.ok())
+            continue;
         if (itself)
-            return ResourceFork::parse(*bytes);
-        const auto entries = platform::parseAppleDouble(*bytes);
+            return ResourceFork::parse(file.bytes);
+        const auto entries = platform::parseAppleDouble(file.bytes);
         if (!entries || !entries->contains(platform::kAppleDoubleResourceFork))
             continue;
         if (auto fork = ResourceFork::parse(entries->value(platform::kAppleDoubleResourceFork)))

@@ -16,6 +16,7 @@
 #include "store/EditorText.h"
 #include "store/NoteList.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -68,6 +69,13 @@ void NoteInterchange::importAsNewNote(const QString &path)
     }
     if (w.ListBox1->ListCount() > 0 && !w.closecurrentnote())
         return; // the open note's text could not be saved: it stays open
+    // Read before any note is added: what cannot be read adds none.
+    platform::ReadStatus why = platform::ReadStatus::Read;
+    const auto content = interchange::readImportedContent(path, kind, &why);
+    if (!content) {
+        platform::services().msgBox(importRefusedMessage(QFileInfo(QDir::cleanPath(path)).fileName(), why));
+        return;
+    }
     w.removestyles();
     const QString name = interchange::xmlSafeNoteName(QFileInfo(path).fileName());
     w.ListBox1->AddRow(name);
@@ -78,9 +86,6 @@ void NoteInterchange::importAsNewNote(const QString &path)
     w.ListBox1->setCell(r, NoteRow::AlarmTime, store::kNoTime);
     w.LoadNote(r, false);
 
-    const auto content = interchange::readImportedContent(path, kind);
-    if (!content)
-        return; // unreadable: the new note stays, empty
     if (content->styled) {
         store::setStyledText(*w.Field1->document(), withMappedFonts(content->runs, w.fonts().tags()));
     } else {
@@ -90,6 +95,28 @@ void NoteInterchange::importAsNewNote(const QString &path)
         if (kind == interchange::ImportKind::VNote)
             w.removestyles();
     }
+}
+
+QString NoteInterchange::importRefusedMessage(const QString &fileName, platform::ReadStatus why)
+{
+    QString reason;
+    switch (why) {
+    case platform::ReadStatus::TooLarge:
+        reason = QStringLiteral("it is larger than %1 MB, the largest file a note can be imported from")
+                     .arg(interchange::kMaxImportSize / (1024 * 1024));
+        break;
+    case platform::ReadStatus::NotRegular:
+    case platform::ReadStatus::Link:
+        reason = QStringLiteral("it is not an ordinary file (it may be a folder, a device or a pipe)");
+        break;
+    case platform::ReadStatus::Read:
+    case platform::ReadStatus::Missing:
+    case platform::ReadStatus::Failed:
+        reason = QStringLiteral("it could not be read");
+        break;
+    }
+    return QStringLiteral("The file '") + fileName + QStringLiteral("' could not be imported: ") + reason
+           + QStringLiteral(". No note was added.");
 }
 
 void NoteInterchange::importLegacySavedNotes(const QString &path)

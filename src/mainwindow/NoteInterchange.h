@@ -3,6 +3,8 @@
 // the note store, kept apart so the window only names the commands.
 #pragma once
 
+#include "platform/AtomicFile.h"
+
 #include <QString>
 
 class doc;
@@ -16,8 +18,12 @@ public:
     void importFromPanel();
     // One new numbered, dated row per file, filled from the file's content;
     // an older version's saved-notes file gives one new note per note it holds.
+    // A file that cannot be read as a note (no regular file, too large,
+    // unreadable) adds none, and the user is told why.
     void importAsNewNote(const QString &path);
     void importLegacySavedNotes(const QString &path);
+    // What an import that could not read its file tells the user.
+    static QString importRefusedMessage(const QString &fileName, platform::ReadStatus why);
 
     // The open note as the editor holds it now (unsaved changes included)
     // written to a file of the user's choice; the note store stays as it is.

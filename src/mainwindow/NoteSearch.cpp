@@ -134,7 +134,7 @@ std::optional<int> NoteSearch::findInBodyFile(const QString &folder, const QStri
         || number.contains(QLatin1Char('/')) || number.contains(QChar(0)))
         return std::nullopt;
     const QString path = folder + QLatin1Char('/') + number;
-    const store::StoredFileRead file = store::readStoredFile(path);
+    const store::StoredFileRead file = store::readStoredFile(path, platform::Links::Refuse);
     if (!file.ok())
         return std::nullopt;
     const std::optional<std::vector<QByteArrayView>> runs = runTexts(file.bytes);

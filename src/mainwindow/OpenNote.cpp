@@ -5,14 +5,13 @@
 #include "mainwindow/EditorSelection.h"
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/doc.h"
-#include "platform/AtomicFile.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
 #include "store/EditorText.h"
 #include "store/NoteList.h"
+#include "store/StoredFile.h"
 
-#include <QFileInfo>
 #include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -189,10 +188,11 @@ store::NoteBodySave OpenNote::saveBody(const QString &noteNumber, const store::S
 {
     // A file that already holds exactly this text needs no write (a folder
     // that accepts no changes then still lets the user move between notes).
+    // A link in the file's place holds nothing of this note's: it is replaced.
     const QString path = store::noteBodyPath(noteNumber);
-    if (!path.isEmpty() && !m_guard.openNoteFailedToLoad() && QFileInfo(path).isFile()) {
-        const std::optional<QByteArray> held = platform::readWholeFile(path);
-        if (held && *held == store::encodeNoteBody(runs))
+    if (!path.isEmpty() && !m_guard.openNoteFailedToLoad()) {
+        const store::StoredFileRead held = store::readStoredFile(path, platform::Links::Refuse);
+        if (held.ok() && held.bytes == store::encodeNoteBody(runs))
             return store::NoteBodySave::Written;
     }
     // A note whose file failed to load is not saved over with the emptied

@@ -1,9 +1,222 @@
 #include "platform/AtomicFile.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace platform {
+
+namespace {
+
+std::atomic<qint64> g_sizeLimitForTesting{0};
+
+qint64 effectiveLimit(qint64 maxSize)
+{
+    const qint64 limit = readSizeLimit();
+    return maxSize > 0 && maxSize < limit ? maxSize : limit;
+}
+
+// Opens the file at `path` for reading when it is a regular file within
+// `limit`; -1 otherwise, with `status` telling why. `size` receives its size
+// when opened.
+int openRegularFile(const QString &path, Links links, qint64 limit, ReadStatus *status, qint64 *size)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    // Looked at before it is opened: opening a device can have effects of
+    // its own, and a FIFO opened without O_NONBLOCK waits for a writer.
+    const int looked = links == Links::Refuse ? ::lstat(native.constData(), &st) : ::stat(native.constData(), &st);
+    if (looked != 0) {
+        *status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
+        return -1;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        *status = ReadStatus::Link;
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *status = ReadStatus::NotRegular;
+        return -1;
+    }
+    if (st.st_size > limit) {
+        *status = ReadStatus::TooLarge;
+        return -1;
+    }
+    // Non-blocking, so that a FIFO put in the file's place after the check
+    // cannot make open() wait for a writer; the descriptor is checked again.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    const int fd = ::open(native.constData(), flags);
+    if (fd < 0) {
+        *status = errno == ELOOP && links == Links::Refuse ? ReadStatus::Link
+                  : errno == ENOENT                        ? ReadStatus::Missing
+                                                           : ReadStatus::Failed;
+        return -1;
+    }
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        *status = ReadStatus::NotRegular;
+        return -1;
+    }
+    if (opened.st_size > limit) {
+        ::close(fd);
+        *status = ReadStatus::TooLarge;
+        return -1;
+    }
+    *size = opened.st_size;
+    return fd;
+}
+
+// Reads the open file to its end, but never past `limit`: it may have grown
+// since its size was taken.
+FileBytes readOpenedFile(int fd, qint64 size, qint64 limit)
+{
+    FileBytes result;
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    qint64 have = 0;
+    char more[4096];
+    for (;;) {
+        const bool inPlace = have < bytes.size();
+        char *into = inPlace ? bytes.data() + have : more;
+        const size_t room = inPlace ? size_t(bytes.size() - have) : sizeof more;
+        const ssize_t n = ::read(fd, into, room);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            result.status = ReadStatus::Failed;
+            return result;
+        }
+        if (n == 0)
+            break;
+        have += n;
+        if (!inPlace) {
+            if (have > limit) {
+                result.status = ReadStatus::TooLarge;
+                return result;
+            }
+            bytes.append(more, n);
+        }
+    }
+    bytes.resize(qsizetype(have));
+    result.status = ReadStatus::Read;
+    result.bytes = std::move(bytes);
+    return result;
+}
+
+void setError(QString *error, int code)
+{
+    if (error)
+        *error = QString::fromLocal8Bit(std::strerror(code));
+}
+
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(qMin<qint64>(size, qint64(1) << 30)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// A temporary file beside `path`, named as QSaveFile names its own (the name,
+// a dot and six letters), so that a leftover of a killed run is recognised
+// and removed at the next start.
+int createTemporaryBeside(const QString &path, mode_t mode, QString *temporary)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = path + QLatin1Char('.');
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+        const int fd = ::open(QFile::encodeName(name).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+        if (fd >= 0) {
+            *temporary = name;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
+qint64 readSizeLimit()
+{
+    const qint64 limit = g_sizeLimitForTesting.load();
+    return limit > 0 ? limit : kMaxReadSize;
+}
+
+void setReadSizeLimitForTesting(qint64 bytes)
+{
+    g_sizeLimitForTesting.store(bytes);
+}
+
+FileBytes readRegularFile(const QString &path, Links links, qint64 maxSize)
+{
+    FileBytes result;
+    const qint64 limit = effectiveLimit(maxSize);
+    qint64 size = 0;
+    const int fd = openRegularFile(path, links, limit, &result.status, &size);
+    if (fd < 0)
+        return result;
+    result = readOpenedFile(fd, size, limit);
+    ::close(fd);
+    return result;
+}
+
+MappedRegularFile::MappedRegularFile(const QString &path, Links links)
+{
+    qint64 size = 0;
+    const qint64 limit = effectiveLimit(0);
+    const int fd = openRegularFile(path, links, limit, &m_status, &size);
+    if (fd < 0)
+        return;
+    void *map = size > 0 ? ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    if (map == MAP_FAILED) {
+        // Empty, or on a file system that maps nothing: read it.
+        FileBytes file = readOpenedFile(fd, size, limit);
+        ::close(fd);
+        m_status = file.status;
+        m_read = std::move(file.bytes);
+        return;
+    }
+    ::close(fd);
+    m_map = map;
+    m_length = size_t(size);
+    m_status = ReadStatus::Read;
+}
+
+MappedRegularFile::~MappedRegularFile()
+{
+    if (m_map)
+        ::munmap(m_map, m_length);
+}
+
+QByteArrayView MappedRegularFile::bytes() const
+{
+    if (m_map)
+        return QByteArrayView(static_cast<const char *>(m_map), qsizetype(m_length));
+    return m_read;
+}
 
 bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error)
 {
@@ -30,24 +243,57 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QString *e
     return true;
 }
 
-std::optional<QByteArray> readWholeFile(const QString &path)
+bool replaceFileAtomically(const QString &path, const QByteArray &data, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return data;
+    const QByteArray native = QFile::encodeName(path);
+    mode_t mode = 0666; // less the umask, as any new file
+    struct stat st;
+    const bool replacesRegular = ::lstat(native.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    if (replacesRegular)
+        mode = st.st_mode & 07777;
+    QString temporary;
+    const int fd = createTemporaryBeside(path, mode, &temporary);
+    if (fd < 0) {
+        setError(error, errno);
+        return false;
+    }
+    const QByteArray nativeTemporary = QFile::encodeName(temporary);
+    const auto fail = [&](int code) {
+        ::close(fd);
+        ::unlink(nativeTemporary.constData());
+        setError(error, code);
+        return false;
+    };
+    if (replacesRegular && ::fchmod(fd, mode) != 0)
+        return fail(errno);
+    if (!writeAll(fd, data.constData(), data.size()))
+        return fail(errno);
+    if (::fsync(fd) != 0)
+        return fail(errno);
+    if (::close(fd) != 0) {
+        const int code = errno;
+        ::unlink(nativeTemporary.constData());
+        setError(error, code);
+        return false;
+    }
+    // rename() replaces the item at `path` itself, a link included.
+    if (::rename(nativeTemporary.constData(), native.constData()) != 0) {
+        const int code = errno;
+        ::unlink(nativeTemporary.constData());
+        setError(error, code);
+        return false;
+    }
+    return true;
 }
 
 bool keepDamagedCopy(const QString &path)
 {
-    if (!QFile::exists(path))
+    const FileBytes file = readRegularFile(path);
+    if (file.status == ReadStatus::Missing)
         return true;
-    const QString aside = path + QStringLiteral(".damaged");
-    QFile::remove(aside);
-    return QFile::copy(path, aside);
+    if (!file.ok())
+        return false;
+    return replaceFileAtomically(path + QStringLiteral(".damaged"), file.bytes);
 }
 
 } // namespace platform

@@ -1,23 +1,100 @@
-// Whole-file reads and atomic writes. Every file the program writes goes
-// through writeFileAtomically: a crash or a full disk leaves the previous
-// file whole, never a truncated one.
+// Whole-file reads and atomic writes.
+//
+// Every file the program reads goes through readRegularFile (or
+// MappedRegularFile, which opens it the same way): only a regular file within
+// a size limit is read, so a FIFO, a device or a huge file put where a file
+// is expected can neither hang the program nor exhaust its memory.
+//
+// Every file the program writes goes through writeFileAtomically or
+// replaceFileAtomically: a crash or a full disk leaves the previous file
+// whole, never a truncated one.
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
 namespace platform {
 
+// No file the program keeps or is handed comes anywhere near this size.
+inline constexpr qint64 kMaxReadSize = qint64(256) * 1024 * 1024;
+
+// The size above which a file is refused: kMaxReadSize unless a test lowered
+// it (0 restores it). A reader's own smaller limit still holds.
+qint64 readSizeLimit();
+void setReadSizeLimitForTesting(qint64 bytes);
+
+enum class ReadStatus {
+    Read,       // a regular file, read whole
+    Missing,    // nothing at the path
+    NotRegular, // a folder, FIFO, socket or device (also through a link)
+    Link,       // a symbolic link, where links are refused
+    TooLarge,   // a regular file above the size limit
+    Failed,     // could not be opened or read
+};
+
+// Whether a symbolic link at the path itself is followed. Files the program
+// keeps in its own folders refuse links: what a link points to is not theirs.
+enum class Links { Follow, Refuse };
+
+struct FileBytes
+{
+    ReadStatus status = ReadStatus::Missing;
+    QByteArray bytes;
+    bool ok() const { return status == ReadStatus::Read; }
+};
+
+// Reads the file at `path` when it is a regular file of at most `maxSize`
+// bytes (readSizeLimit() when 0, and never above it). Never opens a FIFO or a
+// device, and never blocks on one put there after the check.
+FileBytes readRegularFile(const QString &path, Links links = Links::Follow, qint64 maxSize = 0);
+
+// The same read, for callers that want only the bytes.
+inline std::optional<QByteArray> readWholeFile(const QString &path)
+{
+    FileBytes file = readRegularFile(path);
+    if (!file.ok())
+        return std::nullopt;
+    return std::move(file.bytes);
+}
+
+// A file's bytes mapped into memory, read-only, while the object lives: for
+// reading a large file once without copying it. The same checks as
+// readRegularFile; a file that cannot be mapped is read instead.
+class MappedRegularFile
+{
+public:
+    explicit MappedRegularFile(const QString &path, Links links = Links::Follow);
+    ~MappedRegularFile();
+    MappedRegularFile(const MappedRegularFile &) = delete;
+    MappedRegularFile &operator=(const MappedRegularFile &) = delete;
+
+    ReadStatus status() const { return m_status; }
+    bool ok() const { return m_status == ReadStatus::Read; }
+    QByteArrayView bytes() const;
+
+private:
+    ReadStatus m_status = ReadStatus::Missing;
+    void *m_map = nullptr;
+    size_t m_length = 0;
+    QByteArray m_read;
+};
+
 // Writes to a temporary file beside `path`, flushes it to disk and renames it
-// over `path`. Returns false (and leaves `path` untouched) on any failure.
+// over `path`; a symbolic link at `path` has its target replaced (a file the
+// user chose to write, such as an export). Returns false (and leaves `path`
+// untouched) on any failure.
 bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
 
-// The whole file, or nothing when it cannot be opened or read.
-std::optional<QByteArray> readWholeFile(const QString &path);
+// The same, but whatever is at `path` itself is replaced: a symbolic link
+// there is replaced by the new file and what it points to is never written.
+// The new file keeps the permissions of a regular file it replaces.
+bool replaceFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
 
 // Keeps a damaged file aside as path + ".damaged" (replacing an older copy)
-// before the program writes over it. Returns false when the file could not be kept.
+// before the program writes over it. Returns false when the file could not be
+// kept (it is no regular file within the size limit, or the copy failed).
 bool keepDamagedCopy(const QString &path);
 
 } // namespace platform

@@ -37,6 +37,11 @@ QByteArray fourBytes(const QByteArray &code)
 
 } // namespace
 
+FileBytes readAppleDouble(const QString &path)
+{
+    return readRegularFile(path, Links::Refuse, kMaxAppleDoubleSize);
+}
+
 QString appleDoubleCompanion(const QString &path)
 {
     const QFileInfo info(path);
@@ -101,10 +106,10 @@ std::optional<MacCodes> readMacCodes(const QString &path)
         if (auto codes = codesFromFinderInfo(QByteArray(info, int(n))))
             return codes;
 
-    const auto companion = readWholeFile(appleDoubleCompanion(path));
-    if (!companion)
+    const FileBytes companion = readAppleDouble(appleDoubleCompanion(path));
+    if (!companion.ok())
         return std::nullopt;
-    const auto entries = parseAppleDouble(*companion);
+    const auto entries = parseAppleDouble(companion.bytes);
     if (!entries || !entries->contains(kAppleDoubleFinderInfo))
         return std::nullopt;
     return codesFromFinderInfo(entries->value(kAppleDoubleFinderInfo));
@@ -124,11 +129,12 @@ bool writeMacCodes(const QString &path, const QByteArray &type, const QByteArray
     // whatever else (a resource fork) a companion already holds.
     const QString companion = appleDoubleCompanion(path);
     QMap<quint32, QByteArray> entries;
-    if (const auto existing = readWholeFile(companion))
-        if (const auto parsed = parseAppleDouble(*existing))
+    if (const FileBytes existing = readAppleDouble(companion); existing.ok())
+        if (const auto parsed = parseAppleDouble(existing.bytes))
             entries = *parsed;
     entries.insert(kAppleDoubleFinderInfo, info);
-    return writeFileAtomically(companion, buildAppleDouble(entries));
+    // A link in the companion's place is replaced, never written through.
+    return replaceFileAtomically(companion, buildAppleDouble(entries));
 }
 
 } // namespace platform

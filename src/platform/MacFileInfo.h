@@ -3,8 +3,12 @@
 // extended attributes (e.g. an iPod's FAT volume) they go into an AppleDouble
 // "._name" companion, the form a Mac leaves on such volumes. Reading accepts
 // either. The AppleDouble reader is bounds-checked: companions come from
-// other machines.
+// other machines. A companion is read only when it is a regular file of at
+// most kMaxAppleDoubleSize bytes, never through a symbolic link: a Mac never
+// makes one a link, and a FIFO or device there must not hang the reader.
 #pragma once
+
+#include "platform/AtomicFile.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -23,6 +27,13 @@ struct MacCodes
 std::optional<MacCodes> readMacCodes(const QString &path);
 // Stores the codes (extended attribute, else companion). False when neither worked.
 bool writeMacCodes(const QString &path, const QByteArray &type, const QByteArray &creator);
+
+// A resource fork holds at most 16 MiB of data; no companion comes near this.
+inline constexpr qint64 kMaxAppleDoubleSize = qint64(64) * 1024 * 1024;
+
+// An AppleDouble file's bytes (a companion, or one kept in a "__MACOSX"
+// folder): a regular file within kMaxAppleDoubleSize, not a link.
+FileBytes readAppleDouble(const QString &path);
 
 // The AppleDouble companion of a file: "._" + name in the same folder.
 QString appleDoubleCompanion(const QString &path);

@@ -7,6 +7,7 @@
 #include "store/StoredFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -398,7 +399,17 @@ bool writeNoteBodyFile(const QString &name, const StyledText &runs, QString *err
             *error = QStringLiteral("not a note file name");
         return false;
     }
-    if (!platform::writeFileAtomically(path, encodeNoteBody(runs), error))
+    // A link in the note's place, or in its companion's, is replaced by a
+    // real file: nothing it points to is ever written.
+    if (!keepLinkedNoteFileAside(path)) {
+        if (error)
+            *error = QStringLiteral("the file a link in the note's place points to could not be kept");
+        return false;
+    }
+    const QString companion = platform::appleDoubleCompanion(path);
+    if (QFileInfo(companion).isSymLink() && keepLinkedNoteFileAside(companion))
+        QFile::remove(companion);
+    if (!platform::replaceFileAtomically(path, encodeNoteBody(runs), error))
         return false;
     // The codes only label the file; a volume that takes none loses nothing.
     applyNoteBodyMacCodes(path);
@@ -409,17 +420,14 @@ NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts)
 {
     NoteBodyLoad load;
     const QString path = noteBodyPath(name);
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
+    if (path.isEmpty()) {
         load.status = NoteBodyStatus::Missing;
         return load;
     }
-    if (QFileInfo(path).isDir()) {
-        load.status = NoteBodyStatus::Unreadable;
-        return load;
-    }
     // A FIFO or device in the note's place would hang the read or never end,
-    // and no note is anywhere near the size limit: both are damaged notes.
-    const StoredFileRead file = readStoredFile(path);
+    // a link points at what is not this note's text, and no note is anywhere
+    // near the size limit: all are damaged notes.
+    const StoredFileRead file = readStoredFile(path, platform::Links::Refuse);
     switch (file.status) {
     case StoredFileStatus::Read:
         break;
@@ -427,6 +435,9 @@ NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts)
         load.status = NoteBodyStatus::Missing;
         return load;
     case StoredFileStatus::NotRegular:
+        load.status = QFileInfo(path).isDir() ? NoteBodyStatus::Unreadable : NoteBodyStatus::Damaged;
+        return load;
+    case StoredFileStatus::Link:
     case StoredFileStatus::TooLarge:
         load.status = NoteBodyStatus::Damaged;
         return load;

@@ -58,8 +58,9 @@ QString assignNewFileName(const std::vector<NoteRow> &rows);
 QString assignNewFileName(const QSet<QString> &numbersInUse);
 
 // Writes the runs as the note body file `name`, replacing it whole and
-// atomically, and gives it the note body file's Mac codes. False when the
-// file could not be written; the old file is then untouched.
+// atomically, and gives it the note body file's Mac codes. A symbolic link in
+// its place (or its companion's) is replaced, never written through. False
+// when the file could not be written; the old file is then untouched.
 bool writeNoteBodyFile(const QString &name, const StyledText &runs, QString *error = nullptr);
 
 // Hands the written file its Mac type "TsND" and creator "TSLN".
@@ -68,8 +69,9 @@ bool applyNoteBodyMacCodes(const QString &path);
 enum class NoteBodyStatus {
     Loaded,     // read (an empty file gives no runs)
     Missing,    // no item of that name: the editor is emptied silently
-    Damaged,    // not a note body (bad records, not a regular file, far too
-                // large): the editor is emptied and kNoteTextLostMessage shown
+    Damaged,    // not a note body (bad records, not a regular file, a symbolic
+                // link, far too large): the editor is emptied and
+                // kNoteTextLostMessage shown
     Unreadable, // a folder, or a file that could not be read
 };
 

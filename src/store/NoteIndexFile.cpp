@@ -446,7 +446,7 @@ QByteArray oldBodyBytes(const QString &old)
     if (canonicalFolder.isEmpty() || info.absoluteDir().canonicalPath() != canonicalFolder || info.isSymLink()
         || !info.isFile())
         return {};
-    StoredFileRead file = readStoredFile(path);
+    StoredFileRead file = readStoredFile(path, platform::Links::Refuse);
     return file.ok() ? std::move(file.bytes) : QByteArray();
 }
 
@@ -500,7 +500,7 @@ bool repairNoteNumbers(std::vector<NoteRow> &rows)
         held.insert(fresh);
         // The fresh number names no item in the folder and no row, so this
         // write replaces nothing. Should it fail, the old file is still there.
-        if (platform::writeFileAtomically(noteBodyPath(fresh), oldBodyBytes(row.noteNumber())))
+        if (platform::replaceFileAtomically(noteBodyPath(fresh), oldBodyBytes(row.noteNumber())))
             applyNoteBodyMacCodes(noteBodyPath(fresh));
         row.noteNumber() = fresh;
     }

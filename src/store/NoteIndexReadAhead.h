@@ -9,6 +9,7 @@
 #pragma once
 
 #include "store/NoteRow.h"
+#include "store/StoredFile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -20,8 +21,6 @@
 #include <vector>
 
 namespace store {
-
-class MappedStoredFile;
 
 class NoteIndexReadAhead
 {

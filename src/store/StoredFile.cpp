@@ -1,158 +1,75 @@
 #include "store/StoredFile.h"
 
-#include "platform/AtomicFile.h"
+#include "store/NoteBody.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <atomic>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdio>
 
 namespace store {
 
 namespace {
 
-std::atomic<qint64> g_sizeLimitForTesting{0};
-
-} // namespace
-
-qint64 storedFileSizeLimit()
+// The note folder as the file system names it (links resolved); empty when
+// there is none.
+QString canonicalNoteFolder()
 {
-    const qint64 limit = g_sizeLimitForTesting.load();
-    return limit > 0 ? limit : kMaxStoredFileSize;
+    const QString folder = noteFolder();
+    return folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
 }
 
-void setStoredFileSizeLimitForTesting(qint64 bytes)
+// Whether the resolved path `canonical` lies inside the note folder.
+bool liesInNoteFolder(const QString &canonical)
 {
-    g_sizeLimitForTesting.store(bytes);
+    const QString folder = canonicalNoteFolder();
+    return !folder.isEmpty() && !canonical.isEmpty()
+           && (canonical == folder || canonical.startsWith(folder + QLatin1Char('/')));
 }
 
-namespace {
-
-// Opens the file at `path` for reading when it is a regular file within the
-// size limit; -1 otherwise, with `status` telling why. `size` receives its
-// size when opened.
-int openStoredFile(const QString &path, StoredFileStatus *status, qint64 *size)
+// Where a chain of symbolic links starting at `path` ends, whether or not
+// anything is there; empty for a loop or a chain too long to follow.
+QString endOfLinks(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st;
-    if (::stat(native.constData(), &st) != 0) {
-        *status = errno == ENOENT || errno == ENOTDIR ? StoredFileStatus::Missing : StoredFileStatus::Failed;
-        return -1;
+    QString at = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(at);
+        if (!info.isSymLink())
+            return at;
+        at = QDir::cleanPath(info.symLinkTarget());
     }
-    if (!S_ISREG(st.st_mode)) {
-        *status = StoredFileStatus::NotRegular;
-        return -1;
-    }
-    const qint64 limit = storedFileSizeLimit();
-    if (st.st_size > limit) {
-        *status = StoredFileStatus::TooLarge;
-        return -1;
-    }
-    // Non-blocking, so that a FIFO put in the file's place after the check
-    // cannot make open() wait for a writer; the descriptor is checked again.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        *status = StoredFileStatus::Failed;
-        return -1;
-    }
-    struct stat opened;
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        ::close(fd);
-        *status = StoredFileStatus::NotRegular;
-        return -1;
-    }
-    if (opened.st_size > limit) {
-        ::close(fd);
-        *status = StoredFileStatus::TooLarge;
-        return -1;
-    }
-    *size = opened.st_size;
-    return fd;
+    return {};
+}
+
+bool isSymLink(const QString &path)
+{
+    return QFileInfo(path).isSymLink();
 }
 
 } // namespace
 
-StoredFileRead readStoredFile(const QString &path)
+bool isInNoteFolder(const QString &path)
 {
-    StoredFileRead result;
-    qint64 size = 0;
-    const int fd = openStoredFile(path, &result.status, &size);
-    if (fd < 0)
-        return result;
-    const qint64 limit = storedFileSizeLimit();
-    // Read to the end, whatever the size said: the file may have grown since,
-    // but never past the limit.
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    qint64 have = 0;
-    char more[4096];
-    for (;;) {
-        const bool inPlace = have < bytes.size();
-        char *into = inPlace ? bytes.data() + have : more;
-        const size_t room = inPlace ? size_t(bytes.size() - have) : sizeof more;
-        const ssize_t n = ::read(fd, into, room);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            result.status = StoredFileStatus::Failed;
-            return result;
-        }
-        if (n == 0)
-            break;
-        have += n;
-        if (!inPlace) {
-            if (have > limit)
-                break;
-            bytes.append(more, n);
-        }
-    }
-    ::close(fd);
-    if (have > limit) {
-        result.status = StoredFileStatus::TooLarge;
-        return result;
-    }
-    bytes.resize(qsizetype(have));
-    result.status = StoredFileStatus::Read;
-    result.bytes = std::move(bytes);
-    return result;
+    const QString folder = canonicalNoteFolder();
+    const QString parent = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    return !folder.isEmpty() && parent == folder;
 }
 
-MappedStoredFile::MappedStoredFile(const QString &path)
+bool keepLinkedNoteFileAside(const QString &path)
 {
-    qint64 size = 0;
-    const int fd = openStoredFile(path, &m_status, &size);
-    if (fd < 0)
-        return;
-    void *map = size > 0 ? ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
-    ::close(fd);
-    if (map == MAP_FAILED) {
-        // Empty, or on a file system that maps nothing: read it.
-        StoredFileRead file = readStoredFile(path);
-        m_status = file.status;
-        m_read = std::move(file.bytes);
-        return;
-    }
-    m_map = map;
-    m_length = size_t(size);
-    m_status = StoredFileStatus::Read;
-}
-
-MappedStoredFile::~MappedStoredFile()
-{
-    if (m_map)
-        ::munmap(m_map, m_length);
-}
-
-QByteArrayView MappedStoredFile::bytes() const
-{
-    if (m_map)
-        return QByteArrayView(static_cast<const char *>(m_map), qsizetype(m_length));
-    return m_read;
+    const QFileInfo link(path);
+    if (!link.isSymLink())
+        return true;
+    // Only a note's own kind of content is copied: a regular file that lies
+    // in the note folder too. What the link reaches elsewhere stays there.
+    const QString target = link.canonicalFilePath();
+    if (!liesInNoteFolder(target) || !QFileInfo(target).isFile())
+        return true;
+    const StoredFileRead file = platform::readRegularFile(target, platform::Links::Refuse);
+    if (!file.ok())
+        return true;
+    return platform::replaceFileAtomically(path + QStringLiteral(".damaged"), file.bytes);
 }
 
 bool keepDamagedFile(const QString &path)
@@ -160,6 +77,8 @@ bool keepDamagedFile(const QString &path)
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return true;
+    if (info.isSymLink() && isInNoteFolder(path))
+        return keepLinkedNoteFileAside(path);
     if (info.isDir())
         return false;
     if (info.isFile() && info.size() <= storedFileSizeLimit())
@@ -169,6 +88,24 @@ bool keepDamagedFile(const QString &path)
     const QString aside = path + QStringLiteral(".damaged");
     QFile::remove(aside);
     return ::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0;
+}
+
+bool writeStoredFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    if (!isSymLink(path))
+        return platform::replaceFileAtomically(path, bytes, error);
+    const QString target = endOfLinks(path);
+    if (!target.isEmpty()) {
+        const QFileInfo end(target);
+        // Resolved through any linked folder on the way: a file reached so
+        // may still lie in the note folder.
+        const QString folder = QFileInfo(end.absolutePath()).canonicalFilePath();
+        const QString resolved = folder + QLatin1Char('/') + end.fileName();
+        const bool replaceable = end.isFile() || (!end.exists() && !end.isSymLink());
+        if (!folder.isEmpty() && replaceable && !liesInNoteFolder(resolved))
+            return platform::replaceFileAtomically(resolved, bytes, error);
+    }
+    return platform::replaceFileAtomically(path, bytes, error);
 }
 
 } // namespace store

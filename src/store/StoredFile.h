@@ -1,70 +1,62 @@
-// Reading the files the program keeps (note bodies, the settings file, the
-// note index) without trusting what lies at their paths: only regular files
-// of a sane size are read, so a FIFO, a device or a huge file can neither
-// hang the program nor exhaust its memory. What cannot be read is kept aside
-// as "<name>.damaged" before the program writes over it.
+// The files the program keeps (note bodies and their companions, the
+// settings file, the note index): read through the platform's one guarded
+// read (only regular files of a sane size), kept aside as "<name>.damaged"
+// before the program writes over what it could not read, and written so that
+// a symbolic link never leads a write where it does not belong.
 #pragma once
 
+#include "platform/AtomicFile.h"
+
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 
 namespace store {
 
-// No note, settings file or note index comes anywhere near this size.
-inline constexpr qint64 kMaxStoredFileSize = qint64(256) * 1024 * 1024;
+// The platform's guarded read under the names the store has always used.
+inline constexpr qint64 kMaxStoredFileSize = platform::kMaxReadSize;
+using StoredFileStatus = platform::ReadStatus;
+using StoredFileRead = platform::FileBytes;
+using MappedStoredFile = platform::MappedRegularFile;
 
-// The size above which a stored file is refused; kMaxStoredFileSize unless a
-// test lowered it (0 restores it).
-qint64 storedFileSizeLimit();
-void setStoredFileSizeLimitForTesting(qint64 bytes);
-
-enum class StoredFileStatus {
-    Read,       // a regular file, read whole
-    Missing,    // nothing at the path
-    NotRegular, // a folder, FIFO, socket or device (also through a link)
-    TooLarge,   // a regular file above storedFileSizeLimit()
-    Failed,     // could not be opened or read
-};
-
-struct StoredFileRead
+inline qint64 storedFileSizeLimit()
 {
-    StoredFileStatus status = StoredFileStatus::Missing;
-    QByteArray bytes;
-    bool ok() const { return status == StoredFileStatus::Read; }
-};
-
+    return platform::readSizeLimit();
+}
+inline void setStoredFileSizeLimitForTesting(qint64 bytes)
+{
+    platform::setReadSizeLimitForTesting(bytes);
+}
 // Reads the file at `path` when it is a regular file within the size limit.
 // Never blocks on a FIFO or reads from a device.
-StoredFileRead readStoredFile(const QString &path);
-
-// A stored file's bytes mapped into memory, read-only, while the object
-// lives: for reading a large file once without copying it. The same checks
-// as readStoredFile; a file that cannot be mapped is read instead.
-class MappedStoredFile
+inline StoredFileRead readStoredFile(const QString &path, platform::Links links = platform::Links::Follow)
 {
-public:
-    explicit MappedStoredFile(const QString &path);
-    ~MappedStoredFile();
-    MappedStoredFile(const MappedStoredFile &) = delete;
-    MappedStoredFile &operator=(const MappedStoredFile &) = delete;
+    return platform::readRegularFile(path, links);
+}
 
-    StoredFileStatus status() const { return m_status; }
-    bool ok() const { return m_status == StoredFileStatus::Read; }
-    QByteArrayView bytes() const;
-
-private:
-    StoredFileStatus m_status = StoredFileStatus::Missing;
-    void *m_map = nullptr;
-    size_t m_length = 0;
-    QByteArray m_read;
-};
+// Whether `path` names an item of the note folder itself (the folder may be
+// reached through a link; the item is not resolved).
+bool isInNoteFolder(const QString &path);
 
 // Keeps what lies at `path` as path + ".damaged" (replacing an older copy)
 // before the program writes over it: a regular file within the size limit is
 // copied, anything else that is not a folder (a FIFO, a device, a file too
-// large to copy cheaply) is moved aside. True when nothing is at `path` or it
+// large to copy cheaply) is moved aside. A symbolic link in the note folder
+// is handled by keepLinkedNoteFileAside. True when nothing is at `path` or it
 // was kept.
 bool keepDamagedFile(const QString &path);
+
+// A symbolic link in place of a file of the note folder (a body file or its
+// companion) is damage: what it points to is not that note's. Its target is
+// copied to path + ".damaged" only when it is a regular file inside the note
+// folder; nothing from elsewhere is copied in, and the link's target is never
+// written. True when `path` is no link, or the copy was kept or not wanted.
+bool keepLinkedNoteFileAside(const QString &path);
+
+// Writes a file kept beside the note folder (the settings file, the note
+// index). Dotfile managers keep such files as symbolic links, so a link's
+// target is replaced atomically, but only when it is a regular file (or
+// nothing yet) outside the note folder; otherwise the link itself is
+// replaced by the file. False, with `error` set, when it could not be written.
+bool writeStoredFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 } // namespace store

@@ -173,7 +173,7 @@ QByteArray ExportXMLString(const PlistDict &d)
 
 bool SaveXML(const PlistDict &d, const QString &path, QString *error)
 {
-    return platform::writeFileAtomically(path, ExportXMLString(d), error);
+    return writeStoredFile(path, ExportXMLString(d), error);
 }
 
 // ---- Reader ----------------------------------------------------------------

@@ -140,7 +140,7 @@ bool XMLPreferences::WritePrefFile()
     const QByteArray text = XMLDictionary::ExportXMLString(*m_prefs);
     if (!m_loadFailed && fileHolds(m_prefFile, text))
         return true; // nothing would change: no rewrite, no flush to disk
-    if (!platform::writeFileAtomically(m_prefFile, text)) {
+    if (!writeStoredFile(m_prefFile, text)) {
         show(messageSaveFailed());
         return false;
     }

@@ -7,6 +7,7 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextDocument>
 
@@ -188,6 +189,15 @@ TEST_F(UndoHistoryTest, ADamagedLevelLeavesTheTextAMissingOneEmptiesIt)
     EXPECT_EQ(d.toPlainText(), "kept");
     EXPECT_EQ(history.read(5, d, {}), editing::UndoHistory::Read::Missing);
     EXPECT_EQ(d.toPlainText(), "");
+
+    // A level file that is a link holds nothing of ours: it is not read through.
+    const QString elsewhere = testenv::home() + "/not-a-level";
+    testenv::writeFile(elsewhere, store::encodeNoteBody({store::StyleRun{}}));
+    ASSERT_TRUE(QFile::remove(folder + "/0"));
+    ASSERT_TRUE(QFile::link(elsewhere, folder + "/0"));
+    d.setPlainText("kept");
+    EXPECT_EQ(history.read(0, d, {}), editing::UndoHistory::Read::Damaged);
+    EXPECT_EQ(d.toPlainText(), "kept");
 }
 
 } // namespace

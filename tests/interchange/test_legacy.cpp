@@ -7,6 +7,7 @@
 
 #include "ForkBuilder.h"
 #include "platform/MacFileInfo.h"
+#include "store/NonRegularFiles.h"
 #include "support/StyleRuns.h"
 #include "support/TestEnv.h"
 
@@ -225,6 +226,28 @@ TEST(LegacyNotes, SingleNoteFilesNeedTypeTextAndAFork)
     EXPECT_EQ(notes[1].name, QStringLiteral("Untitled Note"));
     EXPECT_EQ(notes[1].runs, StyledText({plain(QStringLiteral("Unnamed"))}));
     EXPECT_TRUE(readLegacyNoteFiles(folder + "/missing", kToday).isEmpty());
+}
+
+// The first start's conversion looks beside every file for its companion:
+// a FIFO or a device there must not hold the start (each reading runs in a
+// child process, so one that never ends fails the test instead of hanging it).
+TEST(LegacyNotes, CompanionsThatAreNoRegularFilesHoldNoConversion)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    QMap<quint32, QByteArray> entries;
+    entries.insert(platform::kAppleDoubleFinderInfo, QByteArray("TEXTttxt").leftJustified(32, '\0'));
+    entries.insert(platform::kAppleDoubleResourceFork, buildStrFork({{2000, "kept"}}));
+    testenv::writeFile(folder + "/a", "converted");
+    testenv::writeFile(folder + "/._a", platform::buildAppleDouble(entries));
+    testenv::writeFile(folder + "/f", "a FIFO beside");
+    ASSERT_TRUE(storetest::makeFifo(folder + "/._f"));
+    testenv::writeFile(folder + "/z", "zeros beside");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder + "/._z"));
+    const std::optional<int> converted =
+        storetest::runInChildAtMost(10, [&] { return int(readLegacyNoteFiles(folder, kToday).size()); });
+    EXPECT_EQ(converted, std::optional<int>(1));
 }
 
 TEST(LegacySettings, ThresholdsAndConditions)

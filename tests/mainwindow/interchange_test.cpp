@@ -2,6 +2,7 @@
 // own note body files and older saved-notes files, from the File menu and
 // drops on the list), and the open note exported as text, RTF and vNote.
 #include "interchange/ForkBuilder.h"
+#include "interchange/ImportFile.h"
 #include "interchange/Rtf.h"
 #include "interchange/VNote.h"
 #include "mainwindow/NoteInterchange.h"
@@ -14,6 +15,7 @@
 #include "shell/SharedParts.h"
 #include "store/EditorText.h"
 #include "store/NoteBody.h"
+#include "store/NonRegularFiles.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnv.h"
 
@@ -126,6 +128,67 @@ TEST_F(Import, MissingFileOnlyBeepsAndNamesAreKeptXmlSafe)
 
     w->importasnewnote(file(QStringLiteral("bad\x01name\x1b.txt"), "x"));
     EXPECT_EQ(w->ListBox1->Cell(openRow(), NoteRow::Name), QStringLiteral("badname.txt"));
+}
+
+TEST_F(Import, WhatIsNoReadableFileAddsNoNoteAndSaysWhy)
+{
+    const auto sparse = [&](const char *name, qint64 size) {
+        const QString path = file(QString::fromLatin1(name), "x");
+        EXPECT_TRUE(QFile::resize(path, size)); // takes no disk space
+    };
+    ASSERT_TRUE(storetest::makeFifo(files.filePath(QStringLiteral("pipe"))));
+    ASSERT_TRUE(QDir().mkpath(files.filePath(QStringLiteral("folder"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), files.filePath(QStringLiteral("zeros.txt"))));
+    sparse("just too big.txt", interchange::kMaxImportSize + 1);
+    sparse("huge.txt", qint64(3) << 30);
+    struct Case
+    {
+        const char *name;
+        platform::ReadStatus why;
+    } cases[] = {
+        {"pipe", platform::ReadStatus::NotRegular},
+        {"folder", platform::ReadStatus::NotRegular},
+        {"zeros.txt", platform::ReadStatus::NotRegular},
+        {"just too big.txt", platform::ReadStatus::TooLarge},
+        {"huge.txt", platform::ReadStatus::TooLarge},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        services().messages.clear();
+        storetest::FifoWatchdog watchdog(files.filePath(QStringLiteral("pipe")));
+        w->importasnewnote(files.filePath(name));
+        EXPECT_FALSE(watchdog.hadToUnblock()) << c.name;
+        EXPECT_EQ(w->ListBox1->ListCount(), 1) << c.name;
+        ASSERT_EQ(services().messages.size(), 1) << c.name;
+        EXPECT_EQ(services().messages.first(), NoteInterchange::importRefusedMessage(name, c.why)) << c.name;
+        EXPECT_TRUE(services().messages.first().contains(QLatin1Char('\'') + name + QLatin1Char('\''))) << c.name;
+    }
+    EXPECT_TRUE(NoteInterchange::importRefusedMessage(QStringLiteral("huge.txt"), platform::ReadStatus::TooLarge)
+                    .contains(QStringLiteral("16 MB")));
+
+    // The same from the File menu.
+    services().messages.clear();
+    services().openPanelAnswers.push_back(files.filePath(QStringLiteral("folder")));
+    EXPECT_TRUE(w->menuAction(QStringLiteral("FileImportAsNewNote"), 0));
+    EXPECT_EQ(w->ListBox1->ListCount(), 1);
+    const QString refused =
+        NoteInterchange::importRefusedMessage(QStringLiteral("folder"), platform::ReadStatus::NotRegular);
+    EXPECT_EQ(services().messages, QStringList{refused});
+    EXPECT_EQ(services().beeps, 0);
+}
+
+// What a Mac leaves beside a file is looked at for its codes: a FIFO there
+// must not hold the import (from the command line, a hand-over or a drop).
+TEST_F(Import, AFifoInPlaceOfTheCompanionDoesNotHoldTheImport)
+{
+    const QString path = file(QStringLiteral("Letter.txt"), "Dear all");
+    const QString companion = platform::appleDoubleCompanion(path);
+    ASSERT_TRUE(storetest::makeFifo(companion));
+    storetest::FifoWatchdog watchdog(companion);
+    w->importasnewnote(path);
+    EXPECT_FALSE(watchdog.hadToUnblock());
+    EXPECT_EQ(w->ListBox1->ListCount(), 2);
+    EXPECT_EQ(editorText(), QStringLiteral("Dear all"));
 }
 
 TEST_F(Import, KeptSortedByNameTheNewNoteLandsInItsPlace)

@@ -524,6 +524,59 @@ TEST_F(NoteLife, ADamagedBodyFileIsNotOverwrittenUnlessTheUserTypes)
     EXPECT_EQ(testenv::readFile(store::noteBodyPath("2") + ".damaged"), damaged);
 }
 
+// With "2" a link to "1", note 2 once showed note 1's text and typing in it
+// rewrote note 1. Now note 2 is damaged: its typing goes to a file of its own.
+TEST_F(NoteLife, TypingInANoteWhoseFileIsALinkNeverRewritesWhatItPointsTo)
+{
+    writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {
+        p.SetPrefInteger("NumberOfNotes", 3);
+        p.SetPrefString("NoteFileName1", "1");
+        p.SetPrefString("NoteFileName2", "2");
+        p.SetPrefString("NoteFileName3", "3");
+    });
+    ASSERT_TRUE(store::writeNoteBodyFile("1", {styleRun("first")}));
+    ASSERT_TRUE(store::writeNoteBodyFile("3", {styleRun("third")}));
+    const auto textOf = [](const QString &path) {
+        const std::optional<store::StyledText> runs = store::decodeNoteBody(testenv::readFile(path));
+        return runs ? store::plainTextOf(*runs) : QStringLiteral("<damaged>");
+    };
+    ASSERT_TRUE(QFile::link(QStringLiteral("1"), store::noteBodyPath("2")));
+
+    auto w = start();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    const auto click = [&](int row) {
+        const QRect cell = w->ListBox1->visualRect(w->ListBox1->noteModel()->index(row));
+        QTest::mouseClick(w->ListBox1->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    click(1);
+    EXPECT_EQ(services().messages, QStringList{store::kNoteTextLostMessage});
+    EXPECT_EQ(w->Field1->toPlainText(), QString());
+    QTest::keyClicks(w->Field1, QStringLiteral("second"));
+    click(0);
+    EXPECT_EQ(w->Field1->toPlainText(), QStringLiteral("first"));
+    EXPECT_EQ(textOf(store::noteBodyPath("1")), QStringLiteral("first"));
+    EXPECT_FALSE(QFileInfo(store::noteBodyPath("2")).isSymLink());
+    EXPECT_EQ(textOf(store::noteBodyPath("2")), QStringLiteral("second"));
+    EXPECT_EQ(textOf(store::noteBodyPath("2") + ".damaged"), QStringLiteral("first"));
+
+    // A note whose file became a link while it was open is saved as its own
+    // file even when what the link points to holds the same text.
+    click(2);
+    const QString outside = testenv::home() + "/outside-note";
+    testenv::writeFile(outside, testenv::readFile(store::noteBodyPath("3")));
+    ASSERT_TRUE(QFile::remove(store::noteBodyPath("3")));
+    ASSERT_TRUE(QFile::link(outside, store::noteBodyPath("3")));
+    click(0);
+    EXPECT_FALSE(QFileInfo(store::noteBodyPath("3")).isSymLink());
+    EXPECT_EQ(textOf(store::noteBodyPath("3")), QStringLiteral("third"));
+    EXPECT_FALSE(QFileInfo::exists(store::noteBodyPath("3") + ".damaged"));
+    EXPECT_EQ(textOf(outside), QStringLiteral("third"));
+    finish(w);
+    EXPECT_EQ(textOf(store::noteBodyPath("1")), QStringLiteral("first"));
+    EXPECT_EQ(textOf(store::noteBodyPath("2")), QStringLiteral("second"));
+}
+
 TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
 {
     writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {

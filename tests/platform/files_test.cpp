@@ -1,10 +1,12 @@
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/MacFileInfo.h"
+#include "store/NonRegularFiles.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -36,6 +38,41 @@ TEST(AtomicFile, ReplacesWholeFileAndReportsFailure)
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(readWholeFile(locked + "/n").value(), QByteArray("old"));
     }
+}
+
+TEST(AtomicFile, ReplacingALinkReplacesTheLinkAndNeverItsTarget)
+{
+    const QString folder = testenv::home() + "/replace";
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    testenv::writeFile(folder + "/target", "someone else's");
+    ASSERT_TRUE(QFile::link(folder + "/target", folder + "/link"));
+    ASSERT_TRUE(QFile::link(folder + "/not-there", folder + "/dangling"));
+    for (const char *name : {"link", "dangling"}) {
+        const QString path = folder + '/' + name;
+        ASSERT_TRUE(replaceFileAtomically(path, "ours")) << name;
+        EXPECT_FALSE(QFileInfo(path).isSymLink()) << name;
+        EXPECT_EQ(testenv::readFile(path), QByteArray("ours")) << name;
+    }
+    EXPECT_EQ(testenv::readFile(folder + "/target"), QByteArray("someone else's"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/not-there"));
+
+    // A regular file replaced keeps its permissions; nothing is left beside it.
+    testenv::writeFile(folder + "/private", "old");
+    ::chmod(QFile::encodeName(folder + "/private").constData(), 0640);
+    ASSERT_TRUE(replaceFileAtomically(folder + "/private", "new"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder + "/private").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 4);
+
+    // A folder in the way is not replaced, and the failure is told.
+    QDir().mkpath(folder + "/folder");
+    QString error;
+    EXPECT_FALSE(replaceFileAtomically(folder + "/folder", "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(folder + "/folder").isDir());
+    QDir(folder).removeRecursively();
 }
 
 TEST(AtomicFile, KeepsADamagedCopyAside)
@@ -216,4 +253,79 @@ TEST(MacFileInfo, DamagedCompanionsAreRejected)
     for (const QByteArray &bad : {QByteArray(), good.left(20), lyingLength, tooManyEntries, QByteArray(40, 'z')})
         EXPECT_FALSE(parseAppleDouble(bad).has_value());
     EXPECT_TRUE(parseAppleDouble(good).has_value());
+}
+
+namespace {
+
+// A companion AppleDouble file giving the codes "TEXT"/"ttxt".
+QByteArray textCompanion()
+{
+    QByteArray finder(32, '\0');
+    finder.replace(0, 8, "TEXTttxt");
+    return buildAppleDouble({{kAppleDoubleFinderInfo, finder}});
+}
+
+// Companions of each kind that is no regular file of ours: none is read, a
+// write replaces it with a real companion, and nothing a link points to is
+// read or written. Each call runs in a child process, so a reader blocked on
+// a FIFO or reading /dev/zero for ever fails the test instead of hanging it.
+void checkCompanionsOfEachKind(const QString &folder, bool writes)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder + "/elsewhere");
+    const QString elsewhere = folder + "/elsewhere/._valid";
+    testenv::writeFile(elsewhere, textCompanion());
+    struct Case
+    {
+        const char *what;
+        std::function<void(const QString &companion)> make;
+    } cases[] = {
+        {"a FIFO", [](const QString &c) { ASSERT_TRUE(storetest::makeFifo(c)); }},
+        {"a link to /dev/zero", [](const QString &c) { ASSERT_TRUE(QFile::link("/dev/zero", c)); }},
+        {"a link to a valid companion", [&](const QString &c) { ASSERT_TRUE(QFile::link(elsewhere, c)); }},
+        {"a folder", [](const QString &c) { ASSERT_TRUE(QDir().mkpath(c)); }},
+        {"a companion far larger than any",
+         [](const QString &c) {
+             testenv::writeFile(c, textCompanion());
+             ASSERT_TRUE(QFile::resize(c, kMaxAppleDoubleSize + 1)); // sparse
+         }},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString path = folder + "/note" + QString::number(++n);
+        testenv::writeFile(path, "text");
+        c.make(appleDoubleCompanion(path));
+        const std::optional<int> read = storetest::runInChildAtMost(10, [&] { return readMacCodes(path) ? 1 : 0; });
+        EXPECT_EQ(read, std::optional<int>(0)) << c.what << (read ? "" : ": the read did not end");
+        if (!writes)
+            continue;
+        const std::optional<int> wrote =
+            storetest::runInChildAtMost(10, [&] { return writeMacCodes(path, "TsND", "TSLN") ? 1 : 0; });
+        ASSERT_TRUE(wrote) << c.what << ": the write did not end";
+        if (QFileInfo(appleDoubleCompanion(path)).isDir()) {
+            EXPECT_EQ(*wrote, 0) << c.what;
+            continue;
+        }
+        EXPECT_EQ(*wrote, 1) << c.what;
+        EXPECT_FALSE(QFileInfo(appleDoubleCompanion(path)).isSymLink()) << c.what;
+        const auto codes = readMacCodes(path);
+        ASSERT_TRUE(codes) << c.what;
+        EXPECT_EQ(codes->type, QByteArray("TsND")) << c.what;
+    }
+    EXPECT_EQ(testenv::readFile(elsewhere), textCompanion());
+    EXPECT_FALSE(QFileInfo("/dev/zero").isFile());
+}
+
+} // namespace
+
+TEST(MacFileInfo, CompanionsThatAreNoRegularFilesAreNeverReadNorWrittenThrough)
+{
+    checkCompanionsOfEachKind(testenv::home() + "/companions", false);
+    // Where the file system takes no extended attributes every write of the
+    // codes goes to the companion, and first reads what it holds.
+    const QString noXattrs = testenv::home() + "/no-xattrs";
+    storetest::FolderWithoutXattrs mount(noXattrs);
+    if (!mount.mounted())
+        GTEST_SKIP() << "no file system without extended attributes could be mounted here (needs root)";
+    checkCompanionsOfEachKind(noXattrs + "/companions", true);
 }

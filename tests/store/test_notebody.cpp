@@ -408,3 +408,125 @@ TEST_F(NoteFolder, ItemsThatAreNoNoteBodyAreDamagedAndKeptAsideOnceTypedInto)
     EXPECT_TRUE(storetest::isFifo(notePath(QStringLiteral("1.damaged"))));
     EXPECT_EQ(testenv::readFile(notePath(QStringLiteral("3.damaged"))), oversized);
 }
+
+// A link in place of a body file is damage: the note shows no text that is
+// not its own, a save after typing replaces the link with a real file, what
+// the link points to is never written, and only a note file of the note
+// folder is copied aside.
+TEST_F(NoteFolder, ALinkInPlaceOfABodyFileIsDamageAndIsNeverWrittenThrough)
+{
+    const QString outside = testenv::home() + QStringLiteral("/outside");
+    QDir(outside).removeRecursively();
+    QDir().mkpath(outside);
+    const QByteArray first = encodeNoteBody({styleRun("first note").font("Arial")});
+    const QByteArray secret = encodeNoteBody({styleRun("not a note").font("Arial")});
+    ASSERT_TRUE(writeNoteBodyFile(QStringLiteral("1"), {styleRun("first note").font("Arial")}));
+    testenv::writeFile(outside + QStringLiteral("/secret"), secret);
+    ASSERT_TRUE(storetest::makeFifo(outside + QStringLiteral("/fifo")));
+    struct Case
+    {
+        const char *what;
+        QString target;
+        bool keptAside; // its target's bytes as "2.damaged"
+    } cases[] = {
+        {"another note, named as it is", QStringLiteral("1"), true},
+        {"another note, by its whole path", notePath(QStringLiteral("1")), true},
+        {"a file outside the note folder", outside + QStringLiteral("/secret"), false},
+        {"nothing yet, outside the note folder", outside + QStringLiteral("/made-by-a-save"), false},
+        {"a FIFO outside the note folder", outside + QStringLiteral("/fifo"), false},
+    };
+    const StyledText typed = {styleRun("typed").font("Arial")};
+    const QString two = notePath(QStringLiteral("2"));
+    for (const Case &c : cases) {
+        QFile::remove(two);
+        QFile::remove(two + QStringLiteral(".damaged"));
+        ASSERT_TRUE(QFile::link(c.target, two)) << c.what;
+        NoteBodyGuard guard;
+        bool blocked = false;
+        const NoteBodyLoad load = storetest::runBlockingAtMostBriefly(
+            outside + QStringLiteral("/fifo"), [&] { return guard.open(QStringLiteral("2"), {}); }, &blocked);
+        EXPECT_FALSE(blocked) << c.what;
+        EXPECT_EQ(load.status, NoteBodyStatus::Damaged) << c.what;
+        EXPECT_TRUE(load.runs.isEmpty()) << c.what;
+        EXPECT_EQ(guard.save(QStringLiteral("2"), {}), NoteBodySave::Refused) << c.what;
+        EXPECT_TRUE(QFileInfo(two).isSymLink()) << c.what;
+
+        guard.noteEdited();
+        const NoteBodySave saved = storetest::runBlockingAtMostBriefly(
+            outside + QStringLiteral("/fifo"), [&] { return guard.save(QStringLiteral("2"), typed); }, &blocked);
+        EXPECT_FALSE(blocked) << c.what;
+        EXPECT_EQ(saved, NoteBodySave::Written) << c.what;
+        EXPECT_FALSE(QFileInfo(two).isSymLink()) << c.what;
+        EXPECT_EQ(readNoteBodyFile(QStringLiteral("2"), {}).runs, typed) << c.what;
+        // Looked at without opening it: it might be the FIFO.
+        const QFileInfo kept(two + QStringLiteral(".damaged"));
+        if (c.keptAside) {
+            EXPECT_TRUE(kept.isFile() && !kept.isSymLink()) << c.what;
+            EXPECT_EQ(testenv::readFile(kept.filePath()), first) << c.what;
+        } else {
+            EXPECT_FALSE(kept.exists() || kept.isSymLink()) << c.what;
+        }
+    }
+    EXPECT_EQ(testenv::readFile(notePath(QStringLiteral("1"))), first);
+    EXPECT_EQ(testenv::readFile(outside + QStringLiteral("/secret")), secret);
+    EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/made-by-a-save")));
+    EXPECT_TRUE(storetest::isFifo(outside + QStringLiteral("/fifo")));
+    // A device is damage too (only read here: writing through it as root
+    // would replace it).
+    QFile::remove(two);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), two));
+    EXPECT_EQ(readNoteBodyFile(QStringLiteral("2"), {}).status, NoteBodyStatus::Damaged);
+}
+
+TEST_F(NoteFolder, ANoteFolderThatIsItselfALinkIsUsedAsItIs)
+{
+    // The folder lives elsewhere, as a user may keep it in a synced folder.
+    const QString real = testenv::home() + QStringLiteral("/synced notes");
+    QDir(real).removeRecursively();
+    QDir(noteFolder()).removeRecursively();
+    QDir().mkpath(real);
+    ASSERT_TRUE(QFile::link(real, platform::preferencesFolder() + QStringLiteral("/") + kNoteFolderName));
+    const StyledText text = {styleRun("kept in sync").font("Arial")};
+    ASSERT_TRUE(writeNoteBodyFile(QStringLiteral("1"), text));
+    EXPECT_EQ(testenv::readFile(real + QStringLiteral("/1")), encodeNoteBody(text));
+    EXPECT_EQ(readNoteBodyFile(QStringLiteral("1"), {}).runs, text);
+    // A link to a note reached by the folder's real path is still one of ours.
+    ASSERT_TRUE(QFile::link(real + QStringLiteral("/1"), real + QStringLiteral("/2")));
+    NoteBodyGuard guard;
+    EXPECT_EQ(guard.open(QStringLiteral("2"), {}).status, NoteBodyStatus::Damaged);
+    guard.noteEdited();
+    EXPECT_EQ(guard.save(QStringLiteral("2"), {styleRun("two").font("Arial")}), NoteBodySave::Written);
+    EXPECT_EQ(testenv::readFile(real + QStringLiteral("/2.damaged")), encodeNoteBody(text));
+    EXPECT_EQ(readNoteBodyFile(QStringLiteral("1"), {}).runs, text);
+    QFile::remove(platform::preferencesFolder() + QStringLiteral("/") + kNoteFolderName);
+    QDir(real).removeRecursively();
+}
+
+// On a file system without extended attributes a note's codes go into its
+// companion: a link there is replaced too, never written through.
+TEST_F(NoteFolder, ALinkInPlaceOfACompanionIsReplacedAndNeverWrittenThrough)
+{
+    storetest::FolderWithoutXattrs mount(noteFolder());
+    if (!mount.mounted())
+        GTEST_SKIP() << "no file system without extended attributes could be mounted here (needs root)";
+    const QString outside = testenv::home() + QStringLiteral("/outside-companion");
+    testenv::writeFile(outside, "someone else's");
+    ASSERT_TRUE(writeNoteBodyFile(QStringLiteral("1"), {styleRun("one").font("Arial")}));
+    const QByteArray companionOfOne = testenv::readFile(notePath(QStringLiteral("._1")));
+    ASSERT_FALSE(companionOfOne.isEmpty());
+    ASSERT_TRUE(QFile::link(outside, notePath(QStringLiteral("._2"))));
+    ASSERT_TRUE(QFile::link(notePath(QStringLiteral("._1")), notePath(QStringLiteral("._3"))));
+    for (const char *name : {"2", "3"}) {
+        const QString number = QString::fromLatin1(name);
+        ASSERT_TRUE(writeNoteBodyFile(number, {styleRun("n").font("Arial")})) << name;
+        const QString companion = platform::appleDoubleCompanion(notePath(number));
+        EXPECT_FALSE(QFileInfo(companion).isSymLink()) << name;
+        const auto codes = platform::readMacCodes(notePath(number));
+        ASSERT_TRUE(codes) << name;
+        EXPECT_EQ(codes->type, QByteArrayLiteral("TsND")) << name;
+    }
+    EXPECT_EQ(testenv::readFile(outside), QByteArray("someone else's"));
+    EXPECT_FALSE(QFileInfo::exists(notePath(QStringLiteral("._2.damaged"))));
+    EXPECT_EQ(testenv::readFile(notePath(QStringLiteral("._3.damaged"))), companionOfOne);
+    EXPECT_EQ(testenv::readFile(notePath(QStringLiteral("._1"))), companionOfOne);
+}

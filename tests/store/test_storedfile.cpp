@@ -8,6 +8,7 @@
 #include "store/NoteIndexFile.h"
 #include "store/SettingsFile.h"
 #include "store/StaleTemporaries.h"
+#include "store/XMLPreferences.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -47,39 +48,58 @@ void makeHugeFile(const QString &path)
 
 TEST_F(StoredFiles, OnlyRegularFilesWithinTheLimitAreRead)
 {
+    using platform::Links;
     testenv::writeFile(path("plain"), "abc");
     testenv::writeFile(path("empty"), QByteArray());
     QDir().mkpath(path("folder"));
     ASSERT_TRUE(storetest::makeFifo(path("fifo")));
     // Only ever read here: a save through a link to a device would replace it.
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path("device")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("zeros")));
     ASSERT_TRUE(QFile::link(path("fifo"), path("link-to-fifo")));
     ASSERT_TRUE(QFile::link(path("plain"), path("link-to-plain")));
+    ASSERT_TRUE(QFile::link(path("nothing"), path("dangling")));
     makeHugeFile(path("huge"));
     struct Case
     {
         const char *name;
+        Links links;
         StoredFileStatus status;
         QByteArray bytes;
     } cases[] = {
-        {"plain", StoredFileStatus::Read, "abc"},
-        {"empty", StoredFileStatus::Read, ""},
-        {"link-to-plain", StoredFileStatus::Read, "abc"},
-        {"missing", StoredFileStatus::Missing, ""},
-        {"folder", StoredFileStatus::NotRegular, ""},
-        {"fifo", StoredFileStatus::NotRegular, ""},
-        {"link-to-fifo", StoredFileStatus::NotRegular, ""},
-        {"device", StoredFileStatus::NotRegular, ""},
-        {"huge", StoredFileStatus::TooLarge, ""},
+        {"plain", Links::Follow, StoredFileStatus::Read, "abc"},
+        {"plain", Links::Refuse, StoredFileStatus::Read, "abc"},
+        {"empty", Links::Follow, StoredFileStatus::Read, ""},
+        {"link-to-plain", Links::Follow, StoredFileStatus::Read, "abc"},
+        {"link-to-plain", Links::Refuse, StoredFileStatus::Link, ""},
+        {"dangling", Links::Follow, StoredFileStatus::Missing, ""},
+        {"dangling", Links::Refuse, StoredFileStatus::Link, ""},
+        {"missing", Links::Follow, StoredFileStatus::Missing, ""},
+        {"folder", Links::Follow, StoredFileStatus::NotRegular, ""},
+        {"fifo", Links::Follow, StoredFileStatus::NotRegular, ""},
+        {"fifo", Links::Refuse, StoredFileStatus::NotRegular, ""},
+        {"link-to-fifo", Links::Follow, StoredFileStatus::NotRegular, ""},
+        {"link-to-fifo", Links::Refuse, StoredFileStatus::Link, ""},
+        {"device", Links::Follow, StoredFileStatus::NotRegular, ""},
+        {"zeros", Links::Follow, StoredFileStatus::NotRegular, ""},
+        {"zeros", Links::Refuse, StoredFileStatus::Link, ""},
+        {"huge", Links::Follow, StoredFileStatus::TooLarge, ""},
     };
     for (const Case &c : cases) {
+        const std::string what = std::string(c.name) + (c.links == Links::Refuse ? " (links refused)" : "");
         bool blocked = false;
         const StoredFileRead read = storetest::runBlockingAtMostBriefly(
-            path("fifo"), [&] { return readStoredFile(path(c.name)); }, &blocked);
-        EXPECT_FALSE(blocked) << c.name;
-        EXPECT_EQ(read.status, c.status) << c.name;
-        EXPECT_EQ(read.bytes, c.bytes) << c.name;
+            path("fifo"), [&] { return readStoredFile(path(c.name), c.links); }, &blocked);
+        EXPECT_FALSE(blocked) << what;
+        EXPECT_EQ(read.status, c.status) << what;
+        EXPECT_EQ(read.bytes, c.bytes) << what;
+        const MappedStoredFile mapped(path(c.name), c.links);
+        EXPECT_EQ(mapped.status(), c.status) << what;
+        EXPECT_EQ(mapped.bytes(), QByteArrayView(c.bytes)) << what;
     }
+    // A reader's own limit holds below the general one.
+    EXPECT_EQ(platform::readRegularFile(path("plain"), Links::Follow, 2).status, StoredFileStatus::TooLarge);
+    EXPECT_EQ(platform::readRegularFile(path("plain"), Links::Follow, 3).bytes, QByteArray("abc"));
 }
 
 TEST_F(StoredFiles, DamagedItemsAreKeptAsideCopiedOrMoved)
@@ -107,6 +127,41 @@ TEST_F(StoredFiles, DamagedItemsAreKeptAsideCopiedOrMoved)
     QDir().mkpath(path("folder"));
     EXPECT_FALSE(keepDamagedFile(path("folder")));
     EXPECT_TRUE(QFileInfo(path("folder")).isDir());
+}
+
+// Dotfile managers keep the settings file and the note index as links: a
+// save replaces the link's target, but never a file of the note folder.
+TEST_F(StoredFiles, ALinkedSettingsFileHasItsTargetReplacedButNeverAFileOfTheNoteFolder)
+{
+    const QString notes = noteFolder();
+    testenv::writeFile(notes + QStringLiteral("/1"), "note one");
+    testenv::writeFile(path("dotfiles/settings.plist"), "<plist/>");
+    const QString settings = testenv::prefsPath(kSettingsFileName);
+    struct Case
+    {
+        const char *what;
+        QString target;
+        bool targetWritten;
+    } cases[] = {
+        {"a dotfile kept elsewhere", path("dotfiles/settings.plist"), true},
+        {"a dotfile not made yet", path("dotfiles/new.plist"), true},
+        {"a note's file", notes + QStringLiteral("/1"), false},
+        {"a file not yet in the note folder", notes + QStringLiteral("/9"), false},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(settings);
+        ASSERT_TRUE(QFile::link(c.target, settings)) << c.what;
+        XMLPreferences prefs;
+        prefs.InitPrefFile(kSettingsFileName);
+        prefs.SetPrefString(QStringLiteral("Saved"), QStringLiteral("yes"));
+        ASSERT_TRUE(prefs.WritePrefFile()) << c.what;
+        EXPECT_EQ(QFileInfo(settings).isSymLink(), c.targetWritten) << c.what;
+        EXPECT_TRUE(testenv::readFile(settings).contains("<key>Saved</key>")) << c.what;
+    }
+    EXPECT_TRUE(testenv::readFile(path("dotfiles/new.plist")).contains("<key>Saved</key>"));
+    EXPECT_EQ(testenv::readFile(notes + QStringLiteral("/1")), QByteArray("note one"));
+    EXPECT_FALSE(QFileInfo::exists(notes + QStringLiteral("/9")));
+    QFile::remove(settings);
 }
 
 TEST(StaleTemporaries, NamesAreThoseQSaveFileGivesItsTemporaries)
