@@ -35,7 +35,15 @@ validate)
 install)
   build=$2 cmake=$3
   prefix=$(mktemp -d)
-  trap 'rm -rf "$prefix"' EXIT
+  # The install writes its list of files over the build folder's own, which
+  # may be the list of a real install that an uninstall will need.
+  manifest=$build/install_manifest.txt
+  if [ -f "$manifest" ]; then
+    cp -p "$manifest" "$prefix.manifest"
+    trap 'mv -f "$prefix.manifest" "$manifest"; rm -rf "$prefix"' EXIT
+  else
+    trap 'rm -f "$manifest"; rm -rf "$prefix"' EXIT
+  fi
   "$cmake" --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1 || { cat "$prefix/install.log"; fail "cmake --install"; }
   share=$prefix/share
   entry=$share/applications/tessaline.desktop
