@@ -20,7 +20,7 @@ test_packages=(
   qt6-base-private-dev
   libplist-utils libplist-dev python3
   clang libclang-rt-dev
-  poppler-utils
+  poppler-utils desktop-file-utils
 )
 
 # Seconds to wait for another apt or dpkg run to let go of its lock.

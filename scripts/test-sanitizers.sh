@@ -7,7 +7,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 asan_dir=${TESSALINE_ASAN_DIR:-$root/build-asan}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${TESSALINE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
 cmake -S "$root" -B "$asan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

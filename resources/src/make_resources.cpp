@@ -528,5 +528,9 @@ int main(int argc, char **argv)
         ok = write(bleedColours(drawn), out.filePath(icon.picture), formatFor(icon.picture)) && ok;
         ok = write(maskOf(drawn), out.filePath(icon.mask), formatFor(icon.mask)) && ok;
     }
+    // The icon the desktop shows for the program (installed into the icon
+    // theme): the 128-pixel picture with its transparency.
+    out.mkpath("desktop");
+    ok = write(render({"tessaline.png", nullptr, 128, pencilOnNote}), out.filePath("desktop/tessaline.png"), "png") && ok;
     return ok ? 0 : 1;
 }

@@ -2,9 +2,11 @@
 // loaded by the system services on first use (see DeviceServices.h).
 #include "platform/DeviceServices.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -36,40 +38,76 @@ public:
 
     bool pageSetup(QWidget *parent, const std::optional<QPageLayout> &page, QPageLayout &chosen) override
     {
-        setUpPage(page);
-        QPageSetupDialog dialog(&printer(), parent);
-        if (dialog.exec() != QDialog::Accepted)
+        const std::unique_ptr<QPrinter> printer = printerFor(page);
+        if (m_dialogForTesting ? !m_dialogForTesting(*printer)
+                               : QPageSetupDialog(printer.get(), parent).exec() != QDialog::Accepted)
             return false;
-        chosen = printer().pageLayout();
+        chosen = printer->pageLayout();
         return true;
     }
 
     bool print(QWidget *parent, QTextDocument *document, const std::optional<QPageLayout> &page) override
     {
-        setUpPage(page);
-        QPrintDialog dialog(&printer(), parent);
-        if (dialog.exec() != QDialog::Accepted)
+        const std::unique_ptr<QPrinter> printer = printerFor(page);
+        if (m_dialogForTesting ? !m_dialogForTesting(*printer)
+                               : QPrintDialog(printer.get(), parent).exec() != QDialog::Accepted)
             return false;
-        document->print(&printer());
-        return true;
+        return printPages(*printer, *document);
     }
+
+    void setDialogForTesting(DialogForTesting dialog) override { m_dialogForTesting = std::move(dialog); }
 
 private:
-    // One printer for the run, so the page chosen last stays chosen.
-    QPrinter &printer()
+    // A printer of its own for each dialog, so each starts from the stored
+    // page setup (or the default one) rather than from the last choices.
+    static std::unique_ptr<QPrinter> printerFor(const std::optional<QPageLayout> &page)
     {
-        if (!m_printer)
-            m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        return *m_printer;
-    }
-
-    void setUpPage(const std::optional<QPageLayout> &page)
-    {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         if (page)
-            printer().setPageLayout(*page);
+            printer->setPageLayout(*page);
+        return printer;
     }
 
-    std::unique_ptr<QPrinter> m_printer;
+    // The text alone, page by page: laid out at the printable width less the
+    // inset, each page's part drawn 5 points in from the printable area's
+    // top left. A line never straddles two pages.
+    static bool printPages(QPrinter &printer, const QTextDocument &document)
+    {
+        QPainter painter;
+        if (!painter.begin(&printer))
+            return false;
+        const qreal inset = 5.0 * printer.resolution() / 72.0;
+        const QSizeF printable = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+        const QSizeF block(qMax<qreal>(printable.width() - inset, 1), qMax<qreal>(printable.height() - inset, 1));
+
+        // A copy measured in the printer's own resolution; the editor's
+        // document and its on-screen layout stay as they are.
+        const std::unique_ptr<QTextDocument> pages(document.clone());
+        pages->documentLayout()->setPaintDevice(&printer);
+        pages->setDocumentMargin(0);
+        pages->setPageSize(block);
+        const int count = pages->pageCount();
+        for (int page = 0; page < count; ++page) {
+            if (page > 0 && !printer.newPage())
+                return false;
+            const QRectF part(QPointF(0, page * block.height()), block);
+            painter.save();
+            painter.translate(inset, inset - part.top());
+            painter.setClipRect(part);
+            // The line that starts the next page begins exactly where this
+            // part ends, and the layout draws every line touching the clip:
+            // one device pixel less at each end keeps it off this page (else
+            // it is only clipped, and its text is in the file twice).
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = part.adjusted(0, 1, 0, -1);
+            context.palette.setColor(QPalette::Text, Qt::black);
+            pages->documentLayout()->draw(&painter, context);
+            painter.restore();
+        }
+        return painter.end();
+    }
+
+    DialogForTesting m_dialogForTesting;
     QPointer<QMediaPlayer> m_player;
     QPointer<QAudioOutput> m_output;
 };

@@ -8,9 +8,11 @@
 #include <QPageLayout>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+class QPrinter;
 class QTextDocument;
 class QWidget;
 
@@ -23,13 +25,24 @@ public:
 
     // Plays the sound file, stopping the one still playing.
     virtual void playSound(const QString &path) = 0;
-    // The page setup dialog of the run's printer, which first takes `page`
-    // when there is one; true with the layout chosen in `chosen` when the
-    // user accepted it.
+    // The page setup dialog, starting from `page`, or from the printing
+    // system's default page when there is none; true with the layout chosen
+    // in `chosen` when the user accepted it.
     virtual bool pageSetup(QWidget *parent, const std::optional<QPageLayout> &page, QPageLayout &chosen) = 0;
-    // The print dialog of the run's printer, which first takes `page` when
-    // there is one; prints the document when the user accepted it.
+    // The print dialog, starting from `page`, or from the printing system's
+    // default page when there is none: what an earlier dialog chose is not
+    // kept. When the user accepts, prints the document's text alone, laid
+    // out at the printable width and drawn on each page 5 points in from the
+    // printable area's top left, without headers or page numbers. False when
+    // cancelled or when the printer could not be opened.
     virtual bool print(QWidget *parent, QTextDocument *document, const std::optional<QPageLayout> &page) = 0;
+
+    // Stands in for the page setup and print dialogs: called with the
+    // printer a dialog would show, it may change it as a user would, and
+    // returns whether the user accepted. An empty function restores the
+    // dialogs.
+    using DialogForTesting = std::function<bool(QPrinter &)>;
+    virtual void setDialogForTesting(DialogForTesting dialog) = 0;
 };
 
 // The module's entry point, an extern "C" function of this name and type.

@@ -168,11 +168,12 @@ void MacPADVersionCheckSocket::Event_PageReceived(int httpStatus, const QByteArr
         returnError(NoVersion);
         return;
     }
-    // The texts are taken as written, spaces and line ends included; a value
-    // without a closing "<" runs to the end of the reply.
+    // A feed written by hand may put spaces or line ends around the version:
+    // they are no part of it. The product page is handed on as written. A
+    // value without a closing "<" runs to the end of the reply.
     const int vs = j + int(stringTag.size());
     const int ve = InStr(vs, T, lt);
-    const QString version = Mid(T, vs, ve - vs);
+    const QString version = Mid(T, vs, ve - vs).trimmed();
 
     QString page = platform::kMakerHomePage;
     const int k = InStr(T, QStringLiteral(">productPageURL<"));

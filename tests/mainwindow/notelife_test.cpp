@@ -219,6 +219,7 @@ TEST_F(NoteLife, FirstStartMakesOneUntitledNoteAndCloseWritesBothFiles)
     for (int i = 0; i < w->cFontBox->count(); ++i)
         shown << w->cFontBox->itemText(i);
     EXPECT_EQ(shown, plainFontFamilies(QFontDatabase::families()));
+    EXPECT_EQ(shown, testenv::knownFontFamilies());
     EXPECT_EQ(shown.size(), QSet<QString>(shown.cbegin(), shown.cend()).size());
     EXPECT_EQ(Menu()->find("FontName", 0)->text(), w->cFontBox->itemText(0));
     EXPECT_EQ(Menu()->find("FontName", w->cFontBox->count() - 1)->tag(), w->cFontBox->itemData(w->cFontBox->count() - 1).toString());

@@ -10,6 +10,7 @@
 #include "shell/App.h"
 #include "store/SettingsFile.h"
 #include "store/StyleRun.h"
+#include "support/TestEnv.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -205,8 +206,10 @@ TEST_F(PrefsTest, OpenCopiesTheMainWindowsValuesIn)
     EXPECT_EQ(p.notetitlesizemenu->currentIndex(), -1);
     EXPECT_EQ(p.fontmenu->currentIndex(), -1);
     // The font pop-up lists the installed fonts from the second one on.
-    EXPECT_EQ(p.fontmenu->findText("Fonts"), -1);
-    EXPECT_GE(p.fontmenu->count(), 0);
+    QStringList listed;
+    for (int i = 0; i < p.fontmenu->count(); ++i)
+        listed << p.fontmenu->itemText(i);
+    EXPECT_EQ(listed, testenv::knownFontFamilies().mid(1));
     EXPECT_EQ(p.StaticText14->text(), "About Tessaline v" + QCoreApplication::applicationVersion());
     EXPECT_TRUE(p.registrationtext111->text().endsWith(platform::kMakerContactAddress));
     expectPaneShown(p, wPrefs::GeneralPane);
@@ -228,9 +231,9 @@ TEST_F(PrefsTest, OkayAppliesInOrderAndTheValuesSurviveARestart)
     p.edit[0]->setText(QStringLiteral("Urgent"));
     p.edit[9]->clear();
     p.defaultsize->setText(QStringLiteral("24"));
-    if (p.fontmenu->count() > 0)
-        p.fontmenu->setCurrentIndex(0);
+    p.fontmenu->setCurrentIndex(p.fontmenu->findText(QStringLiteral("DejaVu Serif")));
     const QString font = p.fontmenu->currentText();
+    ASSERT_EQ(font, "DejaVu Serif");
     p.defaultcolor = rgb(5, 6, 7);
     p.boldbox->setChecked(true);
     p.italicbox->setChecked(true);
@@ -267,9 +270,7 @@ TEST_F(PrefsTest, OkayAppliesInOrderAndTheValuesSurviveARestart)
     EXPECT_EQ(s.LabelName1, "Urgent");
     EXPECT_EQ(s.LabelName10, store::defaultLabelNames()[9]);
     EXPECT_EQ(s.defaultsize, 24);
-    if (!font.isEmpty()) {
-        EXPECT_EQ(s.defaultfont, font);
-    }
+    EXPECT_EQ(s.defaultfont, font);
     EXPECT_EQ(s.thelastdefaultcolor & 0xFFFFFF, rgb(5, 6, 7) & 0xFFFFFF);
     EXPECT_EQ(s.defaultbold, "true");
     EXPECT_EQ(s.defaultitalic, "true");

@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -20,7 +22,48 @@ std::unique_ptr<QTemporaryDir> &tempHome()
     static std::unique_ptr<QTemporaryDir> dir;
     return dir;
 }
+
+// The fonts every test sees, from fonts-dejavu-core (installed with the
+// program's packages): whatever else the machine has installed stays out.
+const char *const kKnownFontFolder = "/usr/share/fonts/truetype/dejavu";
+const char *const kKnownFontFiles[] = {"DejaVuSans.ttf",     "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf",
+                                       "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf"};
+
+// Points the font configuration at a folder of links to the known fonts,
+// with the generic names mapped onto them, and a cache of its own.
+void useKnownFonts(const QString &home)
+{
+    const QString fonts = home + "/fonts";
+    QDir().mkpath(fonts);
+    for (const char *name : kKnownFontFiles) {
+        const QString file = QString::fromLatin1(kKnownFontFolder) + "/" + QLatin1String(name);
+        if (!QFileInfo::exists(file) || !QFile::link(file, fonts + "/" + QLatin1String(name)))
+            std::fprintf(stderr, "The tests' font %s is missing: install fonts-dejavu-core.\n", qPrintable(file));
+    }
+    QByteArray aliases;
+    const char *const generic[][2] = {{"sans-serif", "DejaVu Sans"}, {"Sans Serif", "DejaVu Sans"},
+                                      {"Sans", "DejaVu Sans"},       {"serif", "DejaVu Serif"},
+                                      {"monospace", "DejaVu Sans Mono"}};
+    for (const auto &g : generic)
+        aliases += QByteArray("  <alias binding=\"same\"><family>") + g[0] + "</family><prefer><family>" + g[1]
+                   + "</family></prefer></alias>\n";
+    const QString config = home + "/fonts.conf";
+    writeFile(config, "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                      "<fontconfig>\n  <dir>" + fonts.toHtmlEscaped().toUtf8() + "</dir>\n  <cachedir>"
+                          + (home + "/.cache/fontconfig").toHtmlEscaped().toUtf8() + "</cachedir>\n"
+                          + aliases + "</fontconfig>\n");
+    qputenv("FONTCONFIG_FILE", config.toLocal8Bit());
+    qunsetenv("FONTCONFIG_PATH");
+    qunsetenv("FONTCONFIG_SYSROOT");
+}
 } // namespace
+
+QStringList knownFontFamilies()
+{
+    // Qt lists its three generic families beside the installed ones.
+    return {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("DejaVu Serif"),
+            QStringLiteral("Monospace"),   QStringLiteral("Sans Serif"),       QStringLiteral("Serif")};
+}
 
 void setUp()
 {
@@ -38,6 +81,7 @@ void setUp()
     qputenv("XDG_DATA_HOME", (h + "/.local/share").toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (h + "/.cache").toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (h + "/runtime").toLocal8Bit());
+    useKnownFonts(h);
     qunsetenv("QT_QPA_PLATFORMTHEME");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

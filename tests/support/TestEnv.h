@@ -3,13 +3,18 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace testenv {
 
 // Creates the temporary home and points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME,
-// XDG_CACHE_HOME and XDG_RUNTIME_DIR into it. Called once by the test main,
-// before the application object exists.
+// XDG_CACHE_HOME and XDG_RUNTIME_DIR into it, and the font configuration at
+// the known fonts below. Called once by the test main, before the
+// application object exists.
 void setUp();
+
+// The font families installed for the tests, in Qt's order.
+QStringList knownFontFamilies();
 
 // The temporary home folder of this test process.
 QString home();

@@ -27,7 +27,7 @@ TEST(VersionOrder, PartsCompareAsNumbersOrAsTextIgnoringCase)
         {"5", "4.9.9", 1},
         {"", "4.9.4", -1},
         {"", "", 0},
-        {" 4.9.4", "4.9.4", -1}, // the feed's text is not trimmed
+        {" 4.9.4", "4.9.4", -1}, // compared as given: the update check trims the feed's text
         {"99999999999999999999.1", "99999999999999999998.9", 1}, // beyond any integer type
     };
     for (const auto &c : cases) {
