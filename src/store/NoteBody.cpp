@@ -7,6 +7,7 @@
 #include "store/StoredFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -468,6 +470,20 @@ NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts)
     if (encodesBack)
         load.bytes = file.bytes;
     return load;
+}
+
+std::optional<StyledText> readOwnNoteBodyFile(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    const std::optional<platform::MacCodes> codes = platform::readMacCodes(path);
+    if (codes && codes->type != QByteArrayView("TsND"))
+        return std::nullopt;
+    const StoredFileRead file = readStoredFile(path);
+    if (!file.ok())
+        return std::nullopt;
+    return decodeNoteBody(file.bytes);
 }
 
 // ---- Guard for the open note -----------------------------------------------

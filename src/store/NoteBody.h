@@ -86,6 +86,12 @@ struct NoteBodyLoad
 // Reads the note body file `name` from the note folder.
 NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts);
 
+// The runs of the file at `path` when it is a note body file of our own: a
+// regular file (not a link) whose records read without damage, carrying our
+// type code "TsND" where it carries any. Nothing otherwise: an older
+// version's note file named like a note number is none of ours.
+std::optional<StyledText> readOwnNoteBodyFile(const QString &path);
+
 enum class NoteBodySave {
     Written,
     Refused, // the open note's file failed to load and nothing was typed: left alone

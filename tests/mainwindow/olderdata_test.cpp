@@ -117,6 +117,25 @@ TEST_F(OlderData, FirstStartConvertsOlderNotesAndSettingsOnce)
     w.reset();
 }
 
+// An older version's note file may bear a name like a note number: it is
+// converted, not taken for a note body file of an earlier conversion.
+TEST_F(OlderData, AnOlderNoteFileNamedLikeANoteNumberIsConverted)
+{
+    testenv::writeFile(olderFile("1"), "Remember the milk");
+    testenv::writeFile(olderFile("._1"),
+                       platform::buildAppleDouble({{platform::kAppleDoubleFinderInfo, QByteArray("TEXTttxt").leftJustified(32, '\0')},
+                                                   {platform::kAppleDoubleResourceFork, forkbuilder::buildStrFork({{2000, "Milk"}})}}));
+
+    auto w = std::make_unique<doc>();
+    EXPECT_TRUE(RecordingServices::get().messages.isEmpty());
+    ASSERT_EQ(w->ListBox1->ListCount(), 1);
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), QStringLiteral("Milk"));
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::NoteNumber), QStringLiteral("2"));
+    EXPECT_EQ(w->Field1->toPlainText(), QStringLiteral("Remember the milk"));
+    EXPECT_EQ(testenv::readFile(olderFile("1")), QByteArray("Remember the milk")); // only read
+    w.reset();
+}
+
 TEST_F(OlderData, AnIndexThatCannotBeWrittenIsReportedOnceAndNothingIsConvertedTwice)
 {
     QMap<int, QByteArray> notes;
