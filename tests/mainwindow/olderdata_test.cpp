@@ -161,17 +161,18 @@ TEST_F(OlderData, AnIndexThatCannotBeWrittenIsReportedOnceAndNothingIsConvertedT
     EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::Name), QStringLiteral("Note 2"));
     w.reset();
 
-    // The next start (the index still missing) converts nothing again; the
-    // converted body files stay.
+    // The next start (the index still missing) converts nothing again: the
+    // converted notes are listed again from their body files, named after
+    // their text.
     QDir(platform::preferencesFolder() + "/" + store::kNoteIndexFileName).removeRecursively();
     services->messages.clear();
     w = std::make_unique<doc>();
-    EXPECT_TRUE(services->messages.isEmpty());
-    EXPECT_EQ(w->ListBox1->ListCount(), 1);
-    for (const char *number : {"1", "2"})
-        EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath(number))) << number;
-    EXPECT_EQ(store::plainTextOf(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("2"))).value_or(store::StyledText())),
-              QStringLiteral("text 2"));
+    EXPECT_EQ(services->messages, QStringList{store::notesFoundAgainMessage(2)});
+    ASSERT_EQ(w->ListBox1->ListCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(w->ListBox1->Cell(row, NoteRow::NoteNumber), QString::number(row + 1));
+        EXPECT_EQ(w->ListBox1->Cell(row, NoteRow::Name), QStringLiteral("text %1").arg(row + 1));
+    }
     w.reset();
     RecordingServices::install();
 }
