@@ -279,3 +279,21 @@ TEST_F(NoteRecovery, OnlyOurOwnUnlistedNoteBodyFilesAreListedAgain)
     EXPECT_EQ(readNoteIndexFile(prefs), load.rows);
     QFile::remove(outside);
 }
+
+// The index is the program's own: a value of another type under a key the
+// writer sets is written over, or the index would name other notes than the
+// list once the rows move.
+TEST_F(NoteRecovery, TheIndexWriterWritesOverValuesOfAnotherType)
+{
+    testenv::writeFile(index(), indexText(entry("NumberOfNotes", str(QStringLiteral("five"))), true));
+    std::vector<NoteRow> rows = expectedRows(true);
+    std::reverse(rows.begin(), rows.end());
+    ASSERT_TRUE(writeNoteIndexFile(prefs, rows, false));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    PlistDict onDisk;
+    ASSERT_TRUE(XMLDictionary::LoadXML(onDisk, index()));
+    EXPECT_EQ(onDisk.value("NumberOfNotes"), PlistValue(5));
+    EXPECT_EQ(onDisk.value("NoteFileName3"), PlistValue("3"));
+    EXPECT_EQ(onDisk.value("NoteFileName1"), PlistValue("5"));
+    EXPECT_EQ(load().rows, rows);
+}
