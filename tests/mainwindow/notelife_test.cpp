@@ -880,6 +880,30 @@ TEST_F(NoteLife, ADamagedNoteIndexHidesNoNote)
     w.reset();
 }
 
+// A note whose second style run begins with U+FEFF keeps every character
+// through opening, typing, saving and opening again.
+TEST_F(NoteLife, ARunStartingWithAByteOrderMarkSurvivesSaveAndReload)
+{
+    writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {
+        p.SetPrefInteger("NumberOfNotes", 1);
+        p.SetPrefString("NoteName1", "Marked");
+        p.SetPrefString("NoteFileName1", "1");
+    });
+    ASSERT_TRUE(store::writeNoteBodyFile(
+        "1", {testenv::styleRun(QStringLiteral("a")).bold(), testenv::styleRun(QStringLiteral("\uFEFFb"))}));
+
+    auto w = start();
+    EXPECT_EQ(w->Field1->toPlainText(), QStringLiteral("a\uFEFFb"));
+    QTest::keyClick(w->Field1, Qt::Key_C);
+    finish(w);
+    EXPECT_EQ(store::plainTextOf(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1"))).value_or(store::StyledText())),
+              QStringLiteral("a\uFEFFbc"));
+
+    w = start();
+    EXPECT_EQ(w->Field1->toPlainText(), QStringLiteral("a\uFEFFbc"));
+    w.reset();
+}
+
 TEST_F(NoteLife, AFailingNoteIndexWriteIsToldOnceUntilOneSucceeds)
 {
     auto w = start();
