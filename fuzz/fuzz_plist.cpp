@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (XMLDictionary::LoadXMLTextGeneral(general, text) != loaded)
         std::abort();
     const QString today = QStringLiteral("Saturday, March 14, 2026");
-    if (const std::optional<std::vector<NoteRow>> rows = readNoteIndexText(text, today)) {
+    if (const std::optional<NoteIndexRead> rows = readNoteIndexText(text, today)) {
         if (!loaded || *rows != noteRowsOf(general, today))
             std::abort();
     }

@@ -6,6 +6,7 @@
 #include "platform/FileTypes.h"
 #include "platform/MacFileInfo.h"
 #include "store/NoteBody.h"
+#include "store/NoteList.h"
 
 #include <QFileInfo>
 
@@ -65,23 +66,7 @@ std::optional<ImportedContent> readImportedContent(const QString &path, ImportKi
 
 QString xmlSafeNoteName(const QString &name)
 {
-    QString safe;
-    safe.reserve(name.size());
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c = name.at(i);
-        const char16_t u = c.unicode();
-        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
-            safe.append(c);
-            safe.append(name.at(++i));
-            continue;
-        }
-        if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF)
-            continue;
-        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r')
-            continue;
-        safe.append(c);
-    }
-    return safe;
+    return store::xmlSafeNoteName(name);
 }
 
 } // namespace interchange

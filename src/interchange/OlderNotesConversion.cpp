@@ -45,7 +45,7 @@ std::vector<store::NoteRow> convertOlderNotes(const QString &noteFolder, const Q
     const QStringList names =
         QDir(noteFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : names)
-        if (store::isUsableNoteNumber(name) && QFileInfo(QDir(noteFolder).filePath(name)).isFile())
+        if (store::isUsableNoteNumber(name) && store::readOwnNoteBodyFile(QDir(noteFolder).filePath(name)))
             return rows; // converted before
     const QList<LegacyNote> notes = readOlderNotes(noteFolder, todayLongDate, message);
     if (notes.isEmpty())

@@ -16,7 +16,8 @@ namespace interchange {
 // `noteFolder` is the note folder (it may not exist); `todayLongDate` the
 // date given to notes that carry none; `message` shows the saved-notes
 // file's notice (once, when that file exists). No rows when there is nothing
-// to convert, and none when the folder already holds note body files: an
+// to convert, and none when the folder already holds note body files of our
+// own (an older version's file named like a note number is none): an
 // earlier conversion whose note index could not be written made them, and
 // converting again would only add copies.
 std::vector<store::NoteRow> convertOlderNotes(const QString &noteFolder, const QString &todayLongDate,

@@ -160,7 +160,7 @@ std::optional<int> NoteSearch::findInBodyFile(const QString &folder, const QStri
     // "\r\n" and "\n" taken as paragraph ends, like "\r" (one character each).
     QString text;
     for (const QByteArrayView run : *runs)
-        text += QString::fromUtf8(run);
+        text += store::textFromUtf8(run);
     if (text.contains(u'\n')) {
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
         text.replace(u'\n', u'\r');

@@ -122,9 +122,11 @@ void doc::loadlistbox()
     ListBox1->DeleteAllRows();
     store::NoteListLoad load = store::loadNoteList(prefs(), [this] { return convertOlderNotes(); });
     ListBox1->setRows(std::move(load.rows));
-    m_noteIndex->loaded(!load.blankNoteAdded); // what the note index file holds
+    m_noteIndex->loaded(!load.blankNoteAdded && !load.indexOutOfDate); // what the note index file holds
     if (load.numbersRepaired)
         platform::services().msgBox(store::kNoteNumbersRepairedMessage);
+    if (load.notesFoundAgain > 0)
+        platform::services().msgBox(store::notesFoundAgainMessage(load.notesFoundAgain));
     if (load.convertedWithoutIndex)
         platform::services().msgBox(interchange::convertedWithoutIndexMessage(ListBox1->rows()));
     if (load.blankNoteAdded) {

@@ -21,6 +21,7 @@
 #include "shell/QuitRequests.h"
 #include "shell/SharedParts.h"
 #include "shell/SingleInstance.h"
+#include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
 #include "store/NoteIndexReadAhead.h"
 #include "update/MacPADVersionCheckSocket.h"
@@ -241,7 +242,9 @@ int runProgram(int &argc, char **argv, const std::function<void(QApplication &)>
     QApplication::setApplicationName(kApplicationName);
     const QString preferences = platform::preferencesFolder();
     store::NoteIndexReadAhead noteIndex(QDir(preferences).filePath(store::kNoteIndexFileName),
-                                        platform::longDate(platform::currentDateTime().date()));
+                                        platform::longDate(platform::currentDateTime().date()),
+                                        preferences.isEmpty() ? QString()
+                                                              : preferences + QLatin1Char('/') + store::kNoteFolderName);
     SingleInstance::LockAhead lockAhead(preferences, platform::temporaryFolder(), [&noteIndex, preferences] {
         if (!preferences.isEmpty())
             noteIndex.start();

@@ -11,12 +11,14 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QVarLengthArray>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -49,6 +51,15 @@ QString FontTags::map(const QString &stored) const
 }
 
 // ---- Codec -----------------------------------------------------------------
+
+QString textFromUtf8(QByteArrayView utf8)
+{
+    // QString::fromUtf8 drops a byte order mark at the start; a run's text
+    // may well begin with U+FEFF, and it must come back.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
 
 QByteArray encodeNoteBody(const StyledText &runs)
 {
@@ -120,12 +131,12 @@ void addRun(StyledText &runs, const uchar *record, const QString &font, QString 
                               rgb(record[6], record[7], record[8]), font, std::move(text)});
 }
 
-// Decodes the UTF-8 of [s, end) to `out` when it is well formed and holds
-// nothing that QString::fromUtf8 might treat in a way of its own (a byte
-// order mark, a noncharacter); nullptr otherwise, the caller then using
-// fromUtf8 itself. ASCII goes sixteen bytes at a time: the bytes up to
-// `readable` may be read, and `out` has room for as many units as there are
-// bytes from `s` to `end`, and 16 more.
+// Decodes the UTF-8 of [s, end) to `out` when it is well formed; nullptr
+// otherwise, the caller then using textFromUtf8. Every character comes
+// through as it is, a byte order mark and the noncharacters too. ASCII goes
+// sixteen bytes at a time: the bytes up to `readable` may be read, and `out`
+// has room for as many units as there are bytes from `s` to `end`, and 16
+// more.
 char16_t *decodeWellFormedUtf8(const uchar *s, const uchar *end, const uchar *readable, char16_t *out)
 {
     while (s < end) {
@@ -161,9 +172,7 @@ char16_t *decodeWellFormedUtf8(const uchar *s, const uchar *end, const uchar *re
             if (!continuation(1) || !continuation(2))
                 return nullptr;
             const char32_t c = char32_t(((b & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
-            // Overlong forms, surrogates, noncharacters and the byte order mark.
-            if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF) || (c >= 0xFDD0 && c <= 0xFDEF) || c >= 0xFFFE
-                || c == 0xFEFF)
+            if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) // overlong forms and surrogates
                 return nullptr;
             *out++ = char16_t(c);
             s += 3;
@@ -172,7 +181,7 @@ char16_t *decodeWellFormedUtf8(const uchar *s, const uchar *end, const uchar *re
                 return nullptr;
             const char32_t c =
                 char32_t(((b & 0x07) << 18) | ((s[1] & 0x3F) << 12) | ((s[2] & 0x3F) << 6) | (s[3] & 0x3F));
-            if (c < 0x10000 || c > 0x10FFFF || (c & 0xFFFE) == 0xFFFE)
+            if (c < 0x10000 || c > 0x10FFFF)
                 return nullptr;
             *out++ = QChar::highSurrogate(c);
             *out++ = QChar::lowSurrogate(c);
@@ -205,7 +214,7 @@ public:
                 return n;
         if (m_names.size() >= 16)
             m_names.removeLast(); // a note of many fonts: the latest takes the last place
-        const QString name = QString::fromUtf8(bytes);
+        const QString name = textFromUtf8(bytes);
         m_names.append(Name{bytes, name, m_checkEncoding && name.toUtf8() == bytes});
         return m_names.back();
     }
@@ -309,7 +318,7 @@ std::optional<StyledText> decodeNoteBody(QByteArrayView bytes, bool *encodesBack
         exact = exact && (r[0] | r[1] | r[2]) <= 1 && r[5] == 0 && r[13 + span->fontLength] == 0 && font.encodesBack
                 && (end || span->textLength == 0);
         addRun(runs, r, font.name,
-               end ? texts.take(end) : QString::fromUtf8(reinterpret_cast<const char *>(text), span->textLength));
+               end ? texts.take(end) : textFromUtf8(QByteArrayView(text, span->textLength)));
         p = span->textStart + span->textLength + 1;
     }
     if (encodesBack)
@@ -331,8 +340,8 @@ std::optional<StyledText> decodeNoteBodyRunByRun(QByteArrayView bytes)
         if (runs.isEmpty())
             reserveRuns(runs, size, span->textStart + span->textLength + 1 - p);
         const auto *chars = reinterpret_cast<const char *>(data);
-        addRun(runs, span->record, QString::fromUtf8(chars + p + 13, span->fontLength),
-               QString::fromUtf8(chars + span->textStart, span->textLength));
+        addRun(runs, span->record, textFromUtf8(QByteArrayView(chars + p + 13, span->fontLength)),
+               textFromUtf8(QByteArrayView(chars + span->textStart, span->textLength)));
         p = span->textStart + span->textLength + 1;
     }
     return runs;
@@ -479,6 +488,20 @@ NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts)
     if (encodesBack)
         load.bytes = file.bytes;
     return load;
+}
+
+std::optional<StyledText> readOwnNoteBodyFile(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    const std::optional<platform::MacCodes> codes = platform::readMacCodes(path);
+    if (codes && codes->type != QByteArrayView("TsND"))
+        return std::nullopt;
+    const StoredFileRead file = readStoredFile(path);
+    if (!file.ok())
+        return std::nullopt;
+    return decodeNoteBody(file.bytes);
 }
 
 // ---- Guard for the open note -----------------------------------------------

@@ -32,14 +32,19 @@ inline constexpr int kRecordOverhead = 15;
 // (it ends the text), so it is left out.
 QByteArray encodeNoteBody(const StyledText &runs);
 
+// The text of a run's (or a font name's) UTF-8 bytes, every character as it
+// stands: unlike QString::fromUtf8, a byte order mark at the start is kept.
+// Bytes that are no UTF-8 read as U+FFFD.
+QString textFromUtf8(QByteArrayView utf8);
+
 // The runs of a note body file, or nothing when the data is damaged: a field,
 // the font name or the text's terminating NUL beyond the end of the data, or a
 // negative font name length. Font names come back as stored (not mapped).
 // `encodesBack`, when given, tells whether encodeNoteBody() of the runs gives
 // exactly `bytes` again (it may say no where it would).
 std::optional<StyledText> decodeNoteBody(QByteArrayView bytes, bool *encodesBack = nullptr);
-// The same runs, each text converted by QString::fromUtf8 on its own: the
-// plain decoder that decodeNoteBody() must always agree with.
+// The same runs, each text converted by textFromUtf8 on its own: the plain
+// decoder that decodeNoteBody() must always agree with.
 std::optional<StyledText> decodeNoteBodyRunByRun(QByteArrayView bytes);
 
 // "Tessaline Files" in the Preferences folder, created when missing.
@@ -87,6 +92,12 @@ struct NoteBodyLoad
 
 // Reads the note body file `name` from the note folder.
 NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts);
+
+// The runs of the file at `path` when it is a note body file of our own: a
+// regular file (not a link) whose records read without damage, carrying our
+// type code "TsND" where it carries any. Nothing otherwise: an older
+// version's note file named like a note number is none of ours.
+std::optional<StyledText> readOwnNoteBodyFile(const QString &path);
 
 enum class NoteBodySave {
     Written,

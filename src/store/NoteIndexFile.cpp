@@ -5,18 +5,27 @@
 #include "platform/Folders.h"
 #include "store/NoteBody.h"
 #include "store/NoteIndexReadAhead.h"
+#include "store/NoteList.h"
 #include "store/StoredFile.h"
 #include "store/XMLDictionary.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
+#include <set>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace store {
 
@@ -61,6 +70,34 @@ void writeKeyInto(QString &out, const IndexKey &k, qint64 n)
         d[prefixLength + (c - digits)] = QLatin1Char(*c);
 }
 
+// The key of note key k of note n: "Note", the word of the key and the
+// note's number as plain decimal (no sign, no leading zero). -1 for any
+// other key.
+int noteKeyOf(QStringView key, qint64 *n)
+{
+    if (key.size() < 5 || !key.startsWith(QLatin1StringView("Note")))
+        return -1;
+    for (int k = 0; k < int(std::size(kNoteKeys)); ++k) {
+        const QLatin1StringView prefix = kNoteKeys[k].prefix;
+        if (!key.startsWith(prefix))
+            continue;
+        const QStringView digits = key.sliced(prefix.size());
+        if (digits.isEmpty() || digits.size() > 10 || digits[0] < u'1' || digits[0] > u'9')
+            return -1;
+        qint64 value = 0;
+        for (QChar c : digits) {
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        *n = value;
+        return k;
+    }
+    return -1;
+}
+
+const int kNoteFileNameKey = 1; // the index of "NoteFileName" in kNoteKeys
+
 } // namespace
 
 bool noteIndexFileExists()
@@ -69,15 +106,28 @@ bool noteIndexFileExists()
     return !folder.isEmpty() && QFileInfo::exists(folder + QLatin1Char('/') + kNoteIndexFileName);
 }
 
+namespace {
+
+// Writes the rows into the note index the store is bound to. A key that
+// holds a value of another type is written over: the index is ours alone,
+// and a count or a note number the store would refuse to set leaves the
+// file naming other notes than the list.
+bool writeRows(XMLPreferences &prefs, const std::vector<NoteRow> &rows, bool legacyLayout)
+{
+    prefs.ReplacePref(kNumberOfNotes, int(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        for (const IndexKey &k : kNoteKeys)
+            prefs.ReplacePref(keyFor(k, qsizetype(i) + 1), rows[i].cell[legacyLayout ? k.legacyColumn : k.column]);
+    }
+    return prefs.WritePrefFile();
+}
+
+} // namespace
+
 bool writeNoteIndexFile(XMLPreferences &prefs, const std::vector<NoteRow> &rows, bool legacyLayout)
 {
     prefs.InitPrefFile(kNoteIndexFileName);
-    prefs.SetPrefInteger(kNumberOfNotes, int(rows.size()));
-    for (size_t i = 0; i < rows.size(); ++i) {
-        for (const IndexKey &k : kNoteKeys)
-            prefs.SetPrefString(keyFor(k, qsizetype(i) + 1), rows[i].cell[legacyLayout ? k.legacyColumn : k.column]);
-    }
-    return prefs.WritePrefFile();
+    return writeRows(prefs, rows, legacyLayout);
 }
 
 namespace {
@@ -152,7 +202,11 @@ public:
         case Pending::Other:
             return true;
         case Pending::Count: {
-            if (kind != Kind::Integer || m_countSeen)
+            if (m_countSeen) {
+                m_countRepeated = true; // the dictionary keeps the later count
+                return false;
+            }
+            if (kind != Kind::Integer)
                 return false;
             m_countSeen = true;
             const qint64 n = XMLDictionary::parseIntegerText(QString::fromUtf8(utf8));
@@ -167,13 +221,26 @@ public:
             return true;
         }
         case Pending::Note: {
-            if (!m_countSeen || kind != Kind::String)
+            if (!m_countSeen)
                 return false;
-            if (m_n > m_count)
-                return true; // kept by the writer, never read
-            const size_t row = size_t(m_n - 1);
-            m_rows[row].cell[size_t(kNoteKeys[m_key].column)] = cellText(m_key, utf8);
+            QString text;
+            if (kind == Kind::String)
+                text = cellText(m_key, utf8);
+            else if (kind == Kind::Integer && m_key == kNoteFileNameKey)
+                text = QString::number(XMLDictionary::parseIntegerText(QString::fromUtf8(utf8)));
+            else
+                return false;
             const quint8 bit = quint8(1u << m_key);
+            if (m_n > m_count) {
+                // Kept by the writer; read only should it name a note no
+                // counted row lists.
+                auto &[row, seen] = m_above[m_n];
+                row.cell[size_t(kNoteKeys[m_key].column)] = std::move(text);
+                seen |= bit;
+                return true;
+            }
+            const size_t row = size_t(m_n - 1);
+            m_rows[row].cell[size_t(kNoteKeys[m_key].column)] = std::move(text);
             if (!(m_seen[row] & bit)) {
                 m_seen[row] |= bit;
                 ++m_distinctKeys;
@@ -184,24 +251,39 @@ public:
         return false;
     }
 
-    // The rows, once every entry was taken; null when the count might be
-    // above the number of keys and only the whole dictionary can tell.
-    std::optional<std::vector<NoteRow>> take(const QString &today)
+    // What the file holds, once every entry was taken; null when the count
+    // might be above the number of keys and only the whole dictionary can
+    // tell.
+    std::optional<NoteIndexRead> take(const QString &today)
     {
-        if (!m_countSeen || m_count <= 0)
-            return std::vector<NoteRow>();
-        if (m_count > m_distinctKeys + 1) // the count's own key is one
+        NoteIndexRead read;
+        if (m_countSeen && m_count > m_distinctKeys + 1) // the count's own key is one
             return std::nullopt;
         const std::array<QString, 6> defaults = defaultCells(today);
+        const auto fill = [&defaults](NoteRow &row, quint8 seen) {
+            for (int k = 0; k < 6; ++k)
+                if (!(seen & (1u << k)))
+                    row.cell[size_t(kNoteKeys[k].column)] = defaults[size_t(k)];
+        };
         for (size_t row = 0; row < m_rows.size(); ++row) {
             if (m_seen[row] == 0x3F)
                 continue;
-            for (int k = 0; k < 6; ++k)
-                if (!(m_seen[row] & (1u << k)))
-                    m_rows[row].cell[size_t(kNoteKeys[k].column)] = defaults[size_t(k)];
+            if (m_seen[row] == 0)
+                read.keyless.push_back(row);
+            fill(m_rows[row], m_seen[row]);
         }
-        return std::move(m_rows);
+        read.rows = std::move(m_rows);
+        read.above.reserve(m_above.size());
+        for (auto &[n, note] : m_above) {
+            fill(note.first, note.second);
+            read.above.push_back(std::move(note.first));
+        }
+        read.countDamaged = m_countSeen && m_count < 0;
+        return read;
     }
+
+    // The count was stored twice (the reading gave up there).
+    bool countRepeated() const { return m_countRepeated; }
 
 private:
     enum class Pending { None, Count, Note, Other };
@@ -250,85 +332,143 @@ private:
     int m_key = 0;
     qint64 m_n = 0;
     bool m_countSeen = false;
+    bool m_countRepeated = false;
     qint64 m_count = 0;
     qint64 m_distinctKeys = 0;
     std::vector<NoteRow> m_rows;
     std::vector<quint8> m_seen; // per row, one bit per key of kNoteKeys
+    std::map<qint64, std::pair<NoteRow, quint8>> m_above; // notes above the count, with their bits
 };
 
 } // namespace
 
-std::optional<std::vector<NoteRow>> readNoteIndexText(QByteArrayView text, const QString &today)
+namespace {
+
+// What a note index text holds, when the one-pass reading answers;
+// `countRepeated` tells whether it gave up at a second count.
+std::optional<NoteIndexRead> scanNoteIndexText(QByteArrayView text, const QString &today, bool *countRepeated)
 {
     IndexRowsReader reader(text.size());
-    if (!XMLDictionary::ScanFlatEntries(text, reader))
+    const bool scanned = XMLDictionary::ScanFlatEntries(text, reader);
+    if (countRepeated)
+        *countRepeated = reader.countRepeated();
+    if (!scanned)
         return std::nullopt;
     return reader.take(today);
 }
 
-namespace {
-
-// The first `count` notes' rows, each cell the value `cellOf(key, default)`
-// gives for its key.
-template <typename CellOf>
-std::vector<NoteRow> rowsByKey(qint64 count, const QString &today, CellOf cellOf)
+// A note key's value as text, without a message: a string, a note number
+// stored as an integer as its decimal text; else nothing.
+std::optional<QString> cellText(int k, const PlistValue &v)
 {
-    std::vector<NoteRow> rows;
-    if (count <= 0)
-        return rows;
-    rows.reserve(size_t(count));
+    if (v.kind() == PlistValue::Kind::String)
+        return v.toString();
+    if (k == kNoteFileNameKey && v.kind() == PlistValue::Kind::Integer)
+        return QString::number(v.toInteger());
+    return std::nullopt;
+}
+
+// What the values of a note index hold. `cellOf(key, k, value, fallback)`
+// gives the cell of note key k from the value stored under `key` (never
+// null).
+template <typename CellOf>
+NoteIndexRead readValues(const PlistDict &values, const QString &today, CellOf cellOf)
+{
+    NoteIndexRead read;
+    qint64 count = 0;
+    if (const PlistValue *stored = values.find(kNumberOfNotes)) {
+        if (stored->kind() == PlistValue::Kind::Integer)
+            count = qBound(qint64(std::numeric_limits<int>::min()), stored->toInteger(),
+                           qint64(std::numeric_limits<int>::max()));
+        read.countDamaged = stored->kind() != PlistValue::Kind::Integer || count < 0;
+    }
+    // A file cannot describe more notes than it has keys: a damaged or
+    // hand-edited count must not make us build millions of rows.
+    count = qBound(qint64(0), count, qint64(values.size()));
     const std::array<QString, 6> defaults = defaultCells(today);
     QString key;
     key.reserve(32);
+    const auto rowOf = [&](qint64 n, bool *held) {
+        NoteRow row;
+        *held = false;
+        for (int k = 0; k < 6; ++k) {
+            writeKeyInto(key, kNoteKeys[k], n);
+            const PlistValue *v = values.find(key);
+            *held = *held || v;
+            row.cell[kNoteKeys[k].column] = v ? cellOf(key, k, *v, defaults[size_t(k)]) : defaults[size_t(k)];
+        }
+        return row;
+    };
+    read.rows.reserve(size_t(count));
     for (qint64 n = 1; n <= count; ++n) {
+        bool held = false;
+        read.rows.push_back(rowOf(n, &held));
+        if (!held)
+            read.keyless.push_back(size_t(n - 1));
+    }
+    std::set<qint64> above;
+    for (const QString &k : values.keys()) {
+        qint64 n = 0;
+        if (noteKeyOf(k, &n) >= 0 && n > count)
+            above.insert(n);
+    }
+    // Read without the store's messages: they are read only should they
+    // name notes no counted row lists.
+    for (qint64 n : above) {
         NoteRow row;
         for (int k = 0; k < 6; ++k) {
             writeKeyInto(key, kNoteKeys[k], n);
-            row.cell[kNoteKeys[k].column] = cellOf(key, defaults[size_t(k)]);
+            const PlistValue *v = values.find(key);
+            row.cell[kNoteKeys[k].column] = v ? cellText(k, *v).value_or(defaults[size_t(k)]) : defaults[size_t(k)];
         }
-        rows.push_back(std::move(row));
+        read.above.push_back(std::move(row));
     }
-    return rows;
+    return read;
 }
 
 } // namespace
 
-std::vector<NoteRow> noteRowsOf(const PlistDict &values, const QString &today)
+std::optional<NoteIndexRead> readNoteIndexText(QByteArrayView text, const QString &today)
 {
-    const PlistValue *stored = values.find(kNumberOfNotes);
-    qint64 count = stored && stored->kind() == PlistValue::Kind::Integer
-                       ? qBound(qint64(std::numeric_limits<int>::min()), stored->toInteger(),
-                              qint64(std::numeric_limits<int>::max()))
-                       : 0;
-    count = qMin<qint64>(count, values.size());
-    return rowsByKey(count, today, [&](const QString &key, const QString &fallback) {
-        const PlistValue *v = values.find(key);
-        return v && v->kind() == PlistValue::Kind::String ? v->toString() : fallback;
+    return scanNoteIndexText(text, today, nullptr);
+}
+
+NoteIndexRead noteRowsOf(const PlistDict &values, const QString &today)
+{
+    return readValues(values, today, [](const QString &, int k, const PlistValue &v, const QString &fallback) {
+        return cellText(k, v).value_or(fallback);
     });
 }
 
-std::vector<NoteRow> readNoteIndexFile(XMLPreferences &prefs)
+NoteIndexRead readNoteIndex(XMLPreferences &prefs)
 {
     const QString today = platform::longDate(platform::currentDateTime().date());
     // Our own index is read in one pass straight into the rows; anything
     // unusual in it goes through the settings store as any file does.
-    std::optional<std::vector<NoteRow>> quick;
+    std::optional<NoteIndexRead> quick;
+    bool countRepeated = false;
     prefs.InitPrefFileReading(kNoteIndexFileName, [&](QByteArrayView bytes) {
         quick = NoteIndexReadAhead::take(bytes, today);
         if (!quick)
-            quick = readNoteIndexText(bytes, today);
+            quick = scanNoteIndexText(bytes, today, &countRepeated);
         return quick.has_value();
     });
     if (quick)
         return std::move(*quick);
-    qint64 count = prefs.GetPrefInteger(kNumberOfNotes, 0);
-    // A file cannot describe more notes than it has keys: a damaged or
-    // hand-edited count must not make us build millions of rows.
-    count = qMin<qint64>(count, prefs.values().size());
-    // Through the store, so that a value of another kind is reported.
-    return rowsByKey(count, today, [&](const QString &key, const QString &fallback) {
-        return prefs.GetPrefString(key, fallback);
-    });
+    // Through the store, so that a value of another kind is reported (the
+    // count's kind is the loader's to report, as damage).
+    NoteIndexRead read =
+        readValues(prefs.values(), today, [&](const QString &key, int k, const PlistValue &v, const QString &fallback) {
+            const std::optional<QString> text = cellText(k, v);
+            return text ? *text : prefs.GetPrefString(key, fallback);
+        });
+    read.countDamaged = read.countDamaged || countRepeated;
+    return read;
+}
+
+std::vector<NoteRow> readNoteIndexFile(XMLPreferences &prefs)
+{
+    return readNoteIndex(prefs).rows;
 }
 
 NoteRow newBlankNoteRow()
@@ -344,21 +484,30 @@ NoteRow newBlankNoteRow()
 namespace {
 
 // The note number as an integer when it is usable, else 0.
-quint32 usableNoteNumber(const QString &number)
+template <typename Chars>
+quint32 usableNoteNumberOf(const Chars &number)
 {
     const qsizetype n = number.size();
-    if (n == 0 || n > 9)
-        return 0;
-    const char16_t *c = reinterpret_cast<const char16_t *>(number.constData());
-    if (c[0] < u'1' || c[0] > u'9')
+    if (n == 0 || n > 9 || number[0].unicode() == u'0')
         return 0;
     quint32 value = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        if (c[i] < u'0' || c[i] > u'9')
+        const char16_t c = number[i].unicode();
+        if (c < u'0' || c > u'9')
             return 0;
-        value = value * 10 + quint32(c[i] - u'0');
+        value = value * 10 + quint32(c - u'0');
     }
     return value;
+}
+
+quint32 usableNoteNumber(const QString &number)
+{
+    return usableNoteNumberOf(number);
+}
+
+quint32 usableNoteNumber(QLatin1StringView number)
+{
+    return usableNoteNumberOf(number);
 }
 
 // A set of note numbers (never 0) in one table: filling it for a long list
@@ -507,15 +656,142 @@ bool repairNoteNumbers(std::vector<NoteRow> &rows)
     return true;
 }
 
+QString notesFoundAgainMessage(int count)
+{
+    if (count == 1)
+        return QStringLiteral("Tessaline found 1 note that was missing from the note list and has listed it again.");
+    return QStringLiteral("Tessaline found %1 notes that were missing from the note list and has listed them again.")
+        .arg(count);
+}
+
 namespace {
 
-NoteListLoad readNoteList(XMLPreferences &prefs, const OlderNotesConversion &convertOlderNotes)
+} // namespace
+
+std::vector<quint32> noteFilesInFolder(const QString &folder)
+{
+    std::vector<quint32> numbers;
+    if (folder.isEmpty())
+        return numbers;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return numbers;
+    while (const dirent *entry = ::readdir(dir)) {
+        const quint32 number = usableNoteNumber(QLatin1StringView(entry->d_name));
+        if (number == 0)
+            continue;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat st;
+            if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+                continue;
+        } else if (entry->d_type != DT_REG) {
+            continue;
+        }
+        numbers.push_back(number);
+    }
+    ::closedir(dir);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+namespace {
+
+// The usable note numbers the rows hold, ascending.
+std::vector<quint32> listedNumbers(const std::vector<NoteRow> &rows)
+{
+    std::vector<quint32> numbers;
+    numbers.reserve(rows.size());
+    for (const NoteRow &row : rows)
+        if (const quint32 n = usableNoteNumber(row.noteNumber()))
+            numbers.push_back(n);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+bool holds(const std::vector<quint32> &ascending, quint32 number)
+{
+    return std::binary_search(ascending.cbegin(), ascending.cend(), number);
+}
+
+// The rows the list takes from what a note index holds: the counted notes,
+// without those the file holds no key of, then each note above the count
+// that names a file on disk (`onDisk`) that no row taken before names.
+// `damaged` tells whether the count disagreed with the rows; `taken` counts
+// the notes above the count taken.
+std::vector<NoteRow> rowsToList(NoteIndexRead read, const std::vector<quint32> &onDisk, bool *damaged, int *taken)
+{
+    std::vector<NoteRow> rows;
+    *damaged = read.countDamaged || !read.keyless.empty();
+    if (read.keyless.empty()) {
+        rows = std::move(read.rows);
+    } else {
+        rows.reserve(read.rows.size() - read.keyless.size());
+        auto keyless = read.keyless.cbegin(); // ascending
+        for (size_t i = 0; i < read.rows.size(); ++i) {
+            if (keyless != read.keyless.cend() && *keyless == i)
+                ++keyless;
+            else
+                rows.push_back(std::move(read.rows[i]));
+        }
+    }
+    if (read.above.empty())
+        return rows;
+    std::vector<quint32> listed = listedNumbers(rows);
+    for (NoteRow &row : read.above) {
+        const quint32 number = usableNoteNumber(row.noteNumber());
+        if (number == 0 || !holds(onDisk, number) || holds(listed, number))
+            continue; // left by a longer list, or named already
+        listed.insert(std::upper_bound(listed.begin(), listed.end(), number), number);
+        rows.push_back(std::move(row));
+        *damaged = true;
+        ++*taken;
+    }
+    return rows;
+}
+
+// The row of a note body file that no row listed: named after the start of
+// its text, dated by the file, no category, no alarm.
+NoteRow foundAgainRow(quint32 number, const QString &path, const StyledText &runs)
+{
+    QString start;
+    for (const StyleRun &run : runs) {
+        start += run.text;
+        if (start.size() > kAbbreviatedNameBytes)
+            break;
+    }
+    NoteRow row;
+    const QString name = xmlSafeNoteName(abbreviatedNoteName(start));
+    row.name() = name.isEmpty() ? kUntitledNote : name;
+    row.noteNumber() = QString::number(number);
+    row.dateCreated() = platform::longDate(QFileInfo(path).lastModified().date());
+    row.alarmTime() = kNoTime;
+    return row;
+}
+
+// Appends a row for each note body file of our own on disk that no row
+// names, in note-number order; how many.
+int listUnlistedNotes(std::vector<NoteRow> &rows, const std::vector<quint32> &onDisk, const QString &folder)
+{
+    if (onDisk.empty())
+        return 0;
+    const std::vector<quint32> listed = listedNumbers(rows);
+    int found = 0;
+    for (quint32 number : onDisk) {
+        if (holds(listed, number))
+            continue;
+        const QString path = folder + QLatin1Char('/') + QString::number(number);
+        if (const std::optional<StyledText> runs = readOwnNoteBodyFile(path)) {
+            rows.push_back(foundAgainRow(number, path, *runs));
+            ++found;
+        }
+    }
+    return found;
+}
+
+// The first start: older versions' notes converted, else one blank note.
+NoteListLoad firstStart(XMLPreferences &prefs, const OlderNotesConversion &convertOlderNotes)
 {
     NoteListLoad load;
-    if (noteIndexFileExists()) {
-        load.rows = readNoteIndexFile(prefs);
-        return load;
-    }
     std::vector<NoteRow> legacy = convertOlderNotes ? convertOlderNotes() : std::vector<NoteRow>();
     if (legacy.empty()) {
         load.rows.push_back(newBlankNoteRow());
@@ -539,17 +815,55 @@ NoteListLoad readNoteList(XMLPreferences &prefs, const OlderNotesConversion &con
     return load;
 }
 
+// Writes the rows as the note index, through the store's binding to it when
+// it has one: a file that failed to load, or was found damaged, is then kept
+// aside before it is written over, and not reported again.
+bool writeMendedIndex(XMLPreferences &prefs, const std::vector<NoteRow> &rows)
+{
+    const QString folder = platform::preferencesFolder();
+    if (!prefs.isBound() || prefs.boundFile() != folder + QLatin1Char('/') + kNoteIndexFileName)
+        prefs.InitPrefFile(kNoteIndexFileName);
+    return writeRows(prefs, rows, false);
+}
+
 } // namespace
 
 NoteListLoad loadNoteList(XMLPreferences &prefs, const OlderNotesConversion &convertOlderNotes)
 {
-    NoteListLoad load = readNoteList(prefs, convertOlderNotes);
+    const QString folder = noteFolder();
+    std::optional<std::vector<quint32>> listedAhead = NoteIndexReadAhead::takeNoteFiles(folder);
+    const std::vector<quint32> onDisk = listedAhead ? std::move(*listedAhead) : noteFilesInFolder(folder);
+    NoteListLoad load;
+    bool mended = false; // the rows are not what the index holds
+    if (noteIndexFileExists()) {
+        bool damaged = false;
+        load.rows = rowsToList(readNoteIndex(prefs), onDisk, &damaged, &load.notesFoundAgain);
+        if (damaged) {
+            prefs.ReportDamaged(); // unless it was reported as a file that would not load
+            mended = true;
+        }
+    } else {
+        // Without an index, the notes on disk are listed again; only a
+        // folder without any is a first start.
+        load.notesFoundAgain = listUnlistedNotes(load.rows, onDisk, folder);
+        mended = load.notesFoundAgain > 0;
+        if (!mended) {
+            load = firstStart(prefs, convertOlderNotes);
+            if (load.blankNoteAdded)
+                return load; // no index is written before the list changes
+        }
+    }
     if (repairNoteNumbers(load.rows)) {
         load.numbersRepaired = true;
-        // The new numbers are written at once: a second start must not
-        // repair the same rows again.
-        writeNoteIndexFile(prefs, load.rows, false);
+        mended = true;
     }
+    const int unlisted = listUnlistedNotes(load.rows, onDisk, folder);
+    load.notesFoundAgain += unlisted;
+    mended = mended || unlisted > 0;
+    // What was mended is written at once: the next start must not mend the
+    // same again.
+    if (mended && !writeMendedIndex(prefs, load.rows))
+        load.indexOutOfDate = true;
     return load;
 }
 

@@ -23,19 +23,40 @@ bool noteIndexFileExists();
 // could not be saved.
 bool writeNoteIndexFile(XMLPreferences &prefs, const std::vector<NoteRow> &rows, bool legacyLayout);
 
+// What a note index file holds: the rows of notes 1 to "NumberOfNotes", as
+// the list reads them, and what tells whether that count can be trusted.
+struct NoteIndexRead
+{
+    // Notes 1 to the count, each missing key given its default. A
+    // "NoteFileName" stored as an integer reads as its decimal text.
+    std::vector<NoteRow> rows;
+    // Those of `rows` (by index) of which the file holds no key at all: a
+    // count above the notes the file holds.
+    std::vector<size_t> keyless;
+    // The notes the file holds above the count, by note number, each
+    // missing key given its default. Mostly what a longer list left behind.
+    std::vector<NoteRow> above;
+    // The count is of another type, negative or stored twice.
+    bool countDamaged = false;
+
+    friend bool operator==(const NoteIndexRead &, const NoteIndexRead &) = default;
+};
+
 // The rows of the note index file, each missing key given its default.
 std::vector<NoteRow> readNoteIndexFile(XMLPreferences &prefs);
+// The same, with the notes above the count and the state of the count.
+NoteIndexRead readNoteIndex(XMLPreferences &prefs);
 
-// The rows a note index text holds, read in one pass without building its
+// What a note index text holds, read in one pass without building its
 // dictionary, when the text has the plain shape our writer gives it; null
 // when the whole dictionary is needed to tell (readNoteIndexFile then reads
 // it through the settings store). `today` is the date a row without one gets.
-std::optional<std::vector<NoteRow>> readNoteIndexText(QByteArrayView text, const QString &today);
+std::optional<NoteIndexRead> readNoteIndexText(QByteArrayView text, const QString &today);
 
-// The rows the values of a loaded note index hold, as readNoteIndexFile
-// reads them (a value of another type reads as the key's default), without
-// the store's messages.
-std::vector<NoteRow> noteRowsOf(const PlistDict &values, const QString &today);
+// What the values of a loaded note index hold, as readNoteIndex reads them
+// (a value of another type reads as the key's default), without the store's
+// messages. A count stored twice shows only in the text.
+NoteIndexRead noteRowsOf(const PlistDict &values, const QString &today);
 
 // Converts older versions' notes when there is no note index file. It returns
 // their rows in the legacy layout, each note's body file already written
@@ -61,6 +82,17 @@ bool isUsableNoteNumber(const QString &number);
 // another row names is ever written. True when any row was changed.
 bool repairNoteNumbers(std::vector<NoteRow> &rows);
 
+// The note numbers of the regular files in the note folder `folder`,
+// ascending. Links, folders, FIFOs and devices are left out, and so are
+// companions, kept damaged copies and temporaries, whose names are no note
+// numbers. One pass over the folder's entries, with no look-up per file
+// where the file system gives the entries' types.
+std::vector<quint32> noteFilesInFolder(const QString &folder);
+
+// Shown once at start-up when notes on disk were missing from the note list
+// and were listed again.
+QString notesFoundAgainMessage(int count);
+
 struct NoteListLoad
 {
     std::vector<NoteRow> rows;
@@ -75,12 +107,29 @@ struct NoteListLoad
     // be written: the rows are used as they are, and the caller tells the
     // user once which notes were converted into which files.
     bool convertedWithoutIndex = false;
+    // Notes on disk that no row of the note index listed and that were
+    // listed again: the caller shows notesFoundAgainMessage once.
+    int notesFoundAgain = 0;
+    // The note index file does not hold the rows (a mended list could not
+    // be written): the next change of the list writes it.
+    bool indexOutOfDate = false;
 };
 
 // Fills the note list at start-up: from the note index file when there is
 // one; else from older versions' notes (written to a new note index file and
 // read back); else one blank note. Rows whose numbers are not usable are
 // repaired.
+//
+// No note on disk is left out. A count that is of another type, negative,
+// stored twice or above the notes the file holds is damage: the store
+// reports it and keeps the file as ".damaged" when it is next written, and
+// the notes the file holds are read, those above the count too when they
+// name a note body file that no counted row names. Note body files that no
+// row names at all (NoteBody.h, readOwnNoteBodyFile) follow the rows, in
+// note-number order, named after the start of their text and dated by the
+// file. Older versions' notes are not converted while the folder holds note
+// body files, and no blank note is made then. A list so mended is written to
+// the note index at once.
 NoteListLoad loadNoteList(XMLPreferences &prefs, const OlderNotesConversion &convertOlderNotes = {});
 
 // A new row numbered with the lowest free note number, dated today.

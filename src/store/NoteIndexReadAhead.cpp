@@ -13,9 +13,10 @@ namespace {
 NoteIndexReadAhead *pending = nullptr;
 } // namespace
 
-NoteIndexReadAhead::NoteIndexReadAhead(QString indexPath, QString today)
+NoteIndexReadAhead::NoteIndexReadAhead(QString indexPath, QString today, QString noteFolder)
     : m_indexPath(std::move(indexPath))
     , m_today(std::move(today))
+    , m_noteFolder(std::move(noteFolder))
 {
     pending = this;
 }
@@ -35,8 +36,11 @@ void NoteIndexReadAhead::start()
             if (m_file->ok())
                 m_rows = readNoteIndexText(m_file->bytes(), m_today);
         });
+        if (!m_noteFolder.isEmpty())
+            m_listing = std::thread([this] { m_noteFiles = noteFilesInFolder(m_noteFolder); });
     } catch (const std::system_error &) {
-        // No thread to be had: the index is read when the list is filled.
+        // No thread to be had: the index is read, and the folder listed,
+        // when the list is filled.
     }
 }
 
@@ -44,19 +48,34 @@ void NoteIndexReadAhead::wait()
 {
     if (m_thread.joinable())
         m_thread.join();
+    if (m_listing.joinable())
+        m_listing.join();
 }
 
-std::optional<std::vector<NoteRow>> NoteIndexReadAhead::take(QByteArrayView bytes, const QString &today)
+std::optional<NoteIndexRead> NoteIndexReadAhead::take(QByteArrayView bytes, const QString &today)
 {
-    NoteIndexReadAhead *ahead = std::exchange(pending, nullptr);
-    if (!ahead)
+    NoteIndexReadAhead *ahead = pending;
+    if (!ahead || std::exchange(ahead->m_rowsTaken, true))
         return std::nullopt;
-    ahead->wait();
-    std::optional<std::vector<NoteRow>> rows = std::exchange(ahead->m_rows, std::nullopt);
+    if (ahead->m_thread.joinable())
+        ahead->m_thread.join();
+    std::optional<NoteIndexRead> rows = std::exchange(ahead->m_rows, std::nullopt);
     const std::unique_ptr<MappedStoredFile> parsed = std::move(ahead->m_file);
     if (!rows || !parsed || today != ahead->m_today || bytes != parsed->bytes())
         return std::nullopt;
     return rows;
+}
+
+std::optional<std::vector<quint32>> NoteIndexReadAhead::takeNoteFiles(const QString &noteFolder)
+{
+    NoteIndexReadAhead *ahead = pending;
+    if (!ahead || std::exchange(ahead->m_noteFilesTaken, true))
+        return std::nullopt;
+    if (ahead->m_listing.joinable())
+        ahead->m_listing.join();
+    if (noteFolder != ahead->m_noteFolder)
+        return std::nullopt;
+    return std::exchange(ahead->m_noteFiles, std::nullopt);
 }
 
 } // namespace store

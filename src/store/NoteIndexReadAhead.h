@@ -5,10 +5,13 @@
 // the parse runs while the framework starts and the window is made. The main
 // thread's own reading of the index takes the rows only when the bytes it
 // reads are the very bytes that were parsed, for the same day; otherwise it
-// reads the index as it always does.
+// reads the index as it always does. The note folder's listing, which the
+// list's loading compares with the index (50,000 entries take some 20 ms to
+// list), is taken on a second thread meanwhile: nothing in the folder
+// changes before the list is loaded, the lock being ours.
 #pragma once
 
-#include "store/NoteRow.h"
+#include "store/NoteIndexFile.h"
 #include "store/StoredFile.h"
 
 #include <QByteArray>
@@ -26,9 +29,9 @@ class NoteIndexReadAhead
 {
 public:
     // `indexPath` is the note index file; `today` the long date its rows
-    // are read for. The one read ahead for the run while this lives (main
-    // thread only).
-    NoteIndexReadAhead(QString indexPath, QString today);
+    // are read for; `noteFolder` the note folder, when it is to be listed.
+    // The one read ahead for the run while this lives (main thread only).
+    NoteIndexReadAhead(QString indexPath, QString today, QString noteFolder = {});
     // Waits for a reading still under way.
     ~NoteIndexReadAhead();
     NoteIndexReadAhead(const NoteIndexReadAhead &) = delete;
@@ -38,20 +41,30 @@ public:
     // most once. Without a thread to be had, nothing is read ahead.
     void start();
 
-    // The rows read ahead for the run, once: when `bytes` (the index as the
+    // What was read ahead for the run, once: when `bytes` (the index as the
     // caller reads it now) are the bytes that were parsed, for the same
     // `today`. Waits for the reading to finish. nullopt when nothing was
     // read ahead, it differs, or it was not our own index layout.
-    static std::optional<std::vector<NoteRow>> take(QByteArrayView bytes, const QString &today);
+    static std::optional<NoteIndexRead> take(QByteArrayView bytes, const QString &today);
+
+    // The note files (noteFilesInFolder) listed ahead for the run, once,
+    // when `noteFolder` is the folder listed. Waits for the listing to
+    // finish. nullopt otherwise.
+    static std::optional<std::vector<quint32>> takeNoteFiles(const QString &noteFolder);
 
 private:
     void wait();
 
     const QString m_indexPath;
     const QString m_today;
+    const QString m_noteFolder;
     std::unique_ptr<MappedStoredFile> m_file; // the bytes parsed
-    std::optional<std::vector<NoteRow>> m_rows;
+    std::optional<NoteIndexRead> m_rows;
+    std::optional<std::vector<quint32>> m_noteFiles;
+    bool m_rowsTaken = false;
+    bool m_noteFilesTaken = false;
     std::thread m_thread;
+    std::thread m_listing;
 };
 
 } // namespace store

@@ -37,4 +37,9 @@ inline constexpr int kAbbreviatedNameBytes = 40;
 // tabs and carriage returns stay as they are.
 QString abbreviatedNoteName(const QString &text);
 
+// The name with what the note index (XML) cannot hold left out: control
+// characters other than tab, line feed and carriage return, lone surrogates
+// and U+FFFE, U+FFFF.
+QString xmlSafeNoteName(const QString &name);
+
 } // namespace store

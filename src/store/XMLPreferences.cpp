@@ -215,6 +215,28 @@ void XMLPreferences::set(const QString &key, PlistValue value)
     m_prefs->insert(key, std::move(value));
 }
 
+void XMLPreferences::ReplacePref(const QString &key, PlistValue value)
+{
+    if (NotInitialized())
+        return;
+    loadPending();
+    m_prefs->insert(key, std::move(value));
+}
+
+bool XMLPreferences::boundFileFailedToLoad() const
+{
+    loadPending();
+    return m_loadFailed;
+}
+
+void XMLPreferences::ReportDamaged()
+{
+    if (!isBound() || boundFileFailedToLoad())
+        return;
+    m_loadFailed = true;
+    show(messageLoadFailed(QFileInfo(m_prefFile).fileName()));
+}
+
 void XMLPreferences::SetPrefString(const QString &key, const QString &value)
 {
     set(key, value);

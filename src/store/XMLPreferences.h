@@ -46,6 +46,18 @@ public:
     void SetPrefString(const QString &key, const QString &value);
     void SetPrefInteger(const QString &key, int value);
     void SetPrefBoolean(const QString &key, bool value);
+    // Sets the value whatever kind the key held before, without a message:
+    // for the note index, a file the program alone writes, where a value of
+    // another kind is damage to be written over, not a setting to keep.
+    void ReplacePref(const QString &key, PlistValue value);
+
+    // True when the bound file exists but did not load (its message shown).
+    bool boundFileFailedToLoad() const;
+    // The bound file loaded, but its reader found what it holds damaged: the
+    // load-failed message shows, as for a file that would not load, and the
+    // next save keeps the file aside as "<name>.damaged" before writing over
+    // it. The values loaded stay.
+    void ReportDamaged();
 
     // True (after the not-initialised message) when the store is not bound.
     bool NotInitialized();

@@ -106,6 +106,44 @@ TEST_F(OlderNotes, NotConvertedAgainOverBodyFilesOfAnEarlierConversion)
                                                                             QStringLiteral("Tessaline Saved Notes")}));
 }
 
+// Only a note body file of our own in the folder means an earlier
+// conversion ran; an older version's file named like a note number is
+// converted, not taken for one.
+TEST_F(OlderNotes, OnlyOurOwnNoteBodyFilesStopTheConversion)
+{
+    const QByteArray ours = store::encodeNoteBody({run(QStringLiteral("converted before"))});
+    const QByteArray olderFork = buildStrFork({{2000, "Older note"}});
+    const struct
+    {
+        const char *what;
+        QByteArray data;
+        QByteArray companionBytes; // beside the file "1"
+        bool converts;
+    } cases[] = {
+        {"an older version's note file", "Hello", companion(olderFork, "TEXT"), true},
+        {"an older version's empty note file", QByteArray(), companion(olderFork, "text"), true},
+        {"a plain text file", "Hello", QByteArray(), true},
+        {"our records under another type", ours, companion(QByteArray(), "TEXT"), true},
+        {"a note body file with our type", ours, companion(QByteArray(), "TsND"), false},
+        {"a note body file without a type", ours, QByteArray(), false},
+        {"an empty note body file", QByteArray(), QByteArray(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        put(QStringLiteral("1"), c.data, c.companionBytes);
+        put(kLegacyNotesFileName, QByteArray(),
+            companion(buildStrFork({{0, "From notes file"}, {1000, "text"}, {2000, ""}, {3000, ""}}), "TEXT"));
+        const std::vector<NoteRow> rows = convert();
+        ASSERT_EQ(rows.size(), c.converts ? 1u : 0u);
+        if (c.converts) {
+            EXPECT_EQ(rows[0].cell[NoteRow::LegacyName], QStringLiteral("From notes file"));
+            EXPECT_EQ(rows[0].cell[NoteRow::LegacyNoteNumber], QStringLiteral("2")); // "1" is taken
+        }
+        EXPECT_EQ(testenv::readFile(folder + "/1"), c.data);
+    }
+}
+
 TEST_F(OlderNotes, MessageListsWhatWentWhere)
 {
     std::vector<NoteRow> rows(2);

@@ -844,6 +844,9 @@ TEST_F(NoteLife, TheStartUpUpdateCheckLoadsTheNetworkOnlyOnceTheWindowIsShown)
     start().reset();
     QCoreApplication::processEvents();
     EXPECT_FALSE(networkLoaded());
+    // The window gone unclosed left its new note's empty file, which the next
+    // start would list again with a message of its own.
+    QDir(store::noteFolder()).removeRecursively();
 
     auto w = start();
     w->show();
@@ -914,6 +917,57 @@ TEST_F(NoteLife, AMessageWhileTheListLoadsLetsNoIndexWriteRunBeforeTheListIsLoad
     EXPECT_EQ(services().messages, QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName)});
     EXPECT_EQ(testenv::readFile(prefsPath(store::kNoteIndexFileName)), damaged);
     finish(w);
+}
+
+// An index that cannot be read hides no note: the notes on disk are listed
+// again, the user is told how many, no blank note is made, and the next start
+// reads the index written for them without a word.
+TEST_F(NoteLife, ADamagedNoteIndexHidesNoNote)
+{
+    const QStringList texts = {"Shopping list", "Call the plumber", "Holiday ideas"};
+    for (int i = 0; i < texts.size(); ++i)
+        ASSERT_TRUE(store::writeNoteBodyFile(QString::number(i + 1), {testenv::styleRun(texts[i])}));
+    const QByteArray truncated("<?xml version=\"1.0\"?><plist><dict><key>NumberOfNotes</key><integer>3</integer><key>NoteNa");
+    testenv::writeFile(prefsPath(store::kNoteIndexFileName), truncated);
+
+    auto w = start();
+    EXPECT_EQ(services().messages, (QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName),
+                                                store::notesFoundAgainMessage(3)}));
+    EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::Name), texts);
+    EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(w->Field1->toPlainText(), texts[0]);
+    EXPECT_EQ(testenv::readFile(prefsPath(store::kNoteIndexFileName + ".damaged")), truncated);
+    finish(w);
+
+    services().messages.clear();
+    w = start();
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
+    EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::Name), texts);
+    w.reset();
+}
+
+// A note whose second style run begins with U+FEFF keeps every character
+// through opening, typing, saving and opening again.
+TEST_F(NoteLife, ARunStartingWithAByteOrderMarkSurvivesSaveAndReload)
+{
+    writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {
+        p.SetPrefInteger("NumberOfNotes", 1);
+        p.SetPrefString("NoteName1", "Marked");
+        p.SetPrefString("NoteFileName1", "1");
+    });
+    ASSERT_TRUE(store::writeNoteBodyFile(
+        "1", {testenv::styleRun(QStringLiteral("a")).bold(), testenv::styleRun(QStringLiteral("\uFEFFb"))}));
+
+    auto w = start();
+    EXPECT_EQ(w->Field1->toPlainText(), QStringLiteral("a\uFEFFb"));
+    QTest::keyClick(w->Field1, Qt::Key_C);
+    finish(w);
+    EXPECT_EQ(store::plainTextOf(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1"))).value_or(store::StyledText())),
+              QStringLiteral("a\uFEFFbc"));
+
+    w = start();
+    EXPECT_EQ(w->Field1->toPlainText(), QStringLiteral("a\uFEFFbc"));
+    w.reset();
 }
 
 TEST_F(NoteLife, AFailingNoteIndexWriteIsToldOnceUntilOneSucceeds)

@@ -117,6 +117,25 @@ TEST_F(OlderData, FirstStartConvertsOlderNotesAndSettingsOnce)
     w.reset();
 }
 
+// An older version's note file may bear a name like a note number: it is
+// converted, not taken for a note body file of an earlier conversion.
+TEST_F(OlderData, AnOlderNoteFileNamedLikeANoteNumberIsConverted)
+{
+    testenv::writeFile(olderFile("1"), "Remember the milk");
+    testenv::writeFile(olderFile("._1"),
+                       platform::buildAppleDouble({{platform::kAppleDoubleFinderInfo, QByteArray("TEXTttxt").leftJustified(32, '\0')},
+                                                   {platform::kAppleDoubleResourceFork, forkbuilder::buildStrFork({{2000, "Milk"}})}}));
+
+    auto w = std::make_unique<doc>();
+    EXPECT_TRUE(RecordingServices::get().messages.isEmpty());
+    ASSERT_EQ(w->ListBox1->ListCount(), 1);
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), QStringLiteral("Milk"));
+    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::NoteNumber), QStringLiteral("2"));
+    EXPECT_EQ(w->Field1->toPlainText(), QStringLiteral("Remember the milk"));
+    EXPECT_EQ(testenv::readFile(olderFile("1")), QByteArray("Remember the milk")); // only read
+    w.reset();
+}
+
 TEST_F(OlderData, AnIndexThatCannotBeWrittenIsReportedOnceAndNothingIsConvertedTwice)
 {
     QMap<int, QByteArray> notes;
@@ -142,17 +161,18 @@ TEST_F(OlderData, AnIndexThatCannotBeWrittenIsReportedOnceAndNothingIsConvertedT
     EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::Name), QStringLiteral("Note 2"));
     w.reset();
 
-    // The next start (the index still missing) converts nothing again; the
-    // converted body files stay.
+    // The next start (the index still missing) converts nothing again: the
+    // converted notes are listed again from their body files, named after
+    // their text.
     QDir(platform::preferencesFolder() + "/" + store::kNoteIndexFileName).removeRecursively();
     services->messages.clear();
     w = std::make_unique<doc>();
-    EXPECT_TRUE(services->messages.isEmpty());
-    EXPECT_EQ(w->ListBox1->ListCount(), 1);
-    for (const char *number : {"1", "2"})
-        EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath(number))) << number;
-    EXPECT_EQ(store::plainTextOf(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("2"))).value_or(store::StyledText())),
-              QStringLiteral("text 2"));
+    EXPECT_EQ(services->messages, QStringList{store::notesFoundAgainMessage(2)});
+    ASSERT_EQ(w->ListBox1->ListCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(w->ListBox1->Cell(row, NoteRow::NoteNumber), QString::number(row + 1));
+        EXPECT_EQ(w->ListBox1->Cell(row, NoteRow::Name), QStringLiteral("text %1").arg(row + 1));
+    }
     w.reset();
     RecordingServices::install();
 }

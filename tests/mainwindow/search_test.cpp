@@ -353,7 +353,7 @@ TEST_F(Search, AcrossNotesTheFilesAreSearchedAsTheEditorShowsThem)
         }
         testenv::writeFile(store::noteBodyPath(number), store::encodeNoteBody(runs));
     };
-    write("2", {QString::fromUtf8("caf\u00e9 \u212Aelvin")});
+    write("2", {QStringLiteral("caf\u00e9 "), QStringLiteral("\uFEFF\u212Aelvin")});
     write("3", {"a\r\nb\nquet", "zal"});
     write("4", {"QUETZAL"});
     w->settings.findinallnotes = true;
@@ -363,7 +363,7 @@ TEST_F(Search, AcrossNotesTheFilesAreSearchedAsTheEditorShowsThem)
         int row;
         Sel selection;
     } cases[] = {
-        {"kelvin", 1, {5, 6}},  // the Kelvin sign is a K, case ignored
+        {"kelvin", 1, {6, 6}},  // the Kelvin sign is a K, case ignored; U+FEFF one character
         {"quetzal", 2, {4, 7}}, // each line end one character; runs joined
         {"QUETZAL", 2, {4, 7}},
     };

@@ -36,6 +36,31 @@ TEST(EditorText, RunsSurviveTheEditorAndCaretsCountCharacters)
     EXPECT_EQ(store::utf16Position(text, 99), 4);
 }
 
+// A run may begin with any character: U+FEFF and U+FFFE at a run's start
+// are no byte order marks to the editor, and come back as they went in.
+TEST(EditorText, ARunStartingWithAByteOrderMarkComesBackWhole)
+{
+    const store::StyleRun bold = styleRun().bold().font("Serif Test");
+    const store::StyleRun plain = styleRun().size(9).font("Serif Test");
+    auto with = [](store::StyleRun run, const QString &text) {
+        run.text = text;
+        return run;
+    };
+    const store::StyledText cases[] = {
+        {with(bold, "a"), with(plain, QStringLiteral("\uFEFFb"))},
+        {with(plain, QStringLiteral("\uFEFFfirst"))},
+        {with(plain, QStringLiteral("\uFFFEswapped?"))},
+        {with(bold, "a"), with(plain, QStringLiteral("\uFEFF"))},
+        {with(bold, "a\r"), with(plain, QStringLiteral("\uFEFF\uFEFF\rb")), with(bold, QStringLiteral("\uFFFE"))},
+    };
+    for (const store::StyledText &runs : cases) {
+        QTextDocument document;
+        store::setStyledText(document, runs);
+        EXPECT_EQ(store::styledTextOf(document), runs) << store::plainTextOf(runs).toStdString();
+        EXPECT_EQ(store::styledTextAfterSetting(runs, document.defaultFont()), runs);
+    }
+}
+
 // Every form of paragraph break, at a run's start, middle and end, and a
 // style coming back after another: the paragraphs and their styles as typed.
 TEST(EditorText, BreaksInEveryFormAndReturningStylesMakeTheSameParagraphs)

@@ -60,6 +60,44 @@ TEST(NoteBodyCodec, RoundTripsRunsWithUnicodeEmptyTextAndExtremes)
     EXPECT_EQ(*back, all);
 }
 
+// Every character a note can hold comes back from its body file as it was,
+// wherever it stands in a run: a byte order mark at a run's start is a
+// character like any other (a zero-width no-break space).
+TEST(NoteBodyCodec, EveryCharacterComesBackExactly)
+{
+    const QString texts[] = {
+        QStringLiteral("\uFEFFb"),
+        QStringLiteral("\uFEFF"),
+        QStringLiteral("\uFEFF\uFEFF\uFEFF"),
+        QStringLiteral("b\uFEFF"),
+        QStringLiteral("\uFFFE\uFFFF\uFDD0\uFDEF"),
+        QString::fromUcs4(U"\U0001FFFE\U0010FFFF\U000E0001\U0001F600"),
+        QStringLiteral("\u2028\u2029\uFFFC\uFFFD\u00A0\u200B\u200D"),
+        QStringLiteral("\r\t\n\u0001\u001F\u007F"),
+        QStringLiteral("e\u0301 \uE000"),
+    };
+    for (const QString &text : texts) {
+        const StyledText variants[] = {
+            {styleRun(QStringLiteral("a")).bold(), styleRun(text)}, // a later run starting with it
+            {styleRun(text).font(text)},                             // a note's first run, and a font name
+        };
+        for (const StyledText &runs : variants) {
+            bool exact = false;
+            const QByteArray bytes = encodeNoteBody(runs);
+            EXPECT_EQ(decodeNoteBody(bytes, &exact), runs) << text.toStdString();
+            EXPECT_TRUE(exact) << text.toStdString();
+            EXPECT_EQ(decodeNoteBodyRunByRun(bytes), runs) << text.toStdString();
+            EXPECT_TRUE(bytes.contains(text.toUtf8())) << text.toStdString();
+        }
+    }
+    // The body of three characters whose second run starts with U+FEFF.
+    const StyledText three = {styleRun(QStringLiteral("a")).bold(), styleRun(QStringLiteral("\uFEFFb"))};
+    qsizetype characters = 0;
+    for (const StyleRun &run : decodeNoteBody(encodeNoteBody(three)).value_or(StyledText()))
+        characters += run.text.size();
+    EXPECT_EQ(characters, 3);
+}
+
 TEST(NoteBodyCodec, NulInsideTextIsLeftOut)
 {
     const std::optional<StyledText> back =
@@ -240,7 +278,8 @@ TEST(NoteBodyCodec, DecoderTellsWhenTheRunsEncodeBackExactly)
         {"the font name's NUL set", changed(13 + 9, 'Z'), false},
         {"a font name of malformed UTF-8", rawRecord("bad \xC3", "text"), false},
         {"a text of malformed UTF-8", good + rawRecord("Helvetica", "bad \xE2\x82"), false},
-        {"a text starting with a byte order mark", rawRecord("Helvetica", "\xEF\xBB\xBFtext"), false},
+        {"a text starting with a byte order mark", rawRecord("Helvetica", "\xEF\xBB\xBFtext"), true},
+        {"noncharacters", rawRecord("Helvetica", "\xEF\xB7\x90\xEF\xBF\xBE\xF0\x9F\xBF\xBF"), true},
     };
     for (const Case &c : cases) {
         bool exact = !c.exact;

@@ -450,7 +450,8 @@ std::vector<IndexTextCase> indexTextCases()
         {"an absurd count", indexText(count(2000000000) + note(1, "n")), false},
         {"a note of another type", indexText(count(1) + entry("NoteName1", "<integer>7</integer>")), false, 1},
         {"an unread note of another type", indexText(count(1) + note(1, "n") + entry("NoteName2", "<true/>")), false},
-        {"a count of another type", indexText(entry("NumberOfNotes", str("1")) + note(1, "n")), false, 1},
+        // The list's loading reports such a count as damage.
+        {"a count of another type", indexText(entry("NumberOfNotes", str("1")) + note(1, "n")), false},
         {"the count after the notes", indexText(note(1, "n") + count(1)), false},
         {"a repeated count", indexText(count(1) + note(1, "n") + count(1)), false},
         {"a nested value", indexText(count(1) + note(1, "n") + entry("Other", "<array><string>x</string></array>")), false},
@@ -476,7 +477,7 @@ TEST(NoteIndexText, OnePassReadingGivesTheRowsOfTheWholeDictionary)
 {
     const QString day = QStringLiteral("Friday, March 14, 2026");
     for (const IndexTextCase &c : indexTextCases()) {
-        const std::optional<std::vector<NoteRow>> quick = readNoteIndexText(c.text, day);
+        const std::optional<NoteIndexRead> quick = readNoteIndexText(c.text, day);
         EXPECT_EQ(quick.has_value(), c.onePass) << c.what;
         if (!quick)
             continue;
@@ -485,7 +486,7 @@ TEST(NoteIndexText, OnePassReadingGivesTheRowsOfTheWholeDictionary)
         EXPECT_EQ(*quick, noteRowsOf(d, day)) << c.what;
     }
     // The cases spelled out.
-    const auto rowsOf = [&](int i) { return *readNoteIndexText(indexTextCases()[size_t(i)].text, day); };
+    const auto rowsOf = [&](int i) { return readNoteIndexText(indexTextCases()[size_t(i)].text, day)->rows; };
     EXPECT_EQ(rowsOf(2)[0].name(), QString::fromUtf8("A & B <\xe2\x98\xba> A\""));
     EXPECT_EQ(rowsOf(3)[0].name(), "x");
     EXPECT_EQ(rowsOf(4)[0].name(), "a\nb\nc\rd");
@@ -508,7 +509,7 @@ TEST_F(NoteIndex, ReadingTheFileGivesTheRowsAndValuesOfTheWholeDictionary)
         const std::vector<NoteRow> rows = readNoteIndexFile(prefs);
         PlistDict d;
         if (XMLDictionary::LoadXMLTextGeneral(d, c.text)) {
-            EXPECT_EQ(rows, noteRowsOf(d, today())) << c.what;
+            EXPECT_EQ(rows, noteRowsOf(d, today()).rows) << c.what;
             EXPECT_EQ(prefs.values(), d) << c.what;
             EXPECT_EQ(messages.size(), c.typeMessages) << c.what;
         } else {
@@ -568,4 +569,26 @@ TEST_F(NoteIndex, AnIndexReadAheadServesOnlyTheBytesItParsedOnItsDayAndOnlyOnce)
     }
     EXPECT_EQ(readNoteIndexFile(prefs), expected);
     QFile::remove(copy);
+}
+
+TEST_F(NoteIndex, TheNoteFolderListedAheadIsServedOnceAndOnlyForItsFolder)
+{
+    const QString notes = noteFolder();
+    for (const char *name : {"3", "1", "._2", "04", "2.damaged", "x"})
+        testenv::writeFile(notes + '/' + name, QByteArray());
+    ASSERT_TRUE(QDir(notes).mkdir(QStringLiteral("5")));
+    ASSERT_TRUE(QFile::link(notes + "/1", notes + "/6"));
+    EXPECT_EQ(noteFilesInFolder(notes), (std::vector<quint32>{1, 3}));
+    {
+        NoteIndexReadAhead ahead(file(), today(), notes);
+        ahead.start();
+        EXPECT_EQ(NoteIndexReadAhead::takeNoteFiles(notes), (std::vector<quint32>{1, 3}));
+        EXPECT_EQ(NoteIndexReadAhead::takeNoteFiles(notes), std::nullopt); // served once
+    }
+    {
+        NoteIndexReadAhead ahead(file(), today(), notes + "/5");
+        ahead.start();
+        EXPECT_EQ(NoteIndexReadAhead::takeNoteFiles(notes), std::nullopt);
+    }
+    EXPECT_EQ(NoteIndexReadAhead::takeNoteFiles(notes), std::nullopt); // none pending
 }

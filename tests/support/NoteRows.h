@@ -5,6 +5,7 @@
 #include "store/NoteRow.h"
 
 #include <QStringList>
+#include <ostream>
 #include <vector>
 
 namespace testenv {
@@ -72,3 +73,16 @@ inline QStringList names(const std::vector<store::NoteRow> &rows)
 }
 
 } // namespace testenv
+
+namespace store {
+
+// A failed comparison of rows shows their six stored cells.
+inline void PrintTo(const NoteRow &row, std::ostream *os)
+{
+    *os << '{';
+    for (int c = 0; c < 6; ++c)
+        *os << (c ? ", \"" : "\"") << row.cell[size_t(c)].toStdString() << '"';
+    *os << '}';
+}
+
+} // namespace store
