@@ -30,6 +30,8 @@ LAYERS = [
     ["tessaline_devices"],
     ["tessaline_mainwindow"],
     ["tessaline_editing", "tessaline_prefs", "tessaline_ipod", "tessaline_update"],
+    # The links through which the main window opens the windows above it.
+    ["tessaline_window_links"],
     ["tessaline_shell"],
     ["tessaline"],
 ]
