@@ -30,6 +30,10 @@ LAYERS = [
     ["tessaline_devices"],
     ["tessaline_mainwindow"],
     ["tessaline_editing", "tessaline_prefs", "tessaline_ipod", "tessaline_update"],
+    # What start-up gives the windows below: the menu bar's contents, the
+    # pictures and the links through which the main window opens the windows
+    # above it.
+    ["tessaline_shared_parts"],
     ["tessaline_shell"],
     ["tessaline"],
 ]

@@ -9,13 +9,13 @@
 #include "ipod/ipodviewer.h"
 #include "mainwindow/DocToolbar.h"
 #include "mainwindow/NoteListBox.h"
+#include "mainwindow/WindowLinks.h"
 #include "mainwindow/doc.h"
 #include "platform/FileTypes.h"
 #include "platform/Folders.h"
 #include "platform/MacFileInfo.h"
 #include "platform/SharedWindow.h"
 #include "platform/Timer.h"
-#include "platform/WindowRegistry.h"
 #include "shell/Menu.h"
 #include "shell/SharedParts.h"
 #include "store/NoteBody.h"
@@ -145,8 +145,10 @@ protected:
 
     ipodexportwin *open()
     {
-        EXPECT_TRUE(platform::openWindow("ipodexportwin", main));
-        return platform::SharedWindow<ipodexportwin>::existing();
+        windowLinks().openIpodWindow(*main);
+        ipodexportwin *w = platform::SharedWindow<ipodexportwin>::existing();
+        EXPECT_NE(w, nullptr);
+        return w;
     }
 
     static QStringList chooserRows(ipodexportwin *w)
