@@ -328,6 +328,36 @@ TEST_F(NoteLife, AFirstStartWritesEverySettingAtItsFirstStartValue)
     }
 }
 
+TEST_F(NoteLife, WhatTheSettingsFileLeavesEmptyIsFilledInOnlyWhereAFirstStartWould)
+{
+    writePlist(store::kSettingsFileName, [](store::XMLPreferences &p) {
+        for (const char *key : {"DefaultUnderline", "DefaultItalic", "DefaultBold", "DefaultFont", "PrintColor",
+                                "KeepNotesSorted", "PageS"})
+            p.SetPrefString(key, "");
+        p.SetPrefInteger("DefaultSize", 0);
+        for (int n = 1; n <= 10; ++n)
+            p.SetPrefString(QStringLiteral("LabelName%1").arg(n), "");
+        for (int n = 1; n <= 6; ++n)
+            p.SetPrefString(QStringLiteral("CustomColorName%1").arg(n), n == 3 ? " " : "");
+    });
+    auto w = start();
+    const store::SavedSettings &s = w->settings;
+    EXPECT_EQ(s.defaultunderline, "false");
+    EXPECT_EQ(s.defaultitalic, "false");
+    EXPECT_EQ(s.defaultbold, "false");
+    EXPECT_EQ(s.defaultfont, "SmallSystem");
+    EXPECT_EQ(s.defaultsize, 12);
+    EXPECT_EQ(s.labelNameTexts(), store::defaultLabelNames());
+    EXPECT_EQ(s.LabelName1, "Red");
+    EXPECT_EQ(s.customcolorname, (std::array<QString, 6>{"Favorite Color 1", "Favorite Color 2", " ",
+                                                          "Favorite Color 4", "Favorite Color 5", "Favorite Color 6"}));
+    // Not filled in: the print colour, the sort order and the page setup.
+    EXPECT_EQ(s.printcolor, "");
+    EXPECT_EQ(s.pKeepNotesSorted, "");
+    EXPECT_EQ(s.PageS, "");
+    w.reset();
+}
+
 TEST_F(NoteLife, ARestartBringsBackTheSameNotesAndTheNoteOpenLast)
 {
     auto w = start();
