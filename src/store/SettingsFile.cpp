@@ -72,9 +72,9 @@ struct Setting
 
 constexpr Rgb kBlack = rgb(0, 0, 0);
 
-// The settings file's 65 keys, in the order the writer sets them: each
-// key, the member it is written from and read into, its kind and its
-// defaults. Nothing else names a key.
+// The settings file's 65 keys in the order the writer sets them (a
+// colour's three in one row): each key, the member it is written from and
+// read into, its kind and its defaults. Nothing else names a key.
 template <typename S>
 std::array<Setting<S>, 47> settingsOf(S &s)
 {
