@@ -56,7 +56,7 @@ void doc::LoadNote(int row, bool saveFirst)
         // rather than read back out of the editor.
         m_undo->backupLoaded(m_openNote->takeLoadedRuns());
     }
-    tStyleCheckTimer->setMode(1);
+    tStyleCheckTimer->setMode(platform::Timer::Single);
     loadingnote = false;
 }
 
