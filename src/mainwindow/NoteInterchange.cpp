@@ -13,6 +13,7 @@
 #include "platform/Dates.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "store/EditorBlocks.h"
 #include "store/EditorText.h"
 #include "store/NoteList.h"
 
@@ -66,6 +67,12 @@ void NoteInterchange::importAsNewNote(const QString &path)
         w.mImport481NotesFromUserSelectedFile(path);
         return;
     }
+    // The content is read first: one beyond what a note may hold adds no note.
+    const auto content = interchange::readImportedContent(path, kind);
+    if (content && content->exceeded != store::NoteLimit::None) {
+        platform::services().msgBox(interchange::importTooLargeMessage(QFileInfo(path).fileName(), content->exceeded));
+        return;
+    }
     if (w.ListBox1->ListCount() > 0 && !w.closecurrentnote())
         return; // the open note's text could not be saved: it stays open
     w.removestyles();
@@ -78,15 +85,27 @@ void NoteInterchange::importAsNewNote(const QString &path)
     w.ListBox1->setCell(r, NoteRow::AlarmTime, store::kNoTime);
     w.LoadNote(r, false);
 
-    const auto content = interchange::readImportedContent(path, kind);
     if (!content)
         return; // unreadable: the new note stays, empty
     if (content->styled) {
         store::setStyledText(*w.Field1->document(), withMappedFonts(content->runs, w.fonts().tags()));
     } else {
-        QTextCursor end(w.Field1->document());
+        // The text goes in in the editor's typing style, laid into blocks as
+        // a note's text is (a long line in pieces, many lines together).
+        QTextDocument &document = *w.Field1->document();
+        QTextCursor end(&document);
         end.movePosition(QTextCursor::End);
-        end.insertText(content->text);
+        store::StyledText runs;
+        if (document.isEmpty()) {
+            runs.append(store::styleRunOf(end.charFormat(), document.defaultFont()));
+            runs.back().text = content->text;
+        } else {
+            runs = store::styledTextOf(document);
+            store::StyleRun tail = store::styleRunOf(end.charFormat(), document.defaultFont());
+            tail.text = content->text;
+            runs.append(tail);
+        }
+        store::setStyledText(document, runs);
         if (kind == interchange::ImportKind::VNote)
             w.removestyles();
     }
@@ -173,7 +192,11 @@ void NoteInterchange::emailTheNote()
 
 void NoteInterchange::showSelectionAsUrl()
 {
-    QString selection = w.Field1->textCursor().selectedText();
+    // The selected stretch of the note's text (soft breaks are none of it).
+    const QTextDocument &document = *w.Field1->document();
+    const QTextCursor cursor = w.Field1->textCursor();
+    const int from = store::notePosition(document, cursor.selectionStart());
+    QString selection = store::noteTextOf(document).mid(from, store::notePosition(document, cursor.selectionEnd()) - from);
     selection.replace(QChar::ParagraphSeparator, QLatin1Char('\r')); // the editor's paragraph ends
     if (selection.isEmpty()) {
         platform::services().beep();

@@ -434,6 +434,11 @@ NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts)
         load.status = NoteBodyStatus::Unreadable;
         return load;
     }
+    load.limit = noteBodyLimitExceeded(file.bytes);
+    if (load.limit != NoteLimit::None) {
+        load.status = NoteBodyStatus::TooLarge;
+        return load;
+    }
     bool encodesBack = false;
     std::optional<StyledText> runs = decodeNoteBody(file.bytes, &encodesBack);
     if (!runs) {
@@ -468,6 +473,12 @@ NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts)
     if (encodesBack)
         load.bytes = file.bytes;
     return load;
+}
+
+QString noteTooLargeMessage(NoteLimit limit)
+{
+    return QStringLiteral("The note could not be opened: ") + limitReason(limit)
+           + QStringLiteral(" Its file is kept as it is.");
 }
 
 // ---- Guard for the open note -----------------------------------------------

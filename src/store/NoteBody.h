@@ -4,6 +4,7 @@
 // needs no application object.
 #pragma once
 
+#include "store/NoteLimits.h"
 #include "store/NoteRow.h"
 #include "store/StyleRun.h"
 
@@ -71,20 +72,31 @@ enum class NoteBodyStatus {
     Damaged,    // not a note body (bad records, not a regular file, far too
                 // large): the editor is emptied and kNoteTextLostMessage shown
     Unreadable, // a folder, or a file that could not be read
+    TooLarge,   // more than a note may hold (NoteLimits.h): not decoded, the
+                // editor emptied and the user told; the file stays as it is
 };
 
 struct NoteBodyLoad
 {
     NoteBodyStatus status = NoteBodyStatus::Missing;
     StyledText runs; // font names mapped through the Font menu's tags
+    NoteLimit limit = NoteLimit::None; // the limit a TooLarge note goes beyond
     // The file's bytes when encodeNoteBody(runs) gives exactly them (no font
     // name mapped to another); empty otherwise.
     QByteArray bytes;
-    bool failed() const { return status == NoteBodyStatus::Damaged || status == NoteBodyStatus::Unreadable; }
+    bool failed() const
+    {
+        return status == NoteBodyStatus::Damaged || status == NoteBodyStatus::Unreadable
+               || status == NoteBodyStatus::TooLarge;
+    }
 };
 
-// Reads the note body file `name` from the note folder.
+// Reads the note body file `name` from the note folder. A file beyond what a
+// note may hold is not decoded.
 NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts);
+
+// What the user is told when the open note is beyond `limit`.
+QString noteTooLargeMessage(NoteLimit limit);
 
 enum class NoteBodySave {
     Written,
