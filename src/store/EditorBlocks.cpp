@@ -43,41 +43,73 @@ SoftBreaks &SoftBreaks::attach(QTextDocument &document)
     return *new SoftBreaks(document);
 }
 
+const std::vector<int> &SoftBreaks::positions() const
+{
+    if (m_stale) {
+        // A break whose separator went is gone: its cursors met.
+        auto &held = const_cast<std::vector<Held> &>(m_held);
+        const auto gone = std::remove_if(held.begin(), held.end(), [this](const Held &h) {
+            return h.after.position() - h.before.position() != 1
+                   || m_document.characterAt(h.before.position()) != QChar(QChar::ParagraphSeparator);
+        });
+        held.erase(gone, held.end());
+        m_positions.clear();
+        m_positions.reserve(held.size());
+        for (const Held &h : held)
+            m_positions.push_back(h.before.position());
+        m_stale = false;
+    }
+    return m_positions;
+}
+
 bool SoftBreaks::contains(int position) const
 {
-    return std::binary_search(m_positions.cbegin(), m_positions.cend(), position);
+    const std::vector<int> &p = positions();
+    return std::binary_search(p.cbegin(), p.cend(), position);
 }
 
 int SoftBreaks::before(int position) const
 {
-    return int(std::lower_bound(m_positions.cbegin(), m_positions.cend(), position) - m_positions.cbegin());
+    const std::vector<int> &p = positions();
+    return int(std::lower_bound(p.cbegin(), p.cend(), position) - p.cbegin());
 }
 
-void SoftBreaks::reset(std::vector<int> positions)
+void SoftBreaks::reset(const std::vector<int> &positions)
 {
-    m_positions = std::move(positions);
+    m_held.clear();
+    m_positions.clear();
+    m_stale = false;
+    hold(positions);
     m_checkFrom = m_checkTo = -1; // the text was laid out whole: nothing to look at
+}
+
+void SoftBreaks::hold(const std::vector<int> &positions)
+{
+    if (positions.empty())
+        return;
+    // Cursors placed inside an edit block lay nothing out (outside one each
+    // placing would lay the document out up to it); the block changes nothing.
+    QTextCursor edit(&m_document);
+    edit.beginEditBlock();
+    std::vector<Held> added;
+    added.reserve(positions.size());
+    for (int p : positions) {
+        Held h{QTextCursor(&m_document), QTextCursor(&m_document)};
+        h.before.setPosition(p);
+        h.after.setPosition(p + 1);
+        h.after.setKeepPositionOnInsert(true);
+        added.push_back(std::move(h));
+    }
+    edit.endEditBlock();
+    const std::vector<int> &now = this->positions();
+    const auto at = m_held.begin() + (std::lower_bound(now.cbegin(), now.cend(), positions.front()) - now.cbegin());
+    m_held.insert(at, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    m_stale = true;
 }
 
 void SoftBreaks::contentsChange(int position, int removed, int added)
 {
-    if (removed == added) {
-        // A change of formats reports its stretch as removed and added again:
-        // the breaks in it stay where their separators still are.
-        const auto first = std::lower_bound(m_positions.begin(), m_positions.end(), position);
-        const auto last = std::lower_bound(first, m_positions.end(), position + removed);
-        const auto gone = std::remove_if(first, last, [this](int p) {
-            return m_document.characterAt(p) != QChar(QChar::ParagraphSeparator);
-        });
-        m_positions.erase(gone, last);
-    } else {
-        // Breaks in the removed stretch went with it; those after it move.
-        const auto first = std::lower_bound(m_positions.begin(), m_positions.end(), position);
-        const auto last = std::lower_bound(first, m_positions.end(), position + removed);
-        const auto rest = m_positions.erase(first, last);
-        for (auto it = rest; it != m_positions.end(); ++it)
-            *it += added - removed;
-    }
+    m_stale = true;
     if (added <= 0)
         return;
     // Blocks made long are broken once the edit is over (not inside Qt's own
@@ -122,8 +154,7 @@ void SoftBreaks::breakLongBlocks(int from, int to)
             std::vector<int> added;
             for (size_t k = 0; k < cuts.size(); ++k)
                 added.push_back(base + int(cuts[k]) + int(k));
-            const auto at = std::lower_bound(m_positions.begin(), m_positions.end(), added.front());
-            m_positions.insert(at, added.cbegin(), added.cend());
+            hold(added);
             to += int(cuts.size());
         }
         block = next;

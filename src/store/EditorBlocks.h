@@ -14,6 +14,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTextCursor>
 
 #include <vector>
 
@@ -33,10 +34,12 @@ inline constexpr int kManyParagraphs = 20000;
 inline constexpr int kGroupLength = 4 * 1024;
 
 // The soft breaks of a document: the positions of its block separators that
-// are no paragraph breaks of the note. They follow the document's edits:
-// one deleted is gone, the others move with the text. An edit that leaves a
-// block far longer than kLongestBlock (text pasted or typed into it, two
-// paragraphs joined) has it broken into pieces once the edit is done.
+// are no paragraph breaks of the note. They follow the document's edits
+// (each is held by a pair of cursors around its separator, which Qt moves
+// with every insertion and removal): one deleted is gone, the others move
+// with the text. An edit that leaves a block far longer than kLongestBlock
+// (text pasted or typed into it, two paragraphs joined) has it broken into
+// pieces once the edit is done.
 class SoftBreaks : public QObject
 {
     Q_OBJECT
@@ -47,12 +50,14 @@ public:
     // blocks its user makes long are broken too).
     static SoftBreaks &attach(QTextDocument &document);
 
-    const std::vector<int> &positions() const { return m_positions; }
+    // Ascending.
+    const std::vector<int> &positions() const;
     bool contains(int position) const;
     // The soft breaks before the document position `position`.
     int before(int position) const;
-    // Takes `positions` (ascending) as the document's soft breaks.
-    void reset(std::vector<int> positions);
+    // Takes `positions` (ascending, each a block separator) as the document's
+    // soft breaks.
+    void reset(const std::vector<int> &positions);
     // Breaks every block that starts or ends in [from, to] and is longer than
     // kLongestBlock into pieces; the breaks are soft ones.
     void breakLongBlocks(int from, int to);
@@ -60,9 +65,18 @@ public:
 private:
     explicit SoftBreaks(QTextDocument &document);
     void contentsChange(int position, int removed, int added);
+    // Adds breaks at `positions` (ascending) to those held.
+    void hold(const std::vector<int> &positions);
 
+    struct Held
+    {
+        QTextCursor before; // at the separator
+        QTextCursor after;  // right after it, staying there when text comes in at it
+    };
     QTextDocument &m_document;
-    std::vector<int> m_positions;
+    std::vector<Held> m_held; // in the document's order
+    mutable std::vector<int> m_positions;
+    mutable bool m_stale = false;
     // The stretch of the document edits have touched since the last look for
     // long blocks; none when `m_checkFrom` is -1.
     int m_checkFrom = -1;

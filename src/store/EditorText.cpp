@@ -274,11 +274,10 @@ BlockPlan planBlocks(const StyledText &runs)
     return plan;
 }
 
-// Inserts the runs as `plan` lays them out, and gives the document its soft
+// Inserts the runs as `plan` lays them out; gives the positions of the soft
 // breaks. The document is empty and `cursor` at its start, in an edit block.
 template <class Formats>
-void insertPlanned(QTextDocument &document, QTextCursor &cursor, const StyledText &runs, const BlockPlan &plan,
-                   Formats &formats)
+std::vector<int> insertPlanned(QTextCursor &cursor, const StyledText &runs, const BlockPlan &plan, Formats &formats)
 {
     std::vector<int> soft;
     int position = 0;        // in the document, where the next insert goes
@@ -350,7 +349,7 @@ void insertPlanned(QTextDocument &document, QTextCursor &cursor, const StyledTex
         cursor.insertText(out, formats(run));
         position += int(out.size());
     }
-    SoftBreaks::attach(document).reset(std::move(soft));
+    return soft;
 }
 
 } // namespace
@@ -381,12 +380,9 @@ void setStyledText(QTextDocument &document, const StyledText &runs)
         if (SoftBreaks *soft = SoftBreaks::of(document))
             soft->reset({});
     } else {
-        insertPlanned(document, cursor, runs, plan, formats);
-        // The edit's report (the old text gone, all of the new one added)
-        // would drop the soft breaks: they are given again after it.
-        std::vector<int> soft = SoftBreaks::of(document)->positions();
+        std::vector<int> soft = insertPlanned(cursor, runs, plan, formats);
         cursor.endEditBlock();
-        SoftBreaks::of(document)->reset(std::move(soft));
+        SoftBreaks::attach(document).reset(soft);
     }
     document.setPageSize(page);
 }

@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,14 @@ TEST(EditorBlocks, SoftBreaksFollowEdits)
         {"paragraph break before it",
          [](QTextDocument &d, int p) { QTextCursor c(&d); c.setPosition(p); c.insertBlock(); },
          [&](int n) { return QString(text).insert(n, "\r"); }},
+        // Qt reports an insertion at a block's start as the whole block
+        // changed: the break after it stays.
+        {"text put in at the start",
+         [](QTextDocument &d, int) {
+             QTextCursor c(&d);
+             c.insertFragment(QTextDocumentFragment::fromPlainText(QStringLiteral("start ")));
+         },
+         [&](int) { return "start " + text; }},
         {"bold across it",
          [](QTextDocument &d, int p) {
              QTextCursor c(&d);
