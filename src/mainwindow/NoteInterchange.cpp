@@ -18,6 +18,7 @@
 #include "store/NoteList.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -111,6 +112,40 @@ void NoteInterchange::importAsNewNote(const QString &path)
     }
 }
 
+void NoteInterchange::importFiles(const QStringList &paths, const std::function<void(const QString &)> &importOne)
+{
+    const auto import = [&](const QString &path) {
+        if (importOne)
+            importOne(path);
+        else
+            importAsNewNote(path);
+    };
+    if (paths.size() > kMaxFilesAtOnce) {
+        platform::services().msgBox(tooManyFilesMessage(paths.size()));
+        return;
+    }
+    if (paths.size() == 1) {
+        import(paths.front());
+        return;
+    }
+    const doc::NoteNumberBatch numbers(w);
+    const std::unique_ptr<platform::Progress> progress = platform::services().progress(
+        &w, QStringLiteral("Importing ") + QString::number(paths.size()) + QStringLiteral(" files..."), paths.size());
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        import(paths[i]);
+        if (!progress->step(i + 1))
+            break;
+    }
+}
+
+QString NoteInterchange::tooManyFilesMessage(qsizetype files)
+{
+    const QLocale english(QLocale::English);
+    return QStringLiteral("No file was imported: ") + english.toString(files)
+           + QStringLiteral(" files came at once, and at most ") + english.toString(kMaxFilesAtOnce)
+           + QStringLiteral(" are imported at a time.");
+}
+
 void NoteInterchange::importLegacySavedNotes(const QString &path)
 {
     const QDateTime now = platform::currentDateTime();
@@ -121,9 +156,26 @@ void NoteInterchange::importLegacySavedNotes(const QString &path)
     const auto fork = interchange::openResourceFork(path);
     if (!fork)
         return;
-    const QList<interchange::LegacyNote> notes =
-        interchange::readLegacySavedNotes(*fork, platform::longDate(now.date()));
-    for (const interchange::LegacyNote &note : notes) {
+    const int count = interchange::legacySavedNoteCount(*fork);
+    if (count > interchange::kMaxNotesPerOlderFile) {
+        platform::services().msgBox(interchange::tooManyOlderNotesMessage(QFileInfo(path).fileName(), count));
+        return;
+    }
+    if (count == 0)
+        return;
+    // Each note is written at once, so cancelling keeps those made so far.
+    const QString today = platform::longDate(now.date());
+    const doc::NoteNumberBatch numbers(w);
+    const std::unique_ptr<platform::Progress> progress = platform::services().progress(
+        &w, QStringLiteral("Importing the notes of '") + QFileInfo(path).fileName() + QStringLiteral("'..."), count);
+    int textless = 0;
+    store::NoteLimit beyond = store::NoteLimit::None;
+    for (int i = 0; i < count; ++i) {
+        const interchange::LegacyNote note = interchange::readLegacySavedNote(*fork, i, today);
+        if (note.textBeyond != store::NoteLimit::None) {
+            ++textless;
+            beyond = note.textBeyond;
+        }
         if (w.ListBox1->ListCount() > 0 && !w.closecurrentnote())
             return; // the open note's text could not be saved: stop here
         w.removestyles();
@@ -138,7 +190,19 @@ void NoteInterchange::importLegacySavedNotes(const QString &path)
         w.ListBox1->setCell(r, NoteRow::AlarmTime, note.alarmTime);
         store::setStyledText(*w.Field1->document(), withMappedFonts(note.runs, w.fonts().tags()));
         w.closecurrentnote(); // each imported note has its body file at once
+        if (!progress->step(i + 1))
+            break;
     }
+    if (textless > 0)
+        platform::services().msgBox(textlessNotesMessage(textless, beyond));
+}
+
+QString NoteInterchange::textlessNotesMessage(int notes, store::NoteLimit limit)
+{
+    return (notes == 1 ? QStringLiteral("One imported note came without its text: ")
+                       : QString::number(notes) + QStringLiteral(" imported notes came without their text: "))
+           + QStringLiteral("a text held ") + store::beyondLimitText(limit)
+           + QStringLiteral(", more than a note can hold.");
 }
 
 // ---- exporting ----

@@ -3,7 +3,12 @@
 // the note store, kept apart so the window only names the commands.
 #pragma once
 
+#include "store/NoteLimits.h"
+
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class doc;
 
@@ -17,7 +22,18 @@ public:
     // One new numbered, dated row per file, filled from the file's content;
     // an older version's saved-notes file gives one new note per note it holds.
     void importAsNewNote(const QString &path);
+    // Files handed over together (dropped, opened with the program), each
+    // imported as importAsNewNote() does, in order. More than kMaxFilesAtOnce
+    // are refused before any is imported; the user sees the progress of many
+    // and may cancel, the notes made so far staying.
+    // `importOne`, when given, takes each file in importAsNewNote()'s place.
+    void importFiles(const QStringList &paths, const std::function<void(const QString &)> &importOne = {});
+    static constexpr int kMaxFilesAtOnce = 10000;
+    static QString tooManyFilesMessage(qsizetype files);
     void importLegacySavedNotes(const QString &path);
+    // What the user is told when `notes` notes of an older file came without
+    // their text, one of them beyond `limit`.
+    static QString textlessNotesMessage(int notes, store::NoteLimit limit);
 
     // The open note as the editor holds it now (unsaved changes included)
     // written to a file of the user's choice; the note store stays as it is.

@@ -385,6 +385,31 @@ QString assignNewFileName(const std::vector<NoteRow> &rows)
     return assignNewFileName(held);
 }
 
+NoteNumbers::NoteNumbers(const std::vector<NoteRow> &rows)
+{
+    // Only names that are a number's own decimal text take it.
+    const auto add = [this](const QString &name) {
+        bool ok = false;
+        const qint64 n = name.toLongLong(&ok);
+        if (ok && n > 0 && QString::number(n) == name)
+            m_taken.insert(n);
+    };
+    const QStringList names =
+        QDir(noteFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names)
+        add(name);
+    for (const NoteRow &row : rows)
+        add(row.noteNumber());
+}
+
+QString NoteNumbers::take()
+{
+    while (m_taken.contains(m_next))
+        ++m_next;
+    m_taken.insert(m_next);
+    return QString::number(m_next);
+}
+
 bool applyNoteBodyMacCodes(const QString &path)
 {
     return platform::writeMacCodes(path, QByteArrayLiteral("TsND"), QByteArrayLiteral("TSLN"));

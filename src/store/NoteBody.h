@@ -58,6 +58,20 @@ QString assignNewFileName();
 QString assignNewFileName(const std::vector<NoteRow> &rows);
 QString assignNewFileName(const QSet<QString> &numbersInUse);
 
+// Hands out the lowest free note numbers one after another, for work that
+// makes many notes at once: the note folder is listed once, not for every
+// number. Meanwhile only the numbers it hands out may become taken.
+class NoteNumbers
+{
+public:
+    explicit NoteNumbers(const std::vector<NoteRow> &rows);
+    QString take();
+
+private:
+    QSet<qint64> m_taken;
+    qint64 m_next = 1;
+};
+
 // Writes the runs as the note body file `name`, replacing it whole and
 // atomically, and gives it the note body file's Mac codes. False when the
 // file could not be written; the old file is then untouched.
