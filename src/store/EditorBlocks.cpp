@@ -47,7 +47,7 @@ const std::vector<int> &SoftBreaks::positions() const
 {
     if (m_stale) {
         // A break whose separator went is gone: its cursors met.
-        auto &held = const_cast<std::vector<Held> &>(m_held);
+        std::vector<Held> &held = m_held;
         const auto gone = std::remove_if(held.begin(), held.end(), [this](const Held &h) {
             return h.after.position() - h.before.position() != 1
                    || m_document.characterAt(h.before.position()) != QChar(QChar::ParagraphSeparator);

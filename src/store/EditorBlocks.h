@@ -74,7 +74,9 @@ private:
         QTextCursor after;  // right after it, staying there when text comes in at it
     };
     QTextDocument &m_document;
-    std::vector<Held> m_held; // in the document's order
+    // In the document's order; those whose separator went are let go when
+    // the positions are next asked for.
+    mutable std::vector<Held> m_held;
     mutable std::vector<int> m_positions;
     mutable bool m_stale = false;
     // The stretch of the document edits have touched since the last look for
