@@ -5,6 +5,7 @@
 #include "editing/TextCounts.h"
 #include "mainwindow/WindowLinks.h"
 #include "platform/Text.h"
+#include "store/EditorBlocks.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -19,14 +20,16 @@ void doc::checkthelength()
 {
     if (!windowLinks().statisticsShown(*this))
         return;
-    // The editor's raw text and its selection both end paragraphs with U+2029.
+    // The note's text as the editor holds it ends paragraphs with U+2029.
     const QChar paragraphEnd(QChar::ParagraphSeparator);
-    const QString text = Field1->document()->toRawText();
+    const QTextDocument &document = *Field1->document();
+    const QString text = store::noteTextOf(document);
     const editing::TextCounts all = editing::countText(text, paragraphEnd);
     // The selection is a stretch of the same text.
     const QTextCursor cursor = Field1->textCursor();
-    const qsizetype from = qBound(qsizetype(0), qsizetype(cursor.selectionStart()), text.size());
-    const qsizetype to = qBound(from, qsizetype(cursor.selectionEnd()), text.size());
+    const qsizetype from =
+        qBound(qsizetype(0), qsizetype(store::notePosition(document, cursor.selectionStart())), text.size());
+    const qsizetype to = qBound(from, qsizetype(store::notePosition(document, cursor.selectionEnd())), text.size());
     const editing::TextCounts sel = editing::countText(QStringView(text).sliced(from, to - from), paragraphEnd);
     windowLinks().showStatisticsCounts(*this, all, sel);
 }
