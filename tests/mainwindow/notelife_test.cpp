@@ -1008,15 +1008,17 @@ TEST_F(NoteLife, AMessageWhileTheListLoadsLetsNoIndexWriteRunBeforeTheListIsLoad
 {
     // A message box runs an event loop of its own. The one for an index that
     // cannot be read shows while the list is still empty: the index must not
-    // be written from that loop (an empty list, a second message).
+    // be written from that loop (an empty list, a second message). The index
+    // is written over once the list is read, the damaged file kept aside.
     const QByteArray damaged("<?xml version=\"1.0\"?><plist><dict><key>NumberOfNotes</key><integ");
     testenv::writeFile(prefsPath(store::kNoteIndexFileName), damaged);
     services().whileMessageShows = [](const QString &) { QCoreApplication::processEvents(); };
     auto w = start();
     services().whileMessageShows = nullptr;
     EXPECT_EQ(services().messages, QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName)});
-    EXPECT_EQ(testenv::readFile(prefsPath(store::kNoteIndexFileName)), damaged);
+    EXPECT_EQ(testenv::readFile(prefsPath(store::kNoteIndexFileName + ".damaged")), damaged);
     finish(w);
+    EXPECT_EQ(services().messages, QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName)});
 }
 
 // An index that cannot be read hides no note: the notes on disk are listed
@@ -1043,6 +1045,29 @@ TEST_F(NoteLife, ADamagedNoteIndexHidesNoNote)
     w = start();
     EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
     EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::Name), texts);
+    w.reset();
+}
+
+// A damaged note index with no note left to find is told of once: the blank
+// note that start-up then makes is written to a fresh index without telling
+// of the damage again.
+TEST_F(NoteLife, ADamagedNoteIndexWithNothingToFindIsToldOfOnce)
+{
+    const QByteArray truncated("<?xml version=\"1.0\"?><plist><dict><key>NumberOfNotes</key><integer>3</integer><key>NoteNa");
+    testenv::writeFile(prefsPath(store::kNoteIndexFileName), truncated);
+
+    auto w = start();
+    QTest::qWait(50); // the index is written once the list has changed
+    EXPECT_EQ(services().messages, QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName)});
+    EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::Name), QStringList{"Untitled Note"});
+    EXPECT_EQ(testenv::readFile(prefsPath(store::kNoteIndexFileName + ".damaged")), truncated);
+    finish(w);
+    EXPECT_EQ(services().messages, QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName)});
+
+    services().messages.clear();
+    w = start();
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
+    EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::Name), QStringList{"Untitled Note"});
     w.reset();
 }
 
