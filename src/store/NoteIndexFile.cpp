@@ -448,7 +448,7 @@ NoteIndexRead readNoteIndex(XMLPreferences &prefs)
     std::optional<NoteIndexRead> quick;
     bool countRepeated = false;
     prefs.InitPrefFileReading(kNoteIndexFileName, [&](QByteArrayView bytes) {
-        quick = NoteIndexReadAhead::take(bytes, today);
+        quick = NoteIndexReadAhead::take(prefs.boundFile(), today);
         if (!quick)
             quick = scanNoteIndexText(bytes, today, &countRepeated);
         return quick.has_value();

@@ -32,9 +32,11 @@ void NoteIndexReadAhead::start()
 {
     try {
         m_thread = std::thread([this] {
-            m_file = std::make_unique<MappedStoredFile>(m_indexPath);
-            if (m_file->ok())
-                m_rows = readNoteIndexText(m_file->bytes(), m_today);
+            const MappedStoredFile file(m_indexPath);
+            if (!file.ok())
+                return;
+            m_rows = readNoteIndexText(file.bytes(), m_today);
+            m_parsed = file.identity();
         });
         if (!m_noteFolder.isEmpty())
             m_listing = std::thread([this] { m_noteFiles = noteFilesInFolder(m_noteFolder); });
@@ -52,7 +54,7 @@ void NoteIndexReadAhead::wait()
         m_listing.join();
 }
 
-std::optional<NoteIndexRead> NoteIndexReadAhead::take(QByteArrayView bytes, const QString &today)
+std::optional<NoteIndexRead> NoteIndexReadAhead::take(const QString &indexPath, const QString &today)
 {
     NoteIndexReadAhead *ahead = pending;
     if (!ahead || std::exchange(ahead->m_rowsTaken, true))
@@ -60,8 +62,7 @@ std::optional<NoteIndexRead> NoteIndexReadAhead::take(QByteArrayView bytes, cons
     if (ahead->m_thread.joinable())
         ahead->m_thread.join();
     std::optional<NoteIndexRead> rows = std::exchange(ahead->m_rows, std::nullopt);
-    const std::unique_ptr<MappedStoredFile> parsed = std::move(ahead->m_file);
-    if (!rows || !parsed || today != ahead->m_today || bytes != parsed->bytes())
+    if (!rows || !ahead->m_parsed || today != ahead->m_today || platform::fileIdentity(indexPath) != ahead->m_parsed)
         return std::nullopt;
     return rows;
 }

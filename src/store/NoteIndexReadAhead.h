@@ -3,9 +3,9 @@
 // the main thread would spend before the list can show. Started as soon as
 // the one-instance lock is ours (no other instance writes the index then),
 // the parse runs while the framework starts and the window is made. The main
-// thread's own reading of the index takes the rows only when the bytes it
-// reads are the very bytes that were parsed, for the same day; otherwise it
-// reads the index as it always does. The note folder's listing, which the
+// thread's own reading of the index takes the rows only when the file is
+// still the very file, unchanged, that was parsed, for the same day;
+// otherwise it reads the index as it always does. The note folder's listing, which the
 // list's loading compares with the index (50,000 entries take some 20 ms to
 // list), is taken on a second thread meanwhile: nothing in the folder
 // changes before the list is loaded, the lock being ours.
@@ -14,11 +14,8 @@
 #include "store/NoteIndexFile.h"
 #include "store/StoredFile.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 
-#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -41,11 +38,12 @@ public:
     // most once. Without a thread to be had, nothing is read ahead.
     void start();
 
-    // What was read ahead for the run, once: when `bytes` (the index as the
-    // caller reads it now) are the bytes that were parsed, for the same
-    // `today`. Waits for the reading to finish. nullopt when nothing was
-    // read ahead, it differs, or it was not our own index layout.
-    static std::optional<NoteIndexRead> take(QByteArrayView bytes, const QString &today);
+    // What was read ahead for the run, once: when the file at `indexPath`
+    // is the file that was parsed, unchanged since (platform::FileIdentity),
+    // for the same `today`. Waits for the reading to finish. nullopt when
+    // nothing was read ahead, the file differs, or it was not our own index
+    // layout.
+    static std::optional<NoteIndexRead> take(const QString &indexPath, const QString &today);
 
     // The note files (noteFilesInFolder) listed ahead for the run, once,
     // when `noteFolder` is the folder listed. Waits for the listing to
@@ -58,7 +56,7 @@ private:
     const QString m_indexPath;
     const QString m_today;
     const QString m_noteFolder;
-    std::unique_ptr<MappedStoredFile> m_file; // the bytes parsed
+    std::optional<platform::FileIdentity> m_parsed; // the file the rows are of
     std::optional<NoteIndexRead> m_rows;
     std::optional<std::vector<quint32>> m_noteFiles;
     bool m_rowsTaken = false;

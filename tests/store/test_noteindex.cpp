@@ -532,11 +532,12 @@ TEST_F(NoteIndex, AfterAOnePassReadingTheStoreStillWritesWhatTheFileHeld)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(NoteIndex, AnIndexReadAheadServesOnlyTheBytesItParsedOnItsDayAndOnlyOnce)
+TEST_F(NoteIndex, AnIndexReadAheadServesOnlyTheFileItParsedOnItsDayAndOnlyOnce)
 {
     // The rows read ahead stand in for the first reading of the index only
-    // when that reading finds the bytes that were parsed and the day is the
-    // same; a row without a date shows which day the rows were read for.
+    // when that reading finds the very file that was parsed, unchanged, and
+    // the day is the same; a row without a date shows which day the rows
+    // were read for.
     const QByteArray text =
         indexText(count(2) + entry("NoteName1", str("Undated")) + entry("NoteFileName1", str("1")) + note(2, "Second"));
     const QByteArray otherText = indexText(count(1) + note(1, "Other"));
@@ -544,13 +545,15 @@ TEST_F(NoteIndex, AnIndexReadAheadServesOnlyTheBytesItParsedOnItsDayAndOnlyOnce)
     struct Case
     {
         const char *what;
+        bool parsesCopy; // else the index itself
         QByteArray aheadText; // what the read-ahead parses
         QString aheadDay;
     };
     const Case cases[] = {
-        {"the same bytes and day", text, today()},
-        {"other bytes", otherText, today()},
-        {"another day", text, QStringLiteral("Sunday, December 31, 2023")},
+        {"the same file and day", false, text, today()},
+        {"another file of other bytes", true, otherText, today()},
+        {"another file of the same bytes", true, text, today()},
+        {"another day", false, text, QStringLiteral("Sunday, December 31, 2023")},
     };
     testenv::writeFile(file(), text);
     const std::vector<NoteRow> expected = readNoteIndexFile(prefs);
@@ -558,7 +561,7 @@ TEST_F(NoteIndex, AnIndexReadAheadServesOnlyTheBytesItParsedOnItsDayAndOnlyOnce)
     ASSERT_EQ(expected[0].dateCreated(), today());
     for (const Case &c : cases) {
         testenv::writeFile(copy, c.aheadText);
-        NoteIndexReadAhead ahead(copy, c.aheadDay);
+        NoteIndexReadAhead ahead(c.parsesCopy ? copy : file(), c.aheadDay);
         ahead.start();
         EXPECT_EQ(readNoteIndexFile(prefs), expected) << c.what;
         EXPECT_EQ(readNoteIndexFile(prefs), expected) << c.what; // served once
@@ -568,6 +571,17 @@ TEST_F(NoteIndex, AnIndexReadAheadServesOnlyTheBytesItParsedOnItsDayAndOnlyOnce)
         NoteIndexReadAhead unused(file(), today()); // never started
     }
     EXPECT_EQ(readNoteIndexFile(prefs), expected);
+    {
+        // The index replaced by another file once it was read ahead: the
+        // rows are the new file's.
+        NoteIndexReadAhead ahead(file(), today());
+        ahead.start();
+        testenv::writeFile(copy, otherText);
+        ASSERT_TRUE(QFile::remove(file()) && QFile::rename(copy, file()));
+        const std::vector<NoteRow> rows = readNoteIndexFile(prefs);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].name(), QStringLiteral("Other"));
+    }
     QFile::remove(copy);
 }
 
