@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include <QDir>
 #include <QFile>
@@ -496,6 +497,35 @@ TEST(NoteIndexText, OnePassReadingGivesTheRowsOfTheWholeDictionary)
     EXPECT_EQ(rowsOf(8)[0].name(), "New");
     EXPECT_EQ(rowsOf(9)[0], NoteRow(noteRow(kUntitledNote).date(day)));
     EXPECT_EQ(rowsOf(16).size(), 4u);
+}
+
+TEST(NoteIndexText, EachCellOfALongListChangesAndOutlivesTheOthersOnItsOwn)
+{
+    // Names and numbers of a long list are read into shared blocks: a cell
+    // changed, or left alone when the others go, is still a string of its
+    // own.
+    const int notes = 5000;
+    QByteArray entries = count(notes);
+    for (int n = 1; n <= notes; ++n)
+        entries += note(n, "Note " + QByteArray::number(n));
+    std::vector<NoteRow> rows = readNoteIndexText(indexText(entries), today())->rows;
+    ASSERT_EQ(rows.size(), size_t(notes));
+    const std::set<int> changed = {0, 1, 2499, notes - 1};
+    for (const int i : changed) {
+        rows[size_t(i)].name() += QStringLiteral(" changed");
+        rows[size_t(i)].noteNumber().prepend(u'9');
+    }
+    for (int i = 0; i < notes; ++i) {
+        const NoteRow &row = rows[size_t(i)];
+        const bool isChanged = changed.count(i) > 0;
+        ASSERT_EQ(row.name(), QStringLiteral("Note %1%2").arg(i + 1).arg(isChanged ? " changed" : ""));
+        ASSERT_EQ(row.noteNumber(), (isChanged ? QStringLiteral("9") : QString()) + QString::number(i + 1));
+        ASSERT_EQ(row.name().utf16()[row.name().size()], u'\0');
+    }
+    QString kept = rows[2500].name();
+    rows.clear();
+    kept.append(QStringLiteral(" and more").repeated(1000));
+    EXPECT_EQ(kept, "Note 2501" + QStringLiteral(" and more").repeated(1000));
 }
 
 TEST_F(NoteIndex, ReadingTheFileGivesTheRowsAndValuesOfTheWholeDictionary)
