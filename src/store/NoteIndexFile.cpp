@@ -149,7 +149,12 @@ std::array<QString, 6> defaultCells(const QString &today)
 class CellBlocks
 {
 public:
-    CellBlocks() = default;
+    // Blocks for the cells of a text of `textSize` bytes: large enough that
+    // a long list needs few of them.
+    explicit CellBlocks(qsizetype textSize)
+        : m_blockSize(std::clamp<qsizetype>(textSize / 16, 16 * 1024, 1024 * 1024))
+    {
+    }
     CellBlocks(const CellBlocks &) = delete;
     CellBlocks &operator=(const CellBlocks &) = delete;
     ~CellBlocks() { release(); }
@@ -161,15 +166,15 @@ public:
         if (n == 0 || std::any_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) >= 0x80; }))
             return std::nullopt;
         if (m_end - m_next < n + 1) {
-            if (n + 1 > kBlockSize / 4)
+            if (n + 1 > m_blockSize / 4)
                 return std::nullopt; // a long one is better off alone
             release();
-            auto [block, start] = QTypedArrayData<char16_t>::allocate(kBlockSize);
+            auto [block, start] = QTypedArrayData<char16_t>::allocate(m_blockSize);
             if (!block)
                 return std::nullopt;
             m_block = block;
             m_next = start;
-            m_end = start + kBlockSize;
+            m_end = start + m_blockSize;
         }
         char16_t *const start = m_next;
         for (qsizetype i = 0; i < n; ++i)
@@ -181,8 +186,6 @@ public:
     }
 
 private:
-    static constexpr qsizetype kBlockSize = 16 * 1024; // characters
-
     // Lets go of the block being filled; its cells keep it.
     void release()
     {
@@ -192,16 +195,17 @@ private:
         m_next = m_end = nullptr;
     }
 
+    const qsizetype m_blockSize; // characters
     QTypedArrayData<char16_t> *m_block = nullptr;
     char16_t *m_next = nullptr;
     char16_t *m_end = nullptr;
 };
 
-// Sizes `rows` to `count` default rows. A long list's rows take megabytes,
-// which a fresh heap would otherwise provide one small page at a time, at a
-// fault each: where the system offers large pages on request, the rows ask
-// for them.
-void makeRows(std::vector<NoteRow> &rows, size_t count)
+// Room for `count` rows in `rows`. A long list's rows take megabytes, which
+// a fresh heap would otherwise provide one small page at a time, at a fault
+// each: where the system offers large pages on request, the rows ask for
+// them.
+void reserveRows(std::vector<NoteRow> &rows, size_t count)
 {
     rows.reserve(count);
 #ifdef MADV_HUGEPAGE
@@ -211,7 +215,6 @@ void makeRows(std::vector<NoteRow> &rows, size_t count)
     if (last > first)
         ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE); // only advice: may be refused
 #endif
-    rows.resize(count);
 }
 
 // Takes the rows straight from the entries of a note index as they come.
@@ -222,7 +225,11 @@ void makeRows(std::vector<NoteRow> &rows, size_t count)
 class IndexRowsReader final : public XMLDictionary::FlatEntries
 {
 public:
-    explicit IndexRowsReader(qsizetype textSize) : m_textSize(textSize) {}
+    explicit IndexRowsReader(qsizetype textSize)
+        : m_blocks(textSize)
+        , m_textSize(textSize)
+    {
+    }
 
     bool key(QByteArrayView utf8) override
     {
@@ -292,7 +299,9 @@ public:
             // No text this long holds that many keys.
             if (m_count > m_textSize / 8 + 1)
                 return false;
-            makeRows(m_rows, size_t(m_count));
+            // The rows are made as their notes come, each written once,
+            // in the order the writer gives them.
+            reserveRows(m_rows, size_t(m_count));
             m_seen.assign(size_t(m_count), 0);
             return true;
         }
@@ -316,6 +325,8 @@ public:
                 return true;
             }
             const size_t row = size_t(m_n - 1);
+            if (row >= m_rows.size())
+                m_rows.resize(row + 1);
             m_rows[row].cell[size_t(kNoteKeys[m_key].column)] = std::move(text);
             if (!(m_seen[row] & bit)) {
                 m_seen[row] |= bit;
@@ -335,6 +346,7 @@ public:
         NoteIndexRead read;
         if (m_countSeen && m_count > m_distinctKeys + 1) // the count's own key is one
             return std::nullopt;
+        m_rows.resize(m_seen.size()); // notes of which no key came last
         const std::array<QString, 6> defaults = defaultCells(today);
         const auto fill = [&defaults](NoteRow &row, quint8 seen) {
             for (int k = 0; k < 6; ++k)
