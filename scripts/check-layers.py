@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Fails when a source file under src/ includes a header of a higher layer, or
 of another folder on its own layer (for example one window folder from
-another). Prints each offending file with its line and include.
+another), in either form ("..." or <...>). Prints each offending file with its
+line and include. tests/scripts/check_layers_test.py holds its own cases.
 
 A file belongs to the target whose source list in its folder's CMakeLists.txt
 names it, or names the .cpp of the same name; any other file belongs to the
@@ -30,6 +31,10 @@ LAYERS = [
     ["tessaline_devices"],
     ["tessaline_mainwindow"],
     ["tessaline_editing", "tessaline_prefs", "tessaline_ipod", "tessaline_update"],
+    # What start-up gives the windows below: the menu bar's contents, the
+    # pictures and the links through which the main window opens the windows
+    # above it.
+    ["tessaline_shared_parts"],
     ["tessaline_shell"],
     ["tessaline"],
 ]
@@ -40,7 +45,9 @@ src = root / "src"
 # tessaline_module(name source loader prefix libraries...) declares a module.
 COMMAND = re.compile(r"\b(add_library|add_executable|target_sources|tessaline_module)\s*\(([^)]*)\)", re.S)
 KEYWORDS = {"STATIC", "SHARED", "MODULE", "OBJECT", "INTERFACE", "PUBLIC", "PRIVATE"}
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+# Both forms: "..." and <...> reach our headers alike, since src/ is on the
+# include path.
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 
 problems = []
 owner = {}          # path relative to src/ -> target
@@ -95,20 +102,23 @@ for file in sorted(src.glob("**/*")):
         m = INCLUDE.match(line)
         if not m:
             continue
-        name = m.group(1)
+        quoted = m.group(1) is not None
+        name = m.group(1) if quoted else m.group(2)
         if (src / name).is_file():
             included = name
-        elif (file.parent / name).is_file():
+        elif quoted and (file.parent / name).is_file():
+            # Only the quoted form looks beside the including file first.
             included = (file.parent / name).resolve().relative_to(src.resolve()).as_posix()
         else:
             continue  # not one of ours
+        shown = f'"{name}"' if quoted else f"<{name}>"
         theirs = target_of(included)
         if theirs is None or theirs == mine:
             continue
         if RANK[theirs] > RANK[mine]:
-            problems.append(f"src/{rel}:{number}: includes \"{name}\", which goes up from {mine} to {theirs}")
+            problems.append(f"src/{rel}:{number}: includes {shown}, which goes up from {mine} to {theirs}")
         elif RANK[theirs] == RANK[mine]:
-            problems.append(f"src/{rel}:{number}: includes \"{name}\", sideways from {mine} to {theirs}")
+            problems.append(f"src/{rel}:{number}: includes {shown}, sideways from {mine} to {theirs}")
 
 if problems:
     print("Layer check failed (layers from the bottom: " + " -> ".join("/".join(l) for l in LAYERS) + "):")

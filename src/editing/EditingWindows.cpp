@@ -1,21 +1,32 @@
 #include "editing/EditingWindows.h"
 
 #include "editing/floatinginfo.h"
+#include "mainwindow/doc.h"
 #include "platform/SharedWindow.h"
-#include "platform/WindowRegistry.h"
 #include "platform/Windows.h"
 
 namespace editing {
 
-void registerEditingWindows()
+void showStatistics(doc &owner)
 {
-    platform::registerWindowOpener(QStringLiteral("floatinginfo"), [](QWidget *parent) {
-        const bool fresh = !platform::SharedWindow<floatinginfo>::existing();
-        floatinginfo *w = platform::SharedWindow<floatinginfo>::instance();
-        platform::showFloating(w, parent);
-        if (fresh)
-            w->Event_Open();
-    });
+    const bool fresh = !platform::SharedWindow<floatinginfo>::existing();
+    floatinginfo *w = platform::SharedWindow<floatinginfo>::instance();
+    platform::showFloating(w, &owner);
+    if (fresh)
+        w->Event_Open();
+}
+
+void closeStatistics(doc &owner)
+{
+    floatinginfo *w = platform::SharedWindow<floatinginfo>::existing();
+    if (w && w->parentWidget() == &owner)
+        w->close();
+}
+
+floatinginfo *shownStatistics(doc &owner)
+{
+    floatinginfo *w = platform::SharedWindow<floatinginfo>::existing();
+    return w && w->parentWidget() == &owner && w->isVisible() ? w : nullptr;
 }
 
 } // namespace editing

@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,7 +46,35 @@ int openOwnFolder(const QString &folder, bool privateOnly)
     return fd;
 }
 
-// Removes the levels, then the folder when that left it empty.
+// A level's temporary file, left by a run that ended while it wrote the
+// level: the level's digit, a dot and six letters.
+bool isLevelTemporary(const char *name)
+{
+    if (std::strlen(name) != 8 || name[0] < '0' || name[0] > '9' || name[1] != '.')
+        return false;
+    return std::all_of(name + 2, name + 8, [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+void removeLevelTemporaries(int folder)
+{
+    const int listing = ::dup(folder); // closedir() closes it
+    DIR *dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!dir) {
+        if (listing >= 0)
+            ::close(listing);
+        return;
+    }
+    QList<QByteArray> temporaries;
+    while (const dirent *entry = ::readdir(dir))
+        if (isLevelTemporary(entry->d_name))
+            temporaries << QByteArray(entry->d_name);
+    ::closedir(dir);
+    for (const QByteArray &name : temporaries)
+        ::unlinkat(folder, name.constData(), 0);
+}
+
+// Removes the levels and their leftover temporaries, then the folder when
+// that left it empty.
 void removeFolder(const QString &folder, bool yield)
 {
     const int fd = openOwnFolder(folder, false);
@@ -56,6 +87,7 @@ void removeFolder(const QString &folder, bool yield)
         if (yield)
             QCoreApplication::processEvents();
     }
+    removeLevelTemporaries(fd);
     ::close(fd);
     ::rmdir(QFile::encodeName(folder).constData());
 }

@@ -25,7 +25,8 @@ QString path(const QString &temporaryFolder);
 QString create(const QString &temporaryFolder);
 
 // Deletes the level files "0" to "9" present in the undo folder (each missing
-// one passed over), yielding to the event loop after each, then the folder
+// one passed over), yielding to the event loop after each, and the temporary
+// files a level was being written to when a run ended, then the folder
 // itself when that left it empty. A level that is a link is removed itself;
 // what it points to is never touched. Nothing when the folder is absent, is a
 // link, is not ours or is the notes folder; failures are otherwise ignored and

@@ -11,43 +11,12 @@
 #include <QFileInfo>
 #include <QTextDocument>
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace editing {
 
 namespace {
-
-// Writes all of `data` to a new file at `path` (a link there is not
-// followed: the folder is our own and closed to others).
-bool writeLevelFile(const QString &path, const QByteArray &data)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const char *p = data.constData();
-    qsizetype left = data.size();
-    bool ok = true;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= n;
-    }
-    if (::close(fd) != 0)
-        ok = false;
-    if (!ok)
-        ::unlink(name.constData()); // a partly written level is no level
-    return ok;
-}
 
 bool exists(const QString &path)
 {
@@ -62,6 +31,17 @@ void removeFile(const QString &path)
 void renameFile(const QString &from, const QString &to)
 {
     ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+}
+
+// Puts `data` in place as the level file at `path`, whole or not at all:
+// written beside it and renamed over it, so a link standing there is
+// replaced and what it points to is never written.
+bool writeLevelFile(const QString &path, const QByteArray &data)
+{
+    if (platform::replaceScratchFileAtomically(path, data))
+        return true;
+    removeFile(path); // a level that could not be written is no level
+    return false;
 }
 
 } // namespace

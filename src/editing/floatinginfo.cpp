@@ -50,6 +50,16 @@ floatinginfo::floatinginfo(QWidget *parent) : QWidget(parent)
     Header = label("Header", 0, 0, 236, "Selection / Document Information", false, Qt::AlignHCenter);
 }
 
+void floatinginfo::showCounts(const editing::TextCounts &note, const editing::TextCounts &selection)
+{
+    word->setText(QString::number(note.words));
+    paragraphtext->setText(QString::number(note.paragraphs));
+    character->setText(QString::number(note.characters));
+    selword->setText(QString::number(selection.words));
+    selparagraphtext->setText(QString::number(selection.paragraphs));
+    selcharacter->setText(QString::number(selection.characters));
+}
+
 void floatinginfo::Event_Open()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();

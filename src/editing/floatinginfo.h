@@ -3,6 +3,8 @@
 // while it is shown; closing it stops that timer and resets the menu item.
 #pragma once
 
+#include "editing/TextCounts.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -23,6 +25,9 @@ public:
     QLabel *word = nullptr;
     QLabel *character = nullptr;
     QLabel *Header = nullptr;
+
+    // Shows the numbers of the whole note and of its selection.
+    void showCounts(const editing::TextCounts &note, const editing::TextCounts &selection);
 
     // Places the window 10 pixels from the main screen's right edge, 300 down.
     void Event_Open();

@@ -46,12 +46,17 @@ std::optional<ImportedContent> readImportedContent(const QString &path, ImportKi
     switch (kind) {
     case ImportKind::NoteBodyFile:
         content.styled = true;
-        content.runs = store::decodeNoteBody(file.bytes).value_or(store::StyledText());
+        content.exceeded = store::noteBodyLimitExceeded(file.bytes);
+        if (content.exceeded == store::NoteLimit::None)
+            content.runs = store::decodeNoteBody(file.bytes).value_or(store::StyledText());
         break;
-    case ImportKind::Rtf:
+    case ImportKind::Rtf: {
         content.styled = true;
-        content.runs = styledTextFromRtf(file.bytes);
+        RtfText rtf = styledTextFromRtfWithinLimits(file.bytes);
+        content.runs = std::move(rtf.runs);
+        content.exceeded = rtf.exceeded;
         break;
+    }
     case ImportKind::VNote:
         content.text = convertVNTtoText(textOfFile(file.bytes));
         break;
@@ -61,7 +66,18 @@ std::optional<ImportedContent> readImportedContent(const QString &path, ImportKi
         break;
     }
     content.text.remove(QChar(0)); // a note's text cannot hold NUL
+    if (!content.styled)
+        content.exceeded = store::limitExceeded(content.text);
+    if (content.exceeded != store::NoteLimit::None) {
+        content.runs.clear();
+        content.text.clear();
+    }
     return content;
+}
+
+QString importTooLargeMessage(const QString &fileName, store::NoteLimit limit)
+{
+    return QStringLiteral("'") + fileName + QStringLiteral("' was not imported: ") + store::limitReason(limit);
 }
 
 QString xmlSafeNoteName(const QString &name)

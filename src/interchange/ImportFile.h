@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/AtomicFile.h"
+#include "store/NoteLimits.h"
 #include "store/StyleRun.h"
 
 #include <QString>
@@ -30,15 +31,21 @@ ImportKind importKindOf(const QString &path);
 // stored, not mapped), plain text for vNote (decoded) and text files. Nothing
 // when the file cannot be read (no regular file, larger than kMaxImportSize,
 // or unreadable), and `why` then tells which; a damaged note body file gives
-// no runs.
+// no runs. A content beyond what a note may hold is read no further than
+// needed to tell (`exceeded` says which limit) and gives neither runs nor text.
 struct ImportedContent
 {
     bool styled = false;
     store::StyledText runs; // when styled
     QString text;           // when not styled
+    store::NoteLimit exceeded = store::NoteLimit::None;
 };
 std::optional<ImportedContent> readImportedContent(const QString &path, ImportKind kind,
                                                    platform::ReadStatus *why = nullptr);
+
+// What the user is told of a file not imported because its content goes
+// beyond `limit`.
+QString importTooLargeMessage(const QString &fileName, store::NoteLimit limit);
 
 // A note name as the note index can hold it: characters XML 1.0 cannot
 // carry (control characters other than tab, line feed and carriage return,

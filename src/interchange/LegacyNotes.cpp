@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace interchange {
 
@@ -49,7 +50,7 @@ int legacyNoteCount(int resourceCount, int perNote)
 
 QList<LegacyNote> readLegacySavedNotes(const ResourceFork &fork, const QString &todayLongDate)
 {
-    const int n = legacyNoteCount(fork.count("STR "), 6);
+    const int n = legacySavedNoteCount(fork);
     QList<LegacyNote> notes;
     notes.reserve(n);
     QByteArray holder;
@@ -65,6 +66,35 @@ QList<LegacyNote> readLegacySavedNotes(const ResourceFork &fork, const QString &
         notes.append(std::move(note));
     }
     return notes;
+}
+
+int legacySavedNoteCount(const ResourceFork &fork)
+{
+    return legacyNoteCount(fork.count("STR "), 6);
+}
+
+LegacyNote readLegacySavedNote(const ResourceFork &fork, int index, const QString &todayLongDate)
+{
+    LegacyNote note;
+    QByteArray holder;
+    note.name = utf8Resource(fork, index);
+    RtfText text = styledTextFromRtfWithinLimits(strResource(fork, 1000 + index, holder));
+    note.runs = std::move(text.runs);
+    note.textBeyond = text.exceeded;
+    note.dateCreated = utf8Resource(fork, 3000 + index);
+    note.alarmTime = utf8Resource(fork, 4000 + index);
+    note.category = utf8Resource(fork, 5000 + index);
+    note.caretPosition = utf8Resource(fork, 6000 + index);
+    fillDefaults(note, todayLongDate);
+    return note;
+}
+
+QString tooManyOlderNotesMessage(const QString &fileName, int notes)
+{
+    const QLocale english(QLocale::English);
+    return QStringLiteral("'") + fileName + QStringLiteral("' holds ") + english.toString(notes)
+           + QStringLiteral(" notes, more than the ") + english.toString(kMaxNotesPerOlderFile)
+           + QStringLiteral(" notes taken from one older saved-notes file. No note was imported.");
 }
 
 int legacyNotesPerNote(const ResourceFork &fork)

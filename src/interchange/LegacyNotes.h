@@ -6,6 +6,7 @@
 #pragma once
 
 #include "interchange/ResourceFork.h"
+#include "store/NoteLimits.h"
 #include "store/StyleRun.h"
 
 #include <QByteArray>
@@ -31,6 +32,8 @@ struct LegacyNote
     QString alarmTime;   // "No Time" when the store gives none
     QString category;
     QString caretPosition;
+    // The limit its text goes beyond; the note then comes without its text.
+    store::NoteLimit textBeyond = store::NoteLimit::None;
 };
 
 // How many notes a fork of `resourceCount` "STR " resources holds at
@@ -41,6 +44,15 @@ int legacyNoteCount(int resourceCount, int perNote);
 // type "pref/tsln"): six resources a note, texts as UTF-8, the note's text
 // as RTF.
 QList<LegacyNote> readLegacySavedNotes(const ResourceFork &fork, const QString &todayLongDate);
+// Note `index` of such a file alone, its text read no further than a note may
+// hold.
+LegacyNote readLegacySavedNote(const ResourceFork &fork, int index, const QString &todayLongDate);
+int legacySavedNoteCount(const ResourceFork &fork);
+
+// The most notes taken from one older saved-notes file; a file of more is
+// not imported (its format holds at most 10,922).
+inline constexpr int kMaxNotesPerOlderFile = 10000;
+QString tooManyOlderNotesMessage(const QString &fileName, int notes);
 
 // The notes of the notes file: seven, six or four resources a note (decided
 // by the first note's caret and alarm resources), texts in Mac OS Roman,

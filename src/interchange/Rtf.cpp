@@ -256,9 +256,11 @@ void replaceLoneSurrogates(QString &text)
 class RtfReader
 {
 public:
-    explicit RtfReader(QByteArrayView rtf) : m_in(rtf) {}
+    explicit RtfReader(QByteArrayView rtf, bool limited = false) : m_in(rtf), m_limited(limited) {}
 
     StyledText read();
+    // The limit the reading stopped at, when it was to stop at one.
+    store::NoteLimit exceeded() const { return m_exceeded; }
 
 private:
     void controlWord(QByteArrayView word, bool hasParam, qint64 param);
@@ -295,6 +297,25 @@ private:
     QString m_runText;
     bool m_runHasSurrogate = false;
     StyledText m_runs;
+
+    // Reading stops at what a note may hold: the text of the runs so far
+    // and the paragraph marks read.
+    bool beyondLimit()
+    {
+        if (m_exceeded == store::NoteLimit::None) {
+            if (m_runs.size() > store::kMaxStyleRuns)
+                m_exceeded = store::NoteLimit::StyleRuns;
+            else if (m_length + m_runText.size() > store::kMaxNoteLength)
+                m_exceeded = store::NoteLimit::Length;
+            else if (m_breaks + 1 > store::kMaxParagraphs)
+                m_exceeded = store::NoteLimit::Paragraphs;
+        }
+        return m_exceeded != store::NoteLimit::None;
+    }
+    bool m_limited = false;
+    store::NoteLimit m_exceeded = store::NoteLimit::None;
+    qsizetype m_length = 0; // of the runs' texts
+    qsizetype m_breaks = 0;
 };
 
 constexpr int kMaxDepth = 512;
@@ -306,6 +327,8 @@ StyledText RtfReader::read()
     const qsizetype size = m_in.size();
     m_stack.reserve(64);
     while (m_pos < size) {
+        if (m_limited && beyondLimit())
+            return m_runs;
         const char c = data[m_pos];
         if (c == '{') {
             ++m_pos;
@@ -401,6 +424,8 @@ StyledText RtfReader::read()
         }
     }
     flush();
+    if (m_limited && beyondLimit())
+        return m_runs;
 
     // The mark that closed the last paragraph ends the text, not a new line.
     if (!m_runs.isEmpty() && m_runs.back().text.endsWith(QLatin1Char('\r'))) {
@@ -479,6 +504,8 @@ void RtfReader::put(char16_t c)
     case Destination::Text:
         if (c == u'\n')
             c = u'\r'; // one paragraph mark, as the writer writes both
+        if (c == u'\r')
+            ++m_breaks;
         else if (c == 0)
             return; // a note's text cannot hold NUL
         if (!m_runText.isEmpty() && !sameStyle(m_runStyle, state()))
@@ -525,6 +552,7 @@ void RtfReader::flush()
     run.font = m_fonts.value(m_runStyle.font);
     run.text = std::move(m_runText);
     m_runText = QString();
+    m_length += run.text.size();
     if (!m_runs.isEmpty()) {
         StyleRun &last = m_runs.back();
         if (last.bold == run.bold && last.italic == run.italic && last.underline == run.underline
@@ -801,6 +829,25 @@ StyledText styledTextFromRtf(QByteArrayView rtf)
         return {run};
     }
     return RtfReader(rtf.sliced(start)).read();
+}
+
+RtfText styledTextFromRtfWithinLimits(QByteArrayView rtf)
+{
+    qsizetype start = 0;
+    while (start < rtf.size() && (rtf[start] == ' ' || rtf[start] == '\t' || rtf[start] == '\r' || rtf[start] == '\n'))
+        ++start;
+    RtfText out;
+    if (!rtf.sliced(start).startsWith("{\\rtf")) {
+        out.runs = styledTextFromRtf(rtf);
+        out.exceeded = store::limitExceeded(out.runs);
+    } else {
+        RtfReader reader(rtf.sliced(start), true);
+        out.runs = reader.read();
+        out.exceeded = reader.exceeded();
+    }
+    if (out.exceeded != store::NoteLimit::None)
+        out.runs.clear();
+    return out;
 }
 
 } // namespace interchange

@@ -6,6 +6,7 @@
 // from outside: every count and nesting level is bounded by the input.
 #pragma once
 
+#include "store/NoteLimits.h"
 #include "store/StyleRun.h"
 
 #include <QByteArray>
@@ -22,5 +23,15 @@ QByteArray rtfFromStyledText(const store::StyledText &runs);
 // the last paragraph is not part of the text). Bytes that are not RTF give
 // their text in one run of the default style.
 store::StyledText styledTextFromRtf(QByteArrayView rtf);
+
+// The same, read no further than a note may hold (store/NoteLimits.h): a
+// document beyond a limit gives no runs and says which limit, the reading
+// stopped as soon as it went past it.
+struct RtfText
+{
+    store::StyledText runs;
+    store::NoteLimit exceeded = store::NoteLimit::None;
+};
+RtfText styledTextFromRtfWithinLimits(QByteArrayView rtf);
 
 } // namespace interchange

@@ -130,6 +130,20 @@ std::optional<QString> readNoteFile(const QString &path)
     return text;
 }
 
+std::optional<QString> readNoteFile(const QString &path, store::NoteLimit &exceeded)
+{
+    // A UTF-8 file holds at least as many bytes as its text has UTF-16 units.
+    exceeded = QFileInfo(path).size() > store::kMaxNoteLength ? store::NoteLimit::Length : store::NoteLimit::None;
+    if (exceeded != store::NoteLimit::None)
+        return std::nullopt;
+    std::optional<QString> text = readNoteFile(path);
+    if (text)
+        exceeded = store::limitExceeded(*text);
+    if (exceeded != store::NoteLimit::None)
+        return std::nullopt;
+    return text;
+}
+
 QString textOfRuns(const store::StyledText &runs)
 {
     QString text;

@@ -6,6 +6,8 @@
 // Every path handed in from outside is checked to lie inside the Notes folder.
 #pragma once
 
+#include "store/NoteLimits.h"
+
 #include "store/StyleRun.h"
 
 #include <QList>
@@ -44,6 +46,10 @@ bool isNoteFilePath(const QString &path, const QString &notes);
 // The text of a note file on the iPod (UTF-8, else Latin-1), or nothing when
 // it cannot be read (not a regular file, far too large, unreadable).
 std::optional<QString> readNoteFile(const QString &path);
+// The same, refusing a file beyond what a note may hold (store/NoteLimits.h)
+// before reading it whole where its size tells: nothing then, and `exceeded`
+// says which limit.
+std::optional<QString> readNoteFile(const QString &path, store::NoteLimit &exceeded);
 
 // The text of a note's styled text, its runs joined.
 QString textOfRuns(const store::StyledText &runs);

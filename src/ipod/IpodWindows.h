@@ -1,9 +1,12 @@
-// Registers the iPod transfer window's opener under its class name, so the
-// main window can open it without knowing the class.
+// Opening the iPod transfer window, for the shell's window links.
 #pragma once
+
+class doc;
 
 namespace ipod {
 
-void registerIpodWindows();
+// The first use makes the window and shows it over `owner`; later uses bring
+// it to the front with the focus.
+void openTransferWindow(doc &owner);
 
 } // namespace ipod

@@ -104,6 +104,11 @@ QFrame *separator(QWidget *parent, int top)
 
 // A plain text from the iPod in the main window's default style; "\r", "\n"
 // and "\r\n" all end a paragraph.
+QString ipodexportwin::tooLargeMessage(const QString &name, store::NoteLimit limit)
+{
+    return QStringLiteral("'") + name + QStringLiteral("' cannot be opened: ") + store::limitReason(limit);
+}
+
 void ipodexportwin::setPlainNoteText(QTextEdit *field, const QString &text) const
 {
     store::StyleRun run;
@@ -470,8 +475,14 @@ void ipodexportwin::bImporttoMac_Action()
     const QString path = item->text(1);
     const QString notes = chosenNotesFolder();
     std::optional<QString> text;
+    store::NoteLimit beyond = store::NoteLimit::None;
     if (ipod::isNoteFilePath(path, notes))
-        text = ipod::readNoteFile(path);
+        text = ipod::readNoteFile(path, beyond);
+    if (beyond != store::NoteLimit::None) {
+        platform::services().beep();
+        platform::services().msgBox(tooLargeMessage(item->text(0), beyond));
+        return;
+    }
     if (!text) {
         platform::services().beep();
         platform::services().msgBox(kFileNotImported);
@@ -527,8 +538,14 @@ void ipodexportwin::mViewNote()
     QTreeWidgetItem *item = ipodlistbox->topLevelItem(row);
     const QString path = item->text(1);
     std::optional<QString> text;
+    store::NoteLimit beyond = store::NoteLimit::None;
     if (ipod::isNoteFilePath(path, chosenNotesFolder()))
-        text = ipod::readNoteFile(path);
+        text = ipod::readNoteFile(path, beyond);
+    if (beyond != store::NoteLimit::None) {
+        platform::services().beep();
+        platform::services().msgBox(tooLargeMessage(item->text(0), beyond));
+        return;
+    }
     if (!text) {
         platform::services().beep();
         platform::services().msgBox(kFileNotOpened);
@@ -556,6 +573,8 @@ void ipodexportwin::viewbut1_Action()
         store::setStyledText(*viewer->field1->document(), load.runs);
     else
         viewer->field1->clear();
+    if (load.status == store::NoteBodyStatus::TooLarge)
+        platform::services().msgBox(store::noteTooLargeMessage(load.limit));
 }
 
 // ---- deleting ----

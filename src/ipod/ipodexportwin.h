@@ -5,6 +5,8 @@
 // connected) and acts only on the chosen one, found again by its mount point.
 #pragma once
 
+#include "store/NoteLimits.h"
+
 #include "ipod/IpodVolumes.h"
 #include "platform/Menus.h"
 
@@ -98,6 +100,8 @@ public:
     static const QString kFileNotImported;
     static const QString kChooseFileToView;
     static const QString kFileNotOpened;
+    // An iPod note beyond what a note may hold is neither shown nor copied.
+    static QString tooLargeMessage(const QString &name, store::NoteLimit limit);
     static const QString kChooseFileToDelete;
     static const QString kFileNotDeleted;
     static const QString kEjectFailed;

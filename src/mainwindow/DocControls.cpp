@@ -1,6 +1,7 @@
 #include "mainwindow/DocControls.h"
 
 #include "mainwindow/DocToolbar.h"
+#include "mainwindow/NoteEditor.h"
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/WindowControls.h"
 #include "mainwindow/doc.h"
@@ -45,9 +46,10 @@ void setColors(QWidget *w, const QColor &text, const QColor &base)
     w->setPalette(p);
 }
 
-QTextEdit *styledField(QWidget *parent, const QString &name)
+QTextEdit *styledField(QWidget *parent, const QString &name, QTextEdit *f = nullptr)
 {
-    auto *f = new QTextEdit(parent);
+    if (!f)
+        f = new QTextEdit(parent);
     f->setObjectName(name);
     f->setFrameShape(QFrame::StyledPanel);
     f->setAcceptRichText(true);
@@ -91,7 +93,7 @@ void DocControls::createEditor(doc &w)
                      &doc::showUpdateAvailableSheet);
 
     // The note editor.
-    w.Field1 = styledField(w.m_content, QStringLiteral("Field1"));
+    w.Field1 = styledField(w.m_content, QStringLiteral("Field1"), new NoteEditor(w.m_content));
     w.Field1->setFont(QFont(QStringLiteral("Arial"), 12));
     w.Field1->setTabChangesFocus(false); // Tab types a tab into the note
     w.Field1->setContextMenuPolicy(Qt::NoContextMenu); // the window's own contextual menu

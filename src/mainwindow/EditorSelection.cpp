@@ -1,5 +1,6 @@
 #include "mainwindow/EditorSelection.h"
 
+#include "store/EditorBlocks.h"
 #include "store/EditorText.h"
 
 #include <QTextCursor>
@@ -16,17 +17,21 @@ EditorSelection EditorSelection::of(const QTextEdit &editor)
     EditorSelection s;
     if (to == 0)
         return s; // the caret at the start: nothing to count
-    const QString text = editor.toPlainText();
-    s.start = store::characterPosition(text, from);
-    s.length = from == to ? 0 : store::characterPosition(text, to) - s.start;
+    // Counted in the note's text (soft breaks are none of it).
+    const QTextDocument &document = *editor.document();
+    const QString text = store::noteTextOf(document);
+    s.start = store::characterPosition(text, store::notePosition(document, from));
+    s.length = from == to ? 0 : store::characterPosition(text, store::notePosition(document, to)) - s.start;
     return s;
 }
 
 void EditorSelection::applyTo(QTextEdit &editor) const
 {
-    const QString text = editor.toPlainText();
-    const int from = store::utf16Position(text, std::max(start, 0));
-    const int to = store::utf16Position(text, std::max(start, 0) + std::max(length, 0));
+    const QTextDocument &document = *editor.document();
+    const QString text = store::noteTextOf(document);
+    const int from = store::documentPosition(document, store::utf16Position(text, std::max(start, 0)));
+    const int to = store::documentPosition(
+        document, store::utf16Position(text, std::max(start, 0) + std::max(length, 0)));
     QTextCursor cursor = editor.textCursor();
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);

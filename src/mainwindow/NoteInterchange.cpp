@@ -13,14 +13,19 @@
 #include "platform/Dates.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "store/EditorBlocks.h"
 #include "store/EditorText.h"
 #include "store/NoteList.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -67,15 +72,21 @@ void NoteInterchange::importAsNewNote(const QString &path)
         w.mImport481NotesFromUserSelectedFile(path);
         return;
     }
-    if (w.ListBox1->ListCount() > 0 && !w.closecurrentnote())
-        return; // the open note's text could not be saved: it stays open
-    // Read before any note is added: what cannot be read adds none.
+    // The content is read before any note is added: a file that cannot be
+    // read, or one beyond what a note may hold, adds none.
     platform::ReadStatus why = platform::ReadStatus::Read;
     const auto content = interchange::readImportedContent(path, kind, &why);
+    const QString fileName = QFileInfo(QDir::cleanPath(path)).fileName();
     if (!content) {
-        platform::services().msgBox(importRefusedMessage(QFileInfo(QDir::cleanPath(path)).fileName(), why));
+        refuse(importRefusedMessage(fileName, why));
         return;
     }
+    if (content->exceeded != store::NoteLimit::None) {
+        refuse(interchange::importTooLargeMessage(fileName, content->exceeded));
+        return;
+    }
+    if (w.ListBox1->ListCount() > 0 && !w.closecurrentnote())
+        return; // the open note's text could not be saved: it stays open
     w.removestyles();
     const QString name = interchange::xmlSafeNoteName(QFileInfo(path).fileName());
     w.ListBox1->AddRow(name);
@@ -89,9 +100,22 @@ void NoteInterchange::importAsNewNote(const QString &path)
     if (content->styled) {
         store::setStyledText(*w.Field1->document(), withMappedFonts(content->runs, w.fonts().tags()));
     } else {
-        QTextCursor end(w.Field1->document());
+        // The text goes in in the editor's typing style, laid into blocks as
+        // a note's text is (a long line in pieces, many lines together).
+        QTextDocument &document = *w.Field1->document();
+        QTextCursor end(&document);
         end.movePosition(QTextCursor::End);
-        end.insertText(content->text);
+        store::StyledText runs;
+        if (document.isEmpty()) {
+            runs.append(store::styleRunOf(end.charFormat(), document.defaultFont()));
+            runs.back().text = content->text;
+        } else {
+            runs = store::styledTextOf(document);
+            store::StyleRun tail = store::styleRunOf(end.charFormat(), document.defaultFont());
+            tail.text = content->text;
+            runs.append(tail);
+        }
+        store::setStyledText(document, runs);
         if (kind == interchange::ImportKind::VNote)
             w.removestyles();
     }
@@ -119,6 +143,70 @@ QString NoteInterchange::importRefusedMessage(const QString &fileName, platform:
            + QStringLiteral(". No note was added.");
 }
 
+void NoteInterchange::importFiles(const QStringList &paths, const std::function<void(const QString &)> &importOne)
+{
+    const auto import = [&](const QString &path) {
+        if (importOne)
+            importOne(path);
+        else
+            importAsNewNote(path);
+    };
+    if (paths.size() > kMaxFilesAtOnce) {
+        platform::services().msgBox(tooManyFilesMessage(paths.size()));
+        return;
+    }
+    if (paths.size() == 1) {
+        import(paths.front());
+        return;
+    }
+    const doc::NoteNumberBatch numbers(w);
+    const QScopedValueRollback<std::optional<QStringList>> collecting(m_batchRefusals, QStringList());
+    {
+        const std::unique_ptr<platform::Progress> progress = platform::services().progress(
+            &w, QStringLiteral("Importing ") + QString::number(paths.size()) + QStringLiteral(" files..."),
+            paths.size());
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            import(paths[i]);
+            if (!progress->step(i + 1))
+                break;
+        }
+    }
+    if (!m_batchRefusals->isEmpty())
+        platform::services().msgBox(batchRefusedMessage(*m_batchRefusals));
+}
+
+void NoteInterchange::refuse(const QString &message)
+{
+    if (m_batchRefusals)
+        m_batchRefusals->append(message);
+    else
+        platform::services().msgBox(message);
+}
+
+QString NoteInterchange::batchRefusedMessage(const QStringList &refusals)
+{
+    if (refusals.size() == 1)
+        return refusals.front();
+    // A message box shows a screenful; the first ones tell what kind of
+    // files these were.
+    constexpr qsizetype kShown = 10;
+    QString message = QString::number(refusals.size())
+                      + QStringLiteral(" of the files were not imported, and no note was added for them:\n");
+    for (qsizetype i = 0; i < std::min(refusals.size(), kShown); ++i)
+        message += QStringLiteral("\n") + refusals[i];
+    if (refusals.size() > kShown)
+        message += QStringLiteral("\n... and ") + QString::number(refusals.size() - kShown) + QStringLiteral(" more.");
+    return message;
+}
+
+QString NoteInterchange::tooManyFilesMessage(qsizetype files)
+{
+    const QLocale english(QLocale::English);
+    return QStringLiteral("No file was imported: ") + english.toString(files)
+           + QStringLiteral(" files came at once, and at most ") + english.toString(kMaxFilesAtOnce)
+           + QStringLiteral(" are imported at a time.");
+}
+
 void NoteInterchange::importLegacySavedNotes(const QString &path)
 {
     const QDateTime now = platform::currentDateTime();
@@ -129,9 +217,26 @@ void NoteInterchange::importLegacySavedNotes(const QString &path)
     const auto fork = interchange::openResourceFork(path);
     if (!fork)
         return;
-    const QList<interchange::LegacyNote> notes =
-        interchange::readLegacySavedNotes(*fork, platform::longDate(now.date()));
-    for (const interchange::LegacyNote &note : notes) {
+    const int count = interchange::legacySavedNoteCount(*fork);
+    if (count > interchange::kMaxNotesPerOlderFile) {
+        platform::services().msgBox(interchange::tooManyOlderNotesMessage(QFileInfo(path).fileName(), count));
+        return;
+    }
+    if (count == 0)
+        return;
+    // Each note is written at once, so cancelling keeps those made so far.
+    const QString today = platform::longDate(now.date());
+    const doc::NoteNumberBatch numbers(w);
+    const std::unique_ptr<platform::Progress> progress = platform::services().progress(
+        &w, QStringLiteral("Importing the notes of '") + QFileInfo(path).fileName() + QStringLiteral("'..."), count);
+    int textless = 0;
+    store::NoteLimit beyond = store::NoteLimit::None;
+    for (int i = 0; i < count; ++i) {
+        const interchange::LegacyNote note = interchange::readLegacySavedNote(*fork, i, today);
+        if (note.textBeyond != store::NoteLimit::None) {
+            ++textless;
+            beyond = note.textBeyond;
+        }
         if (w.ListBox1->ListCount() > 0 && !w.closecurrentnote())
             return; // the open note's text could not be saved: stop here
         w.removestyles();
@@ -146,7 +251,19 @@ void NoteInterchange::importLegacySavedNotes(const QString &path)
         w.ListBox1->setCell(r, NoteRow::AlarmTime, note.alarmTime);
         store::setStyledText(*w.Field1->document(), withMappedFonts(note.runs, w.fonts().tags()));
         w.closecurrentnote(); // each imported note has its body file at once
+        if (!progress->step(i + 1))
+            break;
     }
+    if (textless > 0)
+        platform::services().msgBox(textlessNotesMessage(textless, beyond));
+}
+
+QString NoteInterchange::textlessNotesMessage(int notes, store::NoteLimit limit)
+{
+    return (notes == 1 ? QStringLiteral("One imported note came without its text: ")
+                       : QString::number(notes) + QStringLiteral(" imported notes came without their text: "))
+           + QStringLiteral("a text held ") + store::beyondLimitText(limit)
+           + QStringLiteral(", more than a note can hold.");
 }
 
 // ---- exporting ----
@@ -200,7 +317,11 @@ void NoteInterchange::emailTheNote()
 
 void NoteInterchange::showSelectionAsUrl()
 {
-    QString selection = w.Field1->textCursor().selectedText();
+    // The selected stretch of the note's text (soft breaks are none of it).
+    const QTextDocument &document = *w.Field1->document();
+    const QTextCursor cursor = w.Field1->textCursor();
+    const int from = store::notePosition(document, cursor.selectionStart());
+    QString selection = store::noteTextOf(document).mid(from, store::notePosition(document, cursor.selectionEnd()) - from);
     selection.replace(QChar::ParagraphSeparator, QLatin1Char('\r')); // the editor's paragraph ends
     if (selection.isEmpty()) {
         platform::services().beep();

@@ -4,8 +4,13 @@
 #pragma once
 
 #include "platform/AtomicFile.h"
+#include "store/NoteLimits.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
 
 class doc;
 
@@ -21,9 +26,22 @@ public:
     // A file that cannot be read as a note (no regular file, too large,
     // unreadable) adds none, and the user is told why.
     void importAsNewNote(const QString &path);
+    // Files handed over together (dropped, opened with the program), each
+    // imported as importAsNewNote() does, in order. More than kMaxFilesAtOnce
+    // are refused before any is imported; the user sees the progress of many
+    // and may cancel, the notes made so far staying.
+    // `importOne`, when given, takes each file in importAsNewNote()'s place.
+    void importFiles(const QStringList &paths, const std::function<void(const QString &)> &importOne = {});
+    static constexpr int kMaxFilesAtOnce = 10000;
+    static QString tooManyFilesMessage(qsizetype files);
+    // The one message for the files of a batch that were not imported.
+    static QString batchRefusedMessage(const QStringList &refusals);
     void importLegacySavedNotes(const QString &path);
     // What an import that could not read its file tells the user.
     static QString importRefusedMessage(const QString &fileName, platform::ReadStatus why);
+    // What the user is told when `notes` notes of an older file came without
+    // their text, one of them beyond `limit`.
+    static QString textlessNotesMessage(int notes, store::NoteLimit limit);
 
     // The open note as the editor holds it now (unsaved changes included)
     // written to a file of the user's choice; the note store stays as it is.
@@ -48,5 +66,11 @@ private:
     // The open note's name, empty when no row holds it.
     QString openNoteName() const;
 
+    // Tells the user why a file was not imported: at once, or, while files
+    // handed over together are imported, once for all of them at the end.
+    void refuse(const QString &message);
+
     doc &w;
+    // The refusals of the files handed over together, while they are imported.
+    std::optional<QStringList> m_batchRefusals;
 };

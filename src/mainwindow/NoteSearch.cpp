@@ -8,6 +8,7 @@
 #include "platform/Text.h"
 #include "store/NoteBody.h"
 #include "store/NoteRow.h"
+#include "store/EditorBlocks.h"
 #include "store/NoteList.h"
 #include "store/StoredFile.h"
 
@@ -172,7 +173,7 @@ QString NoteSearch::editorText() const
 {
     // The raw text keeps every character as typed (no-break spaces too); a
     // paragraph end is one character, as in the stored text.
-    return w.Field1->document()->toRawText();
+    return store::noteTextOf(*w.Field1->document());
 }
 
 int NoteSearch::openRow() const
@@ -183,10 +184,12 @@ int NoteSearch::openRow() const
 
 void NoteSearch::selectHit(int p)
 {
+    const QTextDocument &document = *w.Field1->document();
     QTextCursor c(w.Field1->document());
-    const int end = int(w.Field1->document()->characterCount()) - 1;
-    c.setPosition(qBound(0, p - 1, end));
-    c.setPosition(qBound(0, p - 1 + int(w.texttosearchfor.size()), end), QTextCursor::KeepAnchor);
+    const int end = int(document.characterCount()) - 1;
+    c.setPosition(qBound(0, store::documentPosition(document, p - 1), end));
+    c.setPosition(qBound(0, store::documentPosition(document, p - 1 + int(w.texttosearchfor.size())), end),
+                  QTextCursor::KeepAnchor);
     w.Field1->setTextCursor(c);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
+#include "store/EditorBlocks.h"
 #include "store/EditorText.h"
 #include "store/NoteList.h"
 #include "store/StoredFile.h"
@@ -41,6 +42,8 @@ void OpenNote::open(const QString &noteNumber)
     const QScopedValueRollback quiet(m_writingEditor, true);
     if (load.status == store::NoteBodyStatus::Damaged)
         platform::services().msgBox(store::kNoteTextLostMessage);
+    else if (load.status == store::NoteBodyStatus::TooLarge)
+        platform::services().msgBox(store::noteTooLargeMessage(load.limit));
     // A missing, damaged or unreadable file leaves an empty editor, never the
     // previous note's text under this note's number.
     const store::StyledText &runs = load.status == store::NoteBodyStatus::Loaded ? load.runs : store::StyledText();
@@ -74,10 +77,10 @@ void OpenNote::placeCaret(const QString &caretCell)
     const double stored = platform::Val(caretCell);
     int position = 0;
     if (caretCell.isEmpty() || stored >= 1) {
-        const QString text = w.Field1->toPlainText();
+        const QString text = store::noteTextOf(*w.Field1->document());
         const int length = store::characterPosition(text, int(text.size()));
         const int caret = caretCell.isEmpty() ? length : int(qBound(0.0, stored, double(length)));
-        position = store::utf16Position(text, caret);
+        position = store::documentPosition(*w.Field1->document(), store::utf16Position(text, caret));
     }
     QTextCursor cursor = w.Field1->textCursor();
     cursor.setPosition(position);
@@ -147,8 +150,9 @@ bool OpenNote::save(Moment moment)
     // name are not put into some other note's row.
     if (found && moment != Moment::Pause) {
         const int r = int(*found);
-        const QString text = w.Field1->toPlainText();
-        const int caret = store::characterPosition(text, w.Field1->textCursor().selectionStart());
+        const QString text = store::noteTextOf(*w.Field1->document());
+        const int caret = store::characterPosition(
+            text, store::notePosition(*w.Field1->document(), w.Field1->textCursor().selectionStart()));
         w.ListBox1->setCell(r, NoteRow::Caret, platform::Str(caret));
         if (w.settings.pUseAbbreviatedNoteAsName) {
             // Only what the note index (XML) can hold goes into the name.

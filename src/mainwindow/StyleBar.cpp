@@ -2,12 +2,12 @@
 
 #include "mainwindow/EditorUndo.h"
 #include "mainwindow/WindowControls.h"
+#include "mainwindow/WindowLinks.h"
 #include "mainwindow/doc.h"
 #include "platform/Menus.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
-#include "platform/WindowRegistry.h"
 #include "store/EditorText.h"
 
 #include <QComboBox>
@@ -328,7 +328,7 @@ void StyleBar::otherColor()
 {
     // The colour chooser sheet edits the selection colour; its Okay sets it,
     // re-arms the read-out and takes the snapshot.
-    platform::openWindow(QStringLiteral("colorchooser"), &w);
+    windowLinks().chooseSelectionColor(w);
 }
 
 bool StyleBar::menuCommand(const QString &name, int index)

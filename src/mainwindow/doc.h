@@ -28,6 +28,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,7 @@ class MenuItem;
 class Timer;
 }
 namespace store {
+class NoteNumbers;
 class XMLPreferences;
 }
 
@@ -197,6 +199,21 @@ public:
     void mReadPreferences();
     void writetoprefsfile();
     QString mAssignNewFileName();
+    // While it lives, the notes an import makes take their numbers from one
+    // listing of the note folder (the lowest free ones still); nested ones
+    // share the outer one's.
+    class NoteNumberBatch
+    {
+    public:
+        explicit NoteNumberBatch(doc &w);
+        ~NoteNumberBatch();
+        NoteNumberBatch(const NoteNumberBatch &) = delete;
+        NoteNumberBatch &operator=(const NoteNumberBatch &) = delete;
+
+    private:
+        doc &m_w;
+        bool m_own;
+    };
     void mOpenNoteFile(const QString &noteNumber);
     void mSaveEditfieldToTextFile(const QString &noteNumber, const QTextDocument *styledText);
     void mSortByName() { m_sorting->sortBy(store::SortKey::Name); }
@@ -261,6 +278,12 @@ public:
     void ImportFrom481StylePrefs();
     std::vector<store::NoteRow> convertOlderNotes();
     void importasnewnote(const QString &path) { m_interchange->importAsNewNote(path); }
+    // Each file as importasnewnote() takes it, in order, the user seeing the
+    // progress of many and able to cancel.
+    void importFiles(const QStringList &paths, const std::function<void(const QString &)> &importOne = {})
+    {
+        m_interchange->importFiles(paths, importOne);
+    }
 
     // ---- update check and welcome reminder (doc_update.cpp) ----
     // The start-up check of the update feed, silent but for a newer version.
@@ -349,6 +372,7 @@ private:
     bool m_inPaintRule = false;
     int m_mouseX = 0; // the pointer's x in content coordinates at the last grip drag
     bool m_closed = false;
+    std::unique_ptr<store::NoteNumbers> m_noteNumbers; // during a NoteNumberBatch
 };
 
 // The shared main window, created on first use.

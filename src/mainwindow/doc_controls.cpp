@@ -6,9 +6,9 @@
 #include "mainwindow/DocToolbar.h"
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/WindowControls.h"
+#include "mainwindow/WindowLinks.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
-#include "platform/WindowRegistry.h"
 
 #include <QLineEdit>
 
@@ -42,12 +42,12 @@ void doc::DocToolbar1_Action(ToolButton *item)
         // The iPod window reads the saved body file, so the open note is saved first.
         if (ListBox1->ListCount() >= 1)
             closecurrentnote();
-        platform::openWindow(QStringLiteral("ipodexportwin"), this);
+        windowLinks().openIpodWindow(*this);
     } else if (is("Emailnote")) {
         mEmailTheNote();
     } else if (is("Settings")) {
         // Unlike Preferences... the open note is not saved first.
-        platform::openWindow(QStringLiteral("wPrefs"), this);
+        windowLinks().openPreferences(*this, WindowLinks::PreferencesPane::Unchanged);
     }
 }
 

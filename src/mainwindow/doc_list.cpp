@@ -101,8 +101,7 @@ void doc::ListBox1_Open()
 void doc::ListBox1_DropObject(const QStringList &files, int action)
 {
     Q_UNUSED(action);
-    for (const QString &path : files)
-        importasnewnote(path);
+    importFiles(files);
 }
 
 // ---- categories ----

@@ -4,12 +4,12 @@
 
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/NoteSorting.h"
+#include "mainwindow/WindowLinks.h"
 #include "mainwindow/clearconfirm.h"
 #include "mainwindow/noteinfowin.h"
 #include "platform/Services.h"
 #include "platform/Timer.h"
 #include "platform/Text.h"
-#include "platform/WindowRegistry.h"
 
 using store::NoteRow;
 
@@ -17,7 +17,7 @@ using store::NoteRow;
 // toolbar's iPod Transfer it leaves the open note unsaved.
 bool doc::_fileexportNotesToiPod_Action()
 {
-    platform::openWindow(QStringLiteral("ipodexportwin"), this);
+    windowLinks().openIpodWindow(*this);
     return false;
 }
 
@@ -124,13 +124,11 @@ bool doc::_floatingdocumentmenu_Action()
         return false;
     if (platform::textEquals(item->text(), QStringLiteral("Show Word Count"))) {
         item->setText(QStringLiteral("Hide Word Count"));
-        platform::openWindow(QStringLiteral("floatinginfo"), this);
+        windowLinks().showStatistics(*this);
         lengthtimer->setMode(platform::Timer::Multiple);
     } else {
         item->setText(QStringLiteral("Show Word Count"));
-        const auto windows = findChildren<QWidget *>(QStringLiteral("floatinginfo"), Qt::FindDirectChildrenOnly);
-        for (QWidget *window : windows)
-            window->close();
+        windowLinks().closeStatistics(*this);
         lengthtimer->setMode(platform::Timer::Off);
     }
     return false;

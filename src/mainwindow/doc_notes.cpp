@@ -56,7 +56,7 @@ void doc::LoadNote(int row, bool saveFirst)
         // rather than read back out of the editor.
         m_undo->backupLoaded(m_openNote->takeLoadedRuns());
     }
-    tStyleCheckTimer->setMode(1);
+    tStyleCheckTimer->setMode(platform::Timer::Single);
     loadingnote = false;
 }
 
@@ -81,7 +81,23 @@ const QString doc::kNoteNotTrashedMessage =
 
 QString doc::mAssignNewFileName()
 {
+    if (m_noteNumbers)
+        return m_noteNumbers->take();
     return store::assignNewFileName(ListBox1->rows());
+}
+
+doc::NoteNumberBatch::NoteNumberBatch(doc &w)
+    : m_w(w)
+    , m_own(!w.m_noteNumbers)
+{
+    if (m_own)
+        w.m_noteNumbers = std::make_unique<store::NoteNumbers>(w.ListBox1->rows());
+}
+
+doc::NoteNumberBatch::~NoteNumberBatch()
+{
+    if (m_own)
+        m_w.m_noteNumbers.reset();
 }
 
 int doc::mGetListboxRow(int noteNumber)

@@ -14,7 +14,6 @@
 #include "platform/Folders.h"
 #include "platform/Menus.h"
 #include "platform/Services.h"
-#include "platform/Text.h"
 #include "platform/Windows.h"
 #include "store/NoteIndexFile.h"
 
@@ -31,7 +30,7 @@ void doc::Event_Open()
 {
     StaleTemporariesSweep::afterFirstPaint(*this); // upkeep, once the window is up
     m_fonts->listFonts(cFontBox); // the Font menu and the font box
-    // The settings: from their built-in defaults (SavedSettings' own) the
+    // The settings: from a first start's values (SavedSettings' own) the
     // settings file or else older versions' settings take them.
     if (store::settingsFileExists())
         mReadPreferences();
@@ -53,20 +52,7 @@ void doc::Event_Open()
 
 void doc::fillMissingSettings()
 {
-    auto fillIfEmpty = [](QString &value, const QString &fallback) {
-        if (value.isEmpty())
-            value = fallback;
-    };
-    fillIfEmpty(settings.defaultunderline, QStringLiteral("false"));
-    fillIfEmpty(settings.defaultbold, QStringLiteral("false"));
-    fillIfEmpty(settings.defaultitalic, QStringLiteral("false"));
-    if (settings.defaultsize == 0)
-        settings.defaultsize = 12;
-    fillIfEmpty(settings.defaultfont, QStringLiteral("SmallSystem"));
-    for (size_t k = 0; k < 10; ++k)
-        fillIfEmpty(*settings.labelNames()[k], store::defaultLabelNames()[k]);
-    for (size_t i = 0; i < 6; ++i)
-        fillIfEmpty(settings.customcolorname[i], QStringLiteral("Favorite Color ") + platform::Str(int(i) + 1));
+    store::fillEmptySettings(settings);
 }
 
 void doc::applyListAndEditorLook()

@@ -1,11 +1,12 @@
 // The main window's side of the Statistics window: the recount on every tick
-// of its timer, written into the window's number labels by their names.
+// of its timer, handed to the window through the window links.
 #include "mainwindow/doc.h"
 
 #include "editing/TextCounts.h"
+#include "mainwindow/WindowLinks.h"
 #include "platform/Text.h"
+#include "store/EditorBlocks.h"
 
-#include <QLabel>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -17,26 +18,18 @@ void doc::lengthtimer_Action()
 
 void doc::checkthelength()
 {
-    QWidget *window = findChild<QWidget *>(QStringLiteral("floatinginfo"), Qt::FindDirectChildrenOnly);
-    if (!window || !window->isVisible())
+    if (!windowLinks().statisticsShown(*this))
         return;
-    auto put = [window](const char *name, qint64 value) {
-        if (QLabel *label = window->findChild<QLabel *>(QString::fromLatin1(name)))
-            label->setText(QString::number(value));
-    };
-    // The editor's raw text and its selection both end paragraphs with U+2029.
+    // The note's text as the editor holds it ends paragraphs with U+2029.
     const QChar paragraphEnd(QChar::ParagraphSeparator);
-    const QString text = Field1->document()->toRawText();
+    const QTextDocument &document = *Field1->document();
+    const QString text = store::noteTextOf(document);
     const editing::TextCounts all = editing::countText(text, paragraphEnd);
-    put("word", all.words);
-    put("paragraphtext", all.paragraphs);
-    put("character", all.characters);
     // The selection is a stretch of the same text.
     const QTextCursor cursor = Field1->textCursor();
-    const qsizetype from = qBound(qsizetype(0), qsizetype(cursor.selectionStart()), text.size());
-    const qsizetype to = qBound(from, qsizetype(cursor.selectionEnd()), text.size());
+    const qsizetype from =
+        qBound(qsizetype(0), qsizetype(store::notePosition(document, cursor.selectionStart())), text.size());
+    const qsizetype to = qBound(from, qsizetype(store::notePosition(document, cursor.selectionEnd())), text.size());
     const editing::TextCounts sel = editing::countText(QStringView(text).sliced(from, to - from), paragraphEnd);
-    put("selword", sel.words);
-    put("selparagraphtext", sel.paragraphs);
-    put("selcharacter", sel.characters);
+    windowLinks().showStatisticsCounts(*this, all, sel);
 }

@@ -1,11 +1,11 @@
 // The main window's side of the update check and the welcome reminder: it
 // starts the start-up check, reports a check the user started, and opens
-// the Update Available sheet and the reminder window by their class names.
+// the Update Available sheet and the reminder window through the window links.
 #include "mainwindow/doc.h"
 
+#include "mainwindow/WindowLinks.h"
 #include "platform/MakerLinks.h"
 #include "platform/Services.h"
-#include "platform/WindowRegistry.h"
 #include "update/MacPADVersionCheckSocket.h"
 
 void doc::startAutomaticUpdateCheck()
@@ -38,15 +38,10 @@ void doc::versionsocket_Finished(int code)
 
 void doc::showUpdateAvailableSheet(const QString &productURL)
 {
-    platform::openWindow(QStringLiteral("versionwindow"), this);
-    // The sheet just shown is this window's visible child of that name.
-    const auto sheets = findChildren<QWidget *>(QStringLiteral("versionwindow"), Qt::FindDirectChildrenOnly);
-    for (QWidget *sheet : sheets)
-        if (sheet->isVisible())
-            sheet->setProperty("productURL", productURL);
+    windowLinks().showUpdateAvailable(*this, productURL);
 }
 
 void doc::showReminderWindow()
 {
-    platform::openWindow(QStringLiteral("startwin"), this);
+    windowLinks().showReminder(*this);
 }

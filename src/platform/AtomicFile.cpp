@@ -260,13 +260,20 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QString *e
     return true;
 }
 
-bool replaceFileAtomically(const QString &path, const QByteArray &data, QString *error)
+namespace {
+
+// Writes a temporary file beside `path` and renames it over whatever is at
+// `path` itself. A new file gets `newMode` (less the umask); a regular file
+// replaced keeps its permissions unless `keepMode` is false. `durable`
+// flushes the data to the disk before the rename.
+bool replaceFile(const QString &path, const QByteArray &data, QString *error, mode_t newMode, bool keepMode,
+                 bool durable)
 {
     const QByteArray native = QFile::encodeName(path);
-    mode_t mode = 0666; // less the umask, as any new file
+    mode_t mode = newMode;
     struct stat st;
-    const bool replacesRegular = ::lstat(native.constData(), &st) == 0 && S_ISREG(st.st_mode);
-    if (replacesRegular)
+    const bool keepsRegular = keepMode && ::lstat(native.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    if (keepsRegular)
         mode = st.st_mode & 07777;
     QString temporary;
     const int fd = createTemporaryBeside(path, mode, &temporary);
@@ -281,11 +288,11 @@ bool replaceFileAtomically(const QString &path, const QByteArray &data, QString 
         setError(error, code);
         return false;
     };
-    if (replacesRegular && ::fchmod(fd, mode) != 0)
+    if (keepsRegular && ::fchmod(fd, mode) != 0)
         return fail(errno);
     if (!writeAll(fd, data.constData(), data.size()))
         return fail(errno);
-    if (::fsync(fd) != 0)
+    if (durable && ::fsync(fd) != 0)
         return fail(errno);
     if (::close(fd) != 0) {
         const int code = errno;
@@ -301,6 +308,18 @@ bool replaceFileAtomically(const QString &path, const QByteArray &data, QString 
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool replaceFileAtomically(const QString &path, const QByteArray &data, QString *error)
+{
+    return replaceFile(path, data, error, 0666, true, true);
+}
+
+bool replaceScratchFileAtomically(const QString &path, const QByteArray &data, QString *error)
+{
+    return replaceFile(path, data, error, 0600, false, false);
 }
 
 bool keepDamagedCopy(const QString &path)

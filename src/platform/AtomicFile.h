@@ -5,9 +5,9 @@
 // a size limit is read, so a FIFO, a device or a huge file put where a file
 // is expected can neither hang the program nor exhaust its memory.
 //
-// Every file the program writes goes through writeFileAtomically or
-// replaceFileAtomically: a crash or a full disk leaves the previous file
-// whole, never a truncated one.
+// Every file the program writes goes through writeFileAtomically,
+// replaceFileAtomically or replaceScratchFileAtomically: a crash or a full
+// disk leaves the previous file whole, never a truncated one.
 #pragma once
 
 #include <QByteArray>
@@ -111,6 +111,12 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QString *e
 // there is replaced by the new file and what it points to is never written.
 // The new file keeps the permissions of a regular file it replaces.
 bool replaceFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
+
+// The same for a scratch file of ours that no later run reads (an undo
+// level): the new file is for this user alone (mode 0600), and it is not
+// flushed to the disk first, which only a file that must outlast a power
+// failure needs.
+bool replaceScratchFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
 
 // Keeps a damaged file aside as path + ".damaged" (replacing an older copy)
 // before the program writes over it. Returns false when the file could not be

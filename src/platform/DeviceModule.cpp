@@ -7,29 +7,24 @@
 #include <QMediaPlayer>
 #include <QPageSetupDialog>
 #include <QPainter>
-#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextDocument>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
 class QtDeviceServices final : public platform::DeviceServices
 {
 public:
-    ~QtDeviceServices() override
-    {
-        delete m_player;
-        delete m_output;
-    }
-
     void playSound(const QString &path) override
     {
         if (!m_player) {
-            m_player = new QMediaPlayer;
-            m_output = new QAudioOutput;
-            m_player->setAudioOutput(m_output);
+            m_output = std::make_unique<QAudioOutput>();
+            m_player = std::make_unique<QMediaPlayer>();
+            m_player->setAudioOutput(m_output.get());
         }
         m_player->stop();
         m_player->setSource(QUrl::fromLocalFile(path));
@@ -108,8 +103,10 @@ private:
     }
 
     DialogForTesting m_dialogForTesting;
-    QPointer<QMediaPlayer> m_player;
-    QPointer<QAudioOutput> m_output;
+    // Made by the first sound and owned here alone: the player goes first
+    // (members go in reverse order), then the output it plays to.
+    std::unique_ptr<QAudioOutput> m_output;
+    std::unique_ptr<QMediaPlayer> m_player;
 };
 
 // The module's root object.

@@ -23,6 +23,10 @@ public:
     void playSound(const QString &path) override;
     bool pageSetup(QWidget *parent, QString &setupText) override;
     bool print(QWidget *parent, QTextDocument *document, const QString &setupText) override;
+    std::unique_ptr<Progress> progress(QWidget *parent, const QString &text, qint64 total) override;
+
+    // How long work runs before its progress panel shows.
+    static constexpr int kProgressShowsAfterMs = 400;
 
 private:
     // The sound and printing module's services, loaded on first use; nullptr

@@ -5,10 +5,12 @@
 #include "platform/PageSetupText.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QUrl>
 
 namespace platform {
@@ -70,6 +72,46 @@ void QtServices::msgBox(const QString &text)
     box.setText(text);
     box.setIcon(QMessageBox::NoIcon);
     box.exec();
+}
+
+namespace {
+
+// A window-modal QProgressDialog: the window below takes no input while it
+// shows, and each step lets the event loop run (never a loop of its own).
+class DialogProgress final : public Progress
+{
+public:
+    DialogProgress(QWidget *parent, const QString &text, qint64 total)
+        : m_dialog(text, QStringLiteral("Cancel"), 0, int(std::clamp<qint64>(total, 1, INT_MAX)), parent)
+    {
+        m_dialog.setObjectName(QStringLiteral("progressPanel"));
+        m_dialog.setWindowTitle(QApplication::applicationDisplayName());
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(QtServices::kProgressShowsAfterMs);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+        m_dialog.setValue(0);
+    }
+
+    bool step(qint64 done) override
+    {
+        m_dialog.setValue(int(std::clamp<qint64>(done, 0, m_dialog.maximum())));
+        // Before the panel shows, the window below still takes input: it
+        // gets a turn without it.
+        if (!m_dialog.isVisible())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return !m_dialog.wasCanceled();
+    }
+
+private:
+    QProgressDialog m_dialog;
+};
+
+} // namespace
+
+std::unique_ptr<Progress> QtServices::progress(QWidget *parent, const QString &text, qint64 total)
+{
+    return std::make_unique<DialogProgress>(parent, text, total);
 }
 
 void QtServices::beep()

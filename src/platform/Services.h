@@ -13,6 +13,16 @@ class QTextDocument;
 
 namespace platform {
 
+// Work of many steps in progress, shown to the user with a Cancel button.
+class Progress
+{
+public:
+    virtual ~Progress() = default;
+    // `done` steps of the total are done; the window gets a turn. False once
+    // the user cancelled: the work stops there.
+    virtual bool step(qint64 done) = 0;
+};
+
 class SystemServices
 {
 public:
@@ -40,6 +50,10 @@ public:
     // Shows the print dialog, its page set up from `setupText`, and prints the
     // document; returns false when cancelled or when printing failed.
     virtual bool print(QWidget *parent, QTextDocument *document, const QString &setupText) = 0;
+    // A panel over `parent` that shows how far work of `total` steps got and
+    // lets the user cancel it, once the work takes longer than a moment; it
+    // goes when the returned object does.
+    virtual std::unique_ptr<Progress> progress(QWidget *parent, const QString &text, qint64 total) = 0;
 };
 
 // The services in use. Never null after install().

@@ -2,7 +2,7 @@
 
 namespace platform {
 
-Timer::Timer(QObject *parent, int periodMs, int mode)
+Timer::Timer(QObject *parent, int periodMs, Mode mode)
     : QObject(parent)
 {
     m_timer.setInterval(periodMs);
@@ -10,7 +10,7 @@ Timer::Timer(QObject *parent, int periodMs, int mode)
     setMode(mode);
 }
 
-void Timer::setMode(int mode)
+void Timer::setMode(Mode mode)
 {
     m_mode = (mode == Single || mode == Multiple) ? mode : Off;
     if (m_mode == Off) {

@@ -1,4 +1,4 @@
-// A timer switched by mode: 0 off, 1 single shot, 2 repeating. Re-arming
+// A timer switched by mode: off, single shot or repeating. Re-arming
 // restarts the period, so a re-armed single shot fires once, one period after
 // the latest re-arm. Its action never re-enters itself.
 #pragma once
@@ -15,10 +15,10 @@ class Timer : public QObject
 public:
     enum Mode { Off = 0, Single = 1, Multiple = 2 };
 
-    explicit Timer(QObject *parent = nullptr, int periodMs = 1000, int mode = Off);
+    explicit Timer(QObject *parent = nullptr, int periodMs = 1000, Mode mode = Off);
 
-    int mode() const { return m_mode; }
-    void setMode(int mode);
+    Mode mode() const { return m_mode; }
+    void setMode(Mode mode);
     int period() const { return m_timer.interval(); }
     void setPeriod(int ms);
     // Restarts the period in the current mode.
@@ -34,7 +34,7 @@ private:
     void tick();
 
     QTimer m_timer;
-    int m_mode = Off;
+    Mode m_mode = Off;
     bool m_running = false;
 };
 

@@ -2,9 +2,7 @@
 
 #include "mainwindow/doc.h"
 #include "platform/SharedWindow.h"
-#include "platform/WindowRegistry.h"
 #include "prefs/colorchooser.h"
-#include "prefs/wPrefs.h"
 
 namespace prefs {
 
@@ -16,14 +14,17 @@ void bringForward(QWidget *window)
     window->activateWindow();
 }
 
-void registerPrefsWindows()
+void openPreferences(std::optional<wPrefs::Pane> pane)
 {
-    platform::registerWindowOpener(QStringLiteral("wPrefs"), [](QWidget *) {
-        bringForward(platform::SharedWindow<wPrefs>::instance());
-    });
-    platform::registerWindowOpener(QStringLiteral("colorchooser"), [](QWidget *parent) {
-        colorchooser::openFor(parent, colorchooser::kMainTextColor, qobject_cast<doc *>(parent));
-    });
+    wPrefs *w = platform::SharedWindow<wPrefs>::instance();
+    bringForward(w);
+    if (pane)
+        w->showPane(*pane);
+}
+
+void chooseSelectionColor(doc &main)
+{
+    colorchooser::openFor(&main, colorchooser::kMainTextColor, &main);
 }
 
 } // namespace prefs

@@ -91,6 +91,12 @@ void app::Event_OpenDocument(const QString &path)
         w->importasnewnote(path);
 }
 
+void app::openDocuments(const QStringList &paths)
+{
+    if (doc *w = platform::SharedWindow<doc>::existing())
+        w->importFiles(paths, [this](const QString &path) { Event_OpenDocument(path); });
+}
+
 void app::Event_Open()
 {
     // The search-scope menu serves only as the search box's pop-up.
@@ -306,9 +312,8 @@ int _Main(const QStringList &fileArguments)
     QObject::connect(&instance, &SingleInstance::filesHandedOver, &instance, [](const QStringList &paths) {
         if (doc *w = platform::SharedWindow<doc>::existing())
             bringForward(w);
-        for (const QString &path : paths)
-            if (App())
-                App()->Event_OpenDocument(path);
+        if (App())
+            App()->openDocuments(paths);
     });
 
     int code = 0;
@@ -327,10 +332,10 @@ int _Main(const QStringList &fileArguments)
             if (App())
                 App()->Event_Close();
         });
-        for (const QString &path : fileArguments)
-            QTimer::singleShot(0, qApp, [path] {
+        if (!fileArguments.isEmpty())
+            QTimer::singleShot(0, qApp, [paths = fileArguments] {
                 if (App())
-                    App()->Event_OpenDocument(path);
+                    App()->openDocuments(paths);
             });
         code = QApplication::exec();
     } catch (const std::exception &e) {

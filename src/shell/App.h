@@ -30,6 +30,10 @@ public:
 
     // The application's events: opened, a file opened with it, closing.
     virtual void Event_OpenDocument(const QString &path);
+    // Files opened with the application together (a later start's file
+    // arguments): each as Event_OpenDocument, as one import the user can
+    // follow and cancel.
+    void openDocuments(const QStringList &paths);
     virtual void Event_Open();
     virtual void Event_Close();
 

@@ -1,14 +1,11 @@
 #include "shell/SharedParts.h"
 
-#include "editing/EditingWindows.h"
-#include "ipod/IpodWindows.h"
 #include "platform/Menus.h"
 #include "platform/Pictures.h"
 #include "platform/Sounds.h"
-#include "prefs/PrefsWindows.h"
 #include "shell/BundleResources.h"
 #include "shell/Menu.h"
-#include "update/UpdateWindows.h"
+#include "shell/ShellWindowLinks.h"
 
 namespace shell {
 
@@ -63,10 +60,7 @@ void installSharedParts()
     platform::installMenuBarAccessor(&menuBar);
     platform::installPictureSource(&pictureNamed);
     platform::installSoundSource(&soundNamed);
-    update::registerUpdateWindows();
-    ipod::registerIpodWindows();
-    prefs::registerPrefsWindows();
-    editing::registerEditingWindows();
+    installWindowLinks();
 }
 
 } // namespace shell

@@ -1,5 +1,7 @@
 #include "store/EditorText.h"
 
+#include "store/EditorBlocks.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QHash>
@@ -175,9 +177,16 @@ StyledText styledTextOf(const QTextDocument &document)
 {
     StyledText runs;
     const QFont base = document.defaultFont();
+    const SoftBreaks *soft = SoftBreaks::of(document);
+    bool any = false;
+    StyleRun last;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        bool any = false;
-        StyleRun last = styleOf(block.charFormat(), base);
+        // A piece of a paragraph goes on where the piece before it ended.
+        const bool continued = soft && block.position() > 0 && soft->contains(block.position() - 1);
+        if (!continued) {
+            any = false;
+            last = styleOf(block.charFormat(), base);
+        }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
@@ -192,7 +201,9 @@ StyledText styledTextOf(const QTextDocument &document)
             any = true;
             append(runs, std::move(run));
         }
-        if (block.next().isValid()) {
+        if (block.next().isValid() && soft && soft->contains(block.position() + block.length() - 1)) {
+            continue; // no paragraph break: the paragraph goes on in the next block
+        } else if (block.next().isValid()) {
             // The paragraph break takes the style of the paragraph's end.
             last.text = QStringLiteral("\r");
             append(runs, std::move(last));
@@ -204,6 +215,145 @@ StyledText styledTextOf(const QTextDocument &document)
     return runs;
 }
 
+namespace {
+
+// What inserting a run's text makes a paragraph break of.
+bool breaksParagraph(char16_t c)
+{
+    return c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator || c == 0xFDD0 || c == 0xFDD1;
+}
+
+// How the note's paragraphs go into blocks (see EditorBlocks.h): as they are,
+// unless a paragraph is too long for one block or there are too many of them.
+struct BlockPlan
+{
+    bool asIs = true;
+    bool grouped = false;            // short paragraphs share blocks
+    std::vector<qsizetype> longOnes; // the numbers of the paragraphs shown in pieces
+};
+
+// The position of the first paragraph break of `text` from `from` on, or
+// its size.
+qsizetype nextParagraphBreak(const QString &text, qsizetype from)
+{
+    for (qsizetype i = from;; ++i) {
+        i = nextUnitOutside(text, i, u'\r', 0x2029);
+        if (i == text.size() || breaksParagraph(text.at(i).unicode()))
+            return i;
+    }
+}
+
+bool isSpace(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+BlockPlan planBlocks(const StyledText &runs)
+{
+    BlockPlan plan;
+    qsizetype paragraph = 0;
+    qsizetype length = 0;
+    for (const StyleRun &run : runs) {
+        const QString &text = run.text;
+        for (qsizetype i = 0;;) {
+            const qsizetype stop = nextParagraphBreak(text, i);
+            length += stop - i;
+            if (stop == text.size())
+                break;
+            i = stop + (text.at(stop) == u'\r' && stop + 1 < text.size() && text.at(stop + 1) == u'\n' ? 2 : 1);
+            if (length > kLongestBlock)
+                plan.longOnes.push_back(paragraph);
+            ++paragraph;
+            length = 0;
+        }
+    }
+    if (length > kLongestBlock)
+        plan.longOnes.push_back(paragraph);
+    plan.grouped = paragraph + 1 > kManyParagraphs;
+    plan.asIs = !plan.grouped && plan.longOnes.empty();
+    return plan;
+}
+
+// Inserts the runs as `plan` lays them out; gives the positions of the soft
+// breaks. The document is empty and `cursor` at its start, in an edit block.
+template <class Formats>
+std::vector<int> insertPlanned(QTextCursor &cursor, const StyledText &runs, const BlockPlan &plan, Formats &formats)
+{
+    std::vector<int> soft;
+    int position = 0;        // in the document, where the next insert goes
+    qsizetype paragraph = 0;
+    qsizetype block = 0;     // the length of the block being filled
+    bool spaced = false;     // a space or tab came in the current piece
+    const auto isLong = [&plan](qsizetype n) {
+        return std::binary_search(plan.longOnes.cbegin(), plan.longOnes.cend(), n);
+    };
+    bool inLong = isLong(0);
+    QString out;
+    for (const StyleRun &run : runs) {
+        const QString &text = run.text;
+        if (text.isEmpty())
+            continue;
+        out.clear();
+        out.reserve(text.size() + text.size() / kWordlessPiece + 1);
+        qsizetype piece = 0; // where in `out` the current piece began
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype end = nextParagraphBreak(text, i);
+            // The paragraph's text up to the break, in pieces when it is long.
+            while (i < end) {
+                const qsizetype limit = spaced ? kPieceLength : kWordlessPiece;
+                if (!inLong || block < limit) {
+                    const qsizetype take = inLong ? std::min(end - i, limit - block) : end - i;
+                    const QChar *from = text.constData() + i;
+                    spaced = spaced || std::any_of(from, from + take, isSpace);
+                    out.append(from, take);
+                    block += take;
+                    i += take;
+                    continue;
+                }
+                if (text.at(i).isLowSurrogate() || text.at(i).isMark()) {
+                    out.append(text.at(i++)); // not parted from what it belongs to
+                    ++block;
+                    continue;
+                }
+                // A piece ends, after a space shortly before when there is one.
+                qsizetype at = out.size();
+                for (qsizetype k = at; spaced && k > piece + 1 && k > at - 512; --k) {
+                    if (isSpace(out.at(k - 1))) {
+                        at = k;
+                        break;
+                    }
+                }
+                out.insert(at, QChar(QChar::ParagraphSeparator));
+                soft.push_back(position + int(at));
+                piece = at + 1;
+                block = out.size() - piece;
+                spaced = std::any_of(out.constData() + piece, out.constData() + out.size(), isSpace);
+            }
+            if (i == text.size())
+                break;
+            // The paragraph break.
+            const char16_t c = text.at(i).unicode();
+            i += c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n' ? 2 : 1;
+            ++paragraph;
+            inLong = isLong(paragraph);
+            if (plan.grouped && block < kGroupLength && !inLong) {
+                out += QChar(QChar::LineSeparator); // read back as the paragraph break it is
+                ++block;
+            } else {
+                out += QChar(QChar::ParagraphSeparator);
+                block = 0;
+            }
+            piece = out.size();
+            spaced = false;
+        }
+        cursor.insertText(out, formats(run));
+        position += int(out.size());
+    }
+    return soft;
+}
+
+} // namespace
+
 void setStyledText(QTextDocument &document, const StyledText &runs)
 {
     // An editor lays out what is inserted into its document at once, line by
@@ -212,6 +362,7 @@ void setStyledText(QTextDocument &document, const StyledText &runs)
     const QSizeF page = document.pageSize();
     document.setPageSize(QSizeF(0, 0));
     document.clear();
+    const BlockPlan plan = planBlocks(runs);
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     if (!runs.isEmpty())
@@ -220,16 +371,27 @@ void setStyledText(QTextDocument &document, const StyledText &runs)
     // one insert: the cursor starts a paragraph at every "\r", "\n" and
     // "\r\n" itself, in the run's format, as insertBlock() would.
     StyleCache<QTextCharFormat, QTextCharFormat (*)(const StyleRun &)> formats(&primedFormatOf);
-    for (const StyleRun &run : runs) {
-        if (!run.text.isEmpty())
-            cursor.insertText(run.text, formats(run));
+    if (plan.asIs) {
+        for (const StyleRun &run : runs) {
+            if (!run.text.isEmpty())
+                cursor.insertText(run.text, formats(run));
+        }
+        cursor.endEditBlock();
+        if (SoftBreaks *soft = SoftBreaks::of(document))
+            soft->reset({});
+    } else {
+        std::vector<int> soft = insertPlanned(cursor, runs, plan, formats);
+        cursor.endEditBlock();
+        SoftBreaks::attach(document).reset(soft);
     }
-    cursor.endEditBlock();
     document.setPageSize(page);
 }
 
 std::optional<StyledText> styledTextAfterSetting(const StyledText &runs, const QFont &base)
 {
+    // A note shown in pieces or groups is the document's to tell.
+    if (!planBlocks(runs).asIs)
+        return std::nullopt;
     const auto transformed = [](QChar c) {
         return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar::ObjectReplacementCharacter
                || c == QChar(0xFDD0) || c == QChar(0xFDD1); // frame markers
@@ -293,6 +455,11 @@ std::optional<StyledText> styledTextAfterSetting(const StyledText &runs, const Q
         }
     }
     return out;
+}
+
+StyleRun styleRunOf(const QTextCharFormat &format, const QFont &base)
+{
+    return styleOf(format, base);
 }
 
 QString plainTextOf(const StyledText &runs)

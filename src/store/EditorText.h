@@ -11,6 +11,7 @@
 #include <optional>
 
 class QFont;
+class QTextCharFormat;
 class QTextDocument;
 
 namespace store {
@@ -31,6 +32,10 @@ void setStyledText(QTextDocument &document, const StyledText &runs);
 // object markers), which only the document can tell. Runs that come back
 // unchanged are given back as they are: the same list, shared.
 std::optional<StyledText> styledTextAfterSetting(const StyledText &runs, const QFont &base);
+
+// The style of a character format as a run's (no text): what the format
+// leaves unset is `base`, in black.
+StyleRun styleRunOf(const QTextCharFormat &format, const QFont &base);
 
 // The runs' texts joined: the note's text.
 QString plainTextOf(const StyledText &runs);

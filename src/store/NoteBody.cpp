@@ -395,6 +395,31 @@ QString assignNewFileName(const std::vector<NoteRow> &rows)
     return assignNewFileName(held);
 }
 
+NoteNumbers::NoteNumbers(const std::vector<NoteRow> &rows)
+{
+    // Only names that are a number's own decimal text take it.
+    const auto add = [this](const QString &name) {
+        bool ok = false;
+        const qint64 n = name.toLongLong(&ok);
+        if (ok && n > 0 && QString::number(n) == name)
+            m_taken.insert(n);
+    };
+    const QStringList names =
+        QDir(noteFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names)
+        add(name);
+    for (const NoteRow &row : rows)
+        add(row.noteNumber());
+}
+
+QString NoteNumbers::take()
+{
+    while (m_taken.contains(m_next))
+        ++m_next;
+    m_taken.insert(m_next);
+    return QString::number(m_next);
+}
+
 bool applyNoteBodyMacCodes(const QString &path)
 {
     return platform::writeMacCodes(path, QByteArrayLiteral("TsND"), QByteArrayLiteral("TSLN"));
@@ -454,6 +479,11 @@ NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts)
         load.status = NoteBodyStatus::Unreadable;
         return load;
     }
+    load.limit = noteBodyLimitExceeded(file.bytes);
+    if (load.limit != NoteLimit::None) {
+        load.status = NoteBodyStatus::TooLarge;
+        return load;
+    }
     bool encodesBack = false;
     std::optional<StyledText> runs = decodeNoteBody(file.bytes, &encodesBack);
     if (!runs) {
@@ -502,6 +532,12 @@ std::optional<StyledText> readOwnNoteBodyFile(const QString &path)
     if (!file.ok())
         return std::nullopt;
     return decodeNoteBody(file.bytes);
+}
+
+QString noteTooLargeMessage(NoteLimit limit)
+{
+    return QStringLiteral("The note could not be opened: ") + limitReason(limit)
+           + QStringLiteral(" Its file is kept as it is.");
 }
 
 // ---- Guard for the open note -----------------------------------------------

@@ -4,6 +4,7 @@
 // needs no application object.
 #pragma once
 
+#include "store/NoteLimits.h"
 #include "store/NoteRow.h"
 #include "store/StyleRun.h"
 
@@ -62,6 +63,20 @@ QString assignNewFileName();
 QString assignNewFileName(const std::vector<NoteRow> &rows);
 QString assignNewFileName(const QSet<QString> &numbersInUse);
 
+// Hands out the lowest free note numbers one after another, for work that
+// makes many notes at once: the note folder is listed once, not for every
+// number. Meanwhile only the numbers it hands out may become taken.
+class NoteNumbers
+{
+public:
+    explicit NoteNumbers(const std::vector<NoteRow> &rows);
+    QString take();
+
+private:
+    QSet<qint64> m_taken;
+    qint64 m_next = 1;
+};
+
 // Writes the runs as the note body file `name`, replacing it whole and
 // atomically, and gives it the note body file's Mac codes. A symbolic link in
 // its place (or its companion's) is replaced, never written through. False
@@ -78,19 +93,27 @@ enum class NoteBodyStatus {
                 // link, far too large): the editor is emptied and
                 // kNoteTextLostMessage shown
     Unreadable, // a folder, or a file that could not be read
+    TooLarge,   // more than a note may hold (NoteLimits.h): not decoded, the
+                // editor emptied and the user told; the file stays as it is
 };
 
 struct NoteBodyLoad
 {
     NoteBodyStatus status = NoteBodyStatus::Missing;
     StyledText runs; // font names mapped through the Font menu's tags
+    NoteLimit limit = NoteLimit::None; // the limit a TooLarge note goes beyond
     // The file's bytes when encodeNoteBody(runs) gives exactly them (no font
     // name mapped to another); empty otherwise.
     QByteArray bytes;
-    bool failed() const { return status == NoteBodyStatus::Damaged || status == NoteBodyStatus::Unreadable; }
+    bool failed() const
+    {
+        return status == NoteBodyStatus::Damaged || status == NoteBodyStatus::Unreadable
+               || status == NoteBodyStatus::TooLarge;
+    }
 };
 
-// Reads the note body file `name` from the note folder.
+// Reads the note body file `name` from the note folder. A file beyond what a
+// note may hold is not decoded.
 NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts);
 
 // The runs of the file at `path` when it is a note body file of our own: a
@@ -98,6 +121,9 @@ NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts);
 // type code "TsND" where it carries any. Nothing otherwise: an older
 // version's note file named like a note number is none of ours.
 std::optional<StyledText> readOwnNoteBodyFile(const QString &path);
+
+// What the user is told when the open note is beyond `limit`.
+QString noteTooLargeMessage(NoteLimit limit);
 
 enum class NoteBodySave {
     Written,

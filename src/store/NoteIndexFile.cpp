@@ -933,6 +933,10 @@ NoteListLoad loadNoteList(XMLPreferences &prefs, const OlderNotesConversion &con
         if (damaged) {
             prefs.ReportDamaged(); // unless it was reported as a file that would not load
             mended = true;
+        } else if (prefs.boundFileFailedToLoad()) {
+            // A file that would not load is written over at once, kept aside
+            // first, so that the next reader of it finds it whole.
+            mended = true;
         }
     } else {
         // Without an index, the notes on disk are listed again; only a

@@ -1,10 +1,18 @@
-// Makes the update check's windows openable by class name from the main
-// window: "versionwindow" (the Update Available sheet, attached to the
-// window that asks) and "startwin" (the welcome and donation reminder).
+// Opening the update check's windows, for the shell's window links: the
+// Update Available sheet and the welcome and donation reminder, each on the
+// main window that asks.
 #pragma once
+
+#include <QString>
+
+class doc;
 
 namespace update {
 
-void registerUpdateWindows();
+// The Update Available sheet on `owner`; its Download opens `productURL`.
+void showUpdateAvailable(doc &owner, const QString &productURL);
+// The reminder in front of `owner`, also when `owner` is not shown yet (as at
+// start-up); its check box sets `owner`'s do-not-show flag.
+void showReminder(doc &owner);
 
 } // namespace update

@@ -12,11 +12,10 @@ class QPushButton;
 class versionwindow : public QDialog
 {
     Q_OBJECT
-    Q_PROPERTY(QString productURL MEMBER productURL)
 public:
     explicit versionwindow(QWidget *parent = nullptr);
 
-    // The page Download opens; set right after the sheet is shown.
+    // The page Download opens; given with the call that shows the sheet.
     QString productURL;
 
     QLabel *StaticText1 = nullptr;

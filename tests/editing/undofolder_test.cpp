@@ -75,6 +75,25 @@ TEST_F(UndoFolderTest, LeavesAFolderWithOtherFilesAndIgnoresAMissingFolder)
     EXPECT_TRUE(QFileInfo::exists(folder + "/10"));
 }
 
+TEST_F(UndoFolderTest, ALevelLeftHalfWrittenGoesWithTheLevels)
+{
+    // A run that ended while it wrote a level left the level's temporary
+    // file beside the levels; it goes too, and then the folder. A name of
+    // another shape keeps the folder.
+    const QString folder = UndoFolder::create(temp);
+    testenv::writeFile(folder + "/0", "level");
+    testenv::writeFile(folder + "/0.AbCdEf", "half a level");
+    testenv::writeFile(folder + "/9.qwerty", "half a level");
+    UndoFolder::removeLevels(temp);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+
+    UndoFolder::create(temp);
+    testenv::writeFile(folder + "/3.AbCdEf", "half a level");
+    testenv::writeFile(folder + "/3.abc", "not ours");
+    UndoFolder::removeLeftOver(temp, platform::instanceName());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{"3.abc"});
+}
+
 // Whatever the temporary folder turns out to be, and whatever links stand in
 // it, quitting never costs a note.
 TEST_F(UndoFolderTest, NeverReachesTheNotes)

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 class UndoHistoryTest : public ::testing::Test
@@ -198,6 +201,37 @@ TEST_F(UndoHistoryTest, ADamagedLevelLeavesTheTextAMissingOneEmptiesIt)
     d.setPlainText("kept");
     EXPECT_EQ(history.read(0, d, {}), editing::UndoHistory::Read::Damaged);
     EXPECT_EQ(d.toPlainText(), "kept");
+}
+
+TEST_F(UndoHistoryTest, ALevelIsReplacedWholeAndNothingItsNameLinksToIsWritten)
+{
+    // A level's name that is a link, or a second name of another file,
+    // stands for nothing of ours: the level takes its place, and the file
+    // behind it keeps its bytes.
+    snaps(2); // makes the folder
+    const QString elsewhere = testenv::home() + "/not-a-level";
+    testenv::writeFile(elsewhere, "someone else's");
+    for (int level : {0, 1})
+        ASSERT_TRUE(QFile::remove(folder + "/" + QString::number(level)));
+    ASSERT_TRUE(QFile::link(elsewhere, folder + "/0"));
+    ASSERT_EQ(::link(QFile::encodeName(elsewhere).constData(), QFile::encodeName(folder + "/1").constData()), 0);
+
+    for (int level : {0, 1}) {
+        SCOPED_TRACE(level);
+        QTextDocument d;
+        d.setPlainText("level text");
+        ASSERT_TRUE(history.write(level, d));
+        const QString path = folder + "/" + QString::number(level);
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_nlink, 1u);
+        EXPECT_EQ(st.st_mode & 0777, 0600u); // for this user alone
+    }
+    EXPECT_EQ(levels().mid(0, 2), (QStringList{"level text", "level text"}));
+    EXPECT_EQ(testenv::readFile(elsewhere), QByteArray("someone else's"));
+    // Nothing of the writes is left beside the levels.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden), (QStringList{"0", "1"}));
 }
 
 } // namespace

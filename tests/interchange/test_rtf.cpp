@@ -222,3 +222,30 @@ TEST(Rtf, LibreOfficeReadsAndWritesTheSameStyles)
     };
     EXPECT_EQ(styleOfEachCharacter(back), styleOfEachCharacter(runs)) << describe(back) << "\n" << saved.toStdString();
 }
+
+// Reading within what a note may hold stops at the first limit passed and
+// gives no runs; a document within the limits reads as the plain reader has it.
+TEST(Rtf, ReadingWithinLimitsStopsAtTheFirstLimitPassed)
+{
+    QByteArray runs = "{\\rtf1 ";
+    for (int i = 0; i <= store::kMaxStyleRuns; ++i)
+        runs += i % 2 ? "{\\b x}" : "y";
+    QByteArray paragraphs = "{\\rtf1 a";
+    for (int i = 0; i < store::kMaxParagraphs; ++i)
+        paragraphs += "\\par ";
+    const struct
+    {
+        QByteArray rtf;
+        store::NoteLimit limit;
+    } cases[] = {
+        {runs + "}", store::NoteLimit::StyleRuns},
+        {paragraphs + "}", store::NoteLimit::Paragraphs},
+        {"{\\rtf1 {\\b bold}\\par plain}", store::NoteLimit::None},
+        {QByteArray(100, 'x'), store::NoteLimit::None},
+    };
+    for (const auto &c : cases) {
+        const RtfText got = styledTextFromRtfWithinLimits(c.rtf);
+        EXPECT_EQ(got.exceeded, c.limit);
+        EXPECT_EQ(got.runs, c.limit == store::NoteLimit::None ? styledTextFromRtf(c.rtf) : StyledText());
+    }
+}

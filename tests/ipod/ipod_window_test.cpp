@@ -9,13 +9,13 @@
 #include "ipod/ipodviewer.h"
 #include "mainwindow/DocToolbar.h"
 #include "mainwindow/NoteListBox.h"
+#include "mainwindow/WindowLinks.h"
 #include "mainwindow/doc.h"
 #include "platform/FileTypes.h"
 #include "platform/Folders.h"
 #include "platform/MacFileInfo.h"
 #include "platform/SharedWindow.h"
 #include "platform/Timer.h"
-#include "platform/WindowRegistry.h"
 #include "shell/Menu.h"
 #include "shell/SharedParts.h"
 #include "store/NoteBody.h"
@@ -43,6 +43,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QTest>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -145,8 +146,10 @@ protected:
 
     ipodexportwin *open()
     {
-        EXPECT_TRUE(platform::openWindow("ipodexportwin", main));
-        return platform::SharedWindow<ipodexportwin>::existing();
+        windowLinks().openIpodWindow(*main);
+        ipodexportwin *w = platform::SharedWindow<ipodexportwin>::existing();
+        EXPECT_NE(w, nullptr);
+        return w;
     }
 
     static QStringList chooserRows(ipodexportwin *w)
@@ -791,4 +794,28 @@ TEST_F(IpodWindow, TheToolbarSavesTheOpenNoteFirstTheMenuDoesNot)
     w->okbut->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(platform::SharedWindow<ipodexportwin>::existing());
+}
+
+// An iPod note larger than a note may hold is neither shown nor copied into
+// the list: it is refused before it is read, with a message naming the limit.
+TEST_F(IpodWindow, ANoteBeyondANotesLimitIsNeitherShownNorCopied)
+{
+    setNotes({{"First", "first text"}});
+    const QString pod = mountIpod("NANO");
+    const QString huge = pod + "/Notes/Huge";
+    putNoteFile(huge, "x");
+    ASSERT_TRUE(QFile::resize(huge, store::kMaxNoteLength + 1)); // sparse: nothing of it is written
+    ipodexportwin *w = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    selectIpodRow(w, 0);
+    const QString refused = ipodexportwin::tooLargeMessage("Huge", store::NoteLimit::Length);
+
+    QTest::mouseClick(w->viewbut, Qt::LeftButton);
+    EXPECT_EQ(services->messages, QStringList{refused});
+    EXPECT_FALSE(platform::SharedWindow<ipodviewer>::existing());
+
+    QTest::mouseClick(w->bImporttoMac, Qt::LeftButton);
+    EXPECT_EQ(services->messages, (QStringList{refused, refused}));
+    EXPECT_EQ(services->beeps, 2);
+    EXPECT_EQ(main->ListBox1->ListCount(), 1);
 }

@@ -11,12 +11,12 @@
 #include "platform/Menus.h"
 #include "platform/SharedWindow.h"
 #include "platform/Timer.h"
-#include "platform/WindowRegistry.h"
 #include "shell/Menu.h"
 #include "shell/SharedParts.h"
 #include "store/NoteBody.h"
 #include "store/NoteRow.h"
 #include "support/RecordingServices.h"
+#include "support/RecordingWindowLinks.h"
 #include "support/WelcomeReminder.h"
 #include "support/TestEnv.h"
 
@@ -291,26 +291,24 @@ TEST_F(Commands, EveryBoundNameReachesTheWindow)
 
 TEST_F(Commands, TheToolbarsSettingsOpensPreferencesWithoutSaving)
 {
-    int opened = 0;
-    platform::registerWindowOpener("wPrefs", [&opened](QWidget *parent) {
-        ++opened;
-        EXPECT_NE(parent, nullptr);
-    });
+    RecordingWindowLinks links;
+    auto click = [this](ToolButton *item) {
+        QTest::mouseClick(w->DocToolbar1->widgetForAction(item), Qt::LeftButton);
+    };
     w->Field1->setPlainText("first");
     w->closecurrentnote();
     w->Field1->setPlainText("typed, not saved");
-    w->DocToolbar1_Action(w->DocToolbar1->Settings);
-    EXPECT_EQ(opened, 1);
+    click(w->DocToolbar1->Settings);
+    ASSERT_EQ(links.windows(), QStringList{"preferences"});
+    EXPECT_EQ(links.requests[0].asking, w.get());
+    EXPECT_EQ(links.requests[0].argument, QString::number(int(WindowLinks::PreferencesPane::Unchanged)));
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1")))->first().text, "first");
     // The flexible space does nothing; iPod Transfer saves first.
     w->DocToolbar1_Action(w->DocToolbar1->ToolItem2);
-    int ipod = 0;
-    platform::registerWindowOpener("ipodexportwin", [&ipod](QWidget *) { ++ipod; });
-    w->DocToolbar1_Action(w->DocToolbar1->iPodTransfer);
-    EXPECT_EQ(ipod, 1);
+    click(w->DocToolbar1->iPodTransfer);
+    EXPECT_EQ(links.windows(), (QStringList{"preferences", "ipod"}));
+    EXPECT_EQ(links.requests[1].asking, w.get());
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1")))->first().text, "typed, not saved");
-    platform::registerWindowOpener("wPrefs", {});
-    shell::installSharedParts();
 }
 
 } // namespace

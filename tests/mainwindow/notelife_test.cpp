@@ -18,6 +18,7 @@
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
 #include "store/SettingsFile.h"
+#include "store/XMLDictionary.h"
 #include "support/NoteRows.h"
 #include "support/RecordingServices.h"
 #include "support/StyleRuns.h"
@@ -256,6 +257,105 @@ TEST_F(NoteLife, FirstStartMakesOneUntitledNoteAndCloseWritesBothFiles)
     EXPECT_EQ(index.GetPrefString("NoteDateCreated1", ""), today);
     EXPECT_EQ(index.GetPrefString("NoteTimer1", ""), "No Time");
     EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath("1")));
+}
+
+TEST_F(NoteLife, AFirstStartWritesEverySettingAtItsFirstStartValue)
+{
+    auto w = start();
+    const QRect bounds = w->geometry();
+    finish(w);
+
+    // Every key in the order it is written, with what a first start holds:
+    // the built-in values, and the texts and size filled in after reading.
+    const std::pair<QString, store::PlistValue> expected[] = {
+        {"Window-Left", bounds.left()},
+        {"Window-Top", bounds.top()},
+        {"Window-Width", bounds.width()},
+        {"Window-Height", bounds.height()},
+        {"ListBoxWidth", 165},
+        {"ListBoxTextSize", 11},
+        {"versionnumberlastused", 494},
+        {"DoNotShowReminder", false},
+        {"autoversioncheck", false},
+        {"showconfirmdialog", true},
+        {"PlayAlarmSound", true},
+        {"findinallnotes", false},
+        {"UseAbbreviatedNoteAsName", false},
+        {"KeepNotesSorted", ""},
+        {"UniqueNoteNumberForOpenNote", 1},
+        {"TheLastTextColor-Red", 0},
+        {"TheLastTextColor-Green", 0},
+        {"TheLastTextColor-Blue", 0},
+        {"TheLastTextFieldColor-Red", 240},
+        {"TheLastTextFieldColor-Green", 245},
+        {"TheLastTextFieldColor-Blue", 255},
+        {"PrintColor", "printincolor"},
+        {"PageS", ""},
+        {"DefaultUnderline", "false"},
+        {"DefaultItalic", "false"},
+        {"DefaultBold", "false"},
+        {"DefaultFont", "SmallSystem"},
+        {"DefaultSize", 12},
+        {"TheLastDefaultColor-Red", 0},
+        {"TheLastDefaultColor-Green", 0},
+        {"TheLastDefaultColor-Blue", 0},
+        {"LabelName1", "Red"},
+        {"LabelName2", "Orange"},
+        {"LabelName3", "Yellow"},
+        {"LabelName4", "Green"},
+        {"LabelName5", "Blue"},
+        {"LabelName6", "Purple"},
+        {"LabelName7", "Grey"},
+        {"LabelName8", "Brown"},
+        {"LabelName9", "Aqua"},
+        {"LabelName10", "Navy"},
+    };
+    QList<std::pair<QString, store::PlistValue>> entries(std::begin(expected), std::end(expected));
+    for (int n = 1; n <= 6; ++n)
+        entries << std::pair<QString, store::PlistValue>{QStringLiteral("CustomColorName%1").arg(n),
+                                                         QStringLiteral("Favorite Color %1").arg(n)}
+                << std::pair<QString, store::PlistValue>{QStringLiteral("customcolor%1-red").arg(n), 0}
+                << std::pair<QString, store::PlistValue>{QStringLiteral("customcolor%1-green").arg(n), 0}
+                << std::pair<QString, store::PlistValue>{QStringLiteral("customcolor%1-blue").arg(n), 0};
+    ASSERT_EQ(entries.size(), 65);
+
+    store::PlistDict written;
+    ASSERT_TRUE(store::XMLDictionary::LoadXML(written, prefsPath(store::kSettingsFileName)));
+    ASSERT_EQ(written.size(), entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(written.keyAt(i), entries[i].first) << i;
+        EXPECT_EQ(written.valueAt(i), entries[i].second) << entries[i].first.toStdString();
+    }
+}
+
+TEST_F(NoteLife, WhatTheSettingsFileLeavesEmptyIsFilledInOnlyWhereAFirstStartWould)
+{
+    writePlist(store::kSettingsFileName, [](store::XMLPreferences &p) {
+        for (const char *key : {"DefaultUnderline", "DefaultItalic", "DefaultBold", "DefaultFont", "PrintColor",
+                                "KeepNotesSorted", "PageS"})
+            p.SetPrefString(key, "");
+        p.SetPrefInteger("DefaultSize", 0);
+        for (int n = 1; n <= 10; ++n)
+            p.SetPrefString(QStringLiteral("LabelName%1").arg(n), "");
+        for (int n = 1; n <= 6; ++n)
+            p.SetPrefString(QStringLiteral("CustomColorName%1").arg(n), n == 3 ? " " : "");
+    });
+    auto w = start();
+    const store::SavedSettings &s = w->settings;
+    EXPECT_EQ(s.defaultunderline, "false");
+    EXPECT_EQ(s.defaultitalic, "false");
+    EXPECT_EQ(s.defaultbold, "false");
+    EXPECT_EQ(s.defaultfont, "SmallSystem");
+    EXPECT_EQ(s.defaultsize, 12);
+    EXPECT_EQ(s.labelNameTexts(), store::defaultLabelNames());
+    EXPECT_EQ(s.LabelName1, "Red");
+    EXPECT_EQ(s.customcolorname, (std::array<QString, 6>{"Favorite Color 1", "Favorite Color 2", " ",
+                                                          "Favorite Color 4", "Favorite Color 5", "Favorite Color 6"}));
+    // Not filled in: the print colour, the sort order and the page setup.
+    EXPECT_EQ(s.printcolor, "");
+    EXPECT_EQ(s.pKeepNotesSorted, "");
+    EXPECT_EQ(s.PageS, "");
+    w.reset();
 }
 
 TEST_F(NoteLife, ARestartBringsBackTheSameNotesAndTheNoteOpenLast)
@@ -908,15 +1008,17 @@ TEST_F(NoteLife, AMessageWhileTheListLoadsLetsNoIndexWriteRunBeforeTheListIsLoad
 {
     // A message box runs an event loop of its own. The one for an index that
     // cannot be read shows while the list is still empty: the index must not
-    // be written from that loop (an empty list, a second message).
+    // be written from that loop (an empty list, a second message). The index
+    // is written over once the list is read, the damaged file kept aside.
     const QByteArray damaged("<?xml version=\"1.0\"?><plist><dict><key>NumberOfNotes</key><integ");
     testenv::writeFile(prefsPath(store::kNoteIndexFileName), damaged);
     services().whileMessageShows = [](const QString &) { QCoreApplication::processEvents(); };
     auto w = start();
     services().whileMessageShows = nullptr;
     EXPECT_EQ(services().messages, QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName)});
-    EXPECT_EQ(testenv::readFile(prefsPath(store::kNoteIndexFileName)), damaged);
+    EXPECT_EQ(testenv::readFile(prefsPath(store::kNoteIndexFileName + ".damaged")), damaged);
     finish(w);
+    EXPECT_EQ(services().messages, QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName)});
 }
 
 // An index that cannot be read hides no note: the notes on disk are listed
@@ -943,6 +1045,29 @@ TEST_F(NoteLife, ADamagedNoteIndexHidesNoNote)
     w = start();
     EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
     EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::Name), texts);
+    w.reset();
+}
+
+// A damaged note index with no note left to find is told of once: the blank
+// note that start-up then makes is written to a fresh index without telling
+// of the damage again.
+TEST_F(NoteLife, ADamagedNoteIndexWithNothingToFindIsToldOfOnce)
+{
+    const QByteArray truncated("<?xml version=\"1.0\"?><plist><dict><key>NumberOfNotes</key><integer>3</integer><key>NoteNa");
+    testenv::writeFile(prefsPath(store::kNoteIndexFileName), truncated);
+
+    auto w = start();
+    QTest::qWait(50); // the index is written once the list has changed
+    EXPECT_EQ(services().messages, QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName)});
+    EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::Name), QStringList{"Untitled Note"});
+    EXPECT_EQ(testenv::readFile(prefsPath(store::kNoteIndexFileName + ".damaged")), truncated);
+    finish(w);
+    EXPECT_EQ(services().messages, QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName)});
+
+    services().messages.clear();
+    w = start();
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
+    EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::Name), QStringList{"Untitled Note"});
     w.reset();
 }
 

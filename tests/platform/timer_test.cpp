@@ -9,6 +9,13 @@
 
 using platform::Timer;
 
+// A timer's mode is named by the enum: a bare number (setMode(1)) does not
+// compile.
+template <typename T>
+concept TakesABareNumberAsMode = requires(T &t) { t.setMode(1); } || std::is_constructible_v<T, QObject *, int, int>;
+static_assert(!TakesABareNumberAsMode<Timer>);
+static_assert(std::is_constructible_v<Timer, QObject *, int, Timer::Mode>);
+
 TEST(Timer, SingleShotFiresOnceAfterTheLatestReArm)
 {
     Timer t(nullptr, 30, Timer::Single);

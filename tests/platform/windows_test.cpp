@@ -1,6 +1,5 @@
 #include "platform/Controls.h"
 #include "platform/SharedWindow.h"
-#include "platform/WindowRegistry.h"
 #include "platform/Windows.h"
 
 #include <QDialog>
@@ -68,25 +67,6 @@ TEST(Windows, SheetsAndModalWindowsReturnAtOnce)
     platform::showFloating(&floating, nullptr);
     EXPECT_TRUE(floating.isVisible());
     EXPECT_TRUE(floating.windowFlags().testFlag(Qt::Tool));
-}
-
-TEST(WindowRegistry, OpensARegisteredClassByNameIgnoringCase)
-{
-    int opened = 0;
-    QWidget *seenParent = nullptr;
-    QWidget parent;
-    platform::registerWindowOpener(QStringLiteral("ipodexportwin"), [&](QWidget *p) {
-        ++opened;
-        seenParent = p;
-    });
-    EXPECT_TRUE(platform::hasWindowOpener(QStringLiteral("IPODEXPORTWIN")));
-    EXPECT_TRUE(platform::openWindow(QStringLiteral("iPodExportWin"), &parent));
-    EXPECT_EQ(opened, 1);
-    EXPECT_EQ(seenParent, &parent);
-    EXPECT_FALSE(platform::openWindow(QStringLiteral("wPrefs")));
-    platform::registerWindowOpener(QStringLiteral("ipodexportwin"), {});
-    EXPECT_FALSE(platform::openWindow(QStringLiteral("ipodexportwin")));
-    EXPECT_EQ(opened, 1);
 }
 
 // Work that waits for a window's first frame: after the paint (one frame of

@@ -5,7 +5,6 @@
 #include "editing/UndoFolder.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
-#include "platform/WindowRegistry.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -107,7 +106,7 @@ TEST_F(PrefsTest, ColourChooserTargets)
         w->applyTextFieldColor(field);
         wPrefs *p = nullptr;
         if (c.fromPrefs) {
-            platform::openWindow(QStringLiteral("wPrefs"), w);
+            w->DocToolbar1_Action(w->DocToolbar1->Settings);
             p = prefs();
         }
         w->tStyleCheckTimer->setMode(platform::Timer::Off);
@@ -138,7 +137,7 @@ TEST_F(PrefsTest, ColourChooserTargets)
 TEST_F(PrefsTest, PreferencesColourButtonsOpenTheChooserOnTheirTarget)
 {
     w->settings.thelasttextcolor = rgb(10, 20, 30);
-    platform::openWindow(QStringLiteral("wPrefs"), w);
+    w->DocToolbar1_Action(w->DocToolbar1->Settings);
     wPrefs &p = *prefs();
     const struct
     {

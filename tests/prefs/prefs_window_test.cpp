@@ -6,7 +6,6 @@
 #include "mainwindow/StyleBar.h"
 #include "platform/MakerLinks.h"
 #include "platform/Text.h"
-#include "platform/WindowRegistry.h"
 #include "shell/App.h"
 #include "store/SettingsFile.h"
 #include "store/StyleRun.h"
@@ -69,8 +68,8 @@ TEST_F(PrefsTest, CommandsBringTheWindowUpOnTheirPane)
         {"Preferences... on Colors", wPrefs::ColorsPane, [&] { application._prefm_Action(); }, wPrefs::ColorsPane,
          true, Yes},
         {"toolbar Settings on Categories", wPrefs::CategoriesPane,
-         [&] { platform::openWindow(QStringLiteral("wPrefs"), w); }, wPrefs::CategoriesPane, false, Yes},
-        {"toolbar Settings, no window", {}, [&] { platform::openWindow(QStringLiteral("wPrefs"), w); },
+         [&] { w->DocToolbar1_Action(w->DocToolbar1->Settings); }, wPrefs::CategoriesPane, false, Yes},
+        {"toolbar Settings, no window", {}, [&] { w->DocToolbar1_Action(w->DocToolbar1->Settings); },
          wPrefs::GeneralPane, false, Created},
         {"About, no window", {}, [&] { application._about_Action(); }, wPrefs::AboutPane, false, Created},
         {"About on Colors", wPrefs::ColorsPane, [&] { application._about_Action(); }, wPrefs::AboutPane, false, No},
@@ -127,7 +126,7 @@ TEST_F(PrefsTest, TheAboutPaneNamesThisPlatform)
 
 TEST_F(PrefsTest, ToolbarClicksMoveOnlyThePanes)
 {
-    platform::openWindow(QStringLiteral("wPrefs"), w);
+    w->DocToolbar1_Action(w->DocToolbar1->Settings);
     wPrefs &p = *prefs();
     p.edit[2]->setText(QStringLiteral("kept"));
     const struct
@@ -180,7 +179,7 @@ TEST_F(PrefsTest, OpenCopiesTheMainWindowsValuesIn)
     w->applyTextFieldColor(rgb(40, 50, 60));
     w->ListBox1->setTextSize(13);
 
-    platform::openWindow(QStringLiteral("wPrefs"), w);
+    w->DocToolbar1_Action(w->DocToolbar1->Settings);
     wPrefs &p = *prefs();
     EXPECT_EQ(p.windowTitle(), "Preferences");
     EXPECT_EQ(p.cv2->fillColor(), QColor(40, 50, 60));
@@ -220,7 +219,7 @@ TEST_F(PrefsTest, OkayAppliesInOrderAndTheValuesSurviveARestart)
 {
     w->ListBox1->setTextSize(13);
     editOpenNote();
-    platform::openWindow(QStringLiteral("wPrefs"), w);
+    w->DocToolbar1_Action(w->DocToolbar1->Settings);
     wPrefs &p = *prefs();
     p.cv2->setFillColor(QColor(11, 22, 33));
     p.notetitlesizemenu->setCurrentIndex(3); // "12"
@@ -292,7 +291,7 @@ TEST_F(PrefsTest, CancelChangesNothingButWhatTheChooserWroteAtOnce)
     const store::SavedSettings before = w->settings;
     const QColor background = w->Field1->palette().color(QPalette::Base);
     editOpenNote();
-    platform::openWindow(QStringLiteral("wPrefs"), w);
+    w->DocToolbar1_Action(w->DocToolbar1->Settings);
     wPrefs &p = *prefs();
     p.edit[0]->setText(QStringLiteral("Changed"));
     p.defaultsize->setText(QStringLiteral("30"));
@@ -326,7 +325,7 @@ TEST_F(PrefsTest, AnEmptyDefaultSizeIsStoredAsZeroAndAppliedAsTwelve)
 {
     for (const char *typed : {"", "0"}) {
         SCOPED_TRACE(typed);
-        platform::openWindow(QStringLiteral("wPrefs"), w);
+        w->DocToolbar1_Action(w->DocToolbar1->Settings);
         prefs()->defaultsize->setText(QString::fromLatin1(typed));
         prefs()->but1->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -347,7 +346,7 @@ TEST_F(PrefsTest, ButtonsAndLinksHandOverEncodedAddresses)
     application._varnholtonline_Action();
     application._helpreg_Action();
     application._HelpSubmitAQuestion_Action();
-    platform::openWindow(QStringLiteral("wPrefs"), w);
+    w->DocToolbar1_Action(w->DocToolbar1->Settings);
     wPrefs &p = *prefs();
     p.howtobutton11->click();
     QTest::mouseClick(p.registrationtext111, Qt::LeftButton, {}, QPoint(400, 50));

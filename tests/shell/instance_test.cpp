@@ -654,6 +654,11 @@ TEST(SingleInstance, SilentConnectionsAreServedEightAtATimeAndClosed)
 // until it has one again, and the instance listens on.
 TEST(SingleInstance, TheInstanceListensOnAfterRunningOutOfDescriptors)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers check memory through a pipe of their own: with no
+    // descriptor left they take every object for a bad one.
+    GTEST_SKIP() << "the sanitizers need free descriptors for their own checks";
+#endif
     Home home;
     shell::SingleInstance instance(home.config(), home.runtime());
     ASSERT_EQ(instance.claim({}), Outcome::Running);

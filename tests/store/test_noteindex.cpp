@@ -240,7 +240,7 @@ TEST_F(NoteIndex, DamagedIndexIsKeptAsideBeforeTheNextWrite)
     EXPECT_TRUE(load.rows.empty()); // the window then creates a blank note
     EXPECT_EQ(messages.size(), 1);
     ASSERT_TRUE(writeNoteIndexFile(prefs, {noteRow("A").number("1").date(kDay)}, false));
-    EXPECT_EQ(messages.size(), 2); // reported once more when bound again
+    EXPECT_EQ(messages.size(), 1); // written over at the load, so not reported again
     EXPECT_EQ(testenv::readFile(file() + QStringLiteral(".damaged")), QByteArray("<plist><dict><key>NumberOfNotes</key>"));
     EXPECT_EQ(onDisk().value("NoteName1"), PlistValue("A"));
 }

@@ -47,6 +47,30 @@ bool RecordingServices::pageSetup(QWidget *, QString &setupText)
     return pageSetupAnswer;
 }
 
+namespace {
+
+class RecordedProgress final : public platform::Progress
+{
+public:
+    explicit RecordedProgress(RecordingServices &services) : m_services(services) {}
+    bool step(qint64 done) override
+    {
+        m_services.progressSteps << done;
+        return m_services.cancelProgressAtStep < 0 || done < m_services.cancelProgressAtStep;
+    }
+
+private:
+    RecordingServices &m_services;
+};
+
+} // namespace
+
+std::unique_ptr<platform::Progress> RecordingServices::progress(QWidget *, const QString &text, qint64 total)
+{
+    progressPanels << text + QStringLiteral(" / ") + QString::number(total);
+    return std::make_unique<RecordedProgress>(*this);
+}
+
 bool RecordingServices::print(QWidget *, QTextDocument *document, const QString &setupText)
 {
     printSetups << setupText;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <memory>
 
 class RecordingServices : public platform::SystemServices
 {
@@ -34,6 +35,7 @@ public:
     void playSound(const QString &path) override { sounds << path; }
     bool pageSetup(QWidget *, QString &setupText) override;
     bool print(QWidget *, QTextDocument *document, const QString &setupText) override;
+    std::unique_ptr<platform::Progress> progress(QWidget *, const QString &text, qint64 total) override;
 
     QStringList messages;
     // Runs while a message "shows", as a modal message box's own event loop
@@ -56,4 +58,9 @@ public:
     QStringList printSetups;
     bool printAnswer = true;
     QStringList printedTexts;
+    // The progress panels asked for ("text / total"), the steps reported to
+    // them, and the step at which the user cancels (none when negative).
+    QStringList progressPanels;
+    QList<qint64> progressSteps;
+    qint64 cancelProgressAtStep = -1;
 };

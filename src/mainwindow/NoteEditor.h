@@ -1,0 +1,23 @@
+// The note editor: a QTextEdit whose document may show a long paragraph in
+// pieces (store/EditorBlocks.h). Between two pieces lies a soft break, no
+// character of the note: keys step over it as over nothing, a copy leaves it
+// out, and a paste of a long text is laid into pieces before it is laid out.
+// A paste that would take the note beyond what a note may hold is refused.
+#pragma once
+
+#include <QTextEdit>
+
+class NoteEditor : public QTextEdit
+{
+    Q_OBJECT
+public:
+    explicit NoteEditor(QWidget *parent = nullptr);
+
+    // The message of a paste refused because the note would go beyond a limit.
+    static QString pasteRefusedMessage(const QString &limitText);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
+};

@@ -1,0 +1,66 @@
+#include "shell/ShellWindowLinks.h"
+
+#include "editing/EditingWindows.h"
+#include "editing/floatinginfo.h"
+#include "ipod/IpodWindows.h"
+#include "mainwindow/WindowLinks.h"
+#include "prefs/PrefsWindows.h"
+#include "update/UpdateWindows.h"
+
+#include <optional>
+
+namespace shell {
+
+namespace {
+
+std::optional<wPrefs::Pane> prefsPane(WindowLinks::PreferencesPane pane)
+{
+    using P = WindowLinks::PreferencesPane;
+    switch (pane) {
+    case P::Unchanged:
+        return std::nullopt;
+    case P::General:
+        return wPrefs::GeneralPane;
+    case P::Categories:
+        return wPrefs::CategoriesPane;
+    case P::DefaultStyle:
+        return wPrefs::DefaultStylePane;
+    case P::Colors:
+        return wPrefs::ColorsPane;
+    case P::About:
+        return wPrefs::AboutPane;
+    }
+    return std::nullopt;
+}
+
+class ShellWindowLinks final : public WindowLinks
+{
+public:
+    void openPreferences(doc &, PreferencesPane pane) override { prefs::openPreferences(prefsPane(pane)); }
+    void chooseSelectionColor(doc &asking) override { prefs::chooseSelectionColor(asking); }
+    void openIpodWindow(doc &asking) override { ipod::openTransferWindow(asking); }
+    void showUpdateAvailable(doc &asking, const QString &productURL) override
+    {
+        update::showUpdateAvailable(asking, productURL);
+    }
+    void showReminder(doc &asking) override { update::showReminder(asking); }
+    void showStatistics(doc &asking) override { editing::showStatistics(asking); }
+    void closeStatistics(doc &asking) override { editing::closeStatistics(asking); }
+    bool statisticsShown(doc &asking) override { return editing::shownStatistics(asking) != nullptr; }
+    void showStatisticsCounts(doc &asking, const editing::TextCounts &note,
+                              const editing::TextCounts &selection) override
+    {
+        if (floatinginfo *w = editing::shownStatistics(asking))
+            w->showCounts(note, selection);
+    }
+};
+
+} // namespace
+
+void installWindowLinks()
+{
+    static ShellWindowLinks links;
+    ::installWindowLinks(&links);
+}
+
+} // namespace shell

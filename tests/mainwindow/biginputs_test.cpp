@@ -1,0 +1,331 @@
+// Inputs far larger than a note a person writes: a long line shown in pieces
+// that the keys, copying and pasting step over; notes, files, pastes and
+// older saved-notes files beyond what a note may hold refused with a message
+// that names the limit; many files at once imported with a progress the user
+// can cancel.
+#include "EditingFixture.h"
+
+#include "interchange/ForkBuilder.h"
+#include "interchange/ImportFile.h"
+#include "interchange/LegacyNotes.h"
+#include "mainwindow/NoteEditor.h"
+#include "mainwindow/NoteInterchange.h"
+#include "mainwindow/NoteListBox.h"
+#include "platform/FileTypes.h"
+#include "platform/MacFileInfo.h"
+#include "store/EditorBlocks.h"
+#include "store/EditorText.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QUrl>
+
+using store::NoteRow;
+
+namespace {
+
+// Letters without a space, the Latin alphabet over and over.
+QString wordOf(int length)
+{
+    QString text(length, Qt::Uninitialized);
+    for (int i = 0; i < length; ++i)
+        text[i] = QChar(u'a' + i % 26);
+    return text;
+}
+
+int longestBlock(const QTextDocument &document)
+{
+    int longest = 0;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+        longest = std::max(longest, b.length() - 1);
+    return longest;
+}
+
+QString savedText(const QString &number)
+{
+    return store::plainTextOf(store::decodeNoteBody(testenv::readFile(store::noteBodyPath(number))).value());
+}
+
+// The first note is one line of 40,000 letters without a space.
+class LongLine : public EditingTest
+{
+protected:
+    store::StyledText firstNote() const override
+    {
+        store::StyleRun run;
+        run.text = wordOf(40000);
+        return {run};
+    }
+    // The document position of the note's first soft break.
+    int softBreak() const
+    {
+        const store::SoftBreaks *soft = store::SoftBreaks::of(*w->Field1->document());
+        return soft && !soft->positions().empty() ? soft->positions().front() : -1;
+    }
+    void caretAt(int position)
+    {
+        QTextCursor c = w->Field1->textCursor();
+        c.setPosition(position);
+        w->Field1->setTextCursor(c);
+    }
+    int noteCaret() const { return store::notePosition(*w->Field1->document(), w->Field1->textCursor().position()); }
+};
+
+} // namespace
+
+// The line is shown in pieces; Backspace and Delete on either side of a
+// piece break remove the note's neighbouring letter, the arrows cross it in
+// one step, a copy across it has no line break, and the note saved is the
+// one line typed.
+TEST_F(LongLine, KeysCopyAndSaveStepOverThePieceBreaks)
+{
+    QTextDocument &document = *w->Field1->document();
+    EXPECT_LE(longestBlock(document), store::kLongestBlock);
+    const int p = softBreak();
+    ASSERT_GT(p, 0);
+    const int n = store::notePosition(document, p);
+    QString expected = wordOf(40000);
+
+    caretAt(p + 1); // the start of the second piece
+    QTest::keyClick(w->Field1, Qt::Key_Backspace);
+    expected.remove(n - 1, 1);
+    EXPECT_EQ(noteCaret(), n - 1);
+    caretAt(store::documentPosition(document, n - 1)); // the end of the first piece
+    QTest::keyClick(w->Field1, Qt::Key_Delete);
+    expected.remove(n - 1, 1);
+    EXPECT_EQ(store::plainTextOf(store::styledTextOf(document)), expected);
+
+    const int q = softBreak();
+    caretAt(q);
+    QTest::keyClick(w->Field1, Qt::Key_Right);
+    EXPECT_EQ(noteCaret(), store::notePosition(document, q) + 1);
+    QTest::keyClick(w->Field1, Qt::Key_Left);
+    QTest::keyClick(w->Field1, Qt::Key_Left);
+    EXPECT_EQ(noteCaret(), store::notePosition(document, q) - 1);
+
+    select(q - 3, q + 4);
+    QTest::keyClick(w->Field1, Qt::Key_C, Qt::ControlModifier);
+    const int m = store::notePosition(document, q);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected.mid(m - 3, 6));
+
+    ASSERT_TRUE(w->closecurrentnote());
+    EXPECT_EQ(savedText("1"), expected);
+    EXPECT_TRUE(services().messages.isEmpty());
+}
+
+// A long line pasted goes in in pieces; a paste that would take the note
+// past what a note may hold is refused and says so.
+TEST_F(LongLine, PastesAreLaidInPiecesAndRefusedPastTheLimit)
+{
+    caretAt(0);
+    QGuiApplication::clipboard()->setText(QString(100000, QLatin1Char('z')));
+    QTest::keyClick(w->Field1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_LE(longestBlock(*w->Field1->document()), store::kLongestBlock);
+    EXPECT_EQ(store::plainTextOf(store::styledTextOf(*w->Field1->document())),
+              QString(100000, QLatin1Char('z')) + wordOf(40000));
+
+    QGuiApplication::clipboard()->setText(QString(store::kMaxParagraphs, QLatin1Char('\n')));
+    QTest::keyClick(w->Field1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(services().messages,
+              QStringList{NoteEditor::pasteRefusedMessage(QStringLiteral("more than 200,000 paragraphs"))});
+    EXPECT_EQ(store::plainTextOf(store::styledTextOf(*w->Field1->document())),
+              QString(100000, QLatin1Char('z')) + wordOf(40000));
+}
+
+namespace {
+
+// The first note is beyond what a note may hold in the way the test says.
+class NoteBeyondALimit : public EditingTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    store::StyledText firstNote() const override
+    {
+        store::StyleRun run;
+        if (GetParam() == 0)
+            return store::StyledText(store::kMaxStyleRuns + 1, run);
+        run.text = QString(store::kMaxParagraphs, QLatin1Char('\r'));
+        return {run};
+    }
+};
+
+} // namespace
+
+// Opening it says which limit, shows nothing, and leaving it keeps its file.
+TEST_P(NoteBeyondALimit, IsRefusedWithItsLimitAndItsFileKept)
+{
+    const store::NoteLimit limit = GetParam() == 0 ? store::NoteLimit::StyleRuns : store::NoteLimit::Paragraphs;
+    // The window opened on the note.
+    EXPECT_EQ(services().messages, QStringList{store::noteTooLargeMessage(limit)});
+    EXPECT_TRUE(w->Field1->document()->isEmpty());
+    const QByteArray before = testenv::readFile(store::noteBodyPath("1"));
+    w->LoadNote(1, true);
+    EXPECT_EQ(testenv::readFile(store::noteBodyPath("1")), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(StyleRunsAndParagraphs, NoteBeyondALimit, ::testing::Values(0, 1));
+
+namespace {
+
+class ManyInputs : public EditingTest
+{
+protected:
+    void SetUp() override
+    {
+        FileTypes::_Initialize();
+        EditingTest::SetUp();
+        services().progressPanels.clear();
+        services().progressSteps.clear();
+        services().cancelProgressAtStep = -1;
+    }
+    void TearDown() override
+    {
+        services().cancelProgressAtStep = -1;
+        EditingTest::TearDown();
+    }
+    QString file(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = files.filePath(name);
+        testenv::writeFile(path, bytes);
+        return path;
+    }
+    // An older saved-notes file of `notes` notes, note i named "Old i".
+    QString olderFile(int notes)
+    {
+        QMap<int, QByteArray> strings;
+        for (int i = 0; i < notes; ++i) {
+            strings.insert(i, "Old " + QByteArray::number(i));
+            strings.insert(1000 + i, "{\\rtf1 text " + QByteArray::number(i) + "}");
+        }
+        // A file beyond the limit needs only its count of resources.
+        for (int id = 7000; strings.size() < notes * 6 - 1; ++id)
+            strings.insert(id, QByteArray());
+        const QString path = file(QStringLiteral("Saved %1").arg(notes), QByteArray());
+        testenv::writeFile(files.filePath(QStringLiteral("._Saved %1").arg(notes)),
+                           platform::buildAppleDouble({{platform::kAppleDoubleFinderInfo, QByteArray("prefTSLN").leftJustified(32, '\0')},
+                                                       {platform::kAppleDoubleResourceFork, forkbuilder::buildStrFork(strings)}}));
+        return path;
+    }
+    // Drops the files on the note list as the user does.
+    void drop(const QStringList &paths)
+    {
+        QList<QUrl> urls;
+        for (const QString &p : paths)
+            urls << QUrl::fromLocalFile(p);
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at = w->ListBox1->viewport()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->ListBox1->viewport(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent event(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->ListBox1->viewport(), &event);
+    }
+    QStringList names() const
+    {
+        QStringList out;
+        for (int r = 0; r < w->ListBox1->ListCount(); ++r)
+            out << w->ListBox1->Cell(r, NoteRow::Name);
+        return out;
+    }
+
+    QTemporaryDir files;
+};
+
+} // namespace
+
+// A file whose content goes beyond a limit adds no note and says which
+// limit; one just within the limits opens.
+TEST_F(ManyInputs, ImportedContentBeyondALimitAddsNoNote)
+{
+    QByteArray rtf = "{\\rtf1 ";
+    for (int i = 0; i <= store::kMaxStyleRuns; ++i)
+        rtf += i % 2 ? "{\\b x}" : "y";
+    const struct
+    {
+        QString path;
+        store::NoteLimit limit;
+    } cases[] = {
+        {file("lines.txt", QByteArray(store::kMaxParagraphs, '\n')), store::NoteLimit::Paragraphs},
+        {file("runs.rtf", rtf + "}"), store::NoteLimit::StyleRuns},
+    };
+    for (const auto &c : cases) {
+        services().messages.clear();
+        drop({c.path});
+        EXPECT_EQ(services().messages,
+                  QStringList{interchange::importTooLargeMessage(QFileInfo(c.path).fileName(), c.limit)});
+        EXPECT_EQ(w->ListBox1->ListCount(), 2);
+    }
+    services().messages.clear();
+    drop({file("within.txt", QByteArray(store::kMaxParagraphs - 1, '\n'))});
+    EXPECT_TRUE(services().messages.isEmpty());
+    ASSERT_EQ(w->ListBox1->ListCount(), 3);
+    EXPECT_EQ(store::plainTextOf(store::styledTextOf(*w->Field1->document())),
+              QString(store::kMaxParagraphs - 1, QLatin1Char('\r')));
+}
+
+// Dropped files: more than may come at once are refused before any is
+// imported; several are imported with a progress the user can cancel, the
+// notes made before the cancel staying.
+TEST_F(ManyInputs, ManyDroppedFilesShowProgressAndCanBeCancelled)
+{
+    drop(QStringList(NoteInterchange::kMaxFilesAtOnce + 1, file("same.txt", "x")));
+    EXPECT_EQ(services().messages, QStringList{NoteInterchange::tooManyFilesMessage(NoteInterchange::kMaxFilesAtOnce + 1)});
+    EXPECT_EQ(w->ListBox1->ListCount(), 2);
+
+    services().messages.clear();
+    services().cancelProgressAtStep = 2;
+    drop({file("a.txt", "a"), file("b.txt", "b"), file("c.txt", "c")});
+    EXPECT_EQ(services().progressPanels, QStringList{"Importing 3 files... / 3"});
+    EXPECT_EQ(services().progressSteps, (QList<qint64>{1, 2}));
+    EXPECT_EQ(names().mid(2), (QStringList{"a.txt", "b.txt"}));
+    EXPECT_TRUE(services().messages.isEmpty());
+}
+
+// Files dropped together that cannot be imported are told of in one
+// message at the end, not one message box each; the others are imported.
+TEST_F(ManyInputs, FilesOfABatchThatAreRefusedAreToldOfOnce)
+{
+    QDir(files.path()).mkdir("folder");
+    const QString folder = files.filePath("folder");
+    const QString lines = file("lines.txt", QByteArray(store::kMaxParagraphs, '\n'));
+    const QString good = file("good.txt", "kept");
+    drop({folder, good, lines});
+    ASSERT_EQ(services().messages.size(), 1);
+    EXPECT_EQ(services().messages.front(),
+              NoteInterchange::batchRefusedMessage(
+                  {NoteInterchange::importRefusedMessage("folder", platform::ReadStatus::NotRegular),
+                   interchange::importTooLargeMessage("lines.txt", store::NoteLimit::Paragraphs)}));
+    EXPECT_TRUE(services().messages.front().startsWith("2 of the files were not imported"));
+    EXPECT_EQ(names().mid(2), QStringList{"good.txt"});
+
+    // Alone, a refused file is told of as it is.
+    services().messages.clear();
+    drop({folder});
+    EXPECT_EQ(services().messages,
+              QStringList{NoteInterchange::importRefusedMessage("folder", platform::ReadStatus::NotRegular)});
+}
+
+// An older saved-notes file of more notes than one may hold adds none and
+// says so; the notes of one within the limit are imported with a progress
+// the user can cancel, each note imported so far kept with its file.
+TEST_F(ManyInputs, OlderSavedNotesFilesShowProgressAndHaveALimit)
+{
+    const QString tooMany = olderFile(interchange::kMaxNotesPerOlderFile + 1);
+    drop({tooMany});
+    EXPECT_EQ(services().messages,
+              QStringList{interchange::tooManyOlderNotesMessage(QFileInfo(tooMany).fileName(),
+                                                                interchange::kMaxNotesPerOlderFile + 1)});
+    EXPECT_EQ(w->ListBox1->ListCount(), 2);
+
+    services().messages.clear();
+    services().cancelProgressAtStep = 2;
+    drop({olderFile(3)});
+    EXPECT_EQ(services().progressPanels, QStringList{"Importing the notes of 'Saved 3'... / 3"});
+    EXPECT_EQ(names().mid(2), (QStringList{"Old 0", "Old 1"}));
+    for (int r = 2; r < 4; ++r)
+        EXPECT_EQ(savedText(w->ListBox1->Cell(r, NoteRow::NoteNumber)), QStringLiteral("text %1").arg(r - 2));
+    EXPECT_TRUE(services().messages.isEmpty());
+}

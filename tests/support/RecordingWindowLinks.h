@@ -1,0 +1,73 @@
+// Window links that open nothing and record what the main window asked for,
+// for tests that check a window was asked for without showing it. Installed
+// while it lives; the links installed before come back when it goes.
+#pragma once
+
+#include "mainwindow/WindowLinks.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class RecordingWindowLinks final : public WindowLinks
+{
+public:
+    RecordingWindowLinks() : m_before(installWindowLinks(this)) {}
+    ~RecordingWindowLinks() override { installWindowLinks(m_before); }
+    RecordingWindowLinks(const RecordingWindowLinks &) = delete;
+    RecordingWindowLinks &operator=(const RecordingWindowLinks &) = delete;
+
+    // One request: the window ("preferences", "colorchooser", "ipod",
+    // "update", "reminder", "statistics", "close statistics"), the main
+    // window asking, and the argument (a pane's number, an address).
+    struct Request
+    {
+        QString window;
+        const doc *asking = nullptr;
+        QString argument;
+    };
+    std::vector<Request> requests;
+    bool statisticsOpen = false;
+
+    // The windows asked for, in order.
+    QStringList windows() const
+    {
+        QStringList out;
+        for (const Request &r : requests)
+            out << r.window;
+        return out;
+    }
+
+    void openPreferences(doc &asking, PreferencesPane pane) override
+    {
+        record("preferences", asking, QString::number(int(pane)));
+    }
+    void chooseSelectionColor(doc &asking) override { record("colorchooser", asking); }
+    void openIpodWindow(doc &asking) override { record("ipod", asking); }
+    void showUpdateAvailable(doc &asking, const QString &productURL) override
+    {
+        record("update", asking, productURL);
+    }
+    void showReminder(doc &asking) override { record("reminder", asking); }
+    void showStatistics(doc &asking) override
+    {
+        statisticsOpen = true;
+        record("statistics", asking);
+    }
+    void closeStatistics(doc &asking) override
+    {
+        statisticsOpen = false;
+        record("close statistics", asking);
+    }
+    bool statisticsShown(doc &) override { return statisticsOpen; }
+    void showStatisticsCounts(doc &, const editing::TextCounts &, const editing::TextCounts &) override {}
+
+private:
+    void record(const char *window, doc &asking, const QString &argument = {})
+    {
+        requests.push_back({QString::fromLatin1(window), &asking, argument});
+    }
+
+    WindowLinks *m_before;
+};
