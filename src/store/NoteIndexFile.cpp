@@ -923,8 +923,7 @@ bool writeMendedIndex(XMLPreferences &prefs, const std::vector<NoteRow> &rows)
 NoteListLoad loadNoteList(XMLPreferences &prefs, const OlderNotesConversion &convertOlderNotes)
 {
     const QString folder = noteFolder();
-    std::optional<std::vector<quint32>> listedAhead = NoteIndexReadAhead::takeNoteFiles(folder);
-    const std::vector<quint32> onDisk = listedAhead ? std::move(*listedAhead) : noteFilesInFolder(folder);
+    const std::vector<quint32> onDisk = noteFilesInFolder(folder);
     NoteListLoad load;
     bool mended = false; // the rows are not what the index holds
     if (noteIndexFileExists()) {

@@ -5,10 +5,7 @@
 // the parse runs while the framework starts and the window is made. The main
 // thread's own reading of the index takes the rows only when the file is
 // still the very file, unchanged, that was parsed, for the same day;
-// otherwise it reads the index as it always does. The note folder's listing, which the
-// list's loading compares with the index (50,000 entries take some 20 ms to
-// list), is taken on a second thread meanwhile: nothing in the folder
-// changes before the list is loaded, the lock being ours.
+// otherwise it reads the index as it always does.
 #pragma once
 
 #include "store/NoteIndexFile.h"
@@ -26,9 +23,9 @@ class NoteIndexReadAhead
 {
 public:
     // `indexPath` is the note index file; `today` the long date its rows
-    // are read for; `noteFolder` the note folder, when it is to be listed.
-    // The one read ahead for the run while this lives (main thread only).
-    NoteIndexReadAhead(QString indexPath, QString today, QString noteFolder = {});
+    // are read for. The one read ahead for the run while this lives (main
+    // thread only).
+    NoteIndexReadAhead(QString indexPath, QString today);
     // Waits for a reading still under way.
     ~NoteIndexReadAhead();
     NoteIndexReadAhead(const NoteIndexReadAhead &) = delete;
@@ -45,24 +42,15 @@ public:
     // layout.
     static std::optional<NoteIndexRead> take(const QString &indexPath, const QString &today);
 
-    // The note files (noteFilesInFolder) listed ahead for the run, once,
-    // when `noteFolder` is the folder listed. Waits for the listing to
-    // finish. nullopt otherwise.
-    static std::optional<std::vector<quint32>> takeNoteFiles(const QString &noteFolder);
-
 private:
     void wait();
 
     const QString m_indexPath;
     const QString m_today;
-    const QString m_noteFolder;
     std::optional<platform::FileIdentity> m_parsed; // the file the rows are of
     std::optional<NoteIndexRead> m_rows;
-    std::optional<std::vector<quint32>> m_noteFiles;
     bool m_rowsTaken = false;
-    bool m_noteFilesTaken = false;
     std::thread m_thread;
-    std::thread m_listing;
 };
 
 } // namespace store

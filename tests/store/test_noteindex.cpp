@@ -615,7 +615,7 @@ TEST_F(NoteIndex, AnIndexReadAheadServesOnlyTheFileItParsedOnItsDayAndOnlyOnce)
     QFile::remove(copy);
 }
 
-TEST_F(NoteIndex, TheNoteFolderListedAheadIsServedOnceAndOnlyForItsFolder)
+TEST_F(NoteIndex, TheNoteFolderListsNumberedRegularFilesOnly)
 {
     const QString notes = noteFolder();
     for (const char *name : {"3", "1", "._2", "04", "2.damaged", "x"})
@@ -623,16 +623,4 @@ TEST_F(NoteIndex, TheNoteFolderListedAheadIsServedOnceAndOnlyForItsFolder)
     ASSERT_TRUE(QDir(notes).mkdir(QStringLiteral("5")));
     ASSERT_TRUE(QFile::link(notes + "/1", notes + "/6"));
     EXPECT_EQ(noteFilesInFolder(notes), (std::vector<quint32>{1, 3}));
-    {
-        NoteIndexReadAhead ahead(file(), today(), notes);
-        ahead.start();
-        EXPECT_EQ(NoteIndexReadAhead::takeNoteFiles(notes), (std::vector<quint32>{1, 3}));
-        EXPECT_EQ(NoteIndexReadAhead::takeNoteFiles(notes), std::nullopt); // served once
-    }
-    {
-        NoteIndexReadAhead ahead(file(), today(), notes + "/5");
-        ahead.start();
-        EXPECT_EQ(NoteIndexReadAhead::takeNoteFiles(notes), std::nullopt);
-    }
-    EXPECT_EQ(NoteIndexReadAhead::takeNoteFiles(notes), std::nullopt); // none pending
 }
