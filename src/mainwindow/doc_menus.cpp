@@ -3,6 +3,7 @@
 #include "mainwindow/doc.h"
 
 #include "mainwindow/NoteListBox.h"
+#include "mainwindow/NoteListPane.h"
 #include "mainwindow/NoteSorting.h"
 #include "mainwindow/WindowLinks.h"
 #include "mainwindow/clearconfirm.h"
@@ -56,19 +57,19 @@ bool doc::_FileSortNotesByDate_Action()
 
 bool doc::_SortNotesKeepNotesSortedByName_Action()
 {
-    m_sorting->keepSortedBy(store::SortKey::Name);
+    m_notes->sorting().keepSortedBy(store::SortKey::Name);
     return false;
 }
 
 bool doc::_SortNotesKeepNotesSortedByCategory_Action()
 {
-    m_sorting->keepSortedBy(store::SortKey::Category);
+    m_notes->sorting().keepSortedBy(store::SortKey::Category);
     return false;
 }
 
 bool doc::_SortNotesKeepNotesSortedByDateCreated_Action()
 {
-    m_sorting->keepSortedBy(store::SortKey::Date);
+    m_notes->sorting().keepSortedBy(store::SortKey::Date);
     return false;
 }
 
@@ -80,7 +81,7 @@ bool doc::_NoteCategoryMenu_Action(int index)
         ListBox1->setCell(row, NoteRow::Category, platform::Str(index));
     }
     setthelabel();
-    m_sorting->resortByKeepSortedMode();
+    m_notes->sorting().resortByKeepSortedMode();
     return false;
 }
 
@@ -91,7 +92,11 @@ bool doc::_EditClearNote_Action()
     if (!settings.showconfirmdialog)
         deletethecurrentfile();
     else
-        clearconfirm::ask(*this);
+    {
+        const int row = mGetListboxRow(settings.pUniqueNoteNumberForOpenNote);
+        const QString name = ListBox1->ListCount() > 0 ? ListBox1->Cell(row, NoteRow::Name) : QString();
+        clearconfirm::ask(*this, name, [this] { deletethecurrentfile(); });
+    }
     return false;
 }
 
