@@ -5,10 +5,15 @@
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/NoteSorting.h"
 #include "mainwindow/OpenNoteAccess.h"
+#include "mainwindow/WindowControls.h"
+#include "interchange/OlderNotesConversion.h"
 #include "platform/Dates.h"
+#include "platform/Menus.h"
+#include "platform/Services.h"
 #include "platform/Text.h"
 #include "store/Categories.h"
-#include "store/NoteRow.h"
+#include "store/NoteIndexFile.h"
+#include "store/NoteList.h"
 #include "store/SettingsFile.h"
 
 #include <QPainter>
@@ -17,10 +22,11 @@
 
 using store::NoteRow;
 
-NoteListPane::NoteListPane(NoteListBox &list, QTextEdit &editor, store::SavedSettings &settings,
-                           OpenNoteAccess &openNote, Window window, QObject *context)
+NoteListPane::NoteListPane(NoteListBox &list, QTextEdit &editor, RectangleControl &categorySwatch,
+                           store::SavedSettings &settings, OpenNoteAccess &openNote, Window window, QObject *context)
     : m_list(list)
     , m_editor(editor)
+    , m_swatch(categorySwatch)
     , m_settings(settings)
     , m_openNote(openNote)
     , m_window(std::move(window))
@@ -98,4 +104,84 @@ void NoteListPane::gotFocus()
 void NoteListPane::filesDropped(const QStringList &files)
 {
     m_window.importFiles(files);
+}
+
+// ---- the rows and the note index file ----
+
+void NoteListPane::load()
+{
+    m_list.DeleteAllRows();
+    store::NoteListLoad load = store::loadNoteList(m_window.prefs(), m_window.convertOlderNotes);
+    m_list.setRows(std::move(load.rows));
+    m_indexWriter->loaded(!load.blankNoteAdded && !load.indexOutOfDate); // what the note index file holds
+    if (load.numbersRepaired)
+        platform::services().msgBox(store::kNoteNumbersRepairedMessage);
+    if (load.notesFoundAgain > 0)
+        platform::services().msgBox(store::notesFoundAgainMessage(load.notesFoundAgain));
+    if (load.convertedWithoutIndex)
+        platform::services().msgBox(interchange::convertedWithoutIndexMessage(m_list.rows()));
+    if (load.blankNoteAdded)
+        m_window.openBlankNote();
+}
+
+void NoteListPane::appendIndexFileRows()
+{
+    std::vector<NoteRow> rows = m_list.rows();
+    for (NoteRow &row : store::readNoteIndexFile(m_window.prefs()))
+        rows.push_back(std::move(row));
+    m_list.setRows(std::move(rows));
+}
+
+// ---- categories ----
+
+platform::MenuItem *NoteListPane::categoryItem(int index)
+{
+    // Looked up once: the label refresh runs for every painted list row.
+    QPointer<platform::MenuItem> &item = m_categoryItems[size_t(index)];
+    if (!item)
+        item = platform::sharedMenuBar()->find(QStringLiteral("NoteCategoryMenu"), index);
+    return item;
+}
+
+void NoteListPane::showOpenNoteCategory()
+{
+    for (int k = 0; k < store::kCategoryCount; ++k) {
+        if (platform::MenuItem *item = categoryItem(k))
+            item->setChecked(false);
+    }
+    if (m_list.ListCount() == 0)
+        return;
+    const int r = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
+    const std::optional<int> category = store::categoryOf(m_list.Cell(r, NoteRow::Category));
+    if (!category)
+        return; // no category: nothing ticked, the swatch keeps its colour
+    m_swatch.setFillColor(QColor::fromRgb(store::kCategoryColors[size_t(*category)]));
+    if (platform::MenuItem *item = categoryItem(*category))
+        item->setChecked(true);
+}
+
+void NoteListPane::showCategoryNames()
+{
+    const std::array<QString, 10> names = m_settings.labelNameTexts();
+    for (int k = 1; k <= 10; ++k) {
+        if (platform::MenuItem *item = categoryItem(k))
+            item->setText(names[size_t(k - 1)]);
+    }
+}
+
+void NoteListPane::swatchEntered()
+{
+    m_swatch.window()->setCursor(Qt::PointingHandCursor);
+    const int row = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
+    const std::array<QString, 10> names = m_settings.labelNameTexts();
+    const auto category = store::categoryOf(m_list.Cell(row, NoteRow::Category));
+    if (category && *category >= 1 && *category <= 10)
+        m_swatch.setToolTip(names[size_t(*category - 1)]);
+    else
+        m_swatch.setToolTip(QStringLiteral("No Category - Click To Set"));
+}
+
+void NoteListPane::swatchLeft()
+{
+    m_swatch.window()->unsetCursor();
 }

@@ -67,11 +67,17 @@ void doc::createParts()
 {
     m_fonts = std::make_unique<DocFonts>();
     m_openNote = std::make_unique<OpenNote>(*this);
-    m_notes = std::make_unique<NoteListPane>(
-        *ListBox1, *Field1, settings, *this,
-        NoteListPane::Window{[this]() -> store::XMLPreferences & { return prefs(); },
-                             [this](const QStringList &files) { importFiles(files); }},
-        this);
+    m_notes = std::make_unique<NoteListPane>(*ListBox1, *Field1, *Rectangle1, settings, *this,
+                                             NoteListPane::Window{
+                                                 [this]() -> store::XMLPreferences & { return prefs(); },
+                                                 [this](const QStringList &files) { importFiles(files); },
+                                                 [this] { return convertOlderNotes(); },
+                                                 [this] {
+                                                     setselectiontofavorite();
+                                                     LoadNote(0, false);
+                                                 },
+                                             },
+                                             this);
     m_undo = std::make_unique<EditorUndo>(*this);
     m_styleBar = std::make_unique<StyleBar>(
         StyleBar::Controls{Field1, cSizeBox, cFontBox, cBoldBox, cItalicBox, cUnderlineBox, cColorBox, tStyleCheckTimer},

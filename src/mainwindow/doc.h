@@ -372,8 +372,6 @@ private:
     std::unique_ptr<EditMenus> m_editMenus;
     std::unique_ptr<NoteInterchange> m_interchange;
     std::unique_ptr<AlarmCheck> m_alarms;
-    std::array<QPointer<platform::MenuItem>, 11> m_categoryItems;
-    platform::MenuItem *categoryItem(int index);
 
     std::vector<LockedControl> m_locked;
     QWidget *m_content = nullptr;

@@ -1,18 +1,9 @@
-// The note list's events, handed to the list (NoteListPane), and the
-// category menu's ticks and names and the category swatch.
+// The note list's events, its categories and the category swatch, handed
+// to the list (NoteListPane).
 #include "mainwindow/doc.h"
 
-#include "mainwindow/NoteListBox.h"
 #include "mainwindow/NoteListPane.h"
 #include "mainwindow/NoteSorting.h"
-#include "mainwindow/WindowControls.h"
-#include "platform/Menus.h"
-#include "platform/Text.h"
-#include "store/Categories.h"
-
-#include <QTextEdit>
-
-using store::NoteRow;
 
 bool doc::ListBox1_CellBackgroundPaint(QPainter &g, int row, int column, const QRect &cell)
 {
@@ -67,58 +58,26 @@ void doc::ListBox1_DropObject(const QStringList &files, int action)
 
 // ---- categories ----
 
-platform::MenuItem *doc::categoryItem(int index)
-{
-    // Looked up once: the label refresh runs for every painted list row.
-    QPointer<platform::MenuItem> &item = m_categoryItems[size_t(index)];
-    if (!item)
-        item = platform::sharedMenuBar()->find(QStringLiteral("NoteCategoryMenu"), index);
-    return item;
-}
-
 void doc::setthelabel()
 {
-    for (int k = 0; k < store::kCategoryCount; ++k) {
-        if (platform::MenuItem *item = categoryItem(k))
-            item->setChecked(false);
-    }
-    if (ListBox1->ListCount() == 0)
-        return;
-    const int r = mGetListboxRow(settings.pUniqueNoteNumberForOpenNote);
-    const std::optional<int> category = store::categoryOf(ListBox1->Cell(r, NoteRow::Category));
-    if (!category)
-        return; // no category: nothing ticked, the swatch keeps its colour
-    Rectangle1->setFillColor(QColor::fromRgb(store::kCategoryColors[size_t(*category)]));
-    if (platform::MenuItem *item = categoryItem(*category))
-        item->setChecked(true);
+    m_notes->showOpenNoteCategory();
 }
 
 void doc::updatenotecategories()
 {
-    const std::array<QString, 10> names = settings.labelNameTexts();
-    for (int k = 1; k <= 10; ++k) {
-        if (platform::MenuItem *item = categoryItem(k))
-            item->setText(names[size_t(k - 1)]);
-    }
+    m_notes->showCategoryNames();
 }
 
 // ---- the category swatch beside the style bar ----
 
 void doc::Rectangle1_MouseEnter()
 {
-    setCursor(Qt::PointingHandCursor);
-    const int row = mGetListboxRow(settings.pUniqueNoteNumberForOpenNote);
-    const std::array<QString, 10> names = settings.labelNameTexts();
-    const auto category = store::categoryOf(ListBox1->Cell(row, NoteRow::Category));
-    if (category && *category >= 1 && *category <= 10)
-        Rectangle1->setToolTip(names[size_t(*category - 1)]);
-    else
-        Rectangle1->setToolTip(QStringLiteral("No Category - Click To Set"));
+    m_notes->swatchEntered();
 }
 
 void doc::Rectangle1_MouseExit()
 {
-    unsetCursor();
+    m_notes->swatchLeft();
 }
 
 // A click on the category swatch shows the note information sheet.

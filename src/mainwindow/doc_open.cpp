@@ -106,28 +106,12 @@ bool doc::finishRun(bool force)
 
 void doc::loadlistbox()
 {
-    ListBox1->DeleteAllRows();
-    store::NoteListLoad load = store::loadNoteList(prefs(), [this] { return convertOlderNotes(); });
-    ListBox1->setRows(std::move(load.rows));
-    m_notes->indexWriter().loaded(!load.blankNoteAdded && !load.indexOutOfDate); // what the note index file holds
-    if (load.numbersRepaired)
-        platform::services().msgBox(store::kNoteNumbersRepairedMessage);
-    if (load.notesFoundAgain > 0)
-        platform::services().msgBox(store::notesFoundAgainMessage(load.notesFoundAgain));
-    if (load.convertedWithoutIndex)
-        platform::services().msgBox(interchange::convertedWithoutIndexMessage(ListBox1->rows()));
-    if (load.blankNoteAdded) {
-        setselectiontofavorite();
-        LoadNote(0, false);
-    }
+    m_notes->load();
 }
 
 void doc::mReadNoteDataFile()
 {
-    std::vector<store::NoteRow> rows = ListBox1->rows();
-    for (store::NoteRow &row : store::readNoteIndexFile(prefs()))
-        rows.push_back(std::move(row));
-    ListBox1->setRows(std::move(rows));
+    m_notes->appendIndexFileRows();
 }
 
 void doc::mWriteNoteDataFile(bool legacyLayout)
