@@ -132,7 +132,43 @@ void NoteListPane::appendIndexFileRows()
     m_list.setRows(std::move(rows));
 }
 
+// ---- moving between notes ----
+
+void NoteListPane::openNextNote()
+{
+    m_openNote.closecurrentnote();
+    const int r = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
+    const int target = r >= m_list.ListCount() - 1 ? 0 : r + 1;
+    m_openNote.LoadNote(target, true);
+}
+
+void NoteListPane::openPreviousNote()
+{
+    m_openNote.closecurrentnote();
+    const int r = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
+    const int target = r <= 0 ? m_list.ListCount() - 1 : r - 1;
+    m_openNote.LoadNote(target, true);
+}
+
+QString NoteListPane::openNoteName() const
+{
+    if (m_list.ListCount() == 0)
+        return {};
+    return m_list.Cell(m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote), NoteRow::Name);
+}
+
 // ---- categories ----
+
+void NoteListPane::setOpenNoteCategory(int index)
+{
+    if (m_list.ListCount() > 0 && index >= 0 && index <= 10) {
+        // "None" stores "0"; the row is the open note's, row 0 when none holds it.
+        const int row = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
+        m_list.setCell(row, NoteRow::Category, platform::Str(index));
+    }
+    showOpenNoteCategory();
+    m_sorting->resortByKeepSortedMode();
+}
 
 platform::MenuItem *NoteListPane::categoryItem(int index)
 {

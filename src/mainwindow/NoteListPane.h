@@ -67,7 +67,18 @@ public:
     // Adds the rows of the note index file to those of the list.
     void appendIndexFileRows();
 
+    // ---- moving between notes ----
+    // Saves the open note and opens the next row's (the first after the
+    // last), or the previous row's (the last before the first).
+    void openNextNote();
+    void openPreviousNote();
+    // The name of the open note's row; empty when the list is empty.
+    QString openNoteName() const;
+
     // ---- categories ----
+    // Category `index` (0 for none) for the open note's row, the list then
+    // re-sorted when kept sorted.
+    void setOpenNoteCategory(int index);
     // The Note Category menu's tick and the swatch follow the open note's row.
     void showOpenNoteCategory();
     // The category names into the Note Category menu.

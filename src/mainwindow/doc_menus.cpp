@@ -2,7 +2,6 @@
 // categories, and the one-off sorts they run.
 #include "mainwindow/doc.h"
 
-#include "mainwindow/NoteListBox.h"
 #include "mainwindow/NoteListPane.h"
 #include "mainwindow/NoteSorting.h"
 #include "mainwindow/WindowLinks.h"
@@ -11,8 +10,6 @@
 #include "platform/Services.h"
 #include "platform/Timer.h"
 #include "platform/Text.h"
-
-using store::NoteRow;
 
 // Brings the iPod window to the front (creating it on first use). Unlike the
 // toolbar's iPod Transfer it leaves the open note unsaved.
@@ -75,13 +72,7 @@ bool doc::_SortNotesKeepNotesSortedByDateCreated_Action()
 
 bool doc::_NoteCategoryMenu_Action(int index)
 {
-    if (ListBox1->ListCount() > 0 && index >= 0 && index <= 10) {
-        // "None" stores "0"; the row is the open note's, row 0 when none holds it.
-        const int row = mGetListboxRow(settings.pUniqueNoteNumberForOpenNote);
-        ListBox1->setCell(row, NoteRow::Category, platform::Str(index));
-    }
-    setthelabel();
-    m_notes->sorting().resortByKeepSortedMode();
+    m_notes->setOpenNoteCategory(index);
     return false;
 }
 
@@ -92,31 +83,21 @@ bool doc::_EditClearNote_Action()
     if (!settings.showconfirmdialog)
         deletethecurrentfile();
     else
-    {
-        const int row = mGetListboxRow(settings.pUniqueNoteNumberForOpenNote);
-        const QString name = ListBox1->ListCount() > 0 ? ListBox1->Cell(row, NoteRow::Name) : QString();
-        clearconfirm::ask(*this, name, [this] { deletethecurrentfile(); });
-    }
+        clearconfirm::ask(*this, m_notes->openNoteName(), [this] { deletethecurrentfile(); });
     return false;
 }
 
 // Opens the next note, the first after the last.
 bool doc::_editnextNote_Action()
 {
-    closecurrentnote();
-    const int r = mGetListboxRow(settings.pUniqueNoteNumberForOpenNote);
-    const int target = r >= ListBox1->ListCount() - 1 ? 0 : r + 1;
-    LoadNote(target, true);
+    m_notes->openNextNote();
     return false;
 }
 
 // Opens the previous note, the last before the first.
 bool doc::_editpreviousNote_Action()
 {
-    closecurrentnote();
-    const int r = mGetListboxRow(settings.pUniqueNoteNumberForOpenNote);
-    const int target = r <= 0 ? ListBox1->ListCount() - 1 : r - 1;
-    LoadNote(target, true);
+    m_notes->openPreviousNote();
     return false;
 }
 
