@@ -87,24 +87,24 @@ void NoteInterchange::importAsNewNote(const QString &path)
         refuse(interchange::importTooLargeMessage(fileName, content->exceeded));
         return;
     }
-    if (w.list->ListCount() > 0 && !w.openNote->closecurrentnote())
+    if (m_parts.list->ListCount() > 0 && !m_parts.openNote->closecurrentnote())
         return; // the open note's text could not be saved: it stays open
-    w.removeStyles();
+    m_parts.removeStyles();
     const QString name = interchange::xmlSafeNoteName(QFileInfo(path).fileName());
-    w.list->AddRow(name);
-    w.sorting->resortByKeepSortedMode();
-    const int r = store::findJustAddedRow(w.list->rows(), name);
-    w.list->setCell(r, NoteRow::NoteNumber, w.newNoteNumber());
-    w.list->setCell(r, NoteRow::DateCreated, platform::longDate(now.date()));
-    w.list->setCell(r, NoteRow::AlarmTime, store::kNoTime);
-    w.openNote->LoadNote(r, false);
+    m_parts.list->AddRow(name);
+    m_parts.sorting->resortByKeepSortedMode();
+    const int r = store::findJustAddedRow(m_parts.list->rows(), name);
+    m_parts.list->setCell(r, NoteRow::NoteNumber, m_parts.newNoteNumber());
+    m_parts.list->setCell(r, NoteRow::DateCreated, platform::longDate(now.date()));
+    m_parts.list->setCell(r, NoteRow::AlarmTime, store::kNoTime);
+    m_parts.openNote->LoadNote(r, false);
 
     if (content->styled) {
-        store::setStyledText(*w.editor->document(), withMappedFonts(content->runs, w.fonts->tags()));
+        store::setStyledText(*m_parts.editor->document(), withMappedFonts(content->runs, m_parts.fonts->tags()));
     } else {
         // The text goes in in the editor's typing style, laid into blocks as
         // a note's text is (a long line in pieces, many lines together).
-        QTextDocument &document = *w.editor->document();
+        QTextDocument &document = *m_parts.editor->document();
         QTextCursor end(&document);
         end.movePosition(QTextCursor::End);
         store::StyledText runs;
@@ -119,7 +119,7 @@ void NoteInterchange::importAsNewNote(const QString &path)
         }
         store::setStyledText(document, runs);
         if (kind == interchange::ImportKind::VNote)
-            w.removeStyles();
+            m_parts.removeStyles();
     }
 }
 
@@ -161,11 +161,11 @@ void NoteInterchange::importFiles(const QStringList &paths, const std::function<
         import(paths.front());
         return;
     }
-    const std::shared_ptr<void> numbers = w.numberBatch();
+    const std::shared_ptr<void> numbers = m_parts.numberBatch();
     const QScopedValueRollback<std::optional<QStringList>> collecting(m_batchRefusals, QStringList());
     {
         const std::unique_ptr<platform::Progress> progress = platform::services().progress(
-            w.window, QStringLiteral("Importing ") + QString::number(paths.size()) + QStringLiteral(" files..."),
+            m_parts.window, QStringLiteral("Importing ") + QString::number(paths.size()) + QStringLiteral(" files..."),
             paths.size());
         for (qsizetype i = 0; i < paths.size(); ++i) {
             import(paths[i]);
@@ -228,9 +228,10 @@ void NoteInterchange::importLegacySavedNotes(const QString &path)
         return;
     // Each note is written at once, so cancelling keeps those made so far.
     const QString today = platform::longDate(now.date());
-    const std::shared_ptr<void> numbers = w.numberBatch();
+    const std::shared_ptr<void> numbers = m_parts.numberBatch();
     const std::unique_ptr<platform::Progress> progress = platform::services().progress(
-        w.window, QStringLiteral("Importing the notes of '") + QFileInfo(path).fileName() + QStringLiteral("'..."), count);
+        m_parts.window,
+        QStringLiteral("Importing the notes of '") + QFileInfo(path).fileName() + QStringLiteral("'..."), count);
     int textless = 0;
     store::NoteLimit beyond = store::NoteLimit::None;
     for (int i = 0; i < count; ++i) {
@@ -239,20 +240,20 @@ void NoteInterchange::importLegacySavedNotes(const QString &path)
             ++textless;
             beyond = note.textBeyond;
         }
-        if (w.list->ListCount() > 0 && !w.openNote->closecurrentnote())
+        if (m_parts.list->ListCount() > 0 && !m_parts.openNote->closecurrentnote())
             return; // the open note's text could not be saved: stop here
-        w.removeStyles();
-        w.list->AddRow(store::kUntitledNote);
-        w.sorting->resortByKeepSortedMode();
-        const int r = store::findJustAddedRow(w.list->rows());
-        w.list->setCell(r, NoteRow::Name, interchange::xmlSafeNoteName(note.name));
-        w.list->setCell(r, NoteRow::NoteNumber, w.newNoteNumber());
-        w.openNote->LoadNote(r, false);
-        w.list->setCell(r, NoteRow::Category, note.category);
-        w.list->setCell(r, NoteRow::DateCreated, note.dateCreated);
-        w.list->setCell(r, NoteRow::AlarmTime, note.alarmTime);
-        store::setStyledText(*w.editor->document(), withMappedFonts(note.runs, w.fonts->tags()));
-        w.openNote->closecurrentnote(); // each imported note has its body file at once
+        m_parts.removeStyles();
+        m_parts.list->AddRow(store::kUntitledNote);
+        m_parts.sorting->resortByKeepSortedMode();
+        const int r = store::findJustAddedRow(m_parts.list->rows());
+        m_parts.list->setCell(r, NoteRow::Name, interchange::xmlSafeNoteName(note.name));
+        m_parts.list->setCell(r, NoteRow::NoteNumber, m_parts.newNoteNumber());
+        m_parts.openNote->LoadNote(r, false);
+        m_parts.list->setCell(r, NoteRow::Category, note.category);
+        m_parts.list->setCell(r, NoteRow::DateCreated, note.dateCreated);
+        m_parts.list->setCell(r, NoteRow::AlarmTime, note.alarmTime);
+        store::setStyledText(*m_parts.editor->document(), withMappedFonts(note.runs, m_parts.fonts->tags()));
+        m_parts.openNote->closecurrentnote(); // each imported note has its body file at once
         if (!progress->step(i + 1))
             break;
     }
@@ -272,8 +273,8 @@ QString NoteInterchange::textlessNotesMessage(int notes, store::NoteLimit limit)
 
 QString NoteInterchange::openNoteName() const
 {
-    const int row = w.list->rowOfNoteNumber(w.settings->pUniqueNoteNumberForOpenNote);
-    return row >= 0 && row < w.list->ListCount() ? w.list->Cell(row, NoteRow::Name) : QString();
+    const int row = m_parts.list->rowOfNoteNumber(m_parts.settings->pUniqueNoteNumberForOpenNote);
+    return row >= 0 && row < m_parts.list->ListCount() ? m_parts.list->Cell(row, NoteRow::Name) : QString();
 }
 
 QString NoteInterchange::askExportPath(const QString &extension, const QString &fileType) const
@@ -291,7 +292,8 @@ void NoteInterchange::exportAsText()
 {
     const QString path = askExportPath(QStringLiteral(".txt"), QStringLiteral("text/plain"));
     if (!path.isEmpty())
-        writeExport(path, interchange::plainTextFileBytes(store::plainTextOf(store::styledTextOf(*w.editor->document()))));
+        writeExport(path, interchange::plainTextFileBytes(
+                              store::plainTextOf(store::styledTextOf(*m_parts.editor->document()))));
 }
 
 void NoteInterchange::exportAsRtf()
@@ -299,29 +301,30 @@ void NoteInterchange::exportAsRtf()
     // The RTF type is made for this export only: it is never registered.
     const QString path = askExportPath(QStringLiteral(".rtf"), QStringLiteral("text/rtf"));
     if (!path.isEmpty())
-        writeExport(path, interchange::rtfFromStyledText(store::styledTextOf(*w.editor->document())));
+        writeExport(path, interchange::rtfFromStyledText(store::styledTextOf(*m_parts.editor->document())));
 }
 
 void NoteInterchange::exportAsVNote()
 {
     const QString path = askExportPath(QStringLiteral(".vnt"), QStringLiteral("vnt"));
     if (!path.isEmpty())
-        writeExport(path, interchange::vnoteFileBytes(store::plainTextOf(store::styledTextOf(*w.editor->document()))));
+        writeExport(path,
+                    interchange::vnoteFileBytes(store::plainTextOf(store::styledTextOf(*m_parts.editor->document()))));
 }
 
 // ---- hand-offs ----
 
 void NoteInterchange::emailTheNote()
 {
-    const QString body = store::plainTextOf(store::styledTextOf(*w.editor->document()));
+    const QString body = store::plainTextOf(store::styledTextOf(*m_parts.editor->document()));
     platform::services().showUrl(interchange::mailtoUrl(openNoteName(), body));
 }
 
 void NoteInterchange::showSelectionAsUrl()
 {
     // The selected stretch of the note's text (soft breaks are none of it).
-    const QTextDocument &document = *w.editor->document();
-    const QTextCursor cursor = w.editor->textCursor();
+    const QTextDocument &document = *m_parts.editor->document();
+    const QTextCursor cursor = m_parts.editor->textCursor();
     const int from = store::notePosition(document, cursor.selectionStart());
     QString selection = store::noteTextOf(document).mid(from, store::notePosition(document, cursor.selectionEnd()) - from);
     selection.replace(QChar::ParagraphSeparator, QLatin1Char('\r')); // the editor's paragraph ends
@@ -337,16 +340,16 @@ void NoteInterchange::showSelectionAsUrl()
 
 void NoteInterchange::print()
 {
-    if (!platform::textEquals(w.settings->printcolor, QStringLiteral("printinblack"))) {
-        platform::services().print(w.window, w.editor->document(), w.settings->PageS);
+    if (!platform::textEquals(m_parts.settings->printcolor, QStringLiteral("printinblack"))) {
+        platform::services().print(m_parts.window, m_parts.editor->document(), m_parts.settings->PageS);
         return;
     }
     // A copy in black: the editor's own text and colours stay as they are.
-    const std::unique_ptr<QTextDocument> black(w.editor->document()->clone());
+    const std::unique_ptr<QTextDocument> black(m_parts.editor->document()->clone());
     QTextCursor all(black.get());
     all.select(QTextCursor::Document);
     QTextCharFormat format;
     format.setForeground(Qt::black);
     all.mergeCharFormat(format);
-    platform::services().print(w.window, black.get(), w.settings->PageS);
+    platform::services().print(m_parts.window, black.get(), m_parts.settings->PageS);
 }

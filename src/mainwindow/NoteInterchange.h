@@ -45,7 +45,7 @@ public:
         std::function<std::shared_ptr<void>()> numberBatch;
     };
 
-    explicit NoteInterchange(Parts parts) : w(std::move(parts)) {}
+    explicit NoteInterchange(Parts parts) : m_parts(std::move(parts)) {}
 
     // File > Import as New Note: asks for a file and imports it.
     void importFromPanel();
@@ -98,7 +98,7 @@ private:
     // handed over together are imported, once for all of them at the end.
     void refuse(const QString &message);
 
-    Parts w;
+    Parts m_parts;
     // The refusals of the files handed over together, while they are imported.
     std::optional<QStringList> m_batchRefusals;
 };

@@ -80,7 +80,8 @@ void doc::createParts()
                                              this);
     m_undo = std::make_unique<EditorUndo>(*this);
     m_styleBar = std::make_unique<StyleBar>(
-        StyleBar::Controls{Field1, cSizeBox, cFontBox, cBoldBox, cItalicBox, cUnderlineBox, cColorBox, tStyleCheckTimer},
+        StyleBar::Controls{Field1, cSizeBox, cFontBox, cBoldBox, cItalicBox, cUnderlineBox, cColorBox,
+                           tStyleCheckTimer},
         settings, *this,
         StyleBar::Window{[this] { windowLinks().chooseSelectionColor(*this); }, [this] { setselectiontofavorite(); }});
     m_editMenus = std::make_unique<EditMenus>(EditMenus::Parts{

@@ -1,9 +1,12 @@
 // The main window: the note list, the editor, the search box, the style bar
-// and the toolbar. It owns the parts that do the work (the open note, the
-// note index writer, the sorting, the fonts, undo, the style bar, search,
-// interchange, alarms, the command tables) and the settings of a run; its
-// own methods are the handlers by name, most of them one-line forwarders to
-// those parts, the rest spread over doc_*.cpp by concern.
+// and the toolbar. It owns the parts that do the work, each keeping its own
+// state and holding only the controls and settings it works on: the open
+// note and its undo, the note list (its rows, sorting and index file),
+// search, the style bar, the fonts, the edit menus, interchange and alarms.
+// What they ask of the open note goes through OpenNoteAccess, which the
+// window offers. Its own methods are the handlers by name, most of them
+// one-line forwarders to those parts, the rest spread over doc_*.cpp by
+// concern; DocCommands binds the menu items' names to them.
 #pragma once
 
 #include "mainwindow/AlarmCheck.h"
@@ -338,7 +341,7 @@ private:
     void Layout();
     // Creates the 19 controls with their fonts, bounds, edge locks and wiring.
     void CreateControls();
-    // Creates the open note, the note index writer, the sorting and the fonts.
+    // Creates the parts and hands each the controls it works on.
     void createParts();
     // Sizes the window so that its content area has the designed size.
     void fitWindowToContent();
