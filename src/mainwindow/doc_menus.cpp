@@ -123,7 +123,11 @@ bool doc::_floatingdocumentmenu_Action()
 // The note information sheet for the open note; the note is not saved first.
 bool doc::_fileeditNoteInformation_Action()
 {
-    noteinfowin::show(*this);
+    noteinfowin::show({this, ListBox1, &settings, [this] {
+                           checkforalarms();
+                           setthelabel();
+                           resortByKeepSortedMode();
+                       }});
     return false;
 }
 
