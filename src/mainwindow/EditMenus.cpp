@@ -83,7 +83,7 @@ void EditMenus::popupContextualMenu(const QPoint &globalPos)
 {
     if (m_contextMenu)
         m_contextMenu->deleteLater();
-    auto *menu = new QMenu(m_p.window);
+    auto *menu = new platform::ItemMenu(m_p.window);
     menu->setObjectName(QStringLiteral("contextualMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     m_contextMenu = menu;
