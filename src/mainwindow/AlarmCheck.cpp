@@ -1,12 +1,12 @@
 #include "mainwindow/AlarmCheck.h"
 
 #include "mainwindow/NoteListBox.h"
-#include "mainwindow/doc.h"
 #include "platform/Dates.h"
 #include "platform/Services.h"
 #include "platform/Sounds.h"
 #include "platform/Text.h"
 #include "store/NoteRow.h"
+#include "store/SettingsFile.h"
 
 #include <limits>
 
@@ -27,22 +27,22 @@ void AlarmCheck::checkforalarms()
     const QDateTime now = toSeconds(platform::currentDateTime());
     const QString noTime = QStringLiteral("No Time");
     // The cells are read in place: every row is looked at, at every check.
-    const std::vector<NoteRow> &rows = w.ListBox1->rows();
-    for (int r = 0; r < w.ListBox1->ListCount(); ++r) {
+    const std::vector<NoteRow> &rows = m_list.rows();
+    for (int r = 0; r < m_list.ListCount(); ++r) {
         const QString &alarm = rows[size_t(r)].alarmTime();
         if (alarm == noTime || platform::textEquals(alarm, noTime))
             continue;
         if (getdatefromstring(alarm) > now)
             continue;
-        if (w.settings.pPlayAlarmSound) {
+        if (m_settings.pPlayAlarmSound) {
             const QString sound = platform::soundPath(QStringLiteral("alarmclock"));
             if (!sound.isEmpty())
                 platform::services().playSound(sound);
         }
-        platform::services().msgBox(QStringLiteral("Alarm Reminder\n\n") + w.ListBox1->Cell(r, NoteRow::Name));
+        platform::services().msgBox(QStringLiteral("Alarm Reminder\n\n") + m_list.Cell(r, NoteRow::Name));
         // The message may have run events that removed rows.
-        if (r < w.ListBox1->ListCount())
-            w.ListBox1->setCell(r, NoteRow::AlarmTime, QStringLiteral("No Time"));
+        if (r < m_list.ListCount())
+            m_list.setCell(r, NoteRow::AlarmTime, QStringLiteral("No Time"));
     }
 }
 

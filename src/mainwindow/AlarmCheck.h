@@ -6,12 +6,17 @@
 #include <QDateTime>
 #include <QString>
 
-class doc;
+class NoteListBox;
+namespace store {
+struct SavedSettings;
+}
 
 class AlarmCheck
 {
 public:
-    explicit AlarmCheck(doc &w) : w(w) {}
+    // The alarms are those of `list`'s rows; `settings` says whether the
+    // sound plays.
+    AlarmCheck(NoteListBox &list, const store::SavedSettings &settings) : m_list(list), m_settings(settings) {}
 
     // Announces every due alarm in list order, one message at a time, and
     // clears it; with the sound allowed (and its file there) the alarm sound
@@ -21,5 +26,6 @@ public:
     static QDateTime getdatefromstring(const QString &alarmTime);
 
 private:
-    doc &w;
+    NoteListBox &m_list;
+    const store::SavedSettings &m_settings;
 };

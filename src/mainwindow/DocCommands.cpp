@@ -29,7 +29,7 @@ bool runFrom(doc &w, const Command (&commands)[N], const QString &name)
 
 } // namespace
 
-bool DocCommands::run(const QString &name, int index)
+bool DocCommands::run(doc &w, const QString &name, int index)
 {
     // Commands of the interchange and the iPod window; the handlers report
     // the command as not handled, but this window has run it.
@@ -43,10 +43,10 @@ bool DocCommands::run(const QString &name, int index)
         {"FilePrint", &doc::_FilePrint_Action},
         {"fileexportNotesToiPod", &doc::_fileexportNotesToiPod_Action},
     };
-    return runFrom(w, commands, name) || noteStoreCommand(name, index) || editingCommand(name, index);
+    return runFrom(w, commands, name) || noteStoreCommand(w, name, index) || editingCommand(w, name, index);
 }
 
-bool DocCommands::noteStoreCommand(const QString &name, int index)
+bool DocCommands::noteStoreCommand(doc &w, const QString &name, int index)
 {
     static const Command commands[] = {
         {"filenewNote", &doc::_filenewNote_Action},
@@ -77,7 +77,7 @@ bool DocCommands::noteStoreCommand(const QString &name, int index)
     return false;
 }
 
-bool DocCommands::editingCommand(const QString &name, int index)
+bool DocCommands::editingCommand(doc &w, const QString &name, int index)
 {
     if (platform::textEquals(name, QStringLiteral("EditUndo"))) {
         w.mUndo();

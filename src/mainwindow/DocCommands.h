@@ -10,17 +10,13 @@ class doc;
 class DocCommands
 {
 public:
-    explicit DocCommands(doc &w) : w(w) {}
-
-    // Runs the command bound to `name` (case ignored); false when the name
+    // Runs `w`'s command bound to `name` (case ignored); false when the name
     // is none of the window's commands.
-    bool run(const QString &name, int index);
+    static bool run(doc &w, const QString &name, int index);
 
 private:
     // The note life cycle, sorting, categories and search.
-    bool noteStoreCommand(const QString &name, int index);
+    static bool noteStoreCommand(doc &w, const QString &name, int index);
     // Undo and redo, the Insert menu, the style bar's menus.
-    bool editingCommand(const QString &name, int index);
-
-    doc &w;
+    static bool editingCommand(doc &w, const QString &name, int index);
 };

@@ -2,11 +2,14 @@
 
 #include "mainwindow/EditorSelection.h"
 #include "mainwindow/EditorUndo.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/NoteSearch.h"
+#include "mainwindow/OpenNoteAccess.h"
+#include "mainwindow/StyleBar.h"
 #include "platform/Dates.h"
 #include "platform/Menus.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
+#include "store/SettingsFile.h"
 
 #include <QMenu>
 #include <QTextCursor>
@@ -21,23 +24,23 @@ platform::MenuItem *item(const char *name)
 
 } // namespace
 
-EditMenus::EditMenus(doc &window)
-    : w(window)
+EditMenus::EditMenus(Parts parts)
+    : m_p(std::move(parts))
 {
 }
 
 void EditMenus::enableMenuItems()
 {
-    if (!w.thelasttextsearchedfor.isEmpty())
+    if (m_p.search->hasSearched())
         if (platform::MenuItem *findAgain = item("EditFindAgain"))
             findAgain->setEnabled(true);
 
     platform::MenuItem *undo = item("EditUndo");
     platform::MenuItem *redo = item("EditRedo");
     if (undo)
-        undo->setEnabled(w.editorUndo().undoEnabled());
+        undo->setEnabled(m_p.openNote->editorUndo().undoEnabled());
     if (redo)
-        redo->setEnabled(w.editorUndo().redoEnabled());
+        redo->setEnabled(m_p.openNote->editorUndo().redoEnabled());
 
     platform::MenuItem *byCategory = item("SortNotesKeepNotesSortedByCategory");
     platform::MenuItem *byDate = item("SortNotesKeepNotesSortedByDateCreated");
@@ -45,7 +48,7 @@ void EditMenus::enableMenuItems()
     for (platform::MenuItem *m : {byCategory, byDate, byName})
         if (m)
             m->setChecked(false);
-    const QString mode = w.settings.pKeepNotesSorted;
+    const QString mode = m_p.settings->pKeepNotesSorted;
     platform::MenuItem *marked = platform::textEquals(mode, QStringLiteral("Category")) ? byCategory
                                  : platform::textEquals(mode, QStringLiteral("Date"))   ? byDate
                                  : platform::textEquals(mode, QStringLiteral("Name"))   ? byName
@@ -53,8 +56,8 @@ void EditMenus::enableMenuItems()
     if (marked)
         marked->setChecked(true);
 
-    w.checkfavoritecolors();
-    w.tStyleCheckTimer->setMode(platform::Timer::Single);
+    m_p.styleBar->showFavoriteColorNames();
+    m_p.styleCheckTimer->setMode(platform::Timer::Single);
 }
 
 void EditMenus::constructContextualMenu(QMenu *base)
@@ -73,22 +76,21 @@ void EditMenus::constructContextualMenu(QMenu *base)
             base->addAction(m->viewAction());
         }
     }
-    EditorSelection{w.pMouseDownSelStart, w.pMouseDownSelLength}.applyTo(*w.Field1);
+    m_p.mouseDownSelection().applyTo(*m_p.editor);
 }
 
 void EditMenus::popupContextualMenu(const QPoint &globalPos)
 {
     if (m_contextMenu)
         m_contextMenu->deleteLater();
-    auto *menu = new platform::ItemMenu(&w);
+    auto *menu = new platform::ItemMenu(m_p.window);
     menu->setObjectName(QStringLiteral("contextualMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     m_contextMenu = menu;
-    if (w.Event_ConstructContextualMenu(menu, 0, 0)) {
-        // Cut, Copy, Paste and Select All follow the field as the menu comes up.
-        platform::sharedMenuBar()->enableMenuItems(&w);
-        menu->popup(globalPos);
-    }
+    constructContextualMenu(menu);
+    // Cut, Copy, Paste and Select All follow the field as the menu comes up.
+    platform::sharedMenuBar()->enableMenuItems(m_p.window);
+    menu->popup(globalPos);
 }
 
 QString EditMenus::insertText(const QString &itemName)
@@ -124,8 +126,8 @@ bool EditMenus::insert(const QString &itemName)
     if (text.isEmpty())
         return false;
     // A change of the text like typing: the snapshot timer takes it.
-    QTextCursor cursor = w.Field1->textCursor();
+    QTextCursor cursor = m_p.editor->textCursor();
     cursor.insertText(text);
-    w.Field1->setTextCursor(cursor);
+    m_p.editor->setTextCursor(cursor);
     return true;
 }

@@ -4,18 +4,46 @@
 // the Insert menu's dates and times.
 #pragma once
 
+#include "mainwindow/EditorSelection.h"
+
 #include <QMenu>
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
+class NoteSearch;
+class OpenNoteAccess;
 class QMenu;
 class QPoint;
-class doc;
+class QTextEdit;
+class QWidget;
+class StyleBar;
+namespace platform {
+class Timer;
+}
+namespace store {
+struct SavedSettings;
+}
 
 class EditMenus
 {
 public:
-    explicit EditMenus(doc &window);
+    // What the menus read and set.
+    struct Parts
+    {
+        QWidget *window = nullptr;   // the window the contextual menu belongs to
+        QTextEdit *editor = nullptr;
+        platform::Timer *styleCheckTimer = nullptr; // the style read-out, re-armed by the pass
+        const NoteSearch *search = nullptr;
+        StyleBar *styleBar = nullptr;
+        OpenNoteAccess *openNote = nullptr; // Undo and Redo
+        const store::SavedSettings *settings = nullptr; // the keep-sorted mode
+        // The editor's selection at its last mouse-down.
+        std::function<EditorSelection()> mouseDownSelection;
+    };
+
+    explicit EditMenus(Parts parts);
 
     void enableMenuItems();
 
@@ -34,6 +62,6 @@ public:
     bool insert(const QString &itemName);
 
 private:
-    doc &w;
+    Parts m_p;
     QPointer<QMenu> m_contextMenu;
 };

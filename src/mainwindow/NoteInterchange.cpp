@@ -8,7 +8,8 @@
 #include "interchange/VNote.h"
 #include "mainwindow/DocFonts.h"
 #include "mainwindow/NoteListBox.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/NoteSorting.h"
+#include "mainwindow/OpenNoteAccess.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dates.h"
 #include "platform/Services.h"
@@ -16,6 +17,7 @@
 #include "store/EditorBlocks.h"
 #include "store/EditorText.h"
 #include "store/NoteList.h"
+#include "store/SettingsFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,7 +59,7 @@ void NoteInterchange::importFromPanel()
 {
     const QString path = platform::services().openPanel({QStringLiteral("Text/Any"), QStringLiteral("TSLN/NOTEDATA")});
     if (!path.isEmpty() && QFileInfo::exists(path))
-        w.importasnewnote(path);
+        importAsNewNote(path);
 }
 
 void NoteInterchange::importAsNewNote(const QString &path)
@@ -69,7 +71,7 @@ void NoteInterchange::importAsNewNote(const QString &path)
     }
     const interchange::ImportKind kind = interchange::importKindOf(path);
     if (kind == interchange::ImportKind::LegacySavedNotes) {
-        w.mImport481NotesFromUserSelectedFile(path);
+        importLegacySavedNotes(path);
         return;
     }
     // The content is read before any note is added: a file that cannot be
@@ -85,24 +87,24 @@ void NoteInterchange::importAsNewNote(const QString &path)
         refuse(interchange::importTooLargeMessage(fileName, content->exceeded));
         return;
     }
-    if (w.ListBox1->ListCount() > 0 && !w.closecurrentnote())
+    if (m_parts.list->ListCount() > 0 && !m_parts.openNote->closecurrentnote())
         return; // the open note's text could not be saved: it stays open
-    w.removestyles();
+    m_parts.removeStyles();
     const QString name = interchange::xmlSafeNoteName(QFileInfo(path).fileName());
-    w.ListBox1->AddRow(name);
-    w.resortByKeepSortedMode();
-    const int r = store::findJustAddedRow(w.ListBox1->rows(), name);
-    w.ListBox1->setCell(r, NoteRow::NoteNumber, w.mAssignNewFileName());
-    w.ListBox1->setCell(r, NoteRow::DateCreated, platform::longDate(now.date()));
-    w.ListBox1->setCell(r, NoteRow::AlarmTime, store::kNoTime);
-    w.LoadNote(r, false);
+    m_parts.list->AddRow(name);
+    m_parts.sorting->resortByKeepSortedMode();
+    const int r = store::findJustAddedRow(m_parts.list->rows(), name);
+    m_parts.list->setCell(r, NoteRow::NoteNumber, m_parts.newNoteNumber());
+    m_parts.list->setCell(r, NoteRow::DateCreated, platform::longDate(now.date()));
+    m_parts.list->setCell(r, NoteRow::AlarmTime, store::kNoTime);
+    m_parts.openNote->LoadNote(r, false);
 
     if (content->styled) {
-        store::setStyledText(*w.Field1->document(), withMappedFonts(content->runs, w.fonts().tags()));
+        store::setStyledText(*m_parts.editor->document(), withMappedFonts(content->runs, m_parts.fonts->tags()));
     } else {
         // The text goes in in the editor's typing style, laid into blocks as
         // a note's text is (a long line in pieces, many lines together).
-        QTextDocument &document = *w.Field1->document();
+        QTextDocument &document = *m_parts.editor->document();
         QTextCursor end(&document);
         end.movePosition(QTextCursor::End);
         store::StyledText runs;
@@ -117,7 +119,7 @@ void NoteInterchange::importAsNewNote(const QString &path)
         }
         store::setStyledText(document, runs);
         if (kind == interchange::ImportKind::VNote)
-            w.removestyles();
+            m_parts.removeStyles();
     }
 }
 
@@ -159,11 +161,11 @@ void NoteInterchange::importFiles(const QStringList &paths, const std::function<
         import(paths.front());
         return;
     }
-    const doc::NoteNumberBatch numbers(w);
+    const std::shared_ptr<void> numbers = m_parts.numberBatch();
     const QScopedValueRollback<std::optional<QStringList>> collecting(m_batchRefusals, QStringList());
     {
         const std::unique_ptr<platform::Progress> progress = platform::services().progress(
-            &w, QStringLiteral("Importing ") + QString::number(paths.size()) + QStringLiteral(" files..."),
+            m_parts.window, QStringLiteral("Importing ") + QString::number(paths.size()) + QStringLiteral(" files..."),
             paths.size());
         for (qsizetype i = 0; i < paths.size(); ++i) {
             import(paths[i]);
@@ -226,9 +228,10 @@ void NoteInterchange::importLegacySavedNotes(const QString &path)
         return;
     // Each note is written at once, so cancelling keeps those made so far.
     const QString today = platform::longDate(now.date());
-    const doc::NoteNumberBatch numbers(w);
+    const std::shared_ptr<void> numbers = m_parts.numberBatch();
     const std::unique_ptr<platform::Progress> progress = platform::services().progress(
-        &w, QStringLiteral("Importing the notes of '") + QFileInfo(path).fileName() + QStringLiteral("'..."), count);
+        m_parts.window,
+        QStringLiteral("Importing the notes of '") + QFileInfo(path).fileName() + QStringLiteral("'..."), count);
     int textless = 0;
     store::NoteLimit beyond = store::NoteLimit::None;
     for (int i = 0; i < count; ++i) {
@@ -237,20 +240,20 @@ void NoteInterchange::importLegacySavedNotes(const QString &path)
             ++textless;
             beyond = note.textBeyond;
         }
-        if (w.ListBox1->ListCount() > 0 && !w.closecurrentnote())
+        if (m_parts.list->ListCount() > 0 && !m_parts.openNote->closecurrentnote())
             return; // the open note's text could not be saved: stop here
-        w.removestyles();
-        w.ListBox1->AddRow(store::kUntitledNote);
-        w.resortByKeepSortedMode();
-        const int r = store::findJustAddedRow(w.ListBox1->rows());
-        w.ListBox1->setCell(r, NoteRow::Name, interchange::xmlSafeNoteName(note.name));
-        w.ListBox1->setCell(r, NoteRow::NoteNumber, w.mAssignNewFileName());
-        w.LoadNote(r, false);
-        w.ListBox1->setCell(r, NoteRow::Category, note.category);
-        w.ListBox1->setCell(r, NoteRow::DateCreated, note.dateCreated);
-        w.ListBox1->setCell(r, NoteRow::AlarmTime, note.alarmTime);
-        store::setStyledText(*w.Field1->document(), withMappedFonts(note.runs, w.fonts().tags()));
-        w.closecurrentnote(); // each imported note has its body file at once
+        m_parts.removeStyles();
+        m_parts.list->AddRow(store::kUntitledNote);
+        m_parts.sorting->resortByKeepSortedMode();
+        const int r = store::findJustAddedRow(m_parts.list->rows());
+        m_parts.list->setCell(r, NoteRow::Name, interchange::xmlSafeNoteName(note.name));
+        m_parts.list->setCell(r, NoteRow::NoteNumber, m_parts.newNoteNumber());
+        m_parts.openNote->LoadNote(r, false);
+        m_parts.list->setCell(r, NoteRow::Category, note.category);
+        m_parts.list->setCell(r, NoteRow::DateCreated, note.dateCreated);
+        m_parts.list->setCell(r, NoteRow::AlarmTime, note.alarmTime);
+        store::setStyledText(*m_parts.editor->document(), withMappedFonts(note.runs, m_parts.fonts->tags()));
+        m_parts.openNote->closecurrentnote(); // each imported note has its body file at once
         if (!progress->step(i + 1))
             break;
     }
@@ -270,8 +273,8 @@ QString NoteInterchange::textlessNotesMessage(int notes, store::NoteLimit limit)
 
 QString NoteInterchange::openNoteName() const
 {
-    const int row = w.mGetListboxRow(w.settings.pUniqueNoteNumberForOpenNote);
-    return row >= 0 && row < w.ListBox1->ListCount() ? w.ListBox1->Cell(row, NoteRow::Name) : QString();
+    const int row = m_parts.list->rowOfNoteNumber(m_parts.settings->pUniqueNoteNumberForOpenNote);
+    return row >= 0 && row < m_parts.list->ListCount() ? m_parts.list->Cell(row, NoteRow::Name) : QString();
 }
 
 QString NoteInterchange::askExportPath(const QString &extension, const QString &fileType) const
@@ -289,7 +292,8 @@ void NoteInterchange::exportAsText()
 {
     const QString path = askExportPath(QStringLiteral(".txt"), QStringLiteral("text/plain"));
     if (!path.isEmpty())
-        writeExport(path, interchange::plainTextFileBytes(store::plainTextOf(store::styledTextOf(*w.Field1->document()))));
+        writeExport(path, interchange::plainTextFileBytes(
+                              store::plainTextOf(store::styledTextOf(*m_parts.editor->document()))));
 }
 
 void NoteInterchange::exportAsRtf()
@@ -297,29 +301,30 @@ void NoteInterchange::exportAsRtf()
     // The RTF type is made for this export only: it is never registered.
     const QString path = askExportPath(QStringLiteral(".rtf"), QStringLiteral("text/rtf"));
     if (!path.isEmpty())
-        writeExport(path, interchange::rtfFromStyledText(store::styledTextOf(*w.Field1->document())));
+        writeExport(path, interchange::rtfFromStyledText(store::styledTextOf(*m_parts.editor->document())));
 }
 
 void NoteInterchange::exportAsVNote()
 {
     const QString path = askExportPath(QStringLiteral(".vnt"), QStringLiteral("vnt"));
     if (!path.isEmpty())
-        writeExport(path, interchange::vnoteFileBytes(store::plainTextOf(store::styledTextOf(*w.Field1->document()))));
+        writeExport(path,
+                    interchange::vnoteFileBytes(store::plainTextOf(store::styledTextOf(*m_parts.editor->document()))));
 }
 
 // ---- hand-offs ----
 
 void NoteInterchange::emailTheNote()
 {
-    const QString body = store::plainTextOf(store::styledTextOf(*w.Field1->document()));
+    const QString body = store::plainTextOf(store::styledTextOf(*m_parts.editor->document()));
     platform::services().showUrl(interchange::mailtoUrl(openNoteName(), body));
 }
 
 void NoteInterchange::showSelectionAsUrl()
 {
     // The selected stretch of the note's text (soft breaks are none of it).
-    const QTextDocument &document = *w.Field1->document();
-    const QTextCursor cursor = w.Field1->textCursor();
+    const QTextDocument &document = *m_parts.editor->document();
+    const QTextCursor cursor = m_parts.editor->textCursor();
     const int from = store::notePosition(document, cursor.selectionStart());
     QString selection = store::noteTextOf(document).mid(from, store::notePosition(document, cursor.selectionEnd()) - from);
     selection.replace(QChar::ParagraphSeparator, QLatin1Char('\r')); // the editor's paragraph ends
@@ -335,16 +340,16 @@ void NoteInterchange::showSelectionAsUrl()
 
 void NoteInterchange::print()
 {
-    if (!platform::textEquals(w.settings.printcolor, QStringLiteral("printinblack"))) {
-        platform::services().print(&w, w.Field1->document(), w.settings.PageS);
+    if (!platform::textEquals(m_parts.settings->printcolor, QStringLiteral("printinblack"))) {
+        platform::services().print(m_parts.window, m_parts.editor->document(), m_parts.settings->PageS);
         return;
     }
     // A copy in black: the editor's own text and colours stay as they are.
-    const std::unique_ptr<QTextDocument> black(w.Field1->document()->clone());
+    const std::unique_ptr<QTextDocument> black(m_parts.editor->document()->clone());
     QTextCursor all(black.get());
     all.select(QTextCursor::Document);
     QTextCharFormat format;
     format.setForeground(Qt::black);
     all.mergeCharFormat(format);
-    platform::services().print(&w, black.get(), w.settings.PageS);
+    platform::services().print(m_parts.window, black.get(), m_parts.settings->PageS);
 }

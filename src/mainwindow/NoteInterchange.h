@@ -10,14 +10,42 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
-class doc;
+class DocFonts;
+class NoteListBox;
+class NoteSorting;
+class OpenNoteAccess;
+class QTextEdit;
+class QWidget;
+namespace store {
+struct SavedSettings;
+}
 
 class NoteInterchange
 {
 public:
-    explicit NoteInterchange(doc &w) : w(w) {}
+    // What importing, exporting and printing work with.
+    struct Parts
+    {
+        QWidget *window = nullptr; // over which progress and the print dialog show
+        NoteListBox *list = nullptr;
+        QTextEdit *editor = nullptr;
+        const DocFonts *fonts = nullptr;
+        const store::SavedSettings *settings = nullptr;
+        OpenNoteAccess *openNote = nullptr;
+        NoteSorting *sorting = nullptr; // imported notes find their place in a kept order
+        // Bold, italic and underline off for the editor's selection.
+        std::function<void()> removeStyles;
+        // The number of a new note.
+        std::function<QString()> newNoteNumber;
+        // While the handle lives, new notes take their numbers from one
+        // listing of the note folder.
+        std::function<std::shared_ptr<void>()> numberBatch;
+    };
+
+    explicit NoteInterchange(Parts parts) : m_parts(std::move(parts)) {}
 
     // File > Import as New Note: asks for a file and imports it.
     void importFromPanel();
@@ -70,7 +98,7 @@ private:
     // handed over together are imported, once for all of them at the end.
     void refuse(const QString &message);
 
-    doc &w;
+    Parts m_parts;
     // The refusals of the files handed over together, while they are imported.
     std::optional<QStringList> m_batchRefusals;
 };

@@ -2,7 +2,7 @@
 
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/WindowControls.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/OpenNoteAccess.h"
 #include "platform/Menus.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -10,6 +10,7 @@
 #include "store/NoteRow.h"
 #include "store/EditorBlocks.h"
 #include "store/NoteList.h"
+#include "store/SettingsFile.h"
 #include "store/StoredFile.h"
 
 #include <QCursor>
@@ -122,6 +123,22 @@ int findAscii(QByteArrayView text, const QByteArray &what, int start)
 
 } // namespace
 
+NoteSearch::NoteSearch(store::SavedSettings &settings, OpenNoteAccess &openNote)
+    : m_settings(settings)
+    , m_openNote(openNote)
+{
+}
+
+void NoteSearch::setControls(const Controls &controls)
+{
+    m_c = controls;
+}
+
+void NoteSearch::setSearchInAllNotes(bool all)
+{
+    m_settings.findinallnotes = all;
+}
+
 std::optional<int> NoteSearch::findInBodyFile(const QString &number, const QString &what, int start)
 {
     return findInBodyFile(store::noteFolder(), number, what, start);
@@ -173,77 +190,77 @@ QString NoteSearch::editorText() const
 {
     // The raw text keeps every character as typed (no-break spaces too); a
     // paragraph end is one character, as in the stored text.
-    return store::noteTextOf(*w.Field1->document());
+    return store::noteTextOf(*m_c.editor->document());
 }
 
 int NoteSearch::openRow() const
 {
-    const std::optional<size_t> row = store::findNoteRow(w.ListBox1->rows(), w.settings.pUniqueNoteNumberForOpenNote);
+    const std::optional<size_t> row = store::findNoteRow(m_c.list->rows(), m_settings.pUniqueNoteNumberForOpenNote);
     return row ? int(*row) : -1;
 }
 
 void NoteSearch::selectHit(int p)
 {
-    const QTextDocument &document = *w.Field1->document();
-    QTextCursor c(w.Field1->document());
+    const QTextDocument &document = *m_c.editor->document();
+    QTextCursor c(m_c.editor->document());
     const int end = int(document.characterCount()) - 1;
     c.setPosition(qBound(0, store::documentPosition(document, p - 1), end));
-    c.setPosition(qBound(0, store::documentPosition(document, p - 1 + int(w.texttosearchfor.size())), end),
+    c.setPosition(qBound(0, store::documentPosition(document, p - 1 + int(texttosearchfor.size())), end),
                   QTextCursor::KeepAnchor);
-    w.Field1->setTextCursor(c);
+    m_c.editor->setTextCursor(c);
 }
 
 void NoteSearch::notFound()
 {
-    platform::services().msgBox(QStringLiteral("Unable to find '") + w.texttosearchfor + QStringLiteral("'"));
+    platform::services().msgBox(QStringLiteral("Unable to find '") + texttosearchfor + QStringLiteral("'"));
 }
 
 bool NoteSearch::findtheitem()
 {
-    const bool continuing = platform::textEquals(w.thelasttextsearchedfor, w.texttosearchfor);
-    const int start = continuing ? w.thelastresult : 0;
-    if (w.settings.findinallnotes) {
-        if (searchAllNotes(continuing ? w.thelastnotesearchedin : 0, start)) {
-            w.thelasttextsearchedfor = w.texttosearchfor;
+    const bool continuing = platform::textEquals(thelasttextsearchedfor, texttosearchfor);
+    const int start = continuing ? thelastresult : 0;
+    if (m_settings.findinallnotes) {
+        if (searchAllNotes(continuing ? thelastnotesearchedin : 0, start)) {
+            thelasttextsearchedfor = texttosearchfor;
             return true;
         }
         return false;
     }
-    const int p = find(editorText(), w.texttosearchfor, start);
+    const int p = find(editorText(), texttosearchfor, start);
     if (p == 0) {
-        w.thelastresult = 0;
+        thelastresult = 0;
         return false;
     }
     selectHit(p);
-    w.thelasttextsearchedfor = w.texttosearchfor;
-    w.thelastresult = p + 1;
+    thelasttextsearchedfor = texttosearchfor;
+    thelastresult = p + 1;
     return true;
 }
 
 void NoteSearch::findAgain()
 {
-    if (w.settings.findinallnotes) {
-        if (!searchAllNotes(w.thelastnotesearchedin, w.thelastresult)) {
+    if (m_settings.findinallnotes) {
+        if (!searchAllNotes(thelastnotesearchedin, thelastresult)) {
             platform::services().beep();
             notFound();
         }
         return;
     }
-    const int p = find(editorText(), w.texttosearchfor, w.thelastresult);
+    const int p = find(editorText(), texttosearchfor, thelastresult);
     if (p == 0) {
-        w.thelastresult = 0;
+        thelastresult = 0;
         platform::services().beep();
         notFound();
         return;
     }
     selectHit(p);
-    w.thelasttextsearchedfor = w.texttosearchfor;
-    w.thelastresult = p + 1;
+    thelasttextsearchedfor = texttosearchfor;
+    thelastresult = p + 1;
 }
 
 bool NoteSearch::searchAllNotes(int firstRow, int start)
 {
-    const int count = w.ListBox1->ListCount();
+    const int count = m_c.list->ListCount();
     const int open = openRow();
     int lastVisited = -1;
     const QString folder = store::noteFolder();
@@ -252,44 +269,44 @@ bool NoteSearch::searchAllNotes(int firstRow, int start)
         // The open note is searched as it stands in the editor; the others
         // as their files hold them.
         const std::optional<int> inRow = r == open
-                                              ? find(editorText(), w.texttosearchfor, start)
-                                              : findInBodyFile(folder, w.ListBox1->Cell(r, NoteRow::NoteNumber),
-                                                               w.texttosearchfor, start);
+                                              ? find(editorText(), texttosearchfor, start)
+                                              : findInBodyFile(folder, m_c.list->Cell(r, NoteRow::NoteNumber),
+                                                               texttosearchfor, start);
         if (!inRow || *inRow == 0)
             continue;
         // A hit: open its note (saving the one open) and select it there.
-        w.closecurrentnote();
-        w.LoadNote(r, true);
+        m_openNote.closecurrentnote();
+        m_openNote.LoadNote(r, true);
         if (openRow() != r)
             return false; // the open note could not be saved: it stays open
-        const int p = find(editorText(), w.texttosearchfor, start);
+        const int p = find(editorText(), texttosearchfor, start);
         if (p == 0)
             continue;
         selectHit(p);
-        w.thelastnotesearchedin = r;
-        w.thelastresult = p + 1;
+        thelastnotesearchedin = r;
+        thelastresult = p + 1;
         return true;
     }
-    w.thelastresult = 0;
-    w.thelastnotesearchedin = 0;
+    thelastresult = 0;
+    thelastnotesearchedin = 0;
     // As after visiting every row: the last row's note is open.
     if (lastVisited >= 0) {
-        w.closecurrentnote();
-        w.LoadNote(lastVisited, true);
+        m_openNote.closecurrentnote();
+        m_openNote.LoadNote(lastVisited, true);
     }
     return false;
 }
 
 void NoteSearch::searchFromBox()
 {
-    if (w.eFindField->text().isEmpty()) {
+    if (m_c.box->text().isEmpty()) {
         platform::services().beep();
         return;
     }
-    w.texttosearchfor = w.eFindField->text();
+    texttosearchfor = m_c.box->text();
     if (!findtheitem())
         notFound();
-    w.Field1->setFocus();
+    m_c.editor->setFocus();
 }
 
 // ---- the search box ----
@@ -307,20 +324,20 @@ void setTextColor(QLineEdit *box, const QColor &color)
 
 void NoteSearch::boxGotFocus()
 {
-    if (platform::textEquals(w.eFindField->text(), kPlaceholder))
-        w.eFindField->clear();
+    if (platform::textEquals(m_c.box->text(), kPlaceholder))
+        m_c.box->clear();
     else
-        w.eFindField->selectAll();
-    setTextColor(w.eFindField, Qt::black);
-    w.searchpopup->setEnabled(true);
+        m_c.box->selectAll();
+    setTextColor(m_c.box, Qt::black);
+    m_c.scope->setEnabled(true);
 }
 
 void NoteSearch::boxLostFocus()
 {
-    if (w.eFindField->text().isEmpty())
-        w.eFindField->setText(kPlaceholder);
-    setTextColor(w.eFindField, QColor(100, 100, 100));
-    w.searchpopup->setEnabled(false);
+    if (m_c.box->text().isEmpty())
+        m_c.box->setText(kPlaceholder);
+    setTextColor(m_c.box, QColor(100, 100, 100));
+    m_c.scope->setEnabled(false);
 }
 
 bool NoteSearch::boxKeyDown(const QString &key)
@@ -333,7 +350,7 @@ bool NoteSearch::boxKeyDown(const QString &key)
 
 void NoteSearch::focusBox()
 {
-    w.eFindField->setFocus(Qt::ShortcutFocusReason);
+    m_c.box->setFocus(Qt::ShortcutFocusReason);
 }
 
 bool NoteSearch::showScopeMenu()
@@ -342,9 +359,9 @@ bool NoteSearch::showScopeMenu()
     if (!bar)
         return false;
     if (platform::MenuItem *all = bar->find(QStringLiteral("SearchInAllNotes")))
-        all->setChecked(w.settings.findinallnotes);
+        all->setChecked(m_settings.findinallnotes);
     if (platform::MenuItem *one = bar->find(QStringLiteral("SearchInThisNote")))
-        one->setChecked(!w.settings.findinallnotes);
+        one->setChecked(!m_settings.findinallnotes);
     bar->popup(QStringLiteral("HiddenContextualMenu"), QCursor::pos());
     return false;
 }

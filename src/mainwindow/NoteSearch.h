@@ -11,12 +11,44 @@
 
 #include <optional>
 
-class doc;
+class NoteListBox;
+class OpenNoteAccess;
+class PopupArrow;
+class QLineEdit;
+class QTextEdit;
+namespace store {
+struct SavedSettings;
+}
 
 class NoteSearch
 {
 public:
-    explicit NoteSearch(doc &w) : w(w) {}
+    // The controls the search works with, made with the window's others.
+    struct Controls
+    {
+        QLineEdit *box = nullptr;
+        PopupArrow *scope = nullptr;
+        QTextEdit *editor = nullptr;
+        NoteListBox *list = nullptr;
+    };
+
+    // `settings` holds the scope (this note or all notes) and the open note's
+    // number; a hit in another note is opened through `openNote`.
+    NoteSearch(store::SavedSettings &settings, OpenNoteAccess &openNote);
+    void setControls(const Controls &controls);
+
+    // Where the last search stands: the text to find, the 1-based position
+    // after the last hit (0 for none), the text of the last hit and the row
+    // it was found in.
+    QString texttosearchfor;
+    int thelastresult = 0;
+    QString thelasttextsearchedfor;
+    int thelastnotesearchedin = 0;
+
+    // True once a search has found something (Search Again then has a text).
+    bool hasSearched() const { return !thelasttextsearchedfor.isEmpty(); }
+    // The scope of the search box: all notes, or the open note only.
+    void setSearchInAllNotes(bool all);
 
     // The search of the search box: continues after the last hit when the
     // text is that of the last hit (case ignored), else starts afresh.
@@ -54,5 +86,7 @@ private:
     int openRow() const; // -1 when no row holds the open note
     void notFound();
 
-    doc &w;
+    store::SavedSettings &m_settings;
+    OpenNoteAccess &m_openNote;
+    Controls m_c;
 };

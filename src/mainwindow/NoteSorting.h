@@ -10,23 +10,33 @@
 
 #include <vector>
 
-class doc;
+class NoteListBox;
+class OpenNoteAccess;
+class QObject;
+namespace store {
+struct SavedSettings;
+}
 
 class NoteSorting
 {
 public:
-    explicit NoteSorting(doc &window);
+    // Sorts the rows of `list`; `settings` holds the keep-sorted mode. A
+    // re-sort put off during a load runs on `context`'s thread.
+    NoteSorting(NoteListBox &list, store::SavedSettings &settings, const OpenNoteAccess &openNote, QObject *context);
 
     // A one-off sort by `key`: the keep-sorted mode stays only when it is
     // that key's, then the list is sorted.
     void sortBy(store::SortKey key);
     // Sorts the list ascending by `key`. For the date the keys are computed
     // and unreadable dates repaired once before sorting (one beep and
-    // message when any was), and the rows are ordered by ListBox1_CompareRows.
+    // message when any was), and the rows are ordered by compareRows().
     void sortList(store::SortKey key);
     // The date sort's key of `row` while a date sort runs, else the one its
     // date sort key cell holds.
     qint64 dateKey(int row) const;
+    // The date sort's comparison of two rows over those keys: false for any
+    // column but the date created.
+    bool compareRows(int row1, int row2, int column, int &result) const;
     // Re-sorts by the keep-sorted mode ("Category", "Date", "Name"; else none).
     void resortByKeepSortedMode();
     // A Keep Notes Sorted By choice: the current mode's switches keeping
@@ -39,7 +49,10 @@ public:
     void runPendingResort();
 
 private:
-    doc &w;
+    NoteListBox &m_list;
+    store::SavedSettings &m_settings;
+    const OpenNoteAccess &m_openNote;
+    QObject *m_context;
     std::vector<qint64> m_dateKeys;
     bool m_resortPending = false;
 };

@@ -2,13 +2,13 @@
 
 #include "mainwindow/EditorUndo.h"
 #include "mainwindow/WindowControls.h"
-#include "mainwindow/WindowLinks.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/OpenNoteAccess.h"
 #include "platform/Menus.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
 #include "store/EditorText.h"
+#include "store/SettingsFile.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -141,20 +141,31 @@ SelectionStyle SelectionStyle::of(const QTextEdit &editor)
     return s;
 }
 
-StyleBar::StyleBar(doc &window)
-    : w(window)
+StyleBar::StyleBar(const Controls &controls, store::SavedSettings &settings, OpenNoteAccess &openNote, Window window)
+    : m_c(controls)
+    , m_settings(settings)
+    , w(openNote)
+    , m_window(std::move(window))
 {
+}
+
+void StyleBar::showFavoriteColorNames()
+{
+    for (int i = 0; i < 6; ++i) {
+        if (platform::MenuItem *item = platform::sharedMenuBar()->find(QStringLiteral("MyColor"), i))
+            item->setText(m_settings.customcolorname[size_t(i)]);
+    }
 }
 
 void StyleBar::merge(const QTextCharFormat &format)
 {
     const QScopedValueRollback styling(w.editorUndo().styling, true);
-    w.Field1->mergeCurrentCharFormat(format);
+    m_c.editor->mergeCurrentCharFormat(format);
 }
 
 void StyleBar::rearm()
 {
-    w.tStyleCheckTimer->setMode(platform::Timer::Single);
+    m_c.styleCheckTimer->setMode(platform::Timer::Single);
 }
 
 void StyleBar::snapshot()
@@ -176,10 +187,10 @@ bool StyleBar::setSize(int size)
 
 bool StyleBar::stepSize(int delta)
 {
-    QTextCursor cursor = w.Field1->textCursor();
-    const QFont base = w.Field1->document()->defaultFont();
+    QTextCursor cursor = m_c.editor->textCursor();
+    const QFont base = m_c.editor->document()->defaultFont();
     if (!cursor.hasSelection())
-        return setSize(SelectionStyle::of(*w.Field1).size + delta);
+        return setSize(SelectionStyle::of(*m_c.editor).size + delta);
     // Each run by its own size; nothing changes when one would go below 1.
     struct Piece
     {
@@ -187,7 +198,7 @@ bool StyleBar::stepSize(int delta)
     };
     std::vector<Piece> pieces;
     bool tooSmall = false;
-    forEachRun(*w.Field1->document(), cursor.selectionStart(), cursor.selectionEnd(),
+    forEachRun(*m_c.editor->document(), cursor.selectionStart(), cursor.selectionEnd(),
                [&](const QTextCharFormat &format, int from, int to) {
                    const int size = runStyle(format, base).size + delta;
                    tooSmall = tooSmall || size < 1;
@@ -198,7 +209,7 @@ bool StyleBar::stepSize(int delta)
         return false;
     }
     const QScopedValueRollback styling(w.editorUndo().styling, true);
-    QTextCursor edit(w.Field1->document());
+    QTextCursor edit(m_c.editor->document());
     edit.beginEditBlock();
     for (const Piece &p : pieces) {
         edit.setPosition(p.from);
@@ -251,55 +262,55 @@ void StyleBar::sizeBoxChanged()
     // A size below 1 (a text without a number reads 0) applies nothing and
     // makes no sound: only Decrease Size beeps. The box then shows the size
     // the selection has.
-    const double typed = platform::Val(w.cSizeBox->currentText());
+    const double typed = platform::Val(m_c.sizeBox->currentText());
     const bool applied = typed >= 1 && setSize(int(std::min(typed, double(std::numeric_limits<int>::max()))));
     {
-        const QSignalBlocker quiet(w.cSizeBox);
-        w.cSizeBox->setCurrentIndex(-1);
-        const int size = SelectionStyle::of(*w.Field1).size;
+        const QSignalBlocker quiet(m_c.sizeBox);
+        m_c.sizeBox->setCurrentIndex(-1);
+        const int size = SelectionStyle::of(*m_c.editor).size;
         if (size >= 0)
-            w.cSizeBox->setEditText(platform::Str(size));
+            m_c.sizeBox->setEditText(platform::Str(size));
     }
-    w.Field1->setFocus();
+    m_c.editor->setFocus();
     if (applied)
         snapshot();
 }
 
 void StyleBar::fontBoxChanged()
 {
-    setFont(w.cFontBox->currentText());
+    setFont(m_c.fontBox->currentText());
     {
-        const QSignalBlocker quiet(w.cFontBox);
-        w.cFontBox->setCurrentIndex(-1);
-        w.cFontBox->setEditText(SelectionStyle::of(*w.Field1).font);
+        const QSignalBlocker quiet(m_c.fontBox);
+        m_c.fontBox->setCurrentIndex(-1);
+        m_c.fontBox->setEditText(SelectionStyle::of(*m_c.editor).font);
     }
     snapshot();
 }
 
 void StyleBar::boldButton()
 {
-    setBold(!SelectionStyle::of(*w.Field1).bold);
+    setBold(!SelectionStyle::of(*m_c.editor).bold);
     rearm();
     snapshot();
 }
 
 void StyleBar::italicButton()
 {
-    setItalic(!SelectionStyle::of(*w.Field1).italic);
+    setItalic(!SelectionStyle::of(*m_c.editor).italic);
     rearm();
     snapshot();
 }
 
 void StyleBar::underlineButton()
 {
-    setUnderline(!SelectionStyle::of(*w.Field1).underline);
+    setUnderline(!SelectionStyle::of(*m_c.editor).underline);
     rearm();
     snapshot();
 }
 
 void StyleBar::colorSwatch(const QPoint &globalPos)
 {
-    w.checkfavoritecolors();
+    showFavoriteColorNames();
     platform::MenuItem *colorMenu = platform::sharedMenuBar()->find(QStringLiteral("MenuColor"));
     QMenu *menu = colorMenu ? colorMenu->submenu() : nullptr;
     if (!menu) {
@@ -310,10 +321,10 @@ void StyleBar::colorSwatch(const QPoint &globalPos)
     // The chosen item's command runs after the menu hides: the swatch's
     // snapshot comes after it, so the newest level holds the new colour.
     QObject::connect(
-        menu, &QMenu::aboutToHide, &w,
+        menu, &QMenu::aboutToHide, m_c.colorBox,
         [this] {
             QMetaObject::invokeMethod(
-                &w,
+                m_c.colorBox,
                 [this] {
                     rearm();
                     snapshot();
@@ -328,13 +339,13 @@ void StyleBar::otherColor()
 {
     // The colour chooser sheet edits the selection colour; its Okay sets it,
     // re-arms the read-out and takes the snapshot.
-    windowLinks().chooseSelectionColor(w);
+    m_window.chooseSelectionColor();
 }
 
 bool StyleBar::menuCommand(const QString &name, int index)
 {
     auto is = [&](const char *n) { return platform::textEquals(name, QLatin1String(n)); };
-    const SelectionStyle now = SelectionStyle::of(*w.Field1);
+    const SelectionStyle now = SelectionStyle::of(*m_c.editor);
     if (is("FontName")) {
         platform::MenuItem *item = platform::sharedMenuBar()->find(QStringLiteral("FontName"), index);
         if (item)
@@ -344,8 +355,8 @@ bool StyleBar::menuCommand(const QString &name, int index)
             return true;
         setSize(kSizes[size_t(index)]);
     } else if (is("SizeOther")) {
-        w.cSizeBox->setFocus();
-        w.cSizeBox->lineEdit()->selectAll();
+        m_c.sizeBox->setFocus();
+        m_c.sizeBox->lineEdit()->selectAll();
         return true;
     } else if (is("SizeIncrease") || is("SizeDecrease")) {
         if (!stepSize(is("SizeIncrease") ? 1 : -1))
@@ -363,12 +374,12 @@ bool StyleBar::menuCommand(const QString &name, int index)
     } else if (is("MyColor")) {
         if (index < 0 || index >= 6)
             return true;
-        setColor(w.settings.customcolor[size_t(index)]);
+        setColor(m_settings.customcolor[size_t(index)]);
     } else if (is("ColOther")) {
         otherColor();
         return true;
     } else if (is("settofavorite")) {
-        w.setselectiontofavorite(); // takes its own snapshot
+        m_window.setSelectionToFavorite(); // takes its own snapshot
         rearm();
         return true;
     } else {
@@ -387,7 +398,7 @@ bool StyleBar::menuCommand(const QString &name, int index)
 
 void StyleBar::stylecheck()
 {
-    const SelectionStyle s = SelectionStyle::of(*w.Field1);
+    const SelectionStyle s = SelectionStyle::of(*m_c.editor);
     // One walk over the menu bar finds every item the read-out sets.
     QHash<QString, platform::MenuItem *> items;
     QList<platform::MenuItem *> fontItems;
@@ -427,19 +438,19 @@ void StyleBar::stylecheck()
         listed = listed || on;
     }
     check(item("SizeOther"), !listed);
-    showInBox(w.cSizeBox, s.size == -1 ? QString() : platform::Str(s.size));
+    showInBox(m_c.sizeBox, s.size == -1 ? QString() : platform::Str(s.size));
     check(item("StyleBold"), s.bold);
-    w.cBoldBox->setValue(s.bold);
+    m_c.boldBox->setValue(s.bold);
     check(item("mUnderline"), s.underline);
-    w.cUnderlineBox->setValue(s.underline);
+    m_c.underlineBox->setValue(s.underline);
     check(item("StyleItalic"), s.italic);
-    w.cItalicBox->setValue(s.italic);
+    m_c.italicBox->setValue(s.italic);
     check(item("PlainText"), !s.bold && !s.underline && !s.italic);
     for (const FixedColor &c : kFixedColors)
         check(item(c.item), store::sameRgb(s.color, c.color));
     for (int i = 0; i < 6; ++i)
-        check(item("MyColor", i), store::sameRgb(s.color, w.settings.customcolor[size_t(i)]));
-    showInBox(w.cFontBox, s.font);
+        check(item("MyColor", i), store::sameRgb(s.color, m_settings.customcolor[size_t(i)]));
+    showInBox(m_c.fontBox, s.font);
     if (!s.font.isEmpty()) {
         for (platform::MenuItem *m : std::as_const(fontItems)) {
             if (m && (platform::textEquals(m->text(), s.font) || platform::textEquals(m->tag(), s.font))) {
@@ -448,5 +459,5 @@ void StyleBar::stylecheck()
             }
         }
     }
-    w.cColorBox->setFillColor(QColor::fromRgb(s.color));
+    m_c.colorBox->setFillColor(QColor::fromRgb(s.color));
 }

@@ -10,12 +10,22 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
+class BevelButton;
+class OpenNoteAccess;
+class QComboBox;
 class QPoint;
 class QTextCharFormat;
 class QTextEdit;
-class doc;
+class RectangleControl;
+namespace platform {
+class Timer;
+}
+namespace store {
+struct SavedSettings;
+}
 
 // The selection's style as the editor reports it; with nothing selected,
 // the style at the caret (what is typed next).
@@ -44,7 +54,33 @@ public:
     };
     static const std::array<FixedColor, 9> kFixedColors;
 
-    explicit StyleBar(doc &window);
+    // The controls of the style bar and the editor whose selection it styles.
+    struct Controls
+    {
+        QTextEdit *editor = nullptr;
+        QComboBox *sizeBox = nullptr;
+        QComboBox *fontBox = nullptr;
+        BevelButton *boldBox = nullptr;
+        BevelButton *italicBox = nullptr;
+        BevelButton *underlineBox = nullptr;
+        RectangleControl *colorBox = nullptr;
+        platform::Timer *styleCheckTimer = nullptr; // re-armed after each command
+    };
+    // What the style bar asks of the window around it.
+    struct Window
+    {
+        // The colour chooser sheet for the selection's colour.
+        std::function<void()> chooseSelectionColor;
+        // The default style on the selection, with its own snapshot.
+        std::function<void()> setSelectionToFavorite;
+    };
+
+    // `settings` gives the favourite colours and their names; the snapshots
+    // go through `openNote`.
+    StyleBar(const Controls &controls, store::SavedSettings &settings, OpenNoteAccess &openNote, Window window);
+
+    // The favourite colours' names into the Color menu.
+    void showFavoriteColorNames();
 
     // ---- applying a style to the selection (no snapshot, no re-arm) ----
     // False, with a beep and nothing changed, for a size below 1.
@@ -79,5 +115,8 @@ private:
     void snapshot();
     void otherColor();
 
-    doc &w;
+    Controls m_c;
+    store::SavedSettings &m_settings;
+    OpenNoteAccess &w; // the open note
+    Window m_window;
 };

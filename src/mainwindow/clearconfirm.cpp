@@ -1,10 +1,7 @@
 #include "mainwindow/clearconfirm.h"
 
-#include "mainwindow/NoteListBox.h"
-#include "mainwindow/doc.h"
 #include "platform/SharedWindow.h"
 #include "platform/Windows.h"
-#include "store/NoteRow.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -59,30 +56,30 @@ QString clearconfirm::question(const QString &noteName)
            + QStringLiteral("This move cannot be undone.");
 }
 
-clearconfirm *clearconfirm::ask(doc &w)
+clearconfirm *clearconfirm::ask(QWidget &window, const QString &noteName, std::function<void()> deleteNote)
 {
     const bool fresh = !platform::SharedWindow<clearconfirm>::existing();
     clearconfirm *sheet = platform::SharedWindow<clearconfirm>::instance();
-    if (fresh)
-        sheet->Event_Open(w);
-    platform::showSheet(sheet, &w);
+    if (fresh) {
+        sheet->m_main = &window;
+        sheet->m_deleteNote = std::move(deleteNote);
+        sheet->Event_Open(noteName);
+    }
+    platform::showSheet(sheet, &window);
     return sheet;
 }
 
-void clearconfirm::Event_Open(doc &w)
+void clearconfirm::Event_Open(const QString &noteName)
 {
-    m_main = &w;
-    const int row = w.mGetListboxRow(w.settings.pUniqueNoteNumberForOpenNote);
-    const QString name = w.ListBox1->ListCount() > 0 ? w.ListBox1->Cell(row, store::NoteRow::Name) : QString();
-    StaticText2->setText(question(name));
+    StaticText2->setText(question(noteName));
 }
 
 // Deletes the open note, then closes whatever the deletion reported.
 void clearconfirm::PushButton1_Action()
 {
     QPointer<clearconfirm> self(this);
-    if (m_main)
-        m_main->deletethecurrentfile();
+    if (m_main && m_deleteNote)
+        m_deleteNote();
     m_main = nullptr;
     if (self)
         close();

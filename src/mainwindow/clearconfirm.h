@@ -6,9 +6,10 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
-class doc;
 
 class clearconfirm : public QDialog
 {
@@ -16,16 +17,17 @@ class clearconfirm : public QDialog
 public:
     explicit clearconfirm(QWidget *parent = nullptr);
 
-    // Shows the shared instance as a sheet of `w`, asking about its open note.
-    static clearconfirm *ask(doc &w);
+    // Shows the shared instance as a sheet of `window`, asking about its open
+    // note `noteName`; Delete runs `deleteNote` while the window lives.
+    static clearconfirm *ask(QWidget &window, const QString &noteName, std::function<void()> deleteNote);
 
     QLabel *c = nullptr;
     QLabel *StaticText2 = nullptr;
     QPushButton *PushButton1 = nullptr;
     QPushButton *PushButton2 = nullptr;
 
-    // Composes the question from the name of `w`'s open note.
-    void Event_Open(doc &w);
+    // Composes the question from the name of the open note.
+    void Event_Open(const QString &noteName);
     void PushButton1_Action();
     void PushButton2_Action();
     void reject() override;
@@ -34,5 +36,6 @@ public:
     static QString question(const QString &noteName);
 
 private:
-    QPointer<doc> m_main;
+    QPointer<QWidget> m_main;
+    std::function<void()> m_deleteNote;
 };

@@ -9,10 +9,12 @@
 #include "mainwindow/StyleBar.h"
 #include "mainwindow/NoteIndexWriter.h"
 #include "mainwindow/NoteListBox.h"
+#include "mainwindow/NoteListPane.h"
 #include "mainwindow/NoteSearch.h"
 #include "mainwindow/NoteSorting.h"
 #include "mainwindow/OpenNote.h"
 #include "mainwindow/WindowControls.h"
+#include "mainwindow/WindowLinks.h"
 #include "platform/Menus.h"
 #include "platform/SharedWindow.h"
 
@@ -34,6 +36,11 @@ doc *mainWindow()
 // the parts that work on them, the controls' Open events, then the window's
 // own Open.
 doc::doc()
+    : m_search(std::make_unique<NoteSearch>(settings, *this))
+    , texttosearchfor(m_search->texttosearchfor)
+    , thelastresult(m_search->thelastresult)
+    , thelasttextsearchedfor(m_search->thelasttextsearchedfor)
+    , thelastnotesearchedin(m_search->thelastnotesearchedin)
 {
     Layout();
     CreateControls();
@@ -51,20 +58,41 @@ doc::~doc()
         QObject::disconnect(Field1->document(), nullptr, this, nullptr);
 }
 
+NoteSorting &doc::sorting()
+{
+    return m_notes->sorting();
+}
+
 void doc::createParts()
 {
     m_fonts = std::make_unique<DocFonts>();
     m_openNote = std::make_unique<OpenNote>(*this);
-    m_noteIndex = std::make_unique<NoteIndexWriter>(
-        *ListBox1, [this]() -> store::XMLPreferences & { return prefs(); }, this);
-    m_sorting = std::make_unique<NoteSorting>(*this);
+    m_notes = std::make_unique<NoteListPane>(*ListBox1, *Field1, *Rectangle1, settings, *this,
+                                             NoteListPane::Window{
+                                                 [this]() -> store::XMLPreferences & { return prefs(); },
+                                                 [this](const QStringList &files) { importFiles(files); },
+                                                 [this] { return convertOlderNotes(); },
+                                                 [this] {
+                                                     setselectiontofavorite();
+                                                     LoadNote(0, false);
+                                                 },
+                                             },
+                                             this);
     m_undo = std::make_unique<EditorUndo>(*this);
-    m_styleBar = std::make_unique<StyleBar>(*this);
-    m_editMenus = std::make_unique<EditMenus>(*this);
-    m_search = std::make_unique<NoteSearch>(*this);
-    m_interchange = std::make_unique<NoteInterchange>(*this);
-    m_alarms = std::make_unique<AlarmCheck>(*this);
-    m_commands = std::make_unique<DocCommands>(*this);
+    m_styleBar = std::make_unique<StyleBar>(
+        StyleBar::Controls{Field1, cSizeBox, cFontBox, cBoldBox, cItalicBox, cUnderlineBox, cColorBox,
+                           tStyleCheckTimer},
+        settings, *this,
+        StyleBar::Window{[this] { windowLinks().chooseSelectionColor(*this); }, [this] { setselectiontofavorite(); }});
+    m_editMenus = std::make_unique<EditMenus>(EditMenus::Parts{
+        this, Field1, tStyleCheckTimer, m_search.get(), m_styleBar.get(), this, &settings,
+        [this] { return EditorSelection{pMouseDownSelStart, pMouseDownSelLength}; }});
+    m_search->setControls({eFindField, searchpopup, Field1, ListBox1});
+    m_interchange = std::make_unique<NoteInterchange>(NoteInterchange::Parts{
+        this, ListBox1, Field1, m_fonts.get(), &settings, this, &m_notes->sorting(), [this] { removestyles(); },
+        [this] { return mAssignNewFileName(); },
+        [this]() -> std::shared_ptr<void> { return std::make_shared<NoteNumberBatch>(*this); }});
+    m_alarms = std::make_unique<AlarmCheck>(*ListBox1, settings);
 }
 
 void doc::Layout()

@@ -1,9 +1,12 @@
 // The main window: the note list, the editor, the search box, the style bar
-// and the toolbar. It owns the parts that do the work (the open note, the
-// note index writer, the sorting, the fonts, undo, the style bar, search,
-// interchange, alarms, the command tables) and the settings of a run; its
-// own methods are the handlers by name, most of them one-line forwarders to
-// those parts, the rest spread over doc_*.cpp by concern.
+// and the toolbar. It owns the parts that do the work, each keeping its own
+// state and holding only the controls and settings it works on: the open
+// note and its undo, the note list (its rows, sorting and index file),
+// search, the style bar, the fonts, the edit menus, interchange and alarms.
+// What they ask of the open note goes through OpenNoteAccess, which the
+// window offers. Its own methods are the handlers by name, most of them
+// one-line forwarders to those parts, the rest spread over doc_*.cpp by
+// concern; DocCommands binds the menu items' names to them.
 #pragma once
 
 #include "mainwindow/AlarmCheck.h"
@@ -13,6 +16,7 @@
 #include "mainwindow/NoteInterchange.h"
 #include "mainwindow/NoteSearch.h"
 #include "mainwindow/NoteSorting.h"
+#include "mainwindow/OpenNoteAccess.h"
 #include "mainwindow/PaneLayout.h"
 #include "mainwindow/StyleBar.h"
 #include "platform/Menus.h"
@@ -48,6 +52,7 @@ class StyleBar;
 class EditMenus;
 class NoteIndexWriter;
 class NoteListBox;
+class NoteListPane;
 class NoteSearch;
 class NoteSorting;
 class OpenNote;
@@ -63,7 +68,7 @@ class NoteNumbers;
 class XMLPreferences;
 }
 
-class doc : public QMainWindow, public platform::MenuHandlerTarget
+class doc : public QMainWindow, public platform::MenuHandlerTarget, public OpenNoteAccess
 {
     Q_OBJECT
 public:
@@ -74,10 +79,18 @@ public:
     // The settings read at start-up and written at close, under their own
     // names (settings.defaultfont, settings.LabelName1, ...).
     store::SavedSettings settings;
-    QString texttosearchfor;
-    int thelastresult = 0;
-    QString thelasttextsearchedfor;
-    int thelastnotesearchedin = 0;
+
+private:
+    // The parts that keep state the window names below; made before anything
+    // else.
+    std::unique_ptr<NoteSearch> m_search;
+
+public:
+    // The search's position (see NoteSearch).
+    QString &texttosearchfor;
+    int &thelastresult;
+    QString &thelasttextsearchedfor;
+    int &thelastnotesearchedin;
     std::array<int, 10> UndoCursorPosition{};
     std::array<int, 10> UndoSelLength{};
     int CurrentUndoLevel = 0;
@@ -155,7 +168,7 @@ public:
 
     // ---- window events ----
     // Menu commands reach the window's handlers while it is in front.
-    bool menuAction(const QString &name, int index) override { return m_commands->run(name, index); }
+    bool menuAction(const QString &name, int index) override { return DocCommands::run(*this, name, index); }
     // The menu-enabling pass: Search Again, Undo, Redo, the keep-sorted
     // marks, the favourite colour names, and the style read-out re-armed.
     void enableMenuItems() override { Event_EnableMenuItems(); }
@@ -185,11 +198,11 @@ public:
     bool isClosed() const { return m_closed; }
     // Opens the note of `row`. With `saveFirst` the open note is saved first;
     // when that fails the open note stays open and nothing else happens.
-    void LoadNote(int row, bool saveFirst);
+    void LoadNote(int row, bool saveFirst) override;
     // Saves the open note (its caret and name into its row, its text into its
     // body file). False, after telling the user, when the text could not be
     // written: it is then still in the editor only.
-    bool closecurrentnote();
+    bool closecurrentnote() override;
     void createblanknote();
     void deletethecurrentfile();
     int mGetListboxRow(int noteNumber);
@@ -216,17 +229,19 @@ public:
     };
     void mOpenNoteFile(const QString &noteNumber);
     void mSaveEditfieldToTextFile(const QString &noteNumber, const QTextDocument *styledText);
-    void mSortByName() { m_sorting->sortBy(store::SortKey::Name); }
-    void mSortByDate() { m_sorting->sortBy(store::SortKey::Date); }
-    void mSortByCategory() { m_sorting->sortBy(store::SortKey::Category); }
+    void mSortByName() { sorting().sortBy(store::SortKey::Name); }
+    void mSortByDate() { sorting().sortBy(store::SortKey::Date); }
+    void mSortByCategory() { sorting().sortBy(store::SortKey::Category); }
     void setthelabel();
     void updatenotecategories();
     void checkforalarms() { m_alarms->checkforalarms(); }
     QDateTime getdatefromstring(const QString &alarmTime) { return AlarmCheck::getdatefromstring(alarmTime); }
-    void checkfavoritecolors();
+    void checkfavoritecolors() { m_styleBar->showFavoriteColorNames(); }
 
     // ---- the parts the window is made of ----
     OpenNote &openNote() { return *m_openNote; }
+    NoteListPane &noteList() { return *m_notes; }
+    NoteSorting &sorting();
     const DocFonts &fonts() const { return *m_fonts; }
     // The settings store, its messages shown as message boxes.
     store::XMLPreferences &prefs();
@@ -248,11 +263,11 @@ public:
     bool _mpSetup_Action();
     bool _fileeditNoteInformation_Action();
     // Sorts the list again when a keep-sorted mode is on.
-    void resortByKeepSortedMode() { m_sorting->resortByKeepSortedMode(); }
+    void resortByKeepSortedMode() { sorting().resortByKeepSortedMode(); }
     bool _EditFind_Action() { m_search->focusBox(); return false; }
     bool _EditFindAgain_Action() { m_search->findAgain(); return false; }
-    bool _SearchInThisNote_Action() { settings.findinallnotes = false; return false; }
-    bool _SearchInAllNotes_Action() { settings.findinallnotes = true; return false; }
+    bool _SearchInThisNote_Action() { m_search->setSearchInAllNotes(false); return false; }
+    bool _SearchInAllNotes_Action() { m_search->setSearchInAllNotes(true); return false; }
     // The search of the search box; true on a hit.
     bool findtheitem() { return m_search->findtheitem(); }
     // File > iPod Note Transfer...
@@ -262,16 +277,18 @@ public:
     void removestyles();
     void setselectiontofavorite();
     void mClearTheUndos() { m_undo->clear(); }
-    void mUndoBackup() { m_undo->backup(); }
+    void mUndoBackup() override { m_undo->backup(); }
     void mUndo() { m_undo->undo(); }
     void mRedo() { m_undo->redo(); }
     void mMakeCurrentUndoLevelTheNew0() { m_undo->history().rebase(); }
     void mWriteStyledTextToUndoDatabase(int level);
     void mReadStyledTextFromUndoFile(int level);
     void stylecheck() { m_styleBar->stylecheck(); }
-    EditorUndo &editorUndo() { return *m_undo; }
+    EditorUndo &editorUndo() override { return *m_undo; }
+    bool isLoading() const override { return loadingnote; }
     StyleBar &styleBar() { return *m_styleBar; }
     EditMenus &editMenus() { return *m_editMenus; }
+    NoteSearch &search() { return *m_search; }
 
     // Call points of later work (older versions' data, importing files):
     // called at their place, bodies to come.
@@ -312,8 +329,6 @@ public:
     static const QString kNoteNotTrashedMessage;
 
 protected:
-    int rowclicked = 0;
-
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -326,7 +341,7 @@ private:
     void Layout();
     // Creates the 19 controls with their fonts, bounds, edge locks and wiring.
     void CreateControls();
-    // Creates the open note, the note index writer, the sorting and the fonts.
+    // Creates the parts and hands each the controls it works on.
     void createParts();
     // Sizes the window so that its content area has the designed size.
     void fitWindowToContent();
@@ -354,17 +369,12 @@ private:
     std::unique_ptr<store::XMLPreferences> m_prefs;
     std::unique_ptr<DocFonts> m_fonts;
     std::unique_ptr<OpenNote> m_openNote;
-    std::unique_ptr<NoteIndexWriter> m_noteIndex;
-    std::unique_ptr<NoteSorting> m_sorting;
+    std::unique_ptr<NoteListPane> m_notes;
     std::unique_ptr<EditorUndo> m_undo;
     std::unique_ptr<StyleBar> m_styleBar;
     std::unique_ptr<EditMenus> m_editMenus;
-    std::unique_ptr<NoteSearch> m_search;
     std::unique_ptr<NoteInterchange> m_interchange;
     std::unique_ptr<AlarmCheck> m_alarms;
-    std::unique_ptr<DocCommands> m_commands;
-    std::array<QPointer<platform::MenuItem>, 11> m_categoryItems;
-    platform::MenuItem *categoryItem(int index);
 
     std::vector<LockedControl> m_locked;
     QWidget *m_content = nullptr;

@@ -2,7 +2,7 @@
 // categories, and the one-off sorts they run.
 #include "mainwindow/doc.h"
 
-#include "mainwindow/NoteListBox.h"
+#include "mainwindow/NoteListPane.h"
 #include "mainwindow/NoteSorting.h"
 #include "mainwindow/WindowLinks.h"
 #include "mainwindow/clearconfirm.h"
@@ -10,8 +10,6 @@
 #include "platform/Services.h"
 #include "platform/Timer.h"
 #include "platform/Text.h"
-
-using store::NoteRow;
 
 // Brings the iPod window to the front (creating it on first use). Unlike the
 // toolbar's iPod Transfer it leaves the open note unsaved.
@@ -56,31 +54,25 @@ bool doc::_FileSortNotesByDate_Action()
 
 bool doc::_SortNotesKeepNotesSortedByName_Action()
 {
-    m_sorting->keepSortedBy(store::SortKey::Name);
+    m_notes->sorting().keepSortedBy(store::SortKey::Name);
     return false;
 }
 
 bool doc::_SortNotesKeepNotesSortedByCategory_Action()
 {
-    m_sorting->keepSortedBy(store::SortKey::Category);
+    m_notes->sorting().keepSortedBy(store::SortKey::Category);
     return false;
 }
 
 bool doc::_SortNotesKeepNotesSortedByDateCreated_Action()
 {
-    m_sorting->keepSortedBy(store::SortKey::Date);
+    m_notes->sorting().keepSortedBy(store::SortKey::Date);
     return false;
 }
 
 bool doc::_NoteCategoryMenu_Action(int index)
 {
-    if (ListBox1->ListCount() > 0 && index >= 0 && index <= 10) {
-        // "None" stores "0"; the row is the open note's, row 0 when none holds it.
-        const int row = mGetListboxRow(settings.pUniqueNoteNumberForOpenNote);
-        ListBox1->setCell(row, NoteRow::Category, platform::Str(index));
-    }
-    setthelabel();
-    m_sorting->resortByKeepSortedMode();
+    m_notes->setOpenNoteCategory(index);
     return false;
 }
 
@@ -91,27 +83,21 @@ bool doc::_EditClearNote_Action()
     if (!settings.showconfirmdialog)
         deletethecurrentfile();
     else
-        clearconfirm::ask(*this);
+        clearconfirm::ask(*this, m_notes->openNoteName(), [this] { deletethecurrentfile(); });
     return false;
 }
 
 // Opens the next note, the first after the last.
 bool doc::_editnextNote_Action()
 {
-    closecurrentnote();
-    const int r = mGetListboxRow(settings.pUniqueNoteNumberForOpenNote);
-    const int target = r >= ListBox1->ListCount() - 1 ? 0 : r + 1;
-    LoadNote(target, true);
+    m_notes->openNextNote();
     return false;
 }
 
 // Opens the previous note, the last before the first.
 bool doc::_editpreviousNote_Action()
 {
-    closecurrentnote();
-    const int r = mGetListboxRow(settings.pUniqueNoteNumberForOpenNote);
-    const int target = r <= 0 ? ListBox1->ListCount() - 1 : r - 1;
-    LoadNote(target, true);
+    m_notes->openPreviousNote();
     return false;
 }
 
@@ -137,7 +123,11 @@ bool doc::_floatingdocumentmenu_Action()
 // The note information sheet for the open note; the note is not saved first.
 bool doc::_fileeditNoteInformation_Action()
 {
-    noteinfowin::show(*this);
+    noteinfowin::show({this, ListBox1, &settings, [this] {
+                           checkforalarms();
+                           setthelabel();
+                           resortByKeepSortedMode();
+                       }});
     return false;
 }
 

@@ -5,6 +5,7 @@
 
 #include "mainwindow/EditorUndo.h"
 #include "mainwindow/NoteListBox.h"
+#include "mainwindow/NoteListPane.h"
 #include "mainwindow/NoteSorting.h"
 #include "mainwindow/OpenNote.h"
 #include "platform/Dates.h"
@@ -113,7 +114,7 @@ void doc::createblanknote()
     if (ListBox1->ListCount() > 0 && !closecurrentnote())
         return; // the open note's text could not be saved: it stays open
     ListBox1->AddRow(store::kUntitledNote);
-    m_sorting->resortByKeepSortedMode();
+    m_notes->sorting().resortByKeepSortedMode();
     const int r = store::findJustAddedRow(ListBox1->rows());
     ListBox1->setCell(r, NoteRow::NoteNumber, mAssignNewFileName());
     ListBox1->setCell(r, NoteRow::DateCreated, platform::longDate(now.date()));

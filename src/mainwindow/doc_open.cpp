@@ -6,6 +6,7 @@
 #include "mainwindow/DocFonts.h"
 #include "mainwindow/NoteIndexWriter.h"
 #include "mainwindow/NoteListBox.h"
+#include "mainwindow/NoteListPane.h"
 #include "mainwindow/OpenNote.h"
 #include "mainwindow/StaleTemporariesSweep.h"
 #include "interchange/LegacySettings.h"
@@ -94,7 +95,7 @@ bool doc::finishRun(bool force)
     if (!m_openNote->saveBeforeQuit(force))
         return false;
     m_closed = true;
-    m_noteIndex->stop();
+    m_notes->indexWriter().stop();
     mWriteNoteDataFile(false);
     writetoprefsfile();
     QCoreApplication::exit(0);
@@ -105,40 +106,24 @@ bool doc::finishRun(bool force)
 
 void doc::loadlistbox()
 {
-    ListBox1->DeleteAllRows();
-    store::NoteListLoad load = store::loadNoteList(prefs(), [this] { return convertOlderNotes(); });
-    ListBox1->setRows(std::move(load.rows));
-    m_noteIndex->loaded(!load.blankNoteAdded && !load.indexOutOfDate); // what the note index file holds
-    if (load.numbersRepaired)
-        platform::services().msgBox(store::kNoteNumbersRepairedMessage);
-    if (load.notesFoundAgain > 0)
-        platform::services().msgBox(store::notesFoundAgainMessage(load.notesFoundAgain));
-    if (load.convertedWithoutIndex)
-        platform::services().msgBox(interchange::convertedWithoutIndexMessage(ListBox1->rows()));
-    if (load.blankNoteAdded) {
-        setselectiontofavorite();
-        LoadNote(0, false);
-    }
+    m_notes->load();
 }
 
 void doc::mReadNoteDataFile()
 {
-    std::vector<store::NoteRow> rows = ListBox1->rows();
-    for (store::NoteRow &row : store::readNoteIndexFile(prefs()))
-        rows.push_back(std::move(row));
-    ListBox1->setRows(std::move(rows));
+    m_notes->appendIndexFileRows();
 }
 
 void doc::mWriteNoteDataFile(bool legacyLayout)
 {
-    m_noteIndex->write(legacyLayout);
+    m_notes->indexWriter().write(legacyLayout);
 }
 
 store::XMLPreferences &doc::prefs()
 {
     if (!m_prefs)
         m_prefs = std::make_unique<store::XMLPreferences>([this](const QString &text) {
-            if (!m_noteIndex || !m_noteIndex->quiet())
+            if (!m_notes || !m_notes->indexWriter().quiet())
                 platform::services().msgBox(text);
         });
     return *m_prefs;

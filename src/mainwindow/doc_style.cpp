@@ -4,7 +4,6 @@
 
 #include "mainwindow/DocFonts.h"
 #include "mainwindow/EditorUndo.h"
-#include "platform/Menus.h"
 #include "platform/Text.h"
 
 #include <QScopedValueRollback>
@@ -39,12 +38,4 @@ void doc::setselectiontofavorite()
         Field1->mergeCurrentCharFormat(format);
     }
     mUndoBackup();
-}
-
-void doc::checkfavoritecolors()
-{
-    for (int i = 0; i < 6; ++i) {
-        if (platform::MenuItem *item = platform::sharedMenuBar()->find(QStringLiteral("MyColor"), i))
-            item->setText(settings.customcolorname[size_t(i)]);
-    }
 }

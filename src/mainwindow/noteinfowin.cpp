@@ -3,7 +3,7 @@
 #include "interchange/ImportFile.h"
 #include "mainwindow/NoteListBox.h"
 #include "mainwindow/WindowControls.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/AlarmCheck.h"
 #include "platform/Dates.h"
 #include "platform/FocusSelection.h"
 #include "platform/Services.h"
@@ -12,6 +12,7 @@
 #include "platform/Windows.h"
 #include "store/Categories.h"
 #include "store/NoteRow.h"
+#include "store/SettingsFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -158,15 +159,15 @@ noteinfowin::noteinfowin(QWidget *parent) : QDialog(parent)
     setTabOrder(bCancelButton, bOkayButton);
 }
 
-noteinfowin *noteinfowin::show(doc &w)
+noteinfowin *noteinfowin::show(const Note &note)
 {
     const bool fresh = !platform::SharedWindow<noteinfowin>::existing();
     noteinfowin *sheet = platform::SharedWindow<noteinfowin>::instance();
     if (fresh) {
-        sheet->PopupMenu1_Open(w);
-        sheet->Event_Open(w);
+        sheet->PopupMenu1_Open(note);
+        sheet->Event_Open(note);
     }
-    platform::showSheet(sheet, &w);
+    platform::showSheet(sheet, note.window);
     sheet->notenamefield->setFocus();
     sheet->notenamefield->end(false);
     return sheet;
@@ -174,32 +175,33 @@ noteinfowin *noteinfowin::show(doc &w)
 
 int noteinfowin::openRow() const
 {
-    return m_main->mGetListboxRow(m_main->settings.pUniqueNoteNumberForOpenNote);
+    return m_note.list->rowOfNoteNumber(m_note.settings->pUniqueNoteNumberForOpenNote);
 }
 
-void noteinfowin::PopupMenu1_Open(doc &w)
+void noteinfowin::PopupMenu1_Open(const Note &note)
 {
     const QSignalBlocker quiet(PopupMenu1); // filling is no choice of the user's
     PopupMenu1->addItem(QStringLiteral("None"));
-    for (const QString &name : w.settings.labelNameTexts())
+    for (const QString &name : note.settings->labelNameTexts())
         PopupMenu1->addItem(name);
     PopupMenu1->setCurrentIndex(-1);
 }
 
-void noteinfowin::Event_Open(doc &w)
+void noteinfowin::Event_Open(const Note &note)
 {
-    m_main = &w;
+    m_main = note.window;
+    m_note = note;
     QDateTime d = platform::currentDateTime();
     const int r = openRow();
-    const bool hasRow = w.ListBox1->ListCount() > 0;
-    auto cell = [&](int column) { return hasRow ? w.ListBox1->Cell(r, column) : QString(); };
+    const bool hasRow = note.list->ListCount() > 0;
+    auto cell = [&](int column) { return hasRow ? note.list->Cell(r, column) : QString(); };
     notenamefield->setText(cell(NoteRow::Name));
     datecreatedfield->setText(cell(NoteRow::DateCreated));
     const QString alarm = cell(NoteRow::AlarmTime);
     if (!platform::textEquals(alarm, QStringLiteral("No Time")) && !alarm.isEmpty()) {
         remindercheckbox->setChecked(true);
         GroupBox1->setEnabled(true);
-        d = w.getdatefromstring(alarm);
+        d = AlarmCheck::getdatefromstring(alarm);
     } else {
         remindercheckbox->setChecked(false);
         GroupBox1->setEnabled(false);
@@ -281,16 +283,17 @@ void noteinfowin::bOkayButton_Action()
 {
     if (!m_main)
         return;
-    doc &w = *m_main;
+    NoteListBox &list = *m_note.list;
+    const std::function<void()> changed = m_note.changed; // the sheet may be closed before it runs
     const int r = openRow();
-    if (w.ListBox1->ListCount() > 0) {
+    if (list.ListCount() > 0) {
         // The note index is XML: a name keeps only what it can hold.
-        w.ListBox1->setCell(r, NoteRow::Name, interchange::xmlSafeNoteName(notenamefield->text()));
-        w.ListBox1->setCell(r, NoteRow::DateCreated, datecreatedfield->text());
+        list.setCell(r, NoteRow::Name, interchange::xmlSafeNoteName(notenamefield->text()));
+        list.setCell(r, NoteRow::DateCreated, datecreatedfield->text());
         if (popupchanged)
-            w.ListBox1->setCell(r, NoteRow::Category, QString::number(qMax(PopupMenu1->currentIndex(), 0)));
+            list.setCell(r, NoteRow::Category, QString::number(qMax(PopupMenu1->currentIndex(), 0)));
         if (!remindercheckbox->isChecked()) {
-            w.ListBox1->setCell(r, NoteRow::AlarmTime, QStringLiteral("No Time"));
+            list.setCell(r, NoteRow::AlarmTime, QStringLiteral("No Time"));
             close();
         } else {
             // The alarm as it will be stored, read as the due check reads it;
@@ -301,21 +304,20 @@ void noteinfowin::bOkayButton_Action()
                                   + yearfield->text();
             QDateTime now = platform::currentDateTime();
             now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-            const QDateTime when = w.getdatefromstring(alarm);
+            const QDateTime when = AlarmCheck::getdatefromstring(alarm);
             if (when.date().month() != platform::ValInteger(monthfield->text()) || when < now) {
                 platform::services().beep();
                 platform::services().msgBox(kRefusedAlarmMessage);
             } else {
-                w.ListBox1->setCell(r, NoteRow::AlarmTime, alarm);
+                list.setCell(r, NoteRow::AlarmTime, alarm);
                 close();
             }
         }
     } else {
         close();
     }
-    w.checkforalarms();
-    w.setthelabel();
-    w.resortByKeepSortedMode();
+    if (changed)
+        changed();
 }
 
 void noteinfowin::bCancelButton_Action()

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -14,8 +16,11 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class NoteListBox;
 class RectangleControl;
-class doc;
+namespace store {
+struct SavedSettings;
+}
 
 class noteinfowin : public QDialog
 {
@@ -23,8 +28,19 @@ class noteinfowin : public QDialog
 public:
     explicit noteinfowin(QWidget *parent = nullptr);
 
-    // Shows the shared instance as a sheet of `w`, about its open note.
-    static noteinfowin *show(doc &w);
+    // What the sheet edits: the open note's row of `list`, over `window`;
+    // `changed` runs after Okay (alarms, the category shown, the order).
+    struct Note
+    {
+        QWidget *window = nullptr;
+        NoteListBox *list = nullptr;
+        const store::SavedSettings *settings = nullptr;
+        std::function<void()> changed;
+    };
+
+    // Shows the shared instance as a sheet of the note's window, about its
+    // open note.
+    static noteinfowin *show(const Note &note);
 
     bool popupchanged = false;
 
@@ -51,8 +67,8 @@ public:
     QComboBox *PopupMenu1 = nullptr;
     RectangleControl *oval1 = nullptr;
 
-    void Event_Open(doc &w);
-    void PopupMenu1_Open(doc &w);
+    void Event_Open(const Note &note);
+    void PopupMenu1_Open(const Note &note);
     void PopupMenu1_Change();
     void remindercheckbox_Action();
     // The five alarm fields' focus handlers: gaining selects the whole text,
@@ -71,5 +87,6 @@ protected:
 
 private:
     int openRow() const;
-    QPointer<doc> m_main;
+    QPointer<QWidget> m_main; // the note's window, while it lives
+    Note m_note;
 };
