@@ -2,10 +2,10 @@
 
 #include "mainwindow/DocFonts.h"
 #include "mainwindow/EditorSelection.h"
+#include "mainwindow/OpenNote.h"
 #include "mainwindow/doc.h"
 #include "platform/Timer.h"
 
-#include <QScopedValueRollback>
 #include <QTextEdit>
 
 EditorUndo::EditorUndo(doc &window)
@@ -14,16 +14,14 @@ EditorUndo::EditorUndo(doc &window)
 {
 }
 
-void EditorUndo::textChanged()
+void EditorUndo::arm()
 {
-    if (w.loadingnote || w.doinganundoorredo || styling)
-        return;
     w.mUndoBackupTimer->setMode(platform::Timer::Multiple);
 }
 
 void EditorUndo::timerAction()
 {
-    if (w.loadingnote)
+    if (w.openNote().programEditing())
         return;
     backup();
     w.mUndoBackupTimer->setMode(platform::Timer::Off);
@@ -31,7 +29,7 @@ void EditorUndo::timerAction()
 
 bool EditorUndo::snapshotPending() const
 {
-    return w.mUndoBackupTimer->mode() != platform::Timer::Off && !w.loadingnote;
+    return w.mUndoBackupTimer->mode() != platform::Timer::Off && !w.openNote().programEditing();
 }
 
 void EditorUndo::takePendingSnapshot()
@@ -58,12 +56,14 @@ void EditorUndo::backupLoaded(const std::optional<editing::Snapshot> &loaded)
 
 void EditorUndo::clear()
 {
+    // A snapshot still waiting belongs to the history dropped here.
+    w.mUndoBackupTimer->setMode(platform::Timer::Off);
     m_history.clear();
 }
 
 void EditorUndo::showLevel(int level)
 {
-    const QScopedValueRollback guard(w.doinganundoorredo, true);
+    const OpenNote::ProgramEdit edit = w.openNote().programEdit();
     if (m_history.read(level, *w.Field1->document(), w.fonts().tags()) != editing::UndoHistory::Read::Loaded)
         return; // a damaged level leaves the editor's text and the level shown alone
     EditorSelection{w.UndoCursorPosition[size_t(level)], w.UndoSelLength[size_t(level)]}.applyTo(*w.Field1);
@@ -73,7 +73,7 @@ void EditorUndo::showLevel(int level)
 void EditorUndo::undo()
 {
     takePendingSnapshot();
-    const QScopedValueRollback guard(w.doinganundoorredo, true);
+    const OpenNote::ProgramEdit edit = w.openNote().programEdit();
     const int level = w.CurrentUndoLevel;
     if (level < editing::kUndoLevels - 1 && m_history.levelExists(level + 1))
         showLevel(level + 1);
@@ -82,7 +82,7 @@ void EditorUndo::undo()
 void EditorUndo::redo()
 {
     takePendingSnapshot();
-    const QScopedValueRollback guard(w.doinganundoorredo, true);
+    const OpenNote::ProgramEdit edit = w.openNote().programEdit();
     const int level = w.CurrentUndoLevel;
     if (level > 0 && m_history.levelExists(level - 1))
         showLevel(level - 1);

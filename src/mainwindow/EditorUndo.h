@@ -18,11 +18,10 @@ public:
 
     editing::UndoHistory &history() { return m_history; }
 
-    // The editor's text changed: arms the snapshot timer unless a note is
-    // loading, Undo or Redo runs, or only styles changed.
-    void textChanged();
+    // The user changed the editor's text: arms the snapshot timer.
+    void arm();
     // The snapshot timer's tick: the snapshot, then the timer off; nothing
-    // while a note loads.
+    // while the program edits the editor.
     void timerAction();
     // A snapshot of the typing is waiting for the timer.
     bool snapshotPending() const;
@@ -38,9 +37,6 @@ public:
     // The Edit menu's states, counting a waiting snapshot as taken.
     bool undoEnabled() const;
     bool redoEnabled() const;
-
-    // While set, editor changes are the program's style changes, not typing.
-    bool styling = false;
 
 private:
     void showLevel(int level);

@@ -79,7 +79,7 @@ void NoteSorting::selectionChanged()
 {
     // A note being loaded selects its row: re-sorting then would move rows
     // under LoadNote's feet, so the re-sort waits until the load is done.
-    if (w.loadingnote) {
+    if (w.loadingnote()) {
         if (!m_resortPending) {
             m_resortPending = true;
             QTimer::singleShot(0, &w, [this] { runPendingResort(); });
@@ -92,6 +92,6 @@ void NoteSorting::selectionChanged()
 
 void NoteSorting::runPendingResort()
 {
-    if (m_resortPending && !w.loadingnote)
+    if (m_resortPending && !w.loadingnote())
         selectionChanged();
 }

@@ -13,7 +13,6 @@
 #include "store/NoteList.h"
 #include "store/StoredFile.h"
 
-#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -39,7 +38,7 @@ void OpenNote::open(const QString &noteNumber)
 {
     const store::NoteBodyLoad load = m_guard.open(noteNumber, w.fonts().tags());
     m_hasFile = load.status != store::NoteBodyStatus::Missing;
-    const QScopedValueRollback quiet(m_writingEditor, true);
+    const ProgramEdit loadEdit = programEdit(EditKind::Load);
     if (load.status == store::NoteBodyStatus::Damaged)
         platform::services().msgBox(store::kNoteTextLostMessage);
     else if (load.status == store::NoteBodyStatus::TooLarge)
@@ -107,19 +106,50 @@ void OpenNote::claimFile(const QString &noteNumber)
 
 void OpenNote::clearEditor()
 {
-    const QScopedValueRollback quiet(m_writingEditor, true);
+    const ProgramEdit loadEdit = programEdit(EditKind::Load);
     w.Field1->clear();
 }
 
-void OpenNote::watchEdits()
+OpenNote::ProgramEdit::ProgramEdit(OpenNote &note, EditKind kind)
+    : m_note(&note)
+    , m_kind(kind)
 {
-    QObject::connect(w.Field1->document(), &QTextDocument::contentsChanged, &w, [this] {
-        if (w.loadingnote || m_writingEditor)
-            return;
-        m_guard.noteEdited();
-        m_quitRefused = false;
-        m_typingPause->setMode(platform::Timer::Single);
-    });
+    ++note.m_programEdits;
+    if (kind == EditKind::Load)
+        ++note.m_loads;
+}
+
+OpenNote::ProgramEdit::ProgramEdit(ProgramEdit &&other) noexcept
+    : m_note(std::exchange(other.m_note, nullptr))
+    , m_kind(other.m_kind)
+{
+}
+
+OpenNote::ProgramEdit::~ProgramEdit()
+{
+    if (!m_note)
+        return;
+    --m_note->m_programEdits;
+    if (m_kind == EditKind::Load)
+        --m_note->m_loads;
+}
+
+void OpenNote::editorChanged()
+{
+    if (loading())
+        return; // the editor is being given what is stored
+    noteNeedsSaving();
+    if (!programEditing() && m_armUndoSnapshot)
+        m_armUndoSnapshot();
+}
+
+void OpenNote::noteNeedsSaving()
+{
+    if (!m_watching)
+        return;
+    m_guard.noteEdited();
+    m_quitRefused = false;
+    m_typingPause->setMode(platform::Timer::Single);
 }
 
 void OpenNote::stopTypingPause()
@@ -210,7 +240,7 @@ store::NoteBodySave OpenNote::saveBody(const QString &noteNumber, const store::S
 
 void OpenNote::saveAfterTypingPause()
 {
-    if (w.loadingnote || w.isClosed() || w.ListBox1->ListCount() == 0)
+    if (loading() || w.isClosed() || w.ListBox1->ListCount() == 0)
         return;
     save(Moment::Pause);
 }

@@ -10,6 +10,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QTextDocument;
@@ -51,9 +52,43 @@ public:
     void forgetFile() { m_hasFile = false; }
     // Empties the editor as the program, not as the user's edit.
     void clearEditor();
+
+    // What a program edit of the editor is: the stored note given to the
+    // editor (a load: the note needs no saving and nothing is armed), or a
+    // change the program makes (Undo, Redo, a style command, its own text):
+    // the note needs saving, but no typing snapshot is armed.
+    enum class EditKind { Load, Change };
+    // Marks the editor's changes while it lives as the program's own. Scopes
+    // nest; a load anywhere in them wins.
+    class [[nodiscard]] ProgramEdit
+    {
+    public:
+        ProgramEdit(ProgramEdit &&other) noexcept;
+        ProgramEdit(const ProgramEdit &) = delete;
+        ProgramEdit &operator=(const ProgramEdit &) = delete;
+        ProgramEdit &operator=(ProgramEdit &&) = delete;
+        ~ProgramEdit();
+
+    private:
+        friend class OpenNote;
+        ProgramEdit(OpenNote &note, EditKind kind);
+        OpenNote *m_note;
+        EditKind m_kind;
+    };
+    ProgramEdit programEdit(EditKind kind = EditKind::Change) { return ProgramEdit(*this, kind); }
+    // A program edit (of any kind) or a load is under way.
+    bool programEditing() const { return m_programEdits > 0; }
+    bool loading() const { return m_loads > 0; }
+
+    // The one listener of the editor's changes. Every change but a load says
+    // "the note needs saving"; only the user's (typing, pasting, the Insert
+    // menu) also say "arm the undo snapshot".
+    void editorChanged();
+    // Where "arm the undo snapshot" goes.
+    void onArmUndoSnapshot(std::function<void()> arm) { m_armUndoSnapshot = std::move(arm); }
     // From now on an edit of the editor not made by the program is the user's,
     // saved when typing pauses.
-    void watchEdits();
+    void watchEdits() { m_watching = true; }
     void stopTypingPause();
     // Saves the open note's text about half a second after typing pauses.
     platform::Timer *typingPauseTimer() const { return m_typingPause; }
@@ -64,14 +99,18 @@ private:
     enum class Moment { Leaving, Quitting, Pause, Ending };
     bool save(Moment moment);
     void saveAfterTypingPause();
+    void noteNeedsSaving();
     // A file that already holds exactly this text is not written again.
     store::NoteBodySave saveBody(const QString &noteNumber, const store::StyledText &runs);
 
     doc &w;
     store::NoteBodyGuard m_guard;
     platform::Timer *m_typingPause = nullptr;
-    // True while the program itself changes the editor's text.
-    bool m_writingEditor = false;
+    // How many program edits, and how many loads, are under way.
+    int m_programEdits = 0;
+    int m_loads = 0;
+    bool m_watching = false;
+    std::function<void()> m_armUndoSnapshot;
     // The open note's body file held its text at some moment of this run
     // (it was read or written), so a failed save leaves that text on disk.
     bool m_hasFile = false;

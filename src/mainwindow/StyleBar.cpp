@@ -1,6 +1,7 @@
 #include "mainwindow/StyleBar.h"
 
 #include "mainwindow/EditorUndo.h"
+#include "mainwindow/OpenNote.h"
 #include "mainwindow/WindowControls.h"
 #include "mainwindow/WindowLinks.h"
 #include "mainwindow/doc.h"
@@ -148,7 +149,7 @@ StyleBar::StyleBar(doc &window)
 
 void StyleBar::merge(const QTextCharFormat &format)
 {
-    const QScopedValueRollback styling(w.editorUndo().styling, true);
+    const OpenNote::ProgramEdit programEdit = w.openNote().programEdit();
     w.Field1->mergeCurrentCharFormat(format);
 }
 
@@ -197,7 +198,7 @@ bool StyleBar::stepSize(int delta)
         platform::services().beep();
         return false;
     }
-    const QScopedValueRollback styling(w.editorUndo().styling, true);
+    const OpenNote::ProgramEdit programEdit = w.openNote().programEdit();
     QTextCursor edit(w.Field1->document());
     edit.beginEditBlock();
     for (const Piece &p : pieces) {

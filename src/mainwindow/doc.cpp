@@ -59,6 +59,7 @@ void doc::createParts()
         *ListBox1, [this]() -> store::XMLPreferences & { return prefs(); }, this);
     m_sorting = std::make_unique<NoteSorting>(*this);
     m_undo = std::make_unique<EditorUndo>(*this);
+    m_openNote->onArmUndoSnapshot([this] { m_undo->arm(); });
     m_styleBar = std::make_unique<StyleBar>(*this);
     m_editMenus = std::make_unique<EditMenus>(*this);
     m_search = std::make_unique<NoteSearch>(*this);

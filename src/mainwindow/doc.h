@@ -81,10 +81,10 @@ public:
     std::array<int, 10> UndoCursorPosition{};
     std::array<int, 10> UndoSelLength{};
     int CurrentUndoLevel = 0;
-    bool doinganundoorredo = false;
     int pMouseDownSelStart = 0;
     int pMouseDownSelLength = 0;
-    bool loadingnote = false;
+    // A note is being loaded into the editor (the open note's load guard).
+    bool loadingnote() const;
 
     // ---- the 19 controls, in creation order (also reachable by object name) ----
     MacPADVersionCheckSocket *versionsocket = nullptr; // the update check, idle until a check starts
@@ -113,7 +113,7 @@ public:
 
     // ---- control event handlers ----
     void versionsocket_Finished(int code);
-    void Field1_TextChange() { m_undo->textChanged(); }
+    void Field1_TextChange();
     bool Field1_MouseDown(int x, int y);
     void Field1_SelChange();
     void ListBox1_DropObject(const QStringList &files, int action);

@@ -8,6 +8,7 @@
 #include "mainwindow/EditMenus.h"
 #include "mainwindow/EditorSelection.h"
 #include "mainwindow/EditorUndo.h"
+#include "mainwindow/OpenNote.h"
 #include "mainwindow/StyleBar.h"
 #include "mainwindow/WindowControls.h"
 #include "platform/Text.h"
@@ -26,6 +27,11 @@ bool doc::Field1_MouseDown(int, int)
     pMouseDownSelStart = sel.start;
     pMouseDownSelLength = sel.length;
     return false; // the editor takes the click as usual
+}
+
+void doc::Field1_TextChange()
+{
+    m_openNote->editorChanged();
 }
 
 void doc::Field1_SelChange()

@@ -10,6 +10,8 @@
 #include "store/EditorText.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <functional>
+#include <utility>
 #include "support/Eventually.h"
 
 namespace {
@@ -45,11 +47,31 @@ TEST_F(EditorEvents, TypingArmsOneSnapshotThatTheTickTakes)
 
     // A tick while a note loads takes nothing and keeps the timer running.
     typeText("d");
-    w->loadingnote = true;
-    w->mUndoBackupTimer_Action();
-    EXPECT_EQ(levelCount(), 2);
-    EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Multiple);
-    w->loadingnote = false;
+    {
+        const OpenNote::ProgramEdit load = w->openNote().programEdit(OpenNote::EditKind::Load);
+        w->mUndoBackupTimer_Action();
+        EXPECT_EQ(levelCount(), 2);
+        EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Multiple);
+    }
+}
+
+TEST_F(EditorEvents, ANoteOpenedRightAfterTypingStartsWithOneLevel)
+{
+    // The typing's snapshot belonged to the note left (saved as it went):
+    // none is taken of the next note, so Undo has nothing to show there.
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"switching", [&] { w->LoadNote(1, true); }},
+        {"deleting", [&] { w->deletethecurrentfile(); }},
+    };
+    for (const auto &[name, leave] : ways) {
+        SCOPED_TRACE(name);
+        typeText("x");
+        ASSERT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Multiple);
+        leave();
+        EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off);
+        EXPECT_EQ(levelCount(), 1);
+        EXPECT_FALSE(enabled("EditUndo"));
+    }
 }
 
 TEST_F(EditorEvents, StyleChangesAndUndoArmNoTypingSnapshot)

@@ -556,7 +556,7 @@ TEST_F(NoteLife, LoadNoteRowsAndCarets)
     EXPECT_EQ(w->Field1->textCursor().position(), 10); // past the end: held inside the text
     w->LoadNote(7, false);                             // past the last row: row 0
     EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 1);
-    EXPECT_FALSE(w->loadingnote);
+    EXPECT_FALSE(w->loadingnote());
 }
 
 TEST_F(NoteLife, SavingANoteWhoseNumberIsInNoRowLeavesTheOtherRowsAlone)
