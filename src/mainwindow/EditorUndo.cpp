@@ -41,7 +41,7 @@ void EditorUndo::takePendingSnapshot()
 void EditorUndo::backup()
 {
     const EditorSelection sel = EditorSelection::of(*w.Field1);
-    m_history.backup(*w.Field1->document(), sel.start, sel.length);
+    m_history.backup(w.openNote().content(), sel.start, sel.length);
 }
 
 void EditorUndo::backupLoaded(const std::optional<editing::Snapshot> &loaded)

@@ -13,17 +13,31 @@
 #include "store/NoteList.h"
 #include "store/StoredFile.h"
 
+#include <QFile>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
 #include <utility>
 
+#include <sys/stat.h>
+
 using store::NoteRow;
 
 namespace {
 // How long typing pauses before the open note's text is saved.
 constexpr int kTypingPauseMs = 500;
+
+// The regular file at `path` as one file among its versions: device, inode,
+// size and time of change. Nothing for a link, a missing file or any other item.
+std::optional<std::array<qint64, 5>> fileIdentity(const QString &path)
+{
+    struct stat st{};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return std::array<qint64, 5>{qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
+                                 qint64(st.st_mtim.tv_nsec)};
+}
 } // namespace
 
 OpenNote::OpenNote(doc &window)
@@ -58,8 +72,17 @@ void OpenNote::open(const QString &noteNumber)
         // Runs that come back as they are are the file's runs' own list.
         const bool fileRuns = after->isSharedWith(load.runs);
         m_loadedRuns = editing::Snapshot{std::move(*after), fileRuns ? load.bytes : QByteArray()};
+        if (fileRuns && !load.bytes.isEmpty()) {
+            m_content = *m_loadedRuns;
+            m_contentVersion = m_editorVersion;
+        }
     }
     m_loadedRevision = document.revision();
+    // An empty file reads as no runs, and no runs encode as no bytes.
+    if (load.status == store::NoteBodyStatus::Loaded && (!load.bytes.isEmpty() || load.runs.isEmpty()))
+        m_stored = StoredBytes{noteNumber, load.bytes, fileIdentity(store::noteBodyPath(noteNumber))};
+    else
+        m_stored.reset();
 }
 
 std::optional<editing::Snapshot> OpenNote::takeLoadedRuns()
@@ -101,7 +124,7 @@ void OpenNote::claimFile(const QString &noteNumber)
 {
     const int number = w.settings.pUniqueNoteNumberForOpenNote;
     if (!m_hasFile && number > 0 && platform::Str(number) == noteNumber)
-        saveBody(noteNumber, {});
+        saveBody(noteNumber, editing::Snapshot{{}, store::encodeNoteBody({})});
 }
 
 void OpenNote::clearEditor()
@@ -134,8 +157,19 @@ OpenNote::ProgramEdit::~ProgramEdit()
         --m_note->m_loads;
 }
 
+const editing::Snapshot &OpenNote::content()
+{
+    if (m_contentVersion != m_editorVersion) {
+        m_content.runs = store::styledTextOf(*w.Field1->document());
+        m_content.encoded = store::encodeNoteBody(m_content.runs);
+        m_contentVersion = m_editorVersion;
+    }
+    return m_content;
+}
+
 void OpenNote::editorChanged()
 {
+    ++m_editorVersion;
     if (loading())
         return; // the editor is being given what is stored
     noteNeedsSaving();
@@ -175,7 +209,8 @@ bool OpenNote::save(Moment moment)
         m_quitRefused = false; // a Quit after this is a first one again
     const qint64 number = w.settings.pUniqueNoteNumberForOpenNote;
     const std::optional<size_t> found = w.ListBox1->findNoteRow(number);
-    const store::StyledText runs = store::styledTextOf(*w.Field1->document());
+    const editing::Snapshot now = content();
+    const store::StyledText &runs = now.runs;
     // A note whose number is in no row has no row to write to: its caret and
     // name are not put into some other note's row.
     if (found && moment != Moment::Pause) {
@@ -192,7 +227,7 @@ bool OpenNote::save(Moment moment)
     }
     if (number <= 0 && !found)
         return true;
-    if (saveBody(platform::Str(number), runs) != store::NoteBodySave::Failed) {
+    if (saveBody(platform::Str(number), now) != store::NoteBodySave::Failed) {
         m_pauseSaveFailing = false;
         m_quitRefused = false;
         return true;
@@ -218,23 +253,27 @@ QString OpenNote::notSavedMessage(bool hasSavedText, bool quitting)
     return text;
 }
 
-store::NoteBodySave OpenNote::saveBody(const QString &noteNumber, const store::StyledText &runs)
+store::NoteBodySave OpenNote::saveBody(const QString &noteNumber, const editing::Snapshot &content)
 {
     // A file that already holds exactly this text needs no write (a folder
     // that accepts no changes then still lets the user move between notes).
-    // A link in the file's place holds nothing of this note's: it is replaced.
+    // A link in the file's place, or no file there, holds nothing of this
+    // note's: the text is written.
     const QString path = store::noteBodyPath(noteNumber);
-    if (!path.isEmpty() && !m_guard.openNoteFailedToLoad()) {
-        const store::StoredFileRead held = store::readStoredFile(path, platform::Links::Refuse);
-        if (held.ok() && held.bytes == store::encodeNoteBody(runs))
-            return store::NoteBodySave::Written;
-    }
+    if (!path.isEmpty() && !m_guard.openNoteFailedToLoad() && m_stored && m_stored->noteNumber == noteNumber
+        && m_stored->bytes == content.encoded && m_stored->file && m_stored->file == fileIdentity(path))
+        return store::NoteBodySave::Written;
     // A note whose file failed to load is not saved over with the emptied
     // editor unless the user typed into it. A write that fails leaves the
     // file's last saved text.
-    const store::NoteBodySave result = m_guard.save(noteNumber, runs);
-    if (result == store::NoteBodySave::Written && noteNumber == platform::Str(w.settings.pUniqueNoteNumberForOpenNote))
+    const store::NoteBodySave result = m_guard.saveBytes(noteNumber, content.encoded);
+    const bool openNotes = noteNumber == platform::Str(w.settings.pUniqueNoteNumberForOpenNote);
+    if (result == store::NoteBodySave::Written && openNotes) {
         m_hasFile = true;
+        m_stored = StoredBytes{noteNumber, content.encoded, fileIdentity(store::noteBodyPath(noteNumber))};
+    } else if (m_stored && m_stored->noteNumber == noteNumber) {
+        m_stored.reset(); // what the file holds now is not known
+    }
     return result;
 }
 
@@ -247,6 +286,8 @@ void OpenNote::saveAfterTypingPause()
 
 void OpenNote::saveTextAs(const QString &noteNumber, const QTextDocument &styledText)
 {
-    if (saveBody(noteNumber, store::styledTextOf(styledText)) == store::NoteBodySave::Failed)
+    store::StyledText runs = store::styledTextOf(styledText);
+    QByteArray encoded = store::encodeNoteBody(runs);
+    if (saveBody(noteNumber, editing::Snapshot{std::move(runs), std::move(encoded)}) == store::NoteBodySave::Failed)
         platform::services().msgBox(notSavedMessage(m_hasFile, false));
 }

@@ -10,6 +10,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -90,6 +91,9 @@ public:
     // saved when typing pauses.
     void watchEdits() { m_watching = true; }
     void stopTypingPause();
+    // The editor's text as runs and as the body file's bytes, worked out once
+    // per change of the editor: the undo snapshot and the saves share it.
+    const editing::Snapshot &content();
     // Saves the open note's text about half a second after typing pauses.
     platform::Timer *typingPauseTimer() const { return m_typingPause; }
 
@@ -101,7 +105,9 @@ private:
     void saveAfterTypingPause();
     void noteNeedsSaving();
     // A file that already holds exactly this text is not written again.
-    store::NoteBodySave saveBody(const QString &noteNumber, const store::StyledText &runs);
+    // The bytes are compared with those last loaded from or written to the
+    // file, not read back.
+    store::NoteBodySave saveBody(const QString &noteNumber, const editing::Snapshot &content);
 
     doc &w;
     store::NoteBodyGuard m_guard;
@@ -111,6 +117,20 @@ private:
     int m_loads = 0;
     bool m_watching = false;
     std::function<void()> m_armUndoSnapshot;
+    // Counts the editor's changes; content() is worked out again after one.
+    quint64 m_editorVersion = 0;
+    std::optional<quint64> m_contentVersion;
+    editing::Snapshot m_content;
+    // The bytes last loaded from or written to a body file, its note number,
+    // and which file it was then (a file replaced or touched since by anyone
+    // else is not taken to hold them).
+    struct StoredBytes
+    {
+        QString noteNumber;
+        QByteArray bytes;
+        std::optional<std::array<qint64, 5>> file;
+    };
+    std::optional<StoredBytes> m_stored;
     // The open note's body file held its text at some moment of this run
     // (it was read or written), so a failed save leaves that text on disk.
     bool m_hasFile = false;
