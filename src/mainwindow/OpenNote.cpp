@@ -3,8 +3,7 @@
 #include "interchange/ImportFile.h"
 #include "mainwindow/DocFonts.h"
 #include "mainwindow/EditorSelection.h"
-#include "mainwindow/NoteListBox.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/EditorUndo.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
@@ -40,17 +39,22 @@ std::optional<std::array<qint64, 5>> fileIdentity(const QString &path)
 }
 } // namespace
 
-OpenNote::OpenNote(doc &window)
-    : w(window)
+OpenNote::OpenNote(QTextEdit &editor, platform::Timer &undoTimer, const DocFonts &fonts, OpenNoteHost &host)
+    : m_editor(editor)
+    , m_fonts(fonts)
+    , m_host(host)
+    , m_undo(std::make_unique<EditorUndo>(editor, undoTimer, *this, fonts))
 {
-    m_typingPause = new platform::Timer(&w, kTypingPauseMs, platform::Timer::Off);
+    m_typingPause = new platform::Timer(&editor, kTypingPauseMs, platform::Timer::Off);
     m_typingPause->setObjectName(QStringLiteral("typingPauseTimer"));
     m_typingPause->action = [this] { saveAfterTypingPause(); };
 }
 
+OpenNote::~OpenNote() = default;
+
 void OpenNote::open(const QString &noteNumber)
 {
-    const store::NoteBodyLoad load = m_guard.open(noteNumber, w.fonts().tags());
+    const store::NoteBodyLoad load = m_guard.open(noteNumber, m_fonts.tags());
     m_hasFile = load.status != store::NoteBodyStatus::Missing;
     const ProgramEdit loadEdit = programEdit(EditKind::Load);
     if (load.status == store::NoteBodyStatus::Damaged)
@@ -60,7 +64,7 @@ void OpenNote::open(const QString &noteNumber)
     // A missing, damaged or unreadable file leaves an empty editor, never the
     // previous note's text under this note's number.
     const store::StyledText &runs = load.status == store::NoteBodyStatus::Loaded ? load.runs : store::StyledText();
-    QTextDocument &document = *w.Field1->document();
+    QTextDocument &document = *m_editor.document();
     // Nothing is laid out until the caret is placed: a layout now would be
     // thrown away when the caret moves (see placeCaret()).
     if (!m_pageBeforeLoad)
@@ -88,7 +92,7 @@ void OpenNote::open(const QString &noteNumber)
 std::optional<editing::Snapshot> OpenNote::takeLoadedRuns()
 {
     std::optional<editing::Snapshot> runs = std::exchange(m_loadedRuns, std::nullopt);
-    if (w.Field1->document()->revision() != m_loadedRevision)
+    if (m_editor.document()->revision() != m_loadedRevision)
         return std::nullopt;
     return runs;
 }
@@ -99,30 +103,30 @@ void OpenNote::placeCaret(const QString &caretCell)
     const double stored = platform::Val(caretCell);
     int position = 0;
     if (caretCell.isEmpty() || stored >= 1) {
-        const QString text = store::noteTextOf(*w.Field1->document());
+        const QString text = store::noteTextOf(*m_editor.document());
         const int length = store::characterPosition(text, int(text.size()));
         const int caret = caretCell.isEmpty() ? length : int(qBound(0.0, stored, double(length)));
-        position = store::documentPosition(*w.Field1->document(), store::utf16Position(text, caret));
+        position = store::documentPosition(*m_editor.document(), store::utf16Position(text, caret));
     }
-    QTextCursor cursor = w.Field1->textCursor();
+    QTextCursor cursor = m_editor.textCursor();
     cursor.setPosition(position);
     if (m_pageBeforeLoad) {
         // The text just loaded is not laid out yet: the caret goes in first,
         // then the layout starts, lazily, from the top.
-        w.Field1->setTextCursor(cursor);
-        w.Field1->document()->setPageSize(*std::exchange(m_pageBeforeLoad, std::nullopt));
+        m_editor.setTextCursor(cursor);
+        m_editor.document()->setPageSize(*std::exchange(m_pageBeforeLoad, std::nullopt));
         if (position > 0)
-            w.Field1->ensureCursorVisible();
+            m_editor.ensureCursorVisible();
     } else {
-        EditorSelection::setCursor(*w.Field1, cursor); // without laying out the whole text at once
+        EditorSelection::setCursor(m_editor, cursor); // without laying out the whole text at once
     }
-    w.Field1->viewport()->update();
-    w.Field1->setFocus();
+    m_editor.viewport()->update();
+    m_editor.setFocus();
 }
 
 void OpenNote::claimFile(const QString &noteNumber)
 {
-    const int number = w.settings.pUniqueNoteNumberForOpenNote;
+    const qint64 number = m_host.openNoteNumber();
     if (!m_hasFile && number > 0 && platform::Str(number) == noteNumber)
         saveBody(noteNumber, editing::Snapshot{{}, store::encodeNoteBody({})});
 }
@@ -130,7 +134,7 @@ void OpenNote::claimFile(const QString &noteNumber)
 void OpenNote::clearEditor()
 {
     const ProgramEdit loadEdit = programEdit(EditKind::Load);
-    w.Field1->clear();
+    m_editor.clear();
 }
 
 OpenNote::ProgramEdit::ProgramEdit(OpenNote &note, EditKind kind)
@@ -160,7 +164,7 @@ OpenNote::ProgramEdit::~ProgramEdit()
 const editing::Snapshot &OpenNote::content()
 {
     if (m_contentVersion != m_editorVersion) {
-        m_content.runs = store::styledTextOf(*w.Field1->document());
+        m_content.runs = store::styledTextOf(*m_editor.document());
         m_content.encoded = store::encodeNoteBody(m_content.runs);
         m_contentVersion = m_editorVersion;
     }
@@ -173,8 +177,8 @@ void OpenNote::editorChanged()
     if (loading())
         return; // the editor is being given what is stored
     noteNeedsSaving();
-    if (!programEditing() && m_armUndoSnapshot)
-        m_armUndoSnapshot();
+    if (!programEditing())
+        m_undo->arm();
 }
 
 void OpenNote::noteNeedsSaving()
@@ -207,22 +211,22 @@ bool OpenNote::save(Moment moment)
 {
     if (moment == Moment::Leaving)
         m_quitRefused = false; // a Quit after this is a first one again
-    const qint64 number = w.settings.pUniqueNoteNumberForOpenNote;
-    const std::optional<size_t> found = w.ListBox1->findNoteRow(number);
+    const qint64 number = m_host.openNoteNumber();
+    const std::optional<size_t> found = m_host.findNoteRow(number);
     const editing::Snapshot now = content();
     const store::StyledText &runs = now.runs;
     // A note whose number is in no row has no row to write to: its caret and
     // name are not put into some other note's row.
     if (found && moment != Moment::Pause) {
         const int r = int(*found);
-        const QString text = store::noteTextOf(*w.Field1->document());
+        const QString text = store::noteTextOf(*m_editor.document());
         const int caret = store::characterPosition(
-            text, store::notePosition(*w.Field1->document(), w.Field1->textCursor().selectionStart()));
-        w.ListBox1->setCell(r, NoteRow::Caret, platform::Str(caret));
-        if (w.settings.pUseAbbreviatedNoteAsName) {
+            text, store::notePosition(*m_editor.document(), m_editor.textCursor().selectionStart()));
+        m_host.setCell(r, NoteRow::Caret, platform::Str(caret));
+        if (m_host.namesFollowText()) {
             // Only what the note index (XML) can hold goes into the name.
             const QString name = interchange::xmlSafeNoteName(store::abbreviatedNoteName(store::plainTextOf(runs)));
-            w.ListBox1->setCell(r, NoteRow::Name, name.isEmpty() ? store::kUntitledNote : name);
+            m_host.setCell(r, NoteRow::Name, name.isEmpty() ? store::kUntitledNote : name);
         }
     }
     if (number <= 0 && !found)
@@ -267,7 +271,7 @@ store::NoteBodySave OpenNote::saveBody(const QString &noteNumber, const editing:
     // editor unless the user typed into it. A write that fails leaves the
     // file's last saved text.
     const store::NoteBodySave result = m_guard.saveBytes(noteNumber, content.encoded);
-    const bool openNotes = noteNumber == platform::Str(w.settings.pUniqueNoteNumberForOpenNote);
+    const bool openNotes = noteNumber == platform::Str(m_host.openNoteNumber());
     if (result == store::NoteBodySave::Written && openNotes) {
         m_hasFile = true;
         m_stored = StoredBytes{noteNumber, content.encoded, fileIdentity(store::noteBodyPath(noteNumber))};
@@ -279,7 +283,7 @@ store::NoteBodySave OpenNote::saveBody(const QString &noteNumber, const editing:
 
 void OpenNote::saveAfterTypingPause()
 {
-    if (loading() || w.isClosed() || w.ListBox1->ListCount() == 0)
+    if (loading() || !m_host.pauseMaySave())
         return;
     save(Moment::Pause);
 }

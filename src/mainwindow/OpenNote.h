@@ -1,7 +1,9 @@
-// The note open in the main window's editor: loading its body file into the
-// editor, saving the editor back (when leaving the note, when typing pauses,
-// when quitting), the guard that keeps a damaged file from being saved over
-// with an emptied editor, and the user's answers to a save that failed.
+// The note open in the main window's editor, owning its state: loading its
+// body file into the editor, saving the editor back (when leaving the note,
+// when typing pauses, when quitting), its undo history, the guard that keeps a
+// damaged file from being saved over with an emptied editor, and the user's
+// answers to a save that failed. It knows the editor, the fonts and, through
+// OpenNoteHost, the little it must ask of the note list; not the window.
 #pragma once
 
 #include "editing/UndoHistory.h"
@@ -11,19 +13,43 @@
 #include <QString>
 
 #include <array>
-#include <functional>
+#include <memory>
 #include <optional>
 
+class DocFonts;
+class EditorUndo;
 class QTextDocument;
-class doc;
+class QTextEdit;
 namespace platform {
 class Timer;
 }
 
+// What the open note asks of the note list and the run.
+class OpenNoteHost
+{
+public:
+    virtual ~OpenNoteHost() = default;
+    // The number of the note open in the editor (0 or less: none).
+    virtual qint64 openNoteNumber() const = 0;
+    // The note's row takes its text's first words as its name.
+    virtual bool namesFollowText() const = 0;
+    virtual std::optional<size_t> findNoteRow(qint64 number) const = 0;
+    virtual void setCell(int row, int column, const QString &text) = 0;
+    // The list holds notes and the run goes on: a pause may save.
+    virtual bool pauseMaySave() const = 0;
+};
+
 class OpenNote
 {
 public:
-    explicit OpenNote(doc &window);
+    // `undoTimer` is the undo snapshot's timer, armed by the user's edits.
+    OpenNote(QTextEdit &editor, platform::Timer &undoTimer, const DocFonts &fonts, OpenNoteHost &host);
+    ~OpenNote();
+    OpenNote(const OpenNote &) = delete;
+    OpenNote &operator=(const OpenNote &) = delete;
+
+    // The open note's undo history.
+    EditorUndo &undo() { return *m_undo; }
 
     // Loads the body file of `noteNumber` into the editor (an empty editor
     // when the file is missing, damaged or unreadable; a damaged one is told).
@@ -85,8 +111,6 @@ public:
     // "the note needs saving"; only the user's (typing, pasting, the Insert
     // menu) also say "arm the undo snapshot".
     void editorChanged();
-    // Where "arm the undo snapshot" goes.
-    void onArmUndoSnapshot(std::function<void()> arm) { m_armUndoSnapshot = std::move(arm); }
     // From now on an edit of the editor not made by the program is the user's,
     // saved when typing pauses.
     void watchEdits() { m_watching = true; }
@@ -109,14 +133,16 @@ private:
     // file, not read back.
     store::NoteBodySave saveBody(const QString &noteNumber, const editing::Snapshot &content);
 
-    doc &w;
+    QTextEdit &m_editor;
+    const DocFonts &m_fonts;
+    OpenNoteHost &m_host;
+    std::unique_ptr<EditorUndo> m_undo;
     store::NoteBodyGuard m_guard;
     platform::Timer *m_typingPause = nullptr;
     // How many program edits, and how many loads, are under way.
     int m_programEdits = 0;
     int m_loads = 0;
     bool m_watching = false;
-    std::function<void()> m_armUndoSnapshot;
     // Counts the editor's changes; content() is worked out again after one.
     quint64 m_editorVersion = 0;
     std::optional<quint64> m_contentVersion;

@@ -25,6 +25,24 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+// The open note's narrow view of the list and the run.
+class doc::OpenNoteLink : public OpenNoteHost
+{
+public:
+    explicit OpenNoteLink(doc &w)
+        : m_w(w)
+    {
+    }
+    qint64 openNoteNumber() const override { return m_w.settings.pUniqueNoteNumberForOpenNote; }
+    bool namesFollowText() const override { return m_w.settings.pUseAbbreviatedNoteAsName; }
+    std::optional<size_t> findNoteRow(qint64 number) const override { return m_w.ListBox1->findNoteRow(number); }
+    void setCell(int row, int column, const QString &text) override { m_w.ListBox1->setCell(row, column, text); }
+    bool pauseMaySave() const override { return !m_w.isClosed() && m_w.ListBox1->ListCount() > 0; }
+
+private:
+    doc &m_w;
+};
+
 doc *mainWindow()
 {
     return platform::SharedWindow<doc>::instance();
@@ -54,12 +72,11 @@ doc::~doc()
 void doc::createParts()
 {
     m_fonts = std::make_unique<DocFonts>();
-    m_openNote = std::make_unique<OpenNote>(*this);
+    m_openNoteLink = std::make_unique<OpenNoteLink>(*this);
+    m_openNote = std::make_unique<OpenNote>(*Field1, *mUndoBackupTimer, *m_fonts, *m_openNoteLink);
     m_noteIndex = std::make_unique<NoteIndexWriter>(
         *ListBox1, [this]() -> store::XMLPreferences & { return prefs(); }, this);
     m_sorting = std::make_unique<NoteSorting>(*this);
-    m_undo = std::make_unique<EditorUndo>(*this);
-    m_openNote->onArmUndoSnapshot([this] { m_undo->arm(); });
     m_styleBar = std::make_unique<StyleBar>(*this);
     m_editMenus = std::make_unique<EditMenus>(*this);
     m_search = std::make_unique<NoteSearch>(*this);

@@ -13,6 +13,7 @@
 #include "mainwindow/NoteInterchange.h"
 #include "mainwindow/NoteSearch.h"
 #include "mainwindow/NoteSorting.h"
+#include "mainwindow/OpenNote.h"
 #include "mainwindow/PaneLayout.h"
 #include "mainwindow/StyleBar.h"
 #include "platform/Menus.h"
@@ -78,9 +79,9 @@ public:
     int thelastresult = 0;
     QString thelasttextsearchedfor;
     int thelastnotesearchedin = 0;
-    std::array<int, 10> UndoCursorPosition{};
-    std::array<int, 10> UndoSelLength{};
-    int CurrentUndoLevel = 0;
+    // The undo level shown (the open note's undo history keeps it).
+    int CurrentUndoLevel() const { return m_openNote->undo().currentLevel(); }
+    void setCurrentUndoLevel(int level) { m_openNote->undo().setCurrentLevel(level); }
     int pMouseDownSelStart = 0;
     int pMouseDownSelLength = 0;
     // A note is being loaded into the editor (the open note's load guard).
@@ -136,7 +137,7 @@ public:
     void eFindField_LostFocus() { m_search->boxLostFocus(); }
     bool eFindField_KeyDown(const QString &key) { return m_search->boxKeyDown(key); }
     bool searchpopup_MouseDown(int, int) { return m_search->showScopeMenu(); }
-    void mUndoBackupTimer_Action() { m_undo->timerAction(); }
+    void mUndoBackupTimer_Action() { editorUndo().timerAction(); }
     void lengthtimer_Action();
     // Recounts the open note and its selection into the Statistics window
     // when it is shown.
@@ -261,15 +262,15 @@ public:
     // ---- editing: undo, style, insert (doc_editing.cpp) ----
     void removestyles();
     void setselectiontofavorite();
-    void mClearTheUndos() { m_undo->clear(); }
-    void mUndoBackup() { m_undo->backup(); }
-    void mUndo() { m_undo->undo(); }
-    void mRedo() { m_undo->redo(); }
-    void mMakeCurrentUndoLevelTheNew0() { m_undo->history().rebase(); }
+    void mClearTheUndos() { editorUndo().clear(); }
+    void mUndoBackup() { editorUndo().backup(); }
+    void mUndo() { editorUndo().undo(); }
+    void mRedo() { editorUndo().redo(); }
+    void mMakeCurrentUndoLevelTheNew0() { editorUndo().history().rebase(); }
     void mWriteStyledTextToUndoDatabase(int level);
     void mReadStyledTextFromUndoFile(int level);
     void stylecheck() { m_styleBar->stylecheck(); }
-    EditorUndo &editorUndo() { return *m_undo; }
+    EditorUndo &editorUndo() { return m_openNote->undo(); }
     StyleBar &styleBar() { return *m_styleBar; }
     EditMenus &editMenus() { return *m_editMenus; }
 
@@ -353,10 +354,12 @@ private:
 
     std::unique_ptr<store::XMLPreferences> m_prefs;
     std::unique_ptr<DocFonts> m_fonts;
+    // What the open note asks of the list and the run.
+    class OpenNoteLink;
+    std::unique_ptr<OpenNoteLink> m_openNoteLink;
     std::unique_ptr<OpenNote> m_openNote;
     std::unique_ptr<NoteIndexWriter> m_noteIndex;
     std::unique_ptr<NoteSorting> m_sorting;
-    std::unique_ptr<EditorUndo> m_undo;
     std::unique_ptr<StyleBar> m_styleBar;
     std::unique_ptr<EditMenus> m_editMenus;
     std::unique_ptr<NoteSearch> m_search;

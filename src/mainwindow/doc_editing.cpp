@@ -43,12 +43,12 @@ void doc::Field1_SelChange()
 
 void doc::mWriteStyledTextToUndoDatabase(int level)
 {
-    m_undo->history().write(level, *Field1->document());
+    editorUndo().history().write(level, *Field1->document());
 }
 
 void doc::mReadStyledTextFromUndoFile(int level)
 {
-    m_undo->history().read(level, *Field1->document(), fonts().tags());
+    editorUndo().history().read(level, *Field1->document(), fonts().tags());
 }
 
 // ---- style bar ----

@@ -54,7 +54,7 @@ void doc::LoadNote(int row, bool saveFirst)
         mClearTheUndos();
         // The first level is the text just loaded: written from its runs
         // rather than read back out of the editor.
-        m_undo->backupLoaded(m_openNote->takeLoadedRuns());
+        editorUndo().backupLoaded(m_openNote->takeLoadedRuns());
     }
     tStyleCheckTimer->setMode(platform::Timer::Single);
 }
