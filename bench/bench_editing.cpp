@@ -1,11 +1,14 @@
 // Editing a large note: opening a note of 1 MiB in 10,000 style runs into
 // the editor beside Qt building the same styled document by its fastest
-// route, one undo snapshot of it beside writing its body file, and one style
-// read-out with the caret in its middle beside the same on a 1 KiB note.
+// route, one undo snapshot of it beside writing its body file, one style
+// read-out with the caret in its middle beside the same on a 1 KiB note, and
+// a key pressed as a typing pause's work starts beside a bare QTextEdit's key.
 #include "WindowBenchmark.h"
 #include "Yardstick.h"
 
 #include "mainwindow/NoteListBox.h"
+#include "mainwindow/OpenNote.h"
+#include "platform/Timer.h"
 #include "mainwindow/StyleBar.h"
 #include "mainwindow/doc.h"
 #include "shell/SharedParts.h"
@@ -26,6 +29,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -184,6 +188,54 @@ void BM_UndoSnapshot(benchmark::State &state)
     record("snapshot", total, state);
 }
 
+// A key pressed as a typing pause's work starts, in the 1 MiB note: the
+// time from the pause's tick (the undo snapshot, or the save) to the key's
+// character painted. The worst of the two moments is what the user feels.
+void BM_KeyAfterPause(benchmark::State &state)
+{
+    const bool saveTick = state.range(0) == 1;
+    auto w = openWindow();
+    w->LoadNote(0, false);
+    w->Field1->setFocus();
+    double total = 0;
+    for (auto _ : state) {
+        QTest::keyClick(w->Field1, Qt::Key_A); // the typing before the pause
+        QCoreApplication::processEvents();
+        const auto t0 = Clock::now();
+        if (saveTick)
+            w->openNote().typingPauseTimer()->action();
+        else
+            w->mUndoBackupTimer_Action();
+        QTest::keyClick(w->Field1, Qt::Key_B);
+        w->Field1->viewport()->repaint();
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    w->close();
+    record(saveTick ? "key after save" : "key after snapshot", total, state);
+}
+
+// The yardstick: a bare QTextEdit holding the same text, one key to repaint.
+void BM_KeyInABareEditor(benchmark::State &state)
+{
+    QTextEdit edit;
+    store::setStyledText(*edit.document(), bigRuns());
+    edit.resize(600, 400);
+    edit.show();
+    if (!QTest::qWaitForWindowExposed(&edit))
+        std::abort();
+    edit.setFocus();
+    double total = 0;
+    for (auto _ : state) {
+        QTest::keyClick(&edit, Qt::Key_A);
+        QCoreApplication::processEvents();
+        const auto t0 = Clock::now();
+        QTest::keyClick(&edit, Qt::Key_B);
+        edit.viewport()->repaint();
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    record("bare key", total, state);
+}
+
 void BM_StyleReadOut(benchmark::State &state)
 {
     const bool large = state.range(0) == 1;
@@ -208,6 +260,8 @@ BENCHMARK(BM_OpenTheLargeNote)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteTheBodyFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StyleReadOut)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyInABareEditor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyAfterPause)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -223,5 +277,7 @@ int main(int argc, char **argv)
                 ratio("snapshot", "body write"));
     std::printf("  style read-out, 1 MiB / 1 KiB note                %5.2f  (goal <= 2.0)\n",
                 ratio("read-out large", "read-out small"));
+    std::printf("  worst key after a pause, 1 MiB / bare QTextEdit   %5.2f  (goal <= 1.5)\n",
+                std::max(ratio("key after snapshot", "bare key"), ratio("key after save", "bare key")));
     return 0;
 }

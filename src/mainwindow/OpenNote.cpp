@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <chrono>
 #include <utility>
 
 #include <sys/stat.h>
@@ -44,16 +45,22 @@ OpenNote::OpenNote(QTextEdit &editor, platform::Timer &undoTimer, const DocFonts
     , m_fonts(fonts)
     , m_host(host)
     , m_undo(std::make_unique<EditorUndo>(editor, undoTimer, *this, fonts))
+    , m_writeEnded(std::make_unique<QObject>())
 {
     m_typingPause = new platform::Timer(&editor, kTypingPauseMs, platform::Timer::Off);
     m_typingPause->setObjectName(QStringLiteral("typingPauseTimer"));
     m_typingPause->action = [this] { saveAfterTypingPause(); };
 }
 
-OpenNote::~OpenNote() = default;
+OpenNote::~OpenNote()
+{
+    if (m_writing)
+        m_writing->written.wait();
+}
 
 void OpenNote::open(const QString &noteNumber)
 {
+    finishBackgroundWrite();
     const store::NoteBodyLoad load = m_guard.open(noteNumber, m_fonts.tags());
     m_hasFile = load.status != store::NoteBodyStatus::Missing;
     const ProgramEdit loadEdit = programEdit(EditKind::Load);
@@ -126,6 +133,7 @@ void OpenNote::placeCaret(const QString &caretCell)
 
 void OpenNote::claimFile(const QString &noteNumber)
 {
+    finishBackgroundWrite();
     const qint64 number = m_host.openNoteNumber();
     if (!m_hasFile && number > 0 && platform::Str(number) == noteNumber)
         saveBody(noteNumber, editing::Snapshot{{}, store::encodeNoteBody({})});
@@ -209,6 +217,7 @@ bool OpenNote::saveBeforeQuit(bool force)
 
 bool OpenNote::save(Moment moment)
 {
+    finishBackgroundWrite();
     if (moment == Moment::Leaving)
         m_quitRefused = false; // a Quit after this is a first one again
     const qint64 number = m_host.openNoteNumber();
@@ -231,7 +240,15 @@ bool OpenNote::save(Moment moment)
     }
     if (number <= 0 && !found)
         return true;
-    if (saveBody(platform::Str(number), now) != store::NoteBodySave::Failed) {
+    const QString noteNumber = platform::Str(number);
+    if (moment == Moment::Pause && !m_guard.openNoteFailedToLoad() && !unchangedOnDisk(noteNumber, now.encoded)
+        && !store::noteBodyPath(noteNumber).isEmpty()) {
+        // Typing goes on while the text is written; how it went is told when
+        // the write ends.
+        writeInBackground(noteNumber, now.encoded);
+        return true;
+    }
+    if (saveBody(noteNumber, now) != store::NoteBodySave::Failed) {
         m_pauseSaveFailing = false;
         m_quitRefused = false;
         return true;
@@ -257,15 +274,68 @@ QString OpenNote::notSavedMessage(bool hasSavedText, bool quitting)
     return text;
 }
 
+bool OpenNote::unchangedOnDisk(const QString &noteNumber, const QByteArray &bytes) const
+{
+    const QString path = store::noteBodyPath(noteNumber);
+    return !path.isEmpty() && m_stored && m_stored->noteNumber == noteNumber && m_stored->bytes == bytes
+           && m_stored->file && m_stored->file == fileIdentity(path);
+}
+
+void OpenNote::writeInBackground(const QString &noteNumber, const QByteArray &bytes)
+{
+    QObject *ended = m_writeEnded.get();
+    m_writing = BackgroundWrite{noteNumber, bytes, std::async(std::launch::async, [noteNumber, bytes, ended, this] {
+                                    // Atomic, flushed, and never through a link, as every note save.
+                                    const bool written = store::writeNoteBodyBytes(noteNumber, bytes);
+                                    QMetaObject::invokeMethod(
+                                        ended,
+                                        [this] {
+                                            // A later write may have taken its place meanwhile.
+                                            if (m_writing
+                                                && m_writing->written.wait_for(std::chrono::seconds(0))
+                                                       == std::future_status::ready)
+                                                finishBackgroundWrite();
+                                        },
+                                        Qt::QueuedConnection);
+                                    return written;
+                                })};
+}
+
+void OpenNote::finishBackgroundWrite()
+{
+    if (!m_writing)
+        return;
+    BackgroundWrite done = std::move(*m_writing);
+    m_writing.reset();
+    const bool written = done.written.get();
+    if (written && done.noteNumber == platform::Str(m_host.openNoteNumber())) {
+        m_hasFile = true;
+        m_stored = StoredBytes{done.noteNumber, done.bytes, fileIdentity(store::noteBodyPath(done.noteNumber))};
+    } else if (!written && m_stored && m_stored->noteNumber == done.noteNumber) {
+        m_stored.reset();
+    }
+    pauseSaveDone(written);
+}
+
+void OpenNote::pauseSaveDone(bool written)
+{
+    if (written) {
+        m_pauseSaveFailing = false;
+        m_quitRefused = false;
+        return;
+    }
+    // The user hears once for a run of failing pauses.
+    if (!std::exchange(m_pauseSaveFailing, true))
+        platform::services().msgBox(notSavedMessage(m_hasFile, false));
+}
+
 store::NoteBodySave OpenNote::saveBody(const QString &noteNumber, const editing::Snapshot &content)
 {
     // A file that already holds exactly this text needs no write (a folder
     // that accepts no changes then still lets the user move between notes).
     // A link in the file's place, or no file there, holds nothing of this
     // note's: the text is written.
-    const QString path = store::noteBodyPath(noteNumber);
-    if (!path.isEmpty() && !m_guard.openNoteFailedToLoad() && m_stored && m_stored->noteNumber == noteNumber
-        && m_stored->bytes == content.encoded && m_stored->file && m_stored->file == fileIdentity(path))
+    if (!m_guard.openNoteFailedToLoad() && unchangedOnDisk(noteNumber, content.encoded))
         return store::NoteBodySave::Written;
     // A note whose file failed to load is not saved over with the emptied
     // editor unless the user typed into it. A write that fails leaves the
@@ -290,6 +360,7 @@ void OpenNote::saveAfterTypingPause()
 
 void OpenNote::saveTextAs(const QString &noteNumber, const QTextDocument &styledText)
 {
+    finishBackgroundWrite();
     store::StyledText runs = store::styledTextOf(styledText);
     QByteArray encoded = store::encodeNoteBody(runs);
     if (saveBody(noteNumber, editing::Snapshot{std::move(runs), std::move(encoded)}) == store::NoteBodySave::Failed)

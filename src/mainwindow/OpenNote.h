@@ -9,10 +9,12 @@
 #include "editing/UndoHistory.h"
 #include "store/NoteBody.h"
 
+#include <QObject>
 #include <QSizeF>
 #include <QString>
 
 #include <array>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -125,6 +127,11 @@ public:
 
 private:
     enum class Moment { Leaving, Quitting, Pause, Ending };
+    // The pause save's write runs off the GUI thread; any other save, and a
+    // load, waits for it first (and hears how it went).
+    void writeInBackground(const QString &noteNumber, const QByteArray &bytes);
+    void finishBackgroundWrite();
+    void pauseSaveDone(bool written);
     bool save(Moment moment);
     void saveAfterTypingPause();
     void noteNeedsSaving();
@@ -132,6 +139,7 @@ private:
     // The bytes are compared with those last loaded from or written to the
     // file, not read back.
     store::NoteBodySave saveBody(const QString &noteNumber, const editing::Snapshot &content);
+    bool unchangedOnDisk(const QString &noteNumber, const QByteArray &bytes) const;
 
     QTextEdit &m_editor;
     const DocFonts &m_fonts;
@@ -157,6 +165,15 @@ private:
         std::optional<std::array<qint64, 5>> file;
     };
     std::optional<StoredBytes> m_stored;
+    struct BackgroundWrite
+    {
+        QString noteNumber;
+        QByteArray bytes;
+        std::future<bool> written;
+    };
+    std::optional<BackgroundWrite> m_writing;
+    // Receives the word that a background write ended; gone with the note.
+    std::unique_ptr<QObject> m_writeEnded;
     // The open note's body file held its text at some moment of this run
     // (it was read or written), so a failed save leaves that text on disk.
     bool m_hasFile = false;
