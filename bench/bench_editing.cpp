@@ -180,7 +180,12 @@ void BM_UndoSnapshot(benchmark::State &state)
     auto w = openWindow();
     w->LoadNote(0, false);
     double total = 0;
+    QTextCursor edit(w->Field1->document());
     for (auto _ : state) {
+        // An edit and its reverse: the snapshot works out the editor's runs
+        // afresh, as after typing.
+        edit.insertText(QStringLiteral("x"));
+        edit.deletePreviousChar();
         const auto t0 = Clock::now();
         w->mUndoBackup();
         total += std::chrono::duration<double>(Clock::now() - t0).count();
