@@ -1,12 +1,15 @@
 // Editing a large note: opening a note of 1 MiB in 10,000 style runs into
 // the editor beside Qt building the same styled document by its fastest
-// route, one undo snapshot of it beside writing its body file, and one style
-// read-out with the caret in its middle beside the same on a 1 KiB note.
+// route, one undo snapshot of it beside writing its body file, one style
+// read-out with the caret in its middle beside the same on a 1 KiB note, and
+// a key pressed as a typing pause's work starts beside a bare QTextEdit's key.
 #include "Ratios.h"
 #include "WindowBenchmark.h"
 #include "Yardstick.h"
 
 #include "mainwindow/NoteListBox.h"
+#include "mainwindow/OpenNote.h"
+#include "platform/Timer.h"
 #include "mainwindow/StyleBar.h"
 #include "mainwindow/doc.h"
 #include "shell/SharedParts.h"
@@ -27,6 +30,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -177,12 +181,65 @@ void BM_UndoSnapshot(benchmark::State &state)
     auto w = openWindow();
     w->LoadNote(0, false);
     double total = 0;
+    QTextCursor edit(w->Field1->document());
     for (auto _ : state) {
+        // An edit and its reverse: the snapshot works out the editor's runs
+        // afresh, as after typing.
+        edit.insertText(QStringLiteral("x"));
+        edit.deletePreviousChar();
         const auto t0 = Clock::now();
         w->mUndoBackup();
         total += std::chrono::duration<double>(Clock::now() - t0).count();
     }
     record("snapshot", total, state);
+}
+
+// A key pressed as a typing pause's work starts, in the 1 MiB note: the
+// time from the pause's tick (the undo snapshot, or the save) to the key's
+// character painted. The worst of the two moments is what the user feels.
+void BM_KeyAfterPause(benchmark::State &state)
+{
+    const bool saveTick = state.range(0) == 1;
+    auto w = openWindow();
+    w->LoadNote(0, false);
+    w->Field1->setFocus();
+    double total = 0;
+    for (auto _ : state) {
+        QTest::keyClick(w->Field1, Qt::Key_A); // the typing before the pause
+        QCoreApplication::processEvents();
+        const auto t0 = Clock::now();
+        if (saveTick)
+            w->openNote().typingPauseTimer()->action();
+        else
+            w->mUndoBackupTimer_Action();
+        QTest::keyClick(w->Field1, Qt::Key_B);
+        w->Field1->viewport()->repaint();
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    w->close();
+    record(saveTick ? "key after save" : "key after snapshot", total, state);
+}
+
+// The yardstick: a bare QTextEdit holding the same text, one key to repaint.
+void BM_KeyInABareEditor(benchmark::State &state)
+{
+    QTextEdit edit;
+    store::setStyledText(*edit.document(), bigRuns());
+    edit.resize(600, 400);
+    edit.show();
+    if (!QTest::qWaitForWindowExposed(&edit))
+        std::abort();
+    edit.setFocus();
+    double total = 0;
+    for (auto _ : state) {
+        QTest::keyClick(&edit, Qt::Key_A);
+        QCoreApplication::processEvents();
+        const auto t0 = Clock::now();
+        QTest::keyClick(&edit, Qt::Key_B);
+        edit.viewport()->repaint();
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    record("bare key", total, state);
 }
 
 void BM_StyleReadOut(benchmark::State &state)
@@ -209,6 +266,8 @@ BENCHMARK(BM_OpenTheLargeNote)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteTheBodyFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StyleReadOut)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyInABareEditor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyAfterPause)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -221,6 +280,8 @@ int main(int argc, char **argv)
                                   {"opening the 1 MiB note / Qt building its document", ratio("open", "qt build")},
                                   {"undo snapshot / writing the body file", ratio("snapshot", "body write")},
                                   {"style read-out, 1 MiB / 1 KiB note", ratio("read-out large", "read-out small")},
+                                  {"worst key after a pause, 1 MiB / bare QTextEdit",
+                                   std::max(ratio("key after snapshot", "bare key"), ratio("key after save", "bare key"))},
                               });
     return 0;
 }

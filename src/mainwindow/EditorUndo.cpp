@@ -2,36 +2,37 @@
 
 #include "mainwindow/DocFonts.h"
 #include "mainwindow/EditorSelection.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/OpenNote.h"
 #include "platform/Timer.h"
 
-#include <QScopedValueRollback>
+#include <QTextDocument>
 #include <QTextEdit>
 
-EditorUndo::EditorUndo(doc &window)
-    : w(window)
-    , m_history(window.CurrentUndoLevel, window.UndoCursorPosition, window.UndoSelLength)
+EditorUndo::EditorUndo(QTextEdit &editor, platform::Timer &timer, OpenNote &note, const DocFonts &fonts)
+    : m_editor(editor)
+    , m_timer(timer)
+    , m_note(note)
+    , m_fonts(fonts)
+    , m_history(m_level, m_cursor, m_length)
 {
 }
 
-void EditorUndo::textChanged()
+void EditorUndo::arm()
 {
-    if (w.loadingnote || w.doinganundoorredo || styling)
-        return;
-    w.mUndoBackupTimer->setMode(platform::Timer::Multiple);
+    m_timer.setMode(platform::Timer::Multiple);
 }
 
 void EditorUndo::timerAction()
 {
-    if (w.loadingnote)
+    if (m_note.programEditing())
         return;
     backup();
-    w.mUndoBackupTimer->setMode(platform::Timer::Off);
+    m_timer.setMode(platform::Timer::Off);
 }
 
 bool EditorUndo::snapshotPending() const
 {
-    return w.mUndoBackupTimer->mode() != platform::Timer::Off && !w.loadingnote;
+    return m_timer.mode() != platform::Timer::Off && !m_note.programEditing();
 }
 
 void EditorUndo::takePendingSnapshot()
@@ -42,8 +43,8 @@ void EditorUndo::takePendingSnapshot()
 
 void EditorUndo::backup()
 {
-    const EditorSelection sel = EditorSelection::of(*w.Field1);
-    m_history.backup(*w.Field1->document(), sel.start, sel.length);
+    const EditorSelection sel = EditorSelection::of(m_editor);
+    m_history.backup(m_note.content(), sel.start, sel.length);
 }
 
 void EditorUndo::backupLoaded(const std::optional<editing::Snapshot> &loaded)
@@ -52,29 +53,31 @@ void EditorUndo::backupLoaded(const std::optional<editing::Snapshot> &loaded)
         backup();
         return;
     }
-    const EditorSelection sel = EditorSelection::of(*w.Field1);
+    const EditorSelection sel = EditorSelection::of(m_editor);
     m_history.backup(*loaded, sel.start, sel.length);
 }
 
 void EditorUndo::clear()
 {
+    // A snapshot still waiting belongs to the history dropped here.
+    m_timer.setMode(platform::Timer::Off);
     m_history.clear();
 }
 
 void EditorUndo::showLevel(int level)
 {
-    const QScopedValueRollback guard(w.doinganundoorredo, true);
-    if (m_history.read(level, *w.Field1->document(), w.fonts().tags()) != editing::UndoHistory::Read::Loaded)
+    const OpenNote::ProgramEdit edit = m_note.programEdit();
+    if (m_history.read(level, *m_editor.document(), m_fonts.tags()) != editing::UndoHistory::Read::Loaded)
         return; // a damaged level leaves the editor's text and the level shown alone
-    EditorSelection{w.UndoCursorPosition[size_t(level)], w.UndoSelLength[size_t(level)]}.applyTo(*w.Field1);
-    w.CurrentUndoLevel = level;
+    EditorSelection{m_cursor[size_t(level)], m_length[size_t(level)]}.applyTo(m_editor);
+    m_level = level;
 }
 
 void EditorUndo::undo()
 {
     takePendingSnapshot();
-    const QScopedValueRollback guard(w.doinganundoorredo, true);
-    const int level = w.CurrentUndoLevel;
+    const OpenNote::ProgramEdit edit = m_note.programEdit();
+    const int level = m_level;
     if (level < editing::kUndoLevels - 1 && m_history.levelExists(level + 1))
         showLevel(level + 1);
 }
@@ -82,8 +85,8 @@ void EditorUndo::undo()
 void EditorUndo::redo()
 {
     takePendingSnapshot();
-    const QScopedValueRollback guard(w.doinganundoorredo, true);
-    const int level = w.CurrentUndoLevel;
+    const OpenNote::ProgramEdit edit = m_note.programEdit();
+    const int level = m_level;
     if (level > 0 && m_history.levelExists(level - 1))
         showLevel(level - 1);
 }
@@ -93,7 +96,7 @@ bool EditorUndo::undoEnabled() const
     if (!m_history.folderExists())
         return false;
     // The waiting snapshot makes the level shown level 1.
-    if (snapshotPending() && m_history.levelExists(w.CurrentUndoLevel))
+    if (snapshotPending() && m_history.levelExists(m_level))
         return true;
     return m_history.undoAvailable();
 }

@@ -7,22 +7,34 @@
 
 #include "editing/UndoHistory.h"
 
+#include <array>
 #include <optional>
 
-class doc;
+class DocFonts;
+class OpenNote;
+class QTextEdit;
+namespace platform {
+class Timer;
+}
 
 class EditorUndo
 {
 public:
-    explicit EditorUndo(doc &window);
+    // `timer` takes the typing's snapshot; `note` tells the program's edits.
+    EditorUndo(QTextEdit &editor, platform::Timer &timer, OpenNote &note, const DocFonts &fonts);
+    EditorUndo(const EditorUndo &) = delete;
+    EditorUndo &operator=(const EditorUndo &) = delete;
+
+    // The level shown (0 the newest) and each level's caret and selection.
+    int currentLevel() const { return m_level; }
+    void setCurrentLevel(int level) { m_level = level; }
 
     editing::UndoHistory &history() { return m_history; }
 
-    // The editor's text changed: arms the snapshot timer unless a note is
-    // loading, Undo or Redo runs, or only styles changed.
-    void textChanged();
+    // The user changed the editor's text: arms the snapshot timer.
+    void arm();
     // The snapshot timer's tick: the snapshot, then the timer off; nothing
-    // while a note loads.
+    // while the program edits the editor.
     void timerAction();
     // A snapshot of the typing is waiting for the timer.
     bool snapshotPending() const;
@@ -39,12 +51,15 @@ public:
     bool undoEnabled() const;
     bool redoEnabled() const;
 
-    // While set, editor changes are the program's style changes, not typing.
-    bool styling = false;
-
 private:
     void showLevel(int level);
 
-    doc &w;
+    QTextEdit &m_editor;
+    platform::Timer &m_timer;
+    OpenNote &m_note;
+    const DocFonts &m_fonts;
+    int m_level = 0;
+    std::array<int, editing::kUndoLevels> m_cursor{};
+    std::array<int, editing::kUndoLevels> m_length{};
     editing::UndoHistory m_history;
 };

@@ -1,27 +1,57 @@
-// The note open in the main window's editor: loading its body file into the
-// editor, saving the editor back (when leaving the note, when typing pauses,
-// when quitting), the guard that keeps a damaged file from being saved over
-// with an emptied editor, and the user's answers to a save that failed.
+// The note open in the main window's editor, owning its state: loading its
+// body file into the editor, saving the editor back (when leaving the note,
+// when typing pauses, when quitting), its undo history, the guard that keeps a
+// damaged file from being saved over with an emptied editor, and the user's
+// answers to a save that failed. It knows the editor, the fonts and, through
+// OpenNoteHost, the little it must ask of the note list; not the window.
 #pragma once
 
 #include "editing/UndoHistory.h"
 #include "store/NoteBody.h"
 
+#include <QObject>
 #include <QSizeF>
 #include <QString>
 
+#include <array>
+#include <future>
+#include <memory>
 #include <optional>
 
+class DocFonts;
+class EditorUndo;
 class QTextDocument;
-class doc;
+class QTextEdit;
 namespace platform {
 class Timer;
 }
 
+// What the open note asks of the note list and the run.
+class OpenNoteHost
+{
+public:
+    virtual ~OpenNoteHost() = default;
+    // The number of the note open in the editor (0 or less: none).
+    virtual qint64 openNoteNumber() const = 0;
+    // The note's row takes its text's first words as its name.
+    virtual bool namesFollowText() const = 0;
+    virtual std::optional<size_t> findNoteRow(qint64 number) const = 0;
+    virtual void setCell(int row, int column, const QString &text) = 0;
+    // The list holds notes and the run goes on: a pause may save.
+    virtual bool pauseMaySave() const = 0;
+};
+
 class OpenNote
 {
 public:
-    explicit OpenNote(doc &window);
+    // `undoTimer` is the undo snapshot's timer, armed by the user's edits.
+    OpenNote(QTextEdit &editor, platform::Timer &undoTimer, const DocFonts &fonts, OpenNoteHost &host);
+    ~OpenNote();
+    OpenNote(const OpenNote &) = delete;
+    OpenNote &operator=(const OpenNote &) = delete;
+
+    // The open note's undo history.
+    EditorUndo &undo() { return *m_undo; }
 
     // Loads the body file of `noteNumber` into the editor (an empty editor
     // when the file is missing, damaged or unreadable; a damaged one is told).
@@ -51,10 +81,45 @@ public:
     void forgetFile() { m_hasFile = false; }
     // Empties the editor as the program, not as the user's edit.
     void clearEditor();
+
+    // What a program edit of the editor is: the stored note given to the
+    // editor (a load: the note needs no saving and nothing is armed), or a
+    // change the program makes (Undo, Redo, a style command, its own text):
+    // the note needs saving, but no typing snapshot is armed.
+    enum class EditKind { Load, Change };
+    // Marks the editor's changes while it lives as the program's own. Scopes
+    // nest; a load anywhere in them wins.
+    class [[nodiscard]] ProgramEdit
+    {
+    public:
+        ProgramEdit(ProgramEdit &&other) noexcept;
+        ProgramEdit(const ProgramEdit &) = delete;
+        ProgramEdit &operator=(const ProgramEdit &) = delete;
+        ProgramEdit &operator=(ProgramEdit &&) = delete;
+        ~ProgramEdit();
+
+    private:
+        friend class OpenNote;
+        ProgramEdit(OpenNote &note, EditKind kind);
+        OpenNote *m_note;
+        EditKind m_kind;
+    };
+    ProgramEdit programEdit(EditKind kind = EditKind::Change) { return ProgramEdit(*this, kind); }
+    // A program edit (of any kind) or a load is under way.
+    bool programEditing() const { return m_programEdits > 0; }
+    bool loading() const { return m_loads > 0; }
+
+    // The one listener of the editor's changes. Every change but a load says
+    // "the note needs saving"; only the user's (typing, pasting, the Insert
+    // menu) also say "arm the undo snapshot".
+    void editorChanged();
     // From now on an edit of the editor not made by the program is the user's,
     // saved when typing pauses.
-    void watchEdits();
+    void watchEdits() { m_watching = true; }
     void stopTypingPause();
+    // The editor's text as runs and as the body file's bytes, worked out once
+    // per change of the editor: the undo snapshot and the saves share it.
+    const editing::Snapshot &content();
     // Saves the open note's text about half a second after typing pauses.
     platform::Timer *typingPauseTimer() const { return m_typingPause; }
 
@@ -62,16 +127,53 @@ public:
 
 private:
     enum class Moment { Leaving, Quitting, Pause, Ending };
+    // The pause save's write runs off the GUI thread; any other save, and a
+    // load, waits for it first (and hears how it went).
+    void writeInBackground(const QString &noteNumber, const QByteArray &bytes);
+    void finishBackgroundWrite();
+    void pauseSaveDone(bool written);
     bool save(Moment moment);
     void saveAfterTypingPause();
+    void noteNeedsSaving();
     // A file that already holds exactly this text is not written again.
-    store::NoteBodySave saveBody(const QString &noteNumber, const store::StyledText &runs);
+    // The bytes are compared with those last loaded from or written to the
+    // file, not read back.
+    store::NoteBodySave saveBody(const QString &noteNumber, const editing::Snapshot &content);
+    bool unchangedOnDisk(const QString &noteNumber, const QByteArray &bytes) const;
 
-    doc &w;
+    QTextEdit &m_editor;
+    const DocFonts &m_fonts;
+    OpenNoteHost &m_host;
+    std::unique_ptr<EditorUndo> m_undo;
     store::NoteBodyGuard m_guard;
     platform::Timer *m_typingPause = nullptr;
-    // True while the program itself changes the editor's text.
-    bool m_writingEditor = false;
+    // How many program edits, and how many loads, are under way.
+    int m_programEdits = 0;
+    int m_loads = 0;
+    bool m_watching = false;
+    // Counts the editor's changes; content() is worked out again after one.
+    quint64 m_editorVersion = 0;
+    std::optional<quint64> m_contentVersion;
+    editing::Snapshot m_content;
+    // The bytes last loaded from or written to a body file, its note number,
+    // and which file it was then (a file replaced or touched since by anyone
+    // else is not taken to hold them).
+    struct StoredBytes
+    {
+        QString noteNumber;
+        QByteArray bytes;
+        std::optional<std::array<qint64, 5>> file;
+    };
+    std::optional<StoredBytes> m_stored;
+    struct BackgroundWrite
+    {
+        QString noteNumber;
+        QByteArray bytes;
+        std::future<bool> written;
+    };
+    std::optional<BackgroundWrite> m_writing;
+    // Receives the word that a background write ended; gone with the note.
+    std::unique_ptr<QObject> m_writeEnded;
     // The open note's body file held its text at some moment of this run
     // (it was read or written), so a failed save leaves that text on disk.
     bool m_hasFile = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 class EditorUndo;
+class OpenNote;
 
 class OpenNoteAccess
 {
@@ -18,6 +19,9 @@ public:
     // Takes an undo snapshot of the editor now.
     virtual void mUndoBackup() = 0;
     virtual EditorUndo &editorUndo() = 0;
+    // The open note itself, for marking the program's own edits of the
+    // editor (OpenNote::programEdit).
+    virtual OpenNote &openNote() = 0;
 
 protected:
     ~OpenNoteAccess() = default;

@@ -1,6 +1,7 @@
 #include "mainwindow/StyleBar.h"
 
 #include "mainwindow/EditorUndo.h"
+#include "mainwindow/OpenNote.h"
 #include "mainwindow/WindowControls.h"
 #include "mainwindow/OpenNoteAccess.h"
 #include "platform/Menus.h"
@@ -159,7 +160,7 @@ void StyleBar::showFavoriteColorNames()
 
 void StyleBar::merge(const QTextCharFormat &format)
 {
-    const QScopedValueRollback styling(w.editorUndo().styling, true);
+    const OpenNote::ProgramEdit programEdit = w.openNote().programEdit();
     m_c.editor->mergeCurrentCharFormat(format);
 }
 
@@ -208,7 +209,7 @@ bool StyleBar::stepSize(int delta)
         platform::services().beep();
         return false;
     }
-    const QScopedValueRollback styling(w.editorUndo().styling, true);
+    const OpenNote::ProgramEdit programEdit = w.openNote().programEdit();
     QTextCursor edit(m_c.editor->document());
     edit.beginEditBlock();
     for (const Piece &p : pieces) {

@@ -27,6 +27,24 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+// The open note's narrow view of the list and the run.
+class doc::OpenNoteLink : public OpenNoteHost
+{
+public:
+    explicit OpenNoteLink(doc &w)
+        : m_w(w)
+    {
+    }
+    qint64 openNoteNumber() const override { return m_w.settings.pUniqueNoteNumberForOpenNote; }
+    bool namesFollowText() const override { return m_w.settings.pUseAbbreviatedNoteAsName; }
+    std::optional<size_t> findNoteRow(qint64 number) const override { return m_w.ListBox1->findNoteRow(number); }
+    void setCell(int row, int column, const QString &text) override { m_w.ListBox1->setCell(row, column, text); }
+    bool pauseMaySave() const override { return !m_w.isClosed() && m_w.ListBox1->ListCount() > 0; }
+
+private:
+    doc &m_w;
+};
+
 doc *mainWindow()
 {
     return platform::SharedWindow<doc>::instance();
@@ -66,7 +84,8 @@ NoteSorting &doc::sorting()
 void doc::createParts()
 {
     m_fonts = std::make_unique<DocFonts>();
-    m_openNote = std::make_unique<OpenNote>(*this);
+    m_openNoteLink = std::make_unique<OpenNoteLink>(*this);
+    m_openNote = std::make_unique<OpenNote>(*Field1, *mUndoBackupTimer, *m_fonts, *m_openNoteLink);
     m_notes = std::make_unique<NoteListPane>(*ListBox1, *Field1, *Rectangle1, settings, *this,
                                              NoteListPane::Window{
                                                  [this]() -> store::XMLPreferences & { return prefs(); },
@@ -78,7 +97,6 @@ void doc::createParts()
                                                  },
                                              },
                                              this);
-    m_undo = std::make_unique<EditorUndo>(*this);
     m_styleBar = std::make_unique<StyleBar>(
         StyleBar::Controls{Field1, cSizeBox, cFontBox, cBoldBox, cItalicBox, cUnderlineBox, cColorBox,
                            tStyleCheckTimer},

@@ -17,6 +17,7 @@
 #include "mainwindow/NoteSearch.h"
 #include "mainwindow/NoteSorting.h"
 #include "mainwindow/OpenNoteAccess.h"
+#include "mainwindow/OpenNote.h"
 #include "mainwindow/PaneLayout.h"
 #include "mainwindow/StyleBar.h"
 #include "platform/Menus.h"
@@ -91,13 +92,13 @@ public:
     int &thelastresult;
     QString &thelasttextsearchedfor;
     int &thelastnotesearchedin;
-    std::array<int, 10> UndoCursorPosition{};
-    std::array<int, 10> UndoSelLength{};
-    int CurrentUndoLevel = 0;
-    bool doinganundoorredo = false;
+    // The undo level shown (the open note's undo history keeps it).
+    int CurrentUndoLevel() const { return m_openNote->undo().currentLevel(); }
+    void setCurrentUndoLevel(int level) { m_openNote->undo().setCurrentLevel(level); }
     int pMouseDownSelStart = 0;
     int pMouseDownSelLength = 0;
-    bool loadingnote = false;
+    // A note is being loaded into the editor (the open note's load guard).
+    bool loadingnote() const;
 
     // ---- the 19 controls, in creation order (also reachable by object name) ----
     MacPADVersionCheckSocket *versionsocket = nullptr; // the update check, idle until a check starts
@@ -126,7 +127,7 @@ public:
 
     // ---- control event handlers ----
     void versionsocket_Finished(int code);
-    void Field1_TextChange() { m_undo->textChanged(); }
+    void Field1_TextChange();
     bool Field1_MouseDown(int x, int y);
     void Field1_SelChange();
     void ListBox1_DropObject(const QStringList &files, int action);
@@ -149,7 +150,7 @@ public:
     void eFindField_LostFocus() { m_search->boxLostFocus(); }
     bool eFindField_KeyDown(const QString &key) { return m_search->boxKeyDown(key); }
     bool searchpopup_MouseDown(int, int) { return m_search->showScopeMenu(); }
-    void mUndoBackupTimer_Action() { m_undo->timerAction(); }
+    void mUndoBackupTimer_Action() { editorUndo().timerAction(); }
     void lengthtimer_Action();
     // Recounts the open note and its selection into the Statistics window
     // when it is shown.
@@ -239,7 +240,7 @@ public:
     void checkfavoritecolors() { m_styleBar->showFavoriteColorNames(); }
 
     // ---- the parts the window is made of ----
-    OpenNote &openNote() { return *m_openNote; }
+    OpenNote &openNote() override { return *m_openNote; }
     NoteListPane &noteList() { return *m_notes; }
     NoteSorting &sorting();
     const DocFonts &fonts() const { return *m_fonts; }
@@ -276,16 +277,16 @@ public:
     // ---- editing: undo, style, insert (doc_editing.cpp) ----
     void removestyles();
     void setselectiontofavorite();
-    void mClearTheUndos() { m_undo->clear(); }
-    void mUndoBackup() override { m_undo->backup(); }
-    void mUndo() { m_undo->undo(); }
-    void mRedo() { m_undo->redo(); }
-    void mMakeCurrentUndoLevelTheNew0() { m_undo->history().rebase(); }
+    void mClearTheUndos() { editorUndo().clear(); }
+    void mUndoBackup() override { editorUndo().backup(); }
+    void mUndo() { editorUndo().undo(); }
+    void mRedo() { editorUndo().redo(); }
+    void mMakeCurrentUndoLevelTheNew0() { editorUndo().history().rebase(); }
     void mWriteStyledTextToUndoDatabase(int level);
     void mReadStyledTextFromUndoFile(int level);
     void stylecheck() { m_styleBar->stylecheck(); }
-    EditorUndo &editorUndo() override { return *m_undo; }
-    bool isLoading() const override { return loadingnote; }
+    EditorUndo &editorUndo() override { return m_openNote->undo(); }
+    bool isLoading() const override { return loadingnote(); }
     StyleBar &styleBar() { return *m_styleBar; }
     EditMenus &editMenus() { return *m_editMenus; }
     NoteSearch &search() { return *m_search; }
@@ -368,9 +369,11 @@ private:
 
     std::unique_ptr<store::XMLPreferences> m_prefs;
     std::unique_ptr<DocFonts> m_fonts;
+    // What the open note asks of the list and the run.
+    class OpenNoteLink;
+    std::unique_ptr<OpenNoteLink> m_openNoteLink;
     std::unique_ptr<OpenNote> m_openNote;
     std::unique_ptr<NoteListPane> m_notes;
-    std::unique_ptr<EditorUndo> m_undo;
     std::unique_ptr<StyleBar> m_styleBar;
     std::unique_ptr<EditMenus> m_editMenus;
     std::unique_ptr<NoteInterchange> m_interchange;

@@ -8,6 +8,7 @@
 #include "mainwindow/EditMenus.h"
 #include "mainwindow/EditorSelection.h"
 #include "mainwindow/EditorUndo.h"
+#include "mainwindow/OpenNote.h"
 #include "mainwindow/StyleBar.h"
 #include "mainwindow/WindowControls.h"
 #include "platform/Text.h"
@@ -28,6 +29,11 @@ bool doc::Field1_MouseDown(int, int)
     return false; // the editor takes the click as usual
 }
 
+void doc::Field1_TextChange()
+{
+    m_openNote->editorChanged();
+}
+
 void doc::Field1_SelChange()
 {
     tStyleCheckTimer->setMode(platform::Timer::Single);
@@ -37,12 +43,12 @@ void doc::Field1_SelChange()
 
 void doc::mWriteStyledTextToUndoDatabase(int level)
 {
-    m_undo->history().write(level, *Field1->document());
+    editorUndo().history().write(level, *Field1->document());
 }
 
 void doc::mReadStyledTextFromUndoFile(int level)
 {
-    m_undo->history().read(level, *Field1->document(), fonts().tags());
+    editorUndo().history().read(level, *Field1->document(), fonts().tags());
 }
 
 // ---- style bar ----

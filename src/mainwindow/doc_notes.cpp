@@ -32,7 +32,7 @@ void doc::LoadNote(int row, bool saveFirst)
         ListBox1->setListIndex(mGetListboxRow(settings.pUniqueNoteNumberForOpenNote));
         return;
     }
-    loadingnote = true;
+    const OpenNote::ProgramEdit load = m_openNote->programEdit(OpenNote::EditKind::Load);
     m_openNote->stopTypingPause(); // the note left was just saved, or is not left
     if (ListBox1->ListCount() == 0) {
         // createblanknote opens the new note itself.
@@ -55,10 +55,14 @@ void doc::LoadNote(int row, bool saveFirst)
         mClearTheUndos();
         // The first level is the text just loaded: written from its runs
         // rather than read back out of the editor.
-        m_undo->backupLoaded(m_openNote->takeLoadedRuns());
+        editorUndo().backupLoaded(m_openNote->takeLoadedRuns());
     }
     tStyleCheckTimer->setMode(platform::Timer::Single);
-    loadingnote = false;
+}
+
+bool doc::loadingnote() const
+{
+    return m_openNote->loading();
 }
 
 bool doc::closecurrentnote()

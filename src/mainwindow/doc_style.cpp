@@ -3,10 +3,9 @@
 #include "mainwindow/doc.h"
 
 #include "mainwindow/DocFonts.h"
-#include "mainwindow/EditorUndo.h"
+#include "mainwindow/OpenNote.h"
 #include "platform/Text.h"
 
-#include <QScopedValueRollback>
 #include <QTextEdit>
 
 void doc::removestyles()
@@ -16,7 +15,7 @@ void doc::removestyles()
     format.setFontWeight(QFont::Normal);
     format.setFontItalic(false);
     format.setFontUnderline(false);
-    const QScopedValueRollback styling(m_undo->styling, true);
+    const OpenNote::ProgramEdit edit = m_openNote->programEdit();
     Field1->mergeCurrentCharFormat(format);
 }
 
@@ -34,7 +33,7 @@ void doc::setselectiontofavorite()
     if (!settings.defaultfont.isEmpty())
         format.setFontFamilies(QStringList{DocFonts::installedFamilyFor(settings.defaultfont)});
     {
-        const QScopedValueRollback styling(m_undo->styling, true);
+        const OpenNote::ProgramEdit edit = m_openNote->programEdit();
         Field1->mergeCurrentCharFormat(format);
     }
     mUndoBackup();

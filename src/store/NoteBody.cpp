@@ -427,6 +427,11 @@ bool applyNoteBodyMacCodes(const QString &path)
 
 bool writeNoteBodyFile(const QString &name, const StyledText &runs, QString *error)
 {
+    return writeNoteBodyBytes(name, encodeNoteBody(runs), error);
+}
+
+bool writeNoteBodyBytes(const QString &name, const QByteArray &encoded, QString *error)
+{
     const QString path = noteBodyPath(name);
     if (path.isEmpty()) {
         if (error)
@@ -443,7 +448,7 @@ bool writeNoteBodyFile(const QString &name, const StyledText &runs, QString *err
     const QString companion = platform::appleDoubleCompanion(path);
     if (QFileInfo(companion).isSymLink() && keepLinkedNoteFileAside(companion))
         QFile::remove(companion);
-    if (!platform::replaceFileAtomically(path, encodeNoteBody(runs), error))
+    if (!platform::replaceFileAtomically(path, encoded, error))
         return false;
     // The codes only label the file; a volume that takes none loses nothing.
     applyNoteBodyMacCodes(path);
@@ -553,6 +558,11 @@ NoteBodyLoad NoteBodyGuard::open(const QString &name, const FontTags &fonts)
 
 NoteBodySave NoteBodyGuard::save(const QString &name, const StyledText &runs)
 {
+    return saveBytes(name, encodeNoteBody(runs));
+}
+
+NoteBodySave NoteBodyGuard::saveBytes(const QString &name, const QByteArray &encoded)
+{
     const bool guarded = m_failed && name == m_name;
     if (guarded) {
         if (!m_edited)
@@ -561,7 +571,7 @@ NoteBodySave NoteBodyGuard::save(const QString &name, const StyledText &runs)
         if (path.isEmpty() || !keepDamagedFile(path))
             return NoteBodySave::Failed;
     }
-    if (!writeNoteBodyFile(name, runs))
+    if (!writeNoteBodyBytes(name, encoded))
         return NoteBodySave::Failed;
     if (guarded)
         m_failed = false; // the kept copy stays; later saves replace only our own text

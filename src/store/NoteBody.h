@@ -82,6 +82,8 @@ private:
 // its place (or its companion's) is replaced, never written through. False
 // when the file could not be written; the old file is then untouched.
 bool writeNoteBodyFile(const QString &name, const StyledText &runs, QString *error = nullptr);
+// The same with the bytes encodeNoteBody() made of the runs.
+bool writeNoteBodyBytes(const QString &name, const QByteArray &encoded, QString *error = nullptr);
 
 // Hands the written file its Mac type "TsND" and creator "TSLN".
 bool applyNoteBodyMacCodes(const QString &path);
@@ -144,6 +146,8 @@ public:
     void noteEdited() { m_edited = true; }
     // Saves the runs as the note body file `name`.
     NoteBodySave save(const QString &name, const StyledText &runs);
+    // The same with the bytes encodeNoteBody() made of the runs.
+    NoteBodySave saveBytes(const QString &name, const QByteArray &encoded);
 
     bool openNoteFailedToLoad() const { return m_failed; }
 

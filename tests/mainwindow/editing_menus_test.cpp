@@ -54,14 +54,14 @@ TEST_F(MenuEnabling, UndoAndRedoFollowTheLevelTheFilesAndAWaitingSnapshot)
         w->mClearTheUndos();
         for (int level : c.files)
             testenv::writeFile(undoFolder() + "/" + QString::number(level), QByteArray());
-        w->CurrentUndoLevel = c.level;
+        w->setCurrentUndoLevel(c.level);
         w->mUndoBackupTimer->setMode(c.typing ? platform::Timer::Multiple : platform::Timer::Off);
         EXPECT_EQ(enabled("EditUndo"), c.undo);
         EXPECT_EQ(enabled("EditRedo"), c.redo);
     }
     w->mUndoBackupTimer->setMode(platform::Timer::Off);
     QDir(undoFolder()).removeRecursively(); // no folder: both off, whatever the level
-    w->CurrentUndoLevel = 3;
+    w->setCurrentUndoLevel(3);
     EXPECT_FALSE(enabled("EditUndo"));
     EXPECT_FALSE(enabled("EditRedo"));
 }

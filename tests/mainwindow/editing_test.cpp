@@ -10,6 +10,8 @@
 #include "store/EditorText.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <functional>
+#include <utility>
 #include "support/Eventually.h"
 
 namespace {
@@ -20,7 +22,7 @@ TEST_F(EditorEvents, LoadingANoteLeavesLevelZeroAndArmsNoSnapshot)
 {
     EXPECT_EQ(text(), "plain bold");
     EXPECT_EQ(levelCount(), 1);
-    EXPECT_EQ(w->CurrentUndoLevel, 0);
+    EXPECT_EQ(w->CurrentUndoLevel(), 0);
     EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off);
     EXPECT_FALSE(enabled("EditUndo"));
     EXPECT_FALSE(enabled("EditRedo"));
@@ -45,11 +47,31 @@ TEST_F(EditorEvents, TypingArmsOneSnapshotThatTheTickTakes)
 
     // A tick while a note loads takes nothing and keeps the timer running.
     typeText("d");
-    w->loadingnote = true;
-    w->mUndoBackupTimer_Action();
-    EXPECT_EQ(levelCount(), 2);
-    EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Multiple);
-    w->loadingnote = false;
+    {
+        const OpenNote::ProgramEdit load = w->openNote().programEdit(OpenNote::EditKind::Load);
+        w->mUndoBackupTimer_Action();
+        EXPECT_EQ(levelCount(), 2);
+        EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Multiple);
+    }
+}
+
+TEST_F(EditorEvents, ANoteOpenedRightAfterTypingStartsWithOneLevel)
+{
+    // The typing's snapshot belonged to the note left (saved as it went):
+    // none is taken of the next note, so Undo has nothing to show there.
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"switching", [&] { w->LoadNote(1, true); }},
+        {"deleting", [&] { w->deletethecurrentfile(); }},
+    };
+    for (const auto &[name, leave] : ways) {
+        SCOPED_TRACE(name);
+        typeText("x");
+        ASSERT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Multiple);
+        leave();
+        EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off);
+        EXPECT_EQ(levelCount(), 1);
+        EXPECT_FALSE(enabled("EditUndo"));
+    }
 }
 
 TEST_F(EditorEvents, StyleChangesAndUndoArmNoTypingSnapshot)
@@ -60,7 +82,7 @@ TEST_F(EditorEvents, StyleChangesAndUndoArmNoTypingSnapshot)
     EXPECT_EQ(levelCount(), 2); // the button's own snapshot
     w->mUndo();
     EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off);
-    EXPECT_EQ(w->CurrentUndoLevel, 1);
+    EXPECT_EQ(w->CurrentUndoLevel(), 1);
 }
 
 TEST_F(EditorEvents, EverySelectionMoveRearmsTheStyleCheck)
@@ -179,11 +201,11 @@ TEST_F(UndoInTheWindow, CtrlZRightAfterTypingKeepsTheTypingForRedo)
     EXPECT_FALSE(enabled("EditRedo"));
     QTest::keyClick(w->Field1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(text(), "plain bold");
-    EXPECT_EQ(w->CurrentUndoLevel, 1);
+    EXPECT_EQ(w->CurrentUndoLevel(), 1);
     EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off); // no late tick snapshots the undone text
     QTest::keyClick(w->Field1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(text(), "plain bold more");
-    EXPECT_EQ(w->CurrentUndoLevel, 0);
+    EXPECT_EQ(w->CurrentUndoLevel(), 0);
     EXPECT_EQ(w->Field1->textCursor().position(), 15); // the caret saved with that level
 
     // Typing after an Undo: Redo takes the typing's snapshot first, which
@@ -217,20 +239,20 @@ TEST_F(UndoInTheWindow, NineUndosReachTheOldestLevelAndRestoreEachCaret)
     ASSERT_EQ(levelCount(), 10);
     for (int k = 1; k <= 9; ++k) {
         w->mUndo();
-        EXPECT_EQ(w->CurrentUndoLevel, k);
+        EXPECT_EQ(w->CurrentUndoLevel(), k);
         EXPECT_EQ(w->Field1->textCursor().selectionStart(), 10 - k);
         EXPECT_EQ(w->Field1->textCursor().selectionEnd(), 11 - k);
     }
     EXPECT_EQ(text(), "plain bold1"); // the first snapshot of the ten typed
     EXPECT_FALSE(enabled("EditUndo"));
     w->mUndo(); // a tenth does nothing
-    EXPECT_EQ(w->CurrentUndoLevel, 9);
+    EXPECT_EQ(w->CurrentUndoLevel(), 9);
     EXPECT_TRUE(enabled("EditRedo"));
 
     // A snapshot here drops the newer levels.
     typeText("!");
     w->mUndoBackupTimer_Action();
-    EXPECT_EQ(w->CurrentUndoLevel, 0);
+    EXPECT_EQ(w->CurrentUndoLevel(), 0);
     EXPECT_EQ(levelCount(), 2);
     EXPECT_FALSE(enabled("EditRedo"));
 }
@@ -259,7 +281,7 @@ TEST_F(UndoInTheWindow, ADamagedLevelKeepsTheTextAndSaysNothing)
     level.close();
     w->mUndo();
     EXPECT_EQ(text(), "aplain bold");
-    EXPECT_EQ(w->CurrentUndoLevel, 0);
+    EXPECT_EQ(w->CurrentUndoLevel(), 0);
     EXPECT_TRUE(services().messages.isEmpty());
 }
 

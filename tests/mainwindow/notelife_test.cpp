@@ -14,6 +14,7 @@
 #include "shell/Menu.h"
 #include "shell/SharedParts.h"
 #include "shell/SingleInstance.h"
+#include "platform/Text.h"
 #include "store/EditorText.h"
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
@@ -24,6 +25,9 @@
 #include "support/StyleRuns.h"
 #include "support/TestEnv.h"
 #include "update/MacPADVersionCheckSocket.h"
+
+#include <functional>
+#include <utility>
 
 #include <QComboBox>
 #include <QDir>
@@ -556,7 +560,7 @@ TEST_F(NoteLife, LoadNoteRowsAndCarets)
     EXPECT_EQ(w->Field1->textCursor().position(), 10); // past the end: held inside the text
     w->LoadNote(7, false);                             // past the last row: row 0
     EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 1);
-    EXPECT_FALSE(w->loadingnote);
+    EXPECT_FALSE(w->loadingnote());
 }
 
 TEST_F(NoteLife, SavingANoteWhoseNumberIsInNoRowLeavesTheOtherRowsAlone)
@@ -788,6 +792,28 @@ TEST_F(NoteLife, TheCloseForASignalQuitsEvenWhenTheNoteCannotBeSaved)
     EXPECT_TRUE(services().messages.isEmpty());
 }
 
+TEST_F(NoteLife, APauseSaveStillWritingIsOnDiskBeforeASwitchOrACloseReturns)
+{
+    const std::pair<const char *, std::function<void(doc &)>> ways[] = {
+        {"switch", [](doc &w) { w.LoadNote(0, true); }},
+        {"signal", [](doc &w) { w.closeNow(); }},
+    };
+    for (const auto &[name, leave] : ways) {
+        SCOPED_TRACE(name);
+        auto w = start();
+        w->createblanknote();
+        const QString path = store::noteBodyPath(platform::Str(w->settings.pUniqueNoteNumberForOpenNote));
+        const QByteArray big(1 << 20, 'x');
+        w->Field1->insertPlainText(QString::fromLatin1(big));
+        w->openNote().typingPauseTimer()->action(); // the write starts and typing goes on
+        w->Field1->insertPlainText("!");
+        leave(*w);
+        EXPECT_TRUE(services().messages.isEmpty());
+        EXPECT_TRUE(testenv::readFile(path).contains(big + "!"));
+        w->close();
+    }
+}
+
 TEST_F(NoteLife, TypingInANewNoteReachesTheDiskWithoutAClose)
 {
     auto w = start();
@@ -800,6 +826,8 @@ TEST_F(NoteLife, TypingInANewNoteReachesTheDiskWithoutAClose)
     EXPECT_EQ(w->openNote().typingPauseTimer()->mode(), platform::Timer::Single);
     w->openNote().typingPauseTimer()->action(); // the pause passes
     QCoreApplication::processEvents();
+    // The text is written beside the typing, not in its way.
+    EXPECT_EVENTUALLY(testenv::readFile(store::noteBodyPath("2")).contains("typed before the kill"));
 
     // On disk now, with no close: the body file and the row of note 2.
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("2")))->first().text,
