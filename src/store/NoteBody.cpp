@@ -12,8 +12,8 @@
 #include <QHash>
 #include <QSet>
 #include <QStringDecoder>
-#include <QSysInfo>
 #include <QStringEncoder>
+#include <QSysInfo>
 #include <QVarLengthArray>
 #include <QtEndian>
 
