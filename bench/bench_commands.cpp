@@ -4,6 +4,7 @@
 // 1 MiB note beside one case-insensitive QString::indexOf over its text; the
 // statistics recount of that note after an edit beside one plain pass over
 // its characters.
+#include "Ratios.h"
 #include "WindowBenchmark.h"
 
 #include "mainwindow/NoteListBox.h"
@@ -176,10 +177,11 @@ int main(int argc, char **argv)
     std::printf("statistics tick, nothing changed      %8.2f ms\n", idleTick * 1e3);
     std::printf("one plain pass over its characters    %8.2f ms  (%lld separators)\n", plainPass * 1e3,
                 static_cast<long long>(separators));
-    std::printf("\nRatios (same run):\n");
-    std::printf("  search across notes / reading the files   %5.2f  (goal <= 2.0)\n", searchAll / readAll);
-    std::printf("  Search Again / indexOf                    %5.2f  (goal <= 2.0)\n", again / indexOf);
-    std::printf("  statistics recount / one plain pass       %5.2f  (goal <= 2.0)\n", recount / plainPass);
+    summary::print("same run", {
+                                  {"search across notes / reading the files", searchAll / readAll},
+                                  {"Search Again / indexOf", again / indexOf},
+                                  {"statistics recount / one plain pass", recount / plainPass},
+                              });
     w.reset();
     return 0;
 }

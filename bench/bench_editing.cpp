@@ -2,6 +2,7 @@
 // the editor beside Qt building the same styled document by its fastest
 // route, one undo snapshot of it beside writing its body file, and one style
 // read-out with the caret in its middle beside the same on a 1 KiB note.
+#include "Ratios.h"
 #include "WindowBenchmark.h"
 #include "Yardstick.h"
 
@@ -216,12 +217,10 @@ int main(int argc, char **argv)
         return 1;
 
     const auto ratio = yardstick::timingRatio;
-    std::printf("\nRatios (same run):\n");
-    std::printf("  opening the 1 MiB note / Qt building its document  %5.2f  (goal <= 1.5)\n",
-                ratio("open", "qt build"));
-    std::printf("  undo snapshot / writing the body file             %5.2f  (goal <= 1.2)\n",
-                ratio("snapshot", "body write"));
-    std::printf("  style read-out, 1 MiB / 1 KiB note                %5.2f  (goal <= 2.0)\n",
-                ratio("read-out large", "read-out small"));
+    summary::print("same run", {
+                                  {"opening the 1 MiB note / Qt building its document", ratio("open", "qt build")},
+                                  {"undo snapshot / writing the body file", ratio("snapshot", "body write")},
+                                  {"style read-out, 1 MiB / 1 KiB note", ratio("read-out large", "read-out small")},
+                              });
     return 0;
 }

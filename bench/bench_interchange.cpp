@@ -11,6 +11,7 @@
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
 
+#include "Ratios.h"
 #include "Yardstick.h"
 
 #include <benchmark/benchmark.h>
@@ -172,8 +173,9 @@ int main(int argc, char **argv)
     yardstick::CoreBenchmark process(argc, argv);
     if (!yardstick::runBenchmarks(argc, argv))
         return 1;
-    std::printf("\nRatios (ours / writing the note body files, same run):\n");
-    for (const auto &[name, ratio] : ratios())
-        std::printf("  %-12s %5.2f  (goal <= %s)\n", name.c_str(), ratio, name == "older notes" ? "2" : "3");
+    std::vector<summary::Ratio> list;
+    for (const auto &[name, ratio] : yardstick::ratios())
+        list.push_back({name, ratio});
+    summary::print("ours / writing the note body files, same run", list);
     return 0;
 }

@@ -10,6 +10,7 @@
 // (keep-sorted off, between rows on screen), at most 30 MB more memory at
 // 10,000 notes. Switching to a far row, which scrolls the list, is measured
 // at 100 and 10,000 notes.
+#include "Ratios.h"
 #include "WindowBenchmark.h"
 #include "Yardstick.h"
 
@@ -309,22 +310,30 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     const auto ratio = yardstick::timingRatio;
-    std::printf("\nRatios (same run):\n");
-    std::printf("  program start-up, 50,000 / 10 notes    %5.2f  (goal <= 2.0; 10,000 / 10 notes: %.2f)\n",
-                ratio("program 50000", "program 10"), ratio("program 10000", "program 10"));
-    std::printf("  program start-up, 10 notes / bare window %5.2f  (goal <= 1.1; %.1f ms against %.1f ms)\n",
-                ratio("program 10", "bare window"), yardstick::timings()["program 10"] * 1e3, yardstick::timings()["bare window"] * 1e3);
-    std::printf("  program start-up, 10 notes / its content in a Qt window %5.2f  (%.1f ms against %.1f ms; the same "
-                "first frame, made with Qt alone)\n",
-                ratio("program 10", "same content"), yardstick::timings()["program 10"] * 1e3, yardstick::timings()["same content"] * 1e3);
-    std::printf("  window start-up, 10,000 / 10 notes     %5.2f  (window only, in a warm process)\n",
-                ratio("start-up 10000", "start-up 10"));
-    std::printf("  switching, 10,000 / 10 notes           %5.2f  (goal <= 1.05; keep-sorted off; rows on screen)\n",
-                ratio("switch 10000", "switch 10"));
-    std::printf("  switching far, 10,000 / 100 notes      %5.2f  (the list scrolls at both sizes; %.2f of the 10-note "
-                "switch)\n",
-                ratio("switch far 10000", "switch far 100"), ratio("switch far 10000", "switch 10"));
-    std::printf("  resident memory %+.1f MB at 10,000 notes (goal <= +30 MB; %.1f MB with 10 notes)\n",
-                double(rss10000 - rss10) / 1024.0, double(rss10) / 1024.0);
+    const auto ms = [](const char *name) { return yardstick::timings()[name] * 1e3; };
+    const auto figures = [](const char *format, auto... values) {
+        char text[200];
+        std::snprintf(text, sizeof text, format, values...);
+        return std::string(text);
+    };
+    summary::print("same run", {
+        {"program start-up, 50,000 / 10 notes", ratio("program 50000", "program 10"),
+         figures("whole processes, first frame to first frame; %.1f ms against %.1f ms", ms("program 50000"),
+                 ms("program 10"))},
+        {"program start-up, 10,000 / 10 notes", ratio("program 10000", "program 10"),
+         figures("%.1f ms against %.1f ms", ms("program 10000"), ms("program 10"))},
+        {"program start-up, 10 notes / bare window", ratio("program 10", "bare window"),
+         figures("%.1f ms against %.1f ms", ms("program 10"), ms("bare window"))},
+        {"program start-up, 10 notes / its content in a Qt window", ratio("program 10", "same content"),
+         figures("%.1f ms against %.1f ms; the same first frame, made with Qt alone", ms("program 10"),
+                 ms("same content"))},
+        {"window start-up, 10,000 / 10 notes", ratio("start-up 10000", "start-up 10"),
+         "the window alone, in a warm process"},
+        {"switching, 10,000 / 10 notes", ratio("switch 10000", "switch 10"), "keep-sorted off; rows on screen"},
+        {"switching far, 10,000 / 100 notes", ratio("switch far 10000", "switch far 100"),
+         figures("the list scrolls at both sizes; %.2f of the 10-note switch", ratio("switch far 10000", "switch 10"))},
+        {"resident memory, 10,000 notes over 10 notes (MB)", double(rss10000 - rss10) / 1024.0,
+         figures("%.1f MB with 10 notes", double(rss10) / 1024.0), "%+.1f"},
+    });
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "store/XMLDictionary.h"
 #include "support/StyleRuns.h"
 
+#include "Ratios.h"
 #include "Yardstick.h"
 
 #include <benchmark/benchmark.h>
@@ -278,13 +279,16 @@ int main(int argc, char **argv)
     yardstick::CoreBenchmark process(argc, argv);
     if (!yardstick::runBenchmarks(argc, argv))
         return 1;
-    std::printf("\nRatios (ours / yardstick, same run):\n");
-    for (const auto &[name, ratio] : ratios()) {
+    std::vector<summary::Ratio> list;
+    for (const auto &[name, ratio] : yardstick::ratios()) {
         const bool body = name.rfind("note body", 0) == 0;
         const bool encode = name.rfind("note body encode", 0) == 0;
         const bool rows = name.rfind("note row", 0) == 0;
-        std::printf("  %-30s %6.3f  (goal <= %s, against %s)\n", name.c_str(), ratio, body ? "3" : "1.0",
-                    rows ? "the scan over the rows" : encode ? "QString::toUtf8" : body ? "QString::fromUtf8" : "libplist");
+        list.push_back({name, ratio,
+                        std::string("against ")
+                            + (rows ? "the scan over the rows" : encode ? "QString::toUtf8" : body ? "QString::fromUtf8" : "libplist"),
+                        "%.3f"});
     }
+    summary::print("ours / yardstick, same run", list);
     return 0;
 }

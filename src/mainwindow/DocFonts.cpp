@@ -1,7 +1,6 @@
 #include "mainwindow/DocFonts.h"
 
 #include "mainwindow/FontName.h"
-#include "platform/FontConfig.h"
 #include "platform/Menus.h"
 #include "store/EditorText.h"
 
@@ -153,10 +152,6 @@ QString DocFonts::installedFamilyFor(const QString &fontName)
     };
     const QString named = store::fontFamilyFor(fontName);
     if (const std::optional<QString> family = ifInstalled(named))
-        return *family;
-    // The font configuration is asked first: QFontInfo loads a whole font to
-    // give the same answer.
-    if (const std::optional<QString> family = ifInstalled(platform::matchedFontFamily(named)))
         return *family;
     if (const std::optional<QString> family = ifInstalled(QFontInfo(QFont(named)).family()))
         return *family;

@@ -80,7 +80,7 @@ void EditMenus::popupContextualMenu(const QPoint &globalPos)
 {
     if (m_contextMenu)
         m_contextMenu->deleteLater();
-    auto *menu = new QMenu(&w);
+    auto *menu = new platform::ItemMenu(&w);
     menu->setObjectName(QStringLiteral("contextualMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     m_contextMenu = menu;

@@ -27,6 +27,13 @@ qint64 effectiveLimit(qint64 maxSize)
 // Opens the file at `path` for reading when it is a regular file within
 // `limit`; -1 otherwise, with `status` telling why. `size` receives its size
 // when opened.
+FileIdentity identityOf(const struct stat &st)
+{
+    return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
 int openRegularFile(const QString &path, Links links, qint64 limit, ReadStatus *status, qint64 *size)
 {
     const QByteArray native = QFile::encodeName(path);
@@ -183,6 +190,14 @@ FileBytes readRegularFile(const QString &path, Links links, qint64 maxSize)
     return result;
 }
 
+std::optional<FileIdentity> fileIdentity(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return identityOf(st);
+}
+
 MappedRegularFile::MappedRegularFile(const QString &path, Links links)
 {
     qint64 size = 0;
@@ -190,6 +205,8 @@ MappedRegularFile::MappedRegularFile(const QString &path, Links links)
     const int fd = openRegularFile(path, links, limit, &m_status, &size);
     if (fd < 0)
         return;
+    if (struct stat st; ::fstat(fd, &st) == 0)
+        m_identity = identityOf(st);
     void *map = size > 0 ? ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
     if (map == MAP_FAILED) {
         // Empty, or on a file system that maps nothing: read it.

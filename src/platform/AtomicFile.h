@@ -59,6 +59,23 @@ inline std::optional<QByteArray> readWholeFile(const QString &path)
     return std::move(file.bytes);
 }
 
+// Which file a path names and which version of it: the file system's numbers
+// for it, its size and its times of change. Another file put in its place, or
+// the file written again, has another identity.
+struct FileIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+};
+
+// The identity of what `path` names (links followed); nullopt when nothing
+// can be looked at there.
+std::optional<FileIdentity> fileIdentity(const QString &path);
+
 // A file's bytes mapped into memory, read-only, while the object lives: for
 // reading a large file once without copying it. The same checks as
 // readRegularFile; a file that cannot be mapped is read instead.
@@ -73,9 +90,12 @@ public:
     ReadStatus status() const { return m_status; }
     bool ok() const { return m_status == ReadStatus::Read; }
     QByteArrayView bytes() const;
+    // The identity of the file the bytes are of (when ok()).
+    const FileIdentity &identity() const { return m_identity; }
 
 private:
     ReadStatus m_status = ReadStatus::Missing;
+    FileIdentity m_identity;
     void *m_map = nullptr;
     size_t m_length = 0;
     QByteArray m_read;

@@ -109,9 +109,17 @@ private:
     std::unique_ptr<QMediaPlayer> m_player;
 };
 
+// The module's root object.
+class DeviceModule final : public QObject, public platform::DeviceServicesFactory
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID TESSALINE_DEVICES_IID)
+    Q_INTERFACES(platform::DeviceServicesFactory)
+
+public:
+    std::unique_ptr<platform::DeviceServices> create() override { return std::make_unique<QtDeviceServices>(); }
+};
+
 } // namespace
 
-extern "C" Q_DECL_EXPORT platform::DeviceServices *tessalineCreateDeviceServices()
-{
-    return new QtDeviceServices;
-}
+#include "DeviceModule.moc"

@@ -5,6 +5,7 @@
 // printed.
 #pragma once
 
+#include <QObject>
 #include <QPageLayout>
 #include <QString>
 
@@ -45,9 +46,13 @@ public:
     virtual void setDialogForTesting(DialogForTesting dialog) = 0;
 };
 
-// The module's entry point, an extern "C" function of this name and type.
-inline constexpr char kDeviceServicesEntry[] = "tessalineCreateDeviceServices";
-using DeviceServicesFactory = DeviceServices *(*)();
+// What the module's root object is: the maker of its services.
+class DeviceServicesFactory
+{
+public:
+    virtual ~DeviceServicesFactory() = default;
+    virtual std::unique_ptr<DeviceServices> create() = 0;
+};
 
 // The module's services: the module beside the program, else in the
 // installed library folder, else where the build put it. nullptr (with a
@@ -57,3 +62,7 @@ std::unique_ptr<DeviceServices> loadDeviceServices();
 std::unique_ptr<DeviceServices> loadDeviceServices(const QString &modulePath);
 
 } // namespace platform
+
+// The version after the slash changes with any change to these interfaces.
+#define TESSALINE_DEVICES_IID "com.varnholt.tessaline.DeviceServices/1"
+Q_DECLARE_INTERFACE(platform::DeviceServicesFactory, TESSALINE_DEVICES_IID)

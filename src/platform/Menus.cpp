@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyleOptionMenuItem>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -247,6 +248,18 @@ QAction *MenuItem::viewAction()
     return m_submenu ? m_submenu->menuAction() : this;
 }
 
+void ItemMenu::initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const
+{
+    QMenu::initStyleOption(option, action);
+    if (!qobject_cast<const MenuItem *>(action))
+        return; // a submenu's title, already marked as it should show
+    // The caption is what comes before the tab that sets off the shortcut.
+    const qsizetype tab = option->text.indexOf(u'\t');
+    QString caption = action->text();
+    caption.replace(u'&', QStringLiteral("&&"));
+    option->text = tab < 0 ? caption : caption + option->text.mid(tab);
+}
+
 MenuBarModel::MenuBarModel(QObject *parent) : QObject(parent)
 {
     if (QCoreApplication::instance())
@@ -276,7 +289,7 @@ void MenuBarModel::adopt(MenuItem *item)
 
 void MenuBarModel::giveSubmenu(MenuItem *item)
 {
-    auto menu = std::make_unique<QMenu>();
+    auto menu = std::make_unique<ItemMenu>();
     QMenu *m = menu.get();
     m->setTitle(item->text());
     m_menus.push_back(std::move(menu));

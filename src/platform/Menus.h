@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QKeySequence>
 #include <QList>
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -16,8 +17,8 @@
 #include <memory>
 #include <vector>
 
-class QMenu;
 class QMenuBar;
+class QStyleOptionMenuItem;
 class QPoint;
 class QWidget;
 
@@ -81,6 +82,19 @@ private:
     MenuItemClass m_class = MenuItemClass::Plain;
     QMenu *m_submenu = nullptr;
     MenuItem *m_parentItem = nullptr;
+};
+
+// A menu that draws its items' captions as they are written: an "&" in a
+// category or font name is a character, not the mark of a keyboard mnemonic.
+// Only submenu titles, made by the menu bar model, carry marks of their own.
+class ItemMenu : public QMenu
+{
+    Q_OBJECT
+public:
+    using QMenu::QMenu;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override;
 };
 
 // Implemented by windows whose menu handlers take commands while they are in

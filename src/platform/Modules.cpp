@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLibrary>
+#include <QPluginLoader>
 
 namespace platform {
 
@@ -17,14 +17,14 @@ QString modulePath(const QString &fileName, const QString &buildPath)
     return buildPath;
 }
 
-QFunctionPointer moduleEntry(const QString &path, const char *entry, QString &error)
+QObject *moduleRoot(const QString &path, QString &error)
 {
     // Never unloaded: the module's objects may live until the run ends.
-    QLibrary module(path);
-    const QFunctionPointer function = module.resolve(entry);
-    if (!function)
+    QPluginLoader module(path);
+    QObject *root = module.instance();
+    if (!root)
         error = module.errorString();
-    return function;
+    return root;
 }
 
 } // namespace platform

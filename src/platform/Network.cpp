@@ -18,8 +18,7 @@ Network *network(QString &error)
                              ? moduleOverride()
                              : modulePath(QStringLiteral(TESSALINE_NETWORK_FILE_NAME),
                                           QStringLiteral(TESSALINE_NETWORK_MODULE));
-    const auto entry = reinterpret_cast<NetworkEntry>(moduleEntry(path, kNetworkEntry, error));
-    return entry ? entry() : nullptr;
+    return moduleInstance<Network>(path, error);
 }
 
 void setNetworkModuleForTesting(const QString &path)

@@ -5,11 +5,12 @@
 // and link, although a start needs none of it before its window is up. It
 // therefore lives in a module of its own, loaded the first time one of these
 // is asked for. Across the module's edge everything is plain C++: no
-// QObject, no signals. The protocols spoken over the connections are the
-// callers' own.
+// signals; only the module's root object is a QObject, for the plugin loader.
+// The protocols spoken over the connections are the callers' own.
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 
 #include <chrono>
@@ -99,7 +100,7 @@ public:
     virtual QByteArray exchange(const QByteArray &message, qsizetype answerSize, int waitMs) = 0;
 };
 
-// What the module makes.
+// What the module makes: the interface of its root object.
 class Network
 {
 public:
@@ -114,10 +115,6 @@ public:
     virtual std::unique_ptr<LocalConnection> localConnection() = 0;
 };
 
-// The module's entry point, an extern "C" function of this name and type.
-inline constexpr char kNetworkEntry[] = "tessalineNetwork";
-using NetworkEntry = Network *(*)();
-
 // The module's maker, which lives for the rest of the run: the module beside
 // the program, else in the installed library folder, else where the build
 // put it. nullptr, with the reason in `error`, when it cannot be loaded.
@@ -127,3 +124,7 @@ Network *network(QString &error);
 void setNetworkModuleForTesting(const QString &path);
 
 } // namespace platform
+
+// The version after the slash changes with any change to these interfaces.
+#define TESSALINE_NETWORK_IID "com.varnholt.tessaline.Network/1"
+Q_DECLARE_INTERFACE(platform::Network, TESSALINE_NETWORK_IID)

@@ -320,8 +320,13 @@ private:
     QLocalSocket m_socket;
 };
 
-class QtNetwork final : public platform::Network
+// The module's root object.
+class QtNetwork final : public QObject, public platform::Network
 {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID TESSALINE_NETWORK_IID)
+    Q_INTERFACES(platform::Network)
+
 public:
     std::unique_ptr<platform::WebRequest> webRequest() override { return std::make_unique<QtWebRequest>(); }
 
@@ -342,8 +347,4 @@ public:
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT platform::Network *tessalineNetwork()
-{
-    static QtNetwork network; // holds nothing of Qt's
-    return &network;
-}
+#include "NetworkModule.moc"

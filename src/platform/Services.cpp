@@ -39,12 +39,12 @@ void installServices(std::unique_ptr<SystemServices> impl)
 std::unique_ptr<DeviceServices> loadDeviceServices(const QString &modulePath)
 {
     QString error;
-    const auto create = reinterpret_cast<DeviceServicesFactory>(moduleEntry(modulePath, kDeviceServicesEntry, error));
-    if (!create) {
+    DeviceServicesFactory *module = moduleInstance<DeviceServicesFactory>(modulePath, error);
+    if (!module) {
         qWarning("Sound and printing are not available: %s", qPrintable(error));
         return nullptr;
     }
-    return std::unique_ptr<DeviceServices>(create());
+    return module->create();
 }
 
 std::unique_ptr<DeviceServices> loadDeviceServices()

@@ -6,7 +6,6 @@
 #include "platform/Folders.h"
 #include "platform/Dates.h"
 #include "platform/DesktopStyle.h"
-#include "platform/FontConfig.h"
 #include "platform/MakerLinks.h"
 #include "platform/Menus.h"
 #include "platform/QtServices.h"
@@ -239,25 +238,20 @@ void setAppFactoryForTesting(std::function<std::unique_ptr<app>()> factory)
 
 int runProgram(int &argc, char **argv, const std::function<void(QApplication &)> &frameworkStarted)
 {
-    // The lock file is made and synced to disk (and, once the lock is ours,
-    // the note index read), and the desktop's font configuration read, on
-    // threads of their own while the framework starts (connecting to the
-    // display, loading the theme) and the window is made. The application's
-    // name is settled before those threads start, so nothing changes it
-    // while they run.
+    // The lock file is made and synced to disk and, once the lock is ours,
+    // the note index read, on threads of their own while the framework
+    // starts (connecting to the display, loading the theme) and the window
+    // is made. The application's name is settled before those threads
+    // start, so nothing changes it while they run.
     QApplication::setApplicationName(kApplicationName);
     const QString preferences = platform::preferencesFolder();
     store::NoteIndexReadAhead noteIndex(QDir(preferences).filePath(store::kNoteIndexFileName),
-                                        platform::longDate(platform::currentDateTime().date()),
-                                        preferences.isEmpty() ? QString()
-                                                              : preferences + QLatin1Char('/') + store::kNoteFolderName);
+                                        platform::longDate(platform::currentDateTime().date()));
     SingleInstance::LockAhead lockAhead(preferences, platform::temporaryFolder(), [&noteIndex, preferences] {
         if (!preferences.isEmpty())
             noteIndex.start();
     });
-    platform::FontConfigurationWarmUp fonts;
     QApplication runtime(argc, argv);
-    fonts.wait(); // done by now; the window's first font is looked for next
     if (frameworkStarted)
         frameworkStarted(runtime);
     setUpRuntime();

@@ -24,6 +24,7 @@
 #include <set>
 
 #include <dirent.h>
+#include <sys/mman.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -138,6 +139,84 @@ std::array<QString, 6> defaultCells(const QString &today)
     return {kUntitledNote, QString(), QString(), QString(), today, kNoTime};
 }
 
+// Cell texts of plain ASCII written one after another into shared blocks of
+// characters, each cell a string of its own that keeps its block alive: the
+// names and numbers of a long list are then a few allocations rather than
+// two per note, and a fresh heap is not touched page by page for them. Each
+// cell ends in a NUL, as every string's characters do. A cell that is
+// changed later is copied out of its block first, as a shared string is;
+// the last cell of a block owns it alone.
+class CellBlocks
+{
+public:
+    // Blocks for the cells of a text of `textSize` bytes: large enough that
+    // a long list needs few of them.
+    explicit CellBlocks(qsizetype textSize)
+        : m_blockSize(std::clamp<qsizetype>(textSize / 16, 16 * 1024, 1024 * 1024))
+    {
+    }
+    CellBlocks(const CellBlocks &) = delete;
+    CellBlocks &operator=(const CellBlocks &) = delete;
+    ~CellBlocks() { release(); }
+
+    // The cell, when `utf8` is plain ASCII; nullopt otherwise.
+    std::optional<QString> cell(QByteArrayView utf8)
+    {
+        const qsizetype n = utf8.size();
+        if (n == 0 || std::any_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) >= 0x80; }))
+            return std::nullopt;
+        if (m_end - m_next < n + 1) {
+            if (n + 1 > m_blockSize / 4)
+                return std::nullopt; // a long one is better off alone
+            release();
+            auto [block, start] = QTypedArrayData<char16_t>::allocate(m_blockSize);
+            if (!block)
+                return std::nullopt;
+            m_block = block;
+            m_next = start;
+            m_end = start + m_blockSize;
+        }
+        char16_t *const start = m_next;
+        for (qsizetype i = 0; i < n; ++i)
+            start[i] = char16_t(uchar(utf8[i]));
+        start[n] = u'\0';
+        m_next += n + 1;
+        m_block->ref();
+        return QString(QString::DataPointer(m_block, start, n));
+    }
+
+private:
+    // Lets go of the block being filled; its cells keep it.
+    void release()
+    {
+        if (m_block && !m_block->deref())
+            QTypedArrayData<char16_t>::deallocate(m_block);
+        m_block = nullptr;
+        m_next = m_end = nullptr;
+    }
+
+    const qsizetype m_blockSize; // characters
+    QTypedArrayData<char16_t> *m_block = nullptr;
+    char16_t *m_next = nullptr;
+    char16_t *m_end = nullptr;
+};
+
+// Room for `count` rows in `rows`. A long list's rows take megabytes, which
+// a fresh heap would otherwise provide one small page at a time, at a fault
+// each: where the system offers large pages on request, the rows ask for
+// them.
+void reserveRows(std::vector<NoteRow> &rows, size_t count)
+{
+    rows.reserve(count);
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+    const auto first = (reinterpret_cast<uintptr_t>(rows.data()) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto last = reinterpret_cast<uintptr_t>(rows.data() + count) & ~(kLargePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE); // only advice: may be refused
+#endif
+}
+
 // Takes the rows straight from the entries of a note index as they come.
 // It gives up on anything whose answer it cannot be sure of without the
 // whole dictionary: the count after a note's key or repeated, a value of
@@ -146,7 +225,11 @@ std::array<QString, 6> defaultCells(const QString &today)
 class IndexRowsReader final : public XMLDictionary::FlatEntries
 {
 public:
-    explicit IndexRowsReader(qsizetype textSize) : m_textSize(textSize) {}
+    explicit IndexRowsReader(qsizetype textSize)
+        : m_blocks(textSize)
+        , m_textSize(textSize)
+    {
+    }
 
     bool key(QByteArrayView utf8) override
     {
@@ -216,7 +299,9 @@ public:
             // No text this long holds that many keys.
             if (m_count > m_textSize / 8 + 1)
                 return false;
-            m_rows.resize(size_t(m_count));
+            // The rows are made as their notes come, each written once,
+            // in the order the writer gives them.
+            reserveRows(m_rows, size_t(m_count));
             m_seen.assign(size_t(m_count), 0);
             return true;
         }
@@ -240,6 +325,8 @@ public:
                 return true;
             }
             const size_t row = size_t(m_n - 1);
+            if (row >= m_rows.size())
+                m_rows.resize(row + 1);
             m_rows[row].cell[size_t(kNoteKeys[m_key].column)] = std::move(text);
             if (!(m_seen[row] & bit)) {
                 m_seen[row] |= bit;
@@ -259,6 +346,7 @@ public:
         NoteIndexRead read;
         if (m_countSeen && m_count > m_distinctKeys + 1) // the count's own key is one
             return std::nullopt;
+        m_rows.resize(m_seen.size()); // notes of which no key came last
         const std::array<QString, 6> defaults = defaultCells(today);
         const auto fill = [&defaults](NoteRow &row, quint8 seen) {
             for (int k = 0; k < 6; ++k)
@@ -290,11 +378,14 @@ private:
 
     // The text of a cell of key k. Categories, carets, dates and alarm times
     // repeat from note to note: a short one that came before is shared
-    // rather than made again.
+    // rather than made again. Names and numbers go into shared blocks.
     QString cellText(int k, QByteArrayView utf8)
     {
-        if (utf8.isNull() || k < 2 || utf8.size() > qsizetype(sizeof(Shared::bytes)))
+        if (utf8.isNull() || k < 2 || utf8.size() > qsizetype(sizeof(Shared::bytes))) {
+            if (std::optional<QString> cell = m_blocks.cell(utf8))
+                return *std::move(cell);
             return QString::fromUtf8(utf8);
+        }
         const auto holds = [k, utf8](const Shared &slot) {
             return slot.key == k && slot.length == utf8.size()
                    && std::memcmp(slot.bytes, utf8.data(), size_t(utf8.size())) == 0;
@@ -324,6 +415,7 @@ private:
         char bytes[32];
         QString text;
     };
+    CellBlocks m_blocks;
     std::array<Shared, 256> m_shared;
     std::array<Shared *, 6> m_last{}; // per key, the slot its last cell came from
 
@@ -448,7 +540,7 @@ NoteIndexRead readNoteIndex(XMLPreferences &prefs)
     std::optional<NoteIndexRead> quick;
     bool countRepeated = false;
     prefs.InitPrefFileReading(kNoteIndexFileName, [&](QByteArrayView bytes) {
-        quick = NoteIndexReadAhead::take(bytes, today);
+        quick = NoteIndexReadAhead::take(prefs.boundFile(), today);
         if (!quick)
             quick = scanNoteIndexText(bytes, today, &countRepeated);
         return quick.has_value();
@@ -831,8 +923,7 @@ bool writeMendedIndex(XMLPreferences &prefs, const std::vector<NoteRow> &rows)
 NoteListLoad loadNoteList(XMLPreferences &prefs, const OlderNotesConversion &convertOlderNotes)
 {
     const QString folder = noteFolder();
-    std::optional<std::vector<quint32>> listedAhead = NoteIndexReadAhead::takeNoteFiles(folder);
-    const std::vector<quint32> onDisk = listedAhead ? std::move(*listedAhead) : noteFilesInFolder(folder);
+    const std::vector<quint32> onDisk = noteFilesInFolder(folder);
     NoteListLoad load;
     bool mended = false; // the rows are not what the index holds
     if (noteIndexFileExists()) {

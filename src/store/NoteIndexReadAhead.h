@@ -3,22 +3,16 @@
 // the main thread would spend before the list can show. Started as soon as
 // the one-instance lock is ours (no other instance writes the index then),
 // the parse runs while the framework starts and the window is made. The main
-// thread's own reading of the index takes the rows only when the bytes it
-// reads are the very bytes that were parsed, for the same day; otherwise it
-// reads the index as it always does. The note folder's listing, which the
-// list's loading compares with the index (50,000 entries take some 20 ms to
-// list), is taken on a second thread meanwhile: nothing in the folder
-// changes before the list is loaded, the lock being ours.
+// thread's own reading of the index takes the rows only when the file is
+// still the very file, unchanged, that was parsed, for the same day;
+// otherwise it reads the index as it always does.
 #pragma once
 
 #include "store/NoteIndexFile.h"
 #include "store/StoredFile.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 
-#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -29,9 +23,9 @@ class NoteIndexReadAhead
 {
 public:
     // `indexPath` is the note index file; `today` the long date its rows
-    // are read for; `noteFolder` the note folder, when it is to be listed.
-    // The one read ahead for the run while this lives (main thread only).
-    NoteIndexReadAhead(QString indexPath, QString today, QString noteFolder = {});
+    // are read for. The one read ahead for the run while this lives (main
+    // thread only).
+    NoteIndexReadAhead(QString indexPath, QString today);
     // Waits for a reading still under way.
     ~NoteIndexReadAhead();
     NoteIndexReadAhead(const NoteIndexReadAhead &) = delete;
@@ -41,30 +35,22 @@ public:
     // most once. Without a thread to be had, nothing is read ahead.
     void start();
 
-    // What was read ahead for the run, once: when `bytes` (the index as the
-    // caller reads it now) are the bytes that were parsed, for the same
-    // `today`. Waits for the reading to finish. nullopt when nothing was
-    // read ahead, it differs, or it was not our own index layout.
-    static std::optional<NoteIndexRead> take(QByteArrayView bytes, const QString &today);
-
-    // The note files (noteFilesInFolder) listed ahead for the run, once,
-    // when `noteFolder` is the folder listed. Waits for the listing to
-    // finish. nullopt otherwise.
-    static std::optional<std::vector<quint32>> takeNoteFiles(const QString &noteFolder);
+    // What was read ahead for the run, once: when the file at `indexPath`
+    // is the file that was parsed, unchanged since (platform::FileIdentity),
+    // for the same `today`. Waits for the reading to finish. nullopt when
+    // nothing was read ahead, the file differs, or it was not our own index
+    // layout.
+    static std::optional<NoteIndexRead> take(const QString &indexPath, const QString &today);
 
 private:
     void wait();
 
     const QString m_indexPath;
     const QString m_today;
-    const QString m_noteFolder;
-    std::unique_ptr<MappedStoredFile> m_file; // the bytes parsed
+    std::optional<platform::FileIdentity> m_parsed; // the file the rows are of
     std::optional<NoteIndexRead> m_rows;
-    std::optional<std::vector<quint32>> m_noteFiles;
     bool m_rowsTaken = false;
-    bool m_noteFilesTaken = false;
     std::thread m_thread;
-    std::thread m_listing;
 };
 
 } // namespace store

@@ -225,13 +225,16 @@ void XMLPreferences::ReplacePref(const QString &key, PlistValue value)
 
 bool XMLPreferences::boundFileFailedToLoad() const
 {
-    loadPending();
+    // A file whose values are left to load later was read whole by the
+    // reader its binder gave: it loaded. Loading it here would parse a long
+    // note index a second time at every start.
     return m_loadFailed;
 }
 
 void XMLPreferences::ReportDamaged()
 {
-    if (!isBound() || boundFileFailedToLoad())
+    loadPending();
+    if (!isBound() || m_loadFailed)
         return;
     m_loadFailed = true;
     show(messageLoadFailed(QFileInfo(m_prefFile).fileName()));

@@ -52,6 +52,8 @@ public:
     void ReplacePref(const QString &key, PlistValue value);
 
     // True when the bound file exists but did not load (its message shown).
+    // A file that the reader given to InitPrefFileReading took counts as
+    // loaded: it is not loaded to answer.
     bool boundFileFailedToLoad() const;
     // The bound file loaded, but its reader found what it holds damaged: the
     // load-failed message shows, as for a file that would not load, and the

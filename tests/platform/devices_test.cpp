@@ -1,4 +1,5 @@
 #include "platform/DeviceServices.h"
+#include "platform/Network.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,4 +34,17 @@ TEST(DeviceServices, AFileThatIsNoModuleGivesNoServices)
     notAModule.close();
     for (const QString &path : {dir.filePath(QStringLiteral("missing.so")), notAModule.fileName()})
         EXPECT_EQ(platform::loadDeviceServices(path), nullptr) << path.toStdString();
+}
+
+TEST(DeviceServices, EachModuleLoadsOnlyAsTheInterfaceItWasMadeFor)
+{
+    // Qt's plugin loader and the interface's versioned identifier keep a
+    // module from being taken for another.
+    EXPECT_EQ(platform::loadDeviceServices(QStringLiteral(NETWORK_MODULE_FILE)), nullptr);
+    platform::setNetworkModuleForTesting(QStringLiteral(DEVICES_MODULE_FILE));
+    QString error;
+    EXPECT_EQ(platform::network(error), nullptr);
+    EXPECT_TRUE(error.contains(QStringLiteral(TESSALINE_NETWORK_IID))) << error.toStdString();
+    platform::setNetworkModuleForTesting({});
+    EXPECT_NE(platform::network(error), nullptr);
 }

@@ -430,6 +430,33 @@ TEST_F(MenuTest, ViewsShareItemsAndTheHiddenMenuStillPopsUp)
     EXPECT_EQ(scope.indexes, QList<int>({-1}));
 }
 
+// A caption holding "&" (a category or font name the user chose) draws the
+// "&" itself, as a caption written with Qt's escape for it does, shortcut and
+// all; unescaped, Qt would take it for a mnemonic mark and drop it.
+TEST_F(MenuTest, AnAmpersandInACaptionIsDrawnAsItself)
+{
+    auto drawn = [](QMenu &menu) {
+        menu.show();
+        QImage image = menu.grab().toImage();
+        menu.hide();
+        return image;
+    };
+    const QKeySequence key(Qt::CTRL | Qt::Key_R);
+    platform::ItemMenu ours;
+    MenuItem item(QStringLiteral("R&D"));
+    item.setShortcut(key);
+    ours.addAction(&item);
+    QMenu escaped;
+    escaped.addAction(QStringLiteral("R&&D"))->setShortcut(key);
+    QMenu unescaped;
+    unescaped.addAction(QStringLiteral("R&D"))->setShortcut(key);
+
+    const QImage image = drawn(ours);
+    EXPECT_EQ(image, drawn(escaped));
+    EXPECT_NE(image, drawn(unescaped));
+    EXPECT_EQ(item.text(), QStringLiteral("R&D")); // the caption itself is left as written
+}
+
 TEST_F(MenuTest, KeyboardShortcutsReachItemsInSubmenus)
 {
     QWidget window;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include <QDir>
 #include <QFile>
@@ -498,6 +499,35 @@ TEST(NoteIndexText, OnePassReadingGivesTheRowsOfTheWholeDictionary)
     EXPECT_EQ(rowsOf(16).size(), 4u);
 }
 
+TEST(NoteIndexText, EachCellOfALongListChangesAndOutlivesTheOthersOnItsOwn)
+{
+    // Names and numbers of a long list are read into shared blocks: a cell
+    // changed, or left alone when the others go, is still a string of its
+    // own.
+    const int notes = 5000;
+    QByteArray entries = count(notes);
+    for (int n = 1; n <= notes; ++n)
+        entries += note(n, "Note " + QByteArray::number(n));
+    std::vector<NoteRow> rows = readNoteIndexText(indexText(entries), today())->rows;
+    ASSERT_EQ(rows.size(), size_t(notes));
+    const std::set<int> changed = {0, 1, 2499, notes - 1};
+    for (const int i : changed) {
+        rows[size_t(i)].name() += QStringLiteral(" changed");
+        rows[size_t(i)].noteNumber().prepend(u'9');
+    }
+    for (int i = 0; i < notes; ++i) {
+        const NoteRow &row = rows[size_t(i)];
+        const bool isChanged = changed.count(i) > 0;
+        ASSERT_EQ(row.name(), QStringLiteral("Note %1%2").arg(i + 1).arg(isChanged ? " changed" : ""));
+        ASSERT_EQ(row.noteNumber(), (isChanged ? QStringLiteral("9") : QString()) + QString::number(i + 1));
+        ASSERT_EQ(row.name().utf16()[row.name().size()], u'\0');
+    }
+    QString kept = rows[2500].name();
+    rows.clear();
+    kept.append(QStringLiteral(" and more").repeated(1000));
+    EXPECT_EQ(kept, "Note 2501" + QStringLiteral(" and more").repeated(1000));
+}
+
 TEST_F(NoteIndex, ReadingTheFileGivesTheRowsAndValuesOfTheWholeDictionary)
 {
     // Through the store, the one-pass reading or not: the rows of the whole
@@ -532,11 +562,12 @@ TEST_F(NoteIndex, AfterAOnePassReadingTheStoreStillWritesWhatTheFileHeld)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(NoteIndex, AnIndexReadAheadServesOnlyTheBytesItParsedOnItsDayAndOnlyOnce)
+TEST_F(NoteIndex, AnIndexReadAheadServesOnlyTheFileItParsedOnItsDayAndOnlyOnce)
 {
     // The rows read ahead stand in for the first reading of the index only
-    // when that reading finds the bytes that were parsed and the day is the
-    // same; a row without a date shows which day the rows were read for.
+    // when that reading finds the very file that was parsed, unchanged, and
+    // the day is the same; a row without a date shows which day the rows
+    // were read for.
     const QByteArray text =
         indexText(count(2) + entry("NoteName1", str("Undated")) + entry("NoteFileName1", str("1")) + note(2, "Second"));
     const QByteArray otherText = indexText(count(1) + note(1, "Other"));
@@ -544,13 +575,15 @@ TEST_F(NoteIndex, AnIndexReadAheadServesOnlyTheBytesItParsedOnItsDayAndOnlyOnce)
     struct Case
     {
         const char *what;
+        bool parsesCopy; // else the index itself
         QByteArray aheadText; // what the read-ahead parses
         QString aheadDay;
     };
     const Case cases[] = {
-        {"the same bytes and day", text, today()},
-        {"other bytes", otherText, today()},
-        {"another day", text, QStringLiteral("Sunday, December 31, 2023")},
+        {"the same file and day", false, text, today()},
+        {"another file of other bytes", true, otherText, today()},
+        {"another file of the same bytes", true, text, today()},
+        {"another day", false, text, QStringLiteral("Sunday, December 31, 2023")},
     };
     testenv::writeFile(file(), text);
     const std::vector<NoteRow> expected = readNoteIndexFile(prefs);
@@ -558,7 +591,7 @@ TEST_F(NoteIndex, AnIndexReadAheadServesOnlyTheBytesItParsedOnItsDayAndOnlyOnce)
     ASSERT_EQ(expected[0].dateCreated(), today());
     for (const Case &c : cases) {
         testenv::writeFile(copy, c.aheadText);
-        NoteIndexReadAhead ahead(copy, c.aheadDay);
+        NoteIndexReadAhead ahead(c.parsesCopy ? copy : file(), c.aheadDay);
         ahead.start();
         EXPECT_EQ(readNoteIndexFile(prefs), expected) << c.what;
         EXPECT_EQ(readNoteIndexFile(prefs), expected) << c.what; // served once
@@ -568,10 +601,21 @@ TEST_F(NoteIndex, AnIndexReadAheadServesOnlyTheBytesItParsedOnItsDayAndOnlyOnce)
         NoteIndexReadAhead unused(file(), today()); // never started
     }
     EXPECT_EQ(readNoteIndexFile(prefs), expected);
+    {
+        // The index replaced by another file once it was read ahead: the
+        // rows are the new file's.
+        NoteIndexReadAhead ahead(file(), today());
+        ahead.start();
+        testenv::writeFile(copy, otherText);
+        ASSERT_TRUE(QFile::remove(file()) && QFile::rename(copy, file()));
+        const std::vector<NoteRow> rows = readNoteIndexFile(prefs);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].name(), QStringLiteral("Other"));
+    }
     QFile::remove(copy);
 }
 
-TEST_F(NoteIndex, TheNoteFolderListedAheadIsServedOnceAndOnlyForItsFolder)
+TEST_F(NoteIndex, TheNoteFolderListsNumberedRegularFilesOnly)
 {
     const QString notes = noteFolder();
     for (const char *name : {"3", "1", "._2", "04", "2.damaged", "x"})
@@ -579,16 +623,4 @@ TEST_F(NoteIndex, TheNoteFolderListedAheadIsServedOnceAndOnlyForItsFolder)
     ASSERT_TRUE(QDir(notes).mkdir(QStringLiteral("5")));
     ASSERT_TRUE(QFile::link(notes + "/1", notes + "/6"));
     EXPECT_EQ(noteFilesInFolder(notes), (std::vector<quint32>{1, 3}));
-    {
-        NoteIndexReadAhead ahead(file(), today(), notes);
-        ahead.start();
-        EXPECT_EQ(NoteIndexReadAhead::takeNoteFiles(notes), (std::vector<quint32>{1, 3}));
-        EXPECT_EQ(NoteIndexReadAhead::takeNoteFiles(notes), std::nullopt); // served once
-    }
-    {
-        NoteIndexReadAhead ahead(file(), today(), notes + "/5");
-        ahead.start();
-        EXPECT_EQ(NoteIndexReadAhead::takeNoteFiles(notes), std::nullopt);
-    }
-    EXPECT_EQ(NoteIndexReadAhead::takeNoteFiles(notes), std::nullopt); // none pending
 }

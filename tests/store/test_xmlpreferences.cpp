@@ -114,6 +114,22 @@ TEST_F(Prefs, DamagedFileIsReportedOnceAndKeptAsideBeforeBeingReplaced)
     EXPECT_EQ(d, (PlistDict{{"b", 2}}));
 }
 
+// A file whose reader took it at binding counts as loaded: asking whether it
+// failed does not load it (a long note index would be parsed twice at every
+// start). One whose reader turned it down, and that would not load, did fail.
+TEST_F(Prefs, AFileItsReaderTookIsNotLoadedToTellWhetherItFailed)
+{
+    testenv::writeFile(file(), "<plist><dict><key>a</key><integer>1</integer></dict></plist>");
+    prefs.InitPrefFileReading(kName, [](QByteArrayView) { return true; });
+    testenv::writeFile(file(), "<plist><dict><key>a</key>"); // seen only by a load
+    EXPECT_FALSE(prefs.boundFileFailedToLoad());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    prefs.InitPrefFileReading(kName, [](QByteArrayView) { return false; });
+    EXPECT_TRUE(prefs.boundFileFailedToLoad());
+    EXPECT_EQ(messages, QStringList{XMLPreferences::messageLoadFailed(kName)});
+}
+
 TEST_F(Prefs, NameOutsideThePreferencesFolderIsReportedAndTheEarlierBindingKept)
 {
     prefs.InitPrefFile(kName);
