@@ -2,7 +2,8 @@
 // the same run: the search across 10,000 notes of about 2 KB for a word only
 // the last holds, beside reading those body files' bytes; Search Again in a
 // 1 MiB note beside one case-insensitive QString::indexOf over its text; the
-// statistics recount of that note beside one plain pass over its characters.
+// statistics recount of that note after an edit beside one plain pass over
+// its characters.
 #include "Ratios.h"
 #include "WindowBenchmark.h"
 
@@ -150,7 +151,22 @@ int main(int argc, char **argv)
     c.setPosition(10);
     c.setPosition(500000, QTextCursor::KeepAnchor);
     w->Field1->setTextCursor(c);
-    const double recount = best(9, [] {}, [&] { w->checkthelength(); });
+    // A tick after an edit counts the note again; a tick with nothing changed
+    // shows what was counted.
+    bool added = false;
+    const double recount = best(
+        9,
+        [&] {
+            QTextCursor end(w->Field1->document());
+            end.movePosition(QTextCursor::End);
+            if (added)
+                end.deletePreviousChar();
+            else
+                end.insertText(QStringLiteral("x"));
+            added = !added;
+        },
+        [&] { w->checkthelength(); });
+    const double idleTick = best(9, [] {}, [&] { w->checkthelength(); });
 
     std::printf("search across %d notes (%lld bytes)   %8.2f ms\n", kNotes, static_cast<long long>(bytes),
                 searchAll * 1e3);
@@ -158,6 +174,7 @@ int main(int argc, char **argv)
     std::printf("Search Again in a 1 MiB note          %8.2f ms\n", again * 1e3);
     std::printf("QString::indexOf, case ignored        %8.2f ms\n", indexOf * 1e3);
     std::printf("statistics recount, 1 MiB note        %8.2f ms\n", recount * 1e3);
+    std::printf("statistics tick, nothing changed      %8.2f ms\n", idleTick * 1e3);
     std::printf("one plain pass over its characters    %8.2f ms  (%lld separators)\n", plainPass * 1e3,
                 static_cast<long long>(separators));
     summary::print("same run", {

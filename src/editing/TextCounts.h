@@ -4,6 +4,8 @@
 
 #include <QStringView>
 
+class QTextDocument;
+
 namespace editing {
 
 struct TextCounts
@@ -16,5 +18,21 @@ struct TextCounts
 // Counts `text`, whose paragraphs end with `paragraphEnd` (a carriage return
 // in a note's text; the editor's plain text uses a line feed).
 TextCounts countText(QStringView text, QChar paragraphEnd = QChar(u'\r'));
+
+struct NoteCounts
+{
+    TextCounts note;
+    TextCounts selection;
+};
+
+// Counts the note's text as `document` holds it (store::noteTextOf: soft
+// breaks are no characters, every other paragraph end counts as one) and the
+// stretch of it between the document positions `from` and `to`, in one pass.
+NoteCounts countNote(const QTextDocument &document, int from, int to);
+
+// The same, for the Statistics window's ticks: the counts are kept with the
+// document and counted again only when its text, its soft breaks or the
+// stretch changed since it was last asked.
+NoteCounts recountNote(QTextDocument &document, int from, int to);
 
 } // namespace editing

@@ -7,15 +7,10 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cstring>
 #include <optional>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace interchange {
 
@@ -163,28 +158,9 @@ bool isBin(QByteArrayView word)
 }
 
 // Where the stretch of plain text that starts at `pos` ends: the first byte
-// from `pos` on that isPlainText() refuses, or `size`. Sixteen bytes a step
-// where the processor has SSE2.
+// from `pos` on that isPlainText() refuses, or `size`.
 qsizetype plainTextEnd(const char *data, qsizetype pos, qsizetype size)
 {
-#if defined(__SSE2__)
-    const __m128i below = _mm_set1_epi8(0x1F);
-    const __m128i del = _mm_set1_epi8(0x7F);
-    const __m128i open = _mm_set1_epi8('{');
-    const __m128i close = _mm_set1_epi8('}');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    while (size - pos >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + pos));
-        // Signed bytes: 0x20..0x7F are the ones greater than 0x1F.
-        const __m128i printable = _mm_cmpgt_epi8(v, below);
-        const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, del), _mm_cmpeq_epi8(v, backslash)),
-                                             _mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)));
-        const unsigned stop = unsigned(_mm_movemask_epi8(_mm_andnot_si128(special, printable))) ^ 0xFFFFu;
-        if (stop)
-            return pos + std::countr_zero(stop);
-        pos += 16;
-    }
-#endif
     while (pos < size && isPlainText(data[pos]))
         ++pos;
     return pos;

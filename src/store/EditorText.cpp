@@ -12,10 +12,6 @@
 
 #include <algorithm>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace store {
 
 namespace {
@@ -81,27 +77,12 @@ QTextCharFormat primedFormatOf(const StyleRun &run)
 }
 
 // The position of the first unit of `text` from `from` on that is at most
-// `low` or at least `high`, or the text's size; eight units at a time where
-// the processor allows, as almost every unit of a note is neither.
+// `low` or at least `high`, or the text's size.
 qsizetype nextUnitOutside(const QString &text, qsizetype from, char16_t low, char16_t high)
 {
     const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
     const qsizetype size = text.size();
     qsizetype i = from;
-#ifdef __SSE2__
-    const __m128i lowSplat = _mm_set1_epi16(short(low));
-    const __m128i belowHigh = _mm_set1_epi16(short(high - 1));
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= size; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        // v <= low: v - low saturates to 0; v >= high: (high - 1) - v saturates to 0.
-        const __m128i atMostLow = _mm_cmpeq_epi16(_mm_subs_epu16(v, lowSplat), zero);
-        const __m128i atLeastHigh = _mm_cmpeq_epi16(_mm_subs_epu16(belowHigh, v), zero);
-        const int mask = _mm_movemask_epi8(_mm_or_si128(atMostLow, atLeastHigh));
-        if (mask != 0)
-            return i + qCountTrailingZeroBits(quint32(mask)) / 2;
-    }
-#endif
     for (; i < size; ++i)
         if (p[i] <= low || p[i] >= high)
             return i;

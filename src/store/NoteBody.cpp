@@ -13,16 +13,13 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QSysInfo>
 #include <QVarLengthArray>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace store {
 
@@ -125,37 +122,60 @@ std::optional<RecordSpan> recordAt(const platform::MemoryBlock &block, const uch
 }
 
 // Appends the run of the record's fixed fields, font name and text.
-void addRun(StyledText &runs, const uchar *record, const QString &font, QString text)
+void addRun(StyledText &runs, const uchar *record, QString font, QString text)
 {
     runs.emplaceBack(StyleRun{record[0] != 0, record[1] != 0, record[2] != 0, qFromBigEndian<qint16>(record + 3),
-                              rgb(record[6], record[7], record[8]), font, std::move(text)});
+                              rgb(record[6], record[7], record[8]), std::move(font), std::move(text)});
+}
+
+// Writes the eight bytes at `s`, read as `group`, to `out` as UTF-16 units.
+inline void widenGroup(quint64 group, const uchar *s, char16_t *out)
+{
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        // Four bytes spread to four units at a time, in a register.
+        const auto spread = [](quint64 four) {
+            four = (four | (four << 16)) & 0x0000FFFF0000FFFFULL;
+            return (four | (four << 8)) & 0x00FF00FF00FF00FFULL;
+        };
+        const quint64 low = spread(group & 0xFFFFFFFFULL);
+        const quint64 high = spread(group >> 32);
+        std::memcpy(out, &low, 8);
+        std::memcpy(out + 4, &high, 8);
+    } else {
+        for (int i = 0; i < 8; ++i)
+            out[i] = char16_t(s[i]);
+    }
 }
 
 // Decodes the UTF-8 of [s, end) to `out` when it is well formed; nullptr
 // otherwise, the caller then using textFromUtf8. Every character comes
 // through as it is, a byte order mark and the noncharacters too. ASCII goes
-// sixteen bytes at a time: the bytes up to `readable` may be read, and `out`
-// has room for as many units as there are bytes from `s` to `end`, and 16
+// eight bytes at a time: the bytes up to `readable` may be read, and `out`
+// has room for as many units as there are bytes from `s` to `end`, and 8
 // more.
 char16_t *decodeWellFormedUtf8(const uchar *s, const uchar *end, const uchar *readable, char16_t *out)
 {
     while (s < end) {
-#ifdef __SSE2__
-        if (readable - s >= 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
-            const __m128i zero = _mm_setzero_si128();
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(chunk, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(chunk, zero));
-            const unsigned nonAscii = unsigned(_mm_movemask_epi8(chunk));
-            const qint64 ascii = qMin<qint64>(nonAscii ? qCountTrailingZeroBits(nonAscii) : 16, end - s);
-            s += ascii;
-            out += ascii;
-            if (s == end)
+        // Each group of eight is widened whole and kept when all of it is
+        // ASCII; the pointers move on without waiting for that test, so one
+        // group's load does not wait for the last one's.
+        while (s < end && readable - s >= 8) {
+            quint64 group;
+            std::memcpy(&group, s, 8);
+            widenGroup(group, s, out);
+            if (group & 0x8080808080808080ULL) {
+                const int ascii = qCountTrailingZeroBits(group & 0x8080808080808080ULL) / 8;
+                s += ascii;
+                out += ascii;
                 break;
-            if (*s < 0x80)
-                continue;
+            }
+            s += 8;
+            out += 8;
         }
-#endif
+        if (s >= end) {
+            out -= s - end; // the group read past the text's end
+            break;
+        }
         const uchar b = *s;
         if (b < 0x80) {
             *out++ = b;
@@ -193,7 +213,10 @@ char16_t *decodeWellFormedUtf8(const uchar *s, const uchar *end, const uchar *re
     return out;
 }
 
-// The font names of a note, each decoded once: a note uses a handful.
+// The font names of a note, each decoded once: a note uses a handful. The
+// runs share each name's string; as with SharedTexts, the references a name
+// hands out are counted when it is let go, not one atomic operation per run:
+// the names must be let go before any run is.
 class FontNames
 {
 public:
@@ -202,24 +225,53 @@ public:
         QByteArrayView stored;
         QString name;
         bool encodesBack; // name.toUtf8() gives the stored bytes (when asked)
+        int handedOut = 0;
     };
     explicit FontNames(bool checkEncoding)
         : m_checkEncoding(checkEncoding)
     {
     }
-    const Name &operator()(QByteArrayView bytes)
+    ~FontNames()
     {
-        for (const Name &n : m_names)
+        for (Name &n : m_names)
+            settle(n);
+    }
+    FontNames(const FontNames &) = delete;
+    FontNames &operator=(const FontNames &) = delete;
+
+    Name &operator()(QByteArrayView bytes)
+    {
+        for (Name &n : m_names)
             if (n.stored == bytes)
                 return n;
-        if (m_names.size() >= 16)
-            m_names.removeLast(); // a note of many fonts: the latest takes the last place
+        if (m_names.size() >= 16) {
+            // A note of many fonts: the latest takes the last place.
+            settle(m_names.back());
+            m_names.removeLast();
+        }
         const QString name = textFromUtf8(bytes);
         m_names.append(Name{bytes, name, m_checkEncoding && name.toUtf8() == bytes});
         return m_names.back();
     }
 
+    // The name's string for one more run.
+    static QString share(Name &n)
+    {
+        QString::DataPointer &d = n.name.data_ptr();
+        if (!d.d_ptr())
+            return n.name;
+        ++n.handedOut;
+        return QString(QString::DataPointer(d.d_ptr(), d.data(), d.size));
+    }
+
 private:
+    static void settle(Name &n)
+    {
+        if (n.handedOut > 0)
+            n.name.data_ptr().d_ptr()->ref_.fetchAndAddRelaxed(n.handedOut);
+        n.handedOut = 0;
+    }
+
     bool m_checkEncoding;
     QVarLengthArray<Name, 4> m_names;
 };
@@ -239,14 +291,14 @@ public:
     SharedTexts &operator=(const SharedTexts &) = delete;
 
     // Where a text of `bytes` bytes of UTF-8 is decoded to: room for as many
-    // UTF-16 units, 16 more, and its NUL. `bytesLeft` bytes of data remain
+    // UTF-16 units, 8 more, and its NUL. `bytesLeft` bytes of data remain
     // from the text's start on: no block is made larger than they need.
     char16_t *next(qint64 bytes, qint64 bytesLeft)
     {
-        const qint64 room = bytes + 17;
+        const qint64 room = bytes + 9;
         if (m_end - m_out < room) {
             settle();
-            m_block = QString(qsizetype(qMax(room, qMin<qint64>(bytesLeft + 17, kBlockUnits))), Qt::Uninitialized);
+            m_block = QString(qsizetype(qMax(room, qMin<qint64>(bytesLeft + 9, kBlockUnits))), Qt::Uninitialized);
             m_out = reinterpret_cast<char16_t *>(m_block.data());
             m_end = m_out + m_block.size();
         }
@@ -313,11 +365,11 @@ std::optional<StyledText> decodeNoteBody(QByteArrayView bytes, bool *encodesBack
             char16_t *const out = texts.next(span->textLength, size - span->textStart);
             end = decodeWellFormedUtf8(text, text + span->textLength, data + size, out);
         }
-        const FontNames::Name &font = fontNames(QByteArrayView(span->record + 13, span->fontLength));
+        FontNames::Name &font = fontNames(QByteArrayView(span->record + 13, span->fontLength));
         const uchar *r = span->record;
         exact = exact && (r[0] | r[1] | r[2]) <= 1 && r[5] == 0 && r[13 + span->fontLength] == 0 && font.encodesBack
                 && (end || span->textLength == 0);
-        addRun(runs, r, font.name,
+        addRun(runs, r, FontNames::share(font),
                end ? texts.take(end) : textFromUtf8(QByteArrayView(text, span->textLength)));
         p = span->textStart + span->textLength + 1;
     }

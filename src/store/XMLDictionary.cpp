@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TESSALINE_PLAIN_PATHS)
 #include <emmintrin.h>
 #endif
 
@@ -707,7 +707,7 @@ private:
         const auto *b = reinterpret_cast<const uchar *>(text.data());
         const qsizetype n = text.size();
         qsizetype i = 0;
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TESSALINE_PLAIN_PATHS)
         // Sixteen bytes at a time; only a block holding a control character
         // other than tab and line ends, or a lead byte 0xEF, is looked at
         // byte by byte.
@@ -886,7 +886,7 @@ private:
         const char *special = nullptr;
         bool unusual = false;
         const char *lt = m_p;
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TESSALINE_PLAIN_PATHS)
         const __m128i open = _mm_set1_epi8('<');
         const __m128i amp = _mm_set1_epi8('&');
         const __m128i carriageReturn = _mm_set1_epi8('\r');

@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "store/EditorBlocks.h"
+
 #include <QString>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <vector>
 
 namespace {
 
@@ -45,6 +51,88 @@ TEST(TextCounts, TheParagraphEndCanBeAnotherCharacter)
     EXPECT_EQ(n.paragraphs, 2);
     // The carriage return is then a plain word character.
     EXPECT_EQ(editing::countText(QStringLiteral("a\rb"), QChar(QChar::ParagraphSeparator)).words, 1);
+}
+
+// The counts of the note's text as the editor's document holds it, and of the
+// stretch between two document positions, counted the long way: the whole
+// text gathered, then counted twice.
+editing::NoteCounts countedTheLongWay(const QTextDocument &document, int from, int to)
+{
+    const QChar end(QChar::ParagraphSeparator);
+    const QString text = store::noteTextOf(document);
+    const qsizetype a = qBound(qsizetype(0), qsizetype(store::notePosition(document, from)), text.size());
+    const qsizetype b = qBound(a, qsizetype(store::notePosition(document, to)), text.size());
+    return {editing::countText(text, end), editing::countText(QStringView(text).sliced(a, b - a), end)};
+}
+
+void expectSame(const editing::TextCounts &got, const editing::TextCounts &want, const QString &what)
+{
+    EXPECT_EQ(got.characters, want.characters) << what.toStdString();
+    EXPECT_EQ(got.words, want.words) << what.toStdString();
+    EXPECT_EQ(got.paragraphs, want.paragraphs) << what.toStdString();
+}
+
+TEST(TextCounts, ADocumentIsCountedAsItsNoteTextForEverySelection)
+{
+    // Soft breaks (no characters of the note) inside a word, beside spaces,
+    // after an empty piece; line separators (paragraph ends of the note);
+    // blank and empty paragraphs; a character beyond the basic plane.
+    struct DocumentCase
+    {
+        const char16_t *text; // paragraphs end in "\n"
+        std::vector<int> softBreaks;
+    };
+    const DocumentCase cases[] = {
+        {u"", {}},
+        {u"one two\n\nthree", {}},
+        {u"wo\nrd and\n more", {2}},
+        {u"ab \ncd\n\t\nef", {3, 6}},
+        {u"x\n\ny", {1}},
+        {u"line\u2028sep \u2028 \u2028end\n", {}},
+        {u"a\U0001F600b \t\nc\u2028\nd", {6}},
+        {u"  \n\t\n  ", {2}},
+    };
+    for (const DocumentCase &c : cases) {
+        QTextDocument document;
+        document.setPlainText(QString::fromUtf16(c.text));
+        if (!c.softBreaks.empty())
+            store::SoftBreaks::attach(document).reset(c.softBreaks);
+        const int end = document.characterCount() - 1;
+        for (int from = 0; from <= end; ++from) {
+            for (int to = from; to <= end; ++to) {
+                const editing::NoteCounts got = editing::countNote(document, from, to);
+                const editing::NoteCounts want = countedTheLongWay(document, from, to);
+                const QString what = QString::fromUtf16(c.text) + QStringLiteral(" [%1, %2)").arg(from).arg(to);
+                expectSame(got.note, want.note, what);
+                expectSame(got.selection, want.selection, what);
+            }
+        }
+    }
+}
+
+TEST(TextCounts, TheKeptCountsFollowEditsSelectionsAndSoftBreaks)
+{
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("one two\nthree"));
+    EXPECT_EQ(editing::recountNote(document, 0, 3).note.words, 3);
+
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" four"));
+    editing::NoteCounts n = editing::recountNote(document, 0, 3);
+    EXPECT_EQ(n.note.words, 4);
+    EXPECT_EQ(n.selection.words, 1);
+
+    n = editing::recountNote(document, 0, 7);
+    EXPECT_EQ(n.selection.words, 2);
+
+    // The paragraph break after "two" shown as a soft break: one paragraph,
+    // and "twothree" one word.
+    store::SoftBreaks::attach(document).reset({7});
+    n = editing::recountNote(document, 0, 7);
+    EXPECT_EQ(n.note.paragraphs, 1);
+    EXPECT_EQ(n.note.words, 3);
+    EXPECT_EQ(n.note.characters, 17);
 }
 
 } // namespace

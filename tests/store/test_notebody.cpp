@@ -176,6 +176,8 @@ TEST(NoteBodyCodec, DecoderAgreesWithConvertingEachRunOnItsOwn)
         "",
         "plain",
         ascii15, ascii16, ascii17,
+        "abcdefg", "abcdefgh", "abcdefghi",
+        "abcdefg\xC3\xA9" "abcdefgh", // a two-byte character across an 8-byte step
         ascii15 + "\xC3\xA9" + ascii16, // a two-byte character across a 16-byte step
         ascii16 + ascii15 + "\xE2\x82\xAC", // three bytes at the very end
         "\xF0\x9F\x98\x80" + ascii17 + "\xF0\x9F\x98\x80", // outside the Basic Multilingual Plane
@@ -245,6 +247,13 @@ TEST(NoteBodyCodec, DecodedTextsChangeIndependently)
     EXPECT_EQ(runs->at(0).text, QStringLiteral("First"));
     EXPECT_EQ(runs->at(1).text, QStringLiteral("second grown well beyond its place"));
     EXPECT_EQ(runs->at(2).text, QStringLiteral("third"));
+
+    // So do the font names the runs share.
+    (*runs)[2].font += QStringLiteral(" Bold");
+    EXPECT_EQ(runs->at(1).font, QStringLiteral("Arial"));
+    QString font = decodeNoteBody(bytes)->at(0).font; // the only copy left of its name
+    font += QStringLiteral(" Narrow");
+    EXPECT_EQ(font, QStringLiteral("Arial Narrow"));
 
     QString kept = decodeNoteBody(bytes)->at(0).text; // the only text left of its block
     kept += QStringLiteral(" and more");
