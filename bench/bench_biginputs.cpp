@@ -14,6 +14,7 @@
 //   body files.
 // Every input is made here, never kept. The summary prints each figure in
 // milliseconds (the goal: within 2 s up to 4 MB) and its ratio.
+#include "Ratios.h"
 #include "WindowBenchmark.h"
 #include "Yardstick.h"
 
@@ -362,5 +363,20 @@ int main(int argc, char **argv)
                              "hand-over 4 MB of paths", "older file 1,000 notes"})
         std::printf("  %-24s %8.1f (%6.2f)\n", name, ms(name), yardstick::ratios()[name]);
     std::printf("  (goal: each within 2,000 ms, or refused, or shown with a progress that can be cancelled)\n");
+
+    // The same figures as ratios, for scripts/bench.sh; their goal is the
+    // time above, not a ratio.
+    std::vector<summary::Ratio> ratios;
+    for (const char *name : {"line 1 MB", "line 4 MB", "short lines 4 MB", "100,000 runs"}) {
+        const std::string n(name);
+        ratios.push_back({"big input, open " + n + " / bare QTextEdit",
+                          yardstick::timingRatio((n + " open").c_str(), (n + " open bare").c_str())});
+        ratios.push_back({"big input, key in " + n + " / bare QTextEdit",
+                          yardstick::timingRatio((n + " key").c_str(), (n + " key bare").c_str())});
+    }
+    for (const char *name : {"import line", "rtf 3 M paragraphs", "older file 10,922 notes", "hand-over 4 MB of paths",
+                             "older file 1,000 notes"})
+        ratios.push_back({std::string("big input, ") + name + " / its yardstick", yardstick::ratios()[name]});
+    summary::print("same run", ratios);
     return 0;
 }
