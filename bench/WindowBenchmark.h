@@ -4,7 +4,7 @@
 // may stop a benchmark) and the parts start-up gives the windows.
 #pragma once
 
-#include "mainwindow/doc.h"
+#include "mainwindow/window/doc.h"
 #include "shell/SharedParts.h"
 #include "store/NoteIndexFile.h"
 #include "store/SettingsFile.h"

@@ -19,8 +19,8 @@
 #include "Yardstick.h"
 
 #include "interchange/ForkBuilder.h"
-#include "mainwindow/NoteListBox.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/window/doc.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileTypes.h"
 #include "platform/MacFileInfo.h"

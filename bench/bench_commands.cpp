@@ -7,8 +7,8 @@
 #include "Ratios.h"
 #include "WindowBenchmark.h"
 
-#include "mainwindow/NoteListBox.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/window/doc.h"
 #include "platform/Menus.h"
 #include "platform/SharedWindow.h"
 #include "shell/SharedParts.h"

@@ -14,8 +14,8 @@
 #include "WindowBenchmark.h"
 #include "Yardstick.h"
 
-#include "mainwindow/NoteListBox.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/window/doc.h"
 #include "platform/Folders.h"
 #include "shell/App.h"
 #include "shell/SharedParts.h"

@@ -4,10 +4,11 @@ of another folder on its own layer (for example one window folder from
 another), in either form ("..." or <...>). Prints each offending file with its
 line and include. tests/scripts/check_layers_test.py holds its own cases.
 
-A file belongs to the target whose source list in its folder's CMakeLists.txt
-names it, or names the .cpp of the same name; any other file belongs to the
-first target its folder defines. Targets not in LAYERS are an error, so a new
-target has to be given its place here.
+A file belongs to the target whose source list in a CMakeLists.txt names it,
+or names the .cpp of the same name; any other file belongs to the first
+target its folder defines, or failing that, the nearest folder above it (so a
+target's subfolders are all of that target). Targets not in LAYERS are an
+error, so a new target has to be given its place here.
 """
 import pathlib
 import re
@@ -87,7 +88,10 @@ def target_of(path):
     for ext in (".cpp", ".h"):
         if stem + ext in owner:
             return owner[stem + ext]
-    return folder_default.get(pathlib.PurePosixPath(path).parent.as_posix())
+    folder = pathlib.PurePosixPath(path).parent
+    while folder.as_posix() not in folder_default and folder != folder.parent:
+        folder = folder.parent
+    return folder_default.get(folder.as_posix())
 
 
 for file in sorted(src.glob("**/*")):

@@ -1,7 +1,7 @@
 #include "editing/EditingWindows.h"
 
 #include "editing/floatinginfo.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/window/doc.h"
 #include "platform/SharedWindow.h"
 #include "platform/Windows.h"
 

@@ -1,6 +1,6 @@
 #include "editing/floatinginfo.h"
 
-#include "mainwindow/doc.h"
+#include "mainwindow/window/doc.h"
 #include "platform/Menus.h"
 #include "platform/SharedWindow.h"
 #include "platform/Timer.h"

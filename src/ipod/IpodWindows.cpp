@@ -1,7 +1,7 @@
 #include "ipod/IpodWindows.h"
 
 #include "ipod/ipodexportwin.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/window/doc.h"
 #include "platform/SharedWindow.h"
 #include "platform/Windows.h"
 

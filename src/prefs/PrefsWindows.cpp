@@ -1,6 +1,6 @@
 #include "prefs/PrefsWindows.h"
 
-#include "mainwindow/doc.h"
+#include "mainwindow/window/doc.h"
 #include "platform/SharedWindow.h"
 #include "prefs/colorchooser.h"
 

@@ -1,8 +1,8 @@
 #include "prefs/colorchooser.h"
 
-#include "mainwindow/StyleBar.h"
-#include "mainwindow/WindowControls.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/style/StyleBar.h"
+#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/window/doc.h"
 #include "platform/SharedWindow.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"

@@ -4,7 +4,7 @@
 // colour on the main window, or one of the preferences window's colours.
 #pragma once
 
-#include "mainwindow/doc.h"
+#include "mainwindow/window/doc.h"
 #include "store/Rgb.h"
 
 #include <QDialog>

@@ -1,9 +1,9 @@
 #include "prefs/wPrefs.h"
 
-#include "mainwindow/DocFonts.h"
-#include "mainwindow/NoteListBox.h"
-#include "mainwindow/WindowControls.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/style/DocFonts.h"
+#include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/window/doc.h"
 #include "platform/MakerLinks.h"
 #include "platform/Pictures.h"
 #include "platform/Services.h"

@@ -5,8 +5,8 @@
 // file: the settings reach the settings file when the main window closes.
 #pragma once
 
-#include "mainwindow/DocToolbar.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/window/DocToolbar.h"
+#include "mainwindow/window/doc.h"
 #include "platform/Menus.h"
 #include "store/Rgb.h"
 

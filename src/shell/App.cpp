@@ -1,7 +1,7 @@
 #include "shell/App.h"
 
 #include "editing/UndoFolder.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/window/doc.h"
 #include "platform/FileTypes.h"
 #include "platform/Folders.h"
 #include "platform/Dates.h"

@@ -3,7 +3,7 @@
 #include "editing/EditingWindows.h"
 #include "editing/floatinginfo.h"
 #include "ipod/IpodWindows.h"
-#include "mainwindow/WindowLinks.h"
+#include "mainwindow/window/WindowLinks.h"
 #include "prefs/PrefsWindows.h"
 #include "update/UpdateWindows.h"
 

@@ -1,6 +1,6 @@
 #include "update/UpdateWindows.h"
 
-#include "mainwindow/doc.h"
+#include "mainwindow/window/doc.h"
 #include "platform/SharedWindow.h"
 #include "platform/Windows.h"
 #include "update/startwin.h"

@@ -1,6 +1,6 @@
 #include "update/startwin.h"
 
-#include "mainwindow/doc.h"
+#include "mainwindow/window/doc.h"
 #include "platform/MakerLinks.h"
 #include "platform/Pictures.h"
 #include "platform/Services.h"

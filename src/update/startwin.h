@@ -3,7 +3,7 @@
 // box lets the user turn it off until a new version is installed.
 #pragma once
 
-#include "mainwindow/doc.h"
+#include "mainwindow/window/doc.h"
 
 #include <QDialog>
 #include <QPointer>

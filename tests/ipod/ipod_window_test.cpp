@@ -7,10 +7,10 @@
 #include "ipod/clearipodconfirm.h"
 #include "ipod/ipodexportwin.h"
 #include "ipod/ipodviewer.h"
-#include "mainwindow/DocToolbar.h"
-#include "mainwindow/NoteListBox.h"
-#include "mainwindow/WindowLinks.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/window/DocToolbar.h"
+#include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/window/WindowLinks.h"
+#include "mainwindow/window/doc.h"
 #include "platform/FileTypes.h"
 #include "platform/Folders.h"
 #include "platform/MacFileInfo.h"
@@ -24,7 +24,7 @@
 #include "support/TestEnv.h"
 #include "ipod/SmallVolume.h"
 
-#include "mainwindow/WindowControls.h"
+#include "mainwindow/window/WindowControls.h"
 
 #include <QToolButton>
 

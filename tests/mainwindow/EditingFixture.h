@@ -3,8 +3,8 @@
 #pragma once
 
 #include "editing/UndoFolder.h"
-#include "mainwindow/WindowControls.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/window/doc.h"
 #include "platform/Folders.h"
 #include "platform/Menus.h"
 #include "platform/Timer.h"

@@ -2,7 +2,7 @@
 // front, so that menu commands reach it; the recording services answer it.
 #pragma once
 
-#include "mainwindow/doc.h"
+#include "mainwindow/window/doc.h"
 #include "platform/Folders.h"
 #include "platform/Menus.h"
 #include "shell/Menu.h"

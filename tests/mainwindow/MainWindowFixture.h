@@ -2,9 +2,9 @@
 // content area can be sized exactly, and rows put into its note list.
 #pragma once
 
-#include "mainwindow/NoteListBox.h"
-#include "mainwindow/WindowControls.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/window/doc.h"
 #include "platform/FileTypes.h"
 #include "platform/Folders.h"
 #include "shell/SharedParts.h"

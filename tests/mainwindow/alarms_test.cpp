@@ -1,7 +1,7 @@
 // Alarms: the alarm time text read as a moment (made of all its parts at
 // once), and the check that announces each due alarm once and clears it.
-#include "mainwindow/NoteListBox.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/window/doc.h"
 #include "platform/Folders.h"
 #include "platform/Sounds.h"
 #include "shell/SharedParts.h"

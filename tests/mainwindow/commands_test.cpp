@@ -2,10 +2,10 @@
 // confirmation sheet, next and previous note, the word-count window, page
 // setup, and the dispatch of the bound names.
 #include "editing/floatinginfo.h"
-#include "mainwindow/DocToolbar.h"
-#include "mainwindow/NoteListBox.h"
-#include "mainwindow/clearconfirm.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/window/DocToolbar.h"
+#include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/sheets/clearconfirm.h"
+#include "mainwindow/window/doc.h"
 #include "platform/Folders.h"
 #include "platform/Text.h"
 #include "platform/Menus.h"

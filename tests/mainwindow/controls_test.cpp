@@ -2,7 +2,7 @@
 // help tags and visibility, keyboard focus, timers, and the toolbar.
 #include "MainWindowFixture.h"
 
-#include "mainwindow/DocToolbar.h"
+#include "mainwindow/window/DocToolbar.h"
 #include "platform/Controls.h"
 #include "platform/Timer.h"
 

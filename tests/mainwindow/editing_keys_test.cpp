@@ -5,8 +5,8 @@
 // a menu's first letter opens that menu. AltGr still types.
 #include "EditingFixture.h"
 
-#include "mainwindow/clearconfirm.h"
-#include "mainwindow/NoteListBox.h"
+#include "mainwindow/sheets/clearconfirm.h"
+#include "mainwindow/list/NoteListBox.h"
 #include "platform/SharedWindow.h"
 
 #include <QMenu>

@@ -3,12 +3,12 @@
 // menu, and the contextual menu.
 #include "EditingFixture.h"
 
-#include "mainwindow/DocToolbar.h"
+#include "mainwindow/window/DocToolbar.h"
 
-#include "mainwindow/EditMenus.h"
-#include "mainwindow/NoteListBox.h"
-#include "mainwindow/StyleBar.h"
-#include "mainwindow/WindowControls.h"
+#include "mainwindow/window/EditMenus.h"
+#include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/style/StyleBar.h"
+#include "mainwindow/window/WindowControls.h"
 #include "platform/Dates.h"
 #include "store/EditorText.h"
 

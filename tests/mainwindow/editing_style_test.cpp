@@ -4,8 +4,8 @@
 // pop-up; the colour dialog of Other...; the default style.
 #include "EditingFixture.h"
 
-#include "mainwindow/StyleBar.h"
-#include "mainwindow/WindowControls.h"
+#include "mainwindow/style/StyleBar.h"
+#include "mainwindow/window/WindowControls.h"
 #include "platform/SharedWindow.h"
 #include "prefs/colorchooser.h"
 #include "store/EditorText.h"

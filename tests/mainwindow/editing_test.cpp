@@ -2,10 +2,10 @@
 // drive, undo and redo through the level files, Ctrl+Z and Ctrl+Shift+Z.
 #include "EditingFixture.h"
 
-#include "mainwindow/EditorSelection.h"
-#include "mainwindow/EditorUndo.h"
-#include "mainwindow/NoteListBox.h"
-#include "mainwindow/OpenNote.h"
+#include "mainwindow/note/EditorSelection.h"
+#include "mainwindow/note/EditorUndo.h"
+#include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/note/OpenNote.h"
 #include "platform/AtomicFile.h"
 #include "store/EditorText.h"
 

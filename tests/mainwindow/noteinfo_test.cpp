@@ -4,11 +4,11 @@
 // moment, and Cancel.
 #include "FrontWindowFixture.h"
 
-#include "mainwindow/DocToolbar.h"
-#include "mainwindow/NoteListBox.h"
-#include "mainwindow/WindowControls.h"
-#include "mainwindow/doc.h"
-#include "mainwindow/noteinfowin.h"
+#include "mainwindow/window/DocToolbar.h"
+#include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/window/doc.h"
+#include "mainwindow/sheets/noteinfowin.h"
 #include "platform/Folders.h"
 #include "platform/Menus.h"
 #include "platform/SharedWindow.h"

@@ -1,11 +1,11 @@
 // The main window's start-up and closing, and the note life cycle, through
 // real files in the test's private home: settings and note index written at
 // close and read at the next start, body files, the Trash.
-#include "mainwindow/DocFonts.h"
-#include "mainwindow/NoteListBox.h"
-#include "mainwindow/OpenNote.h"
-#include "mainwindow/WindowControls.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/style/DocFonts.h"
+#include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/note/OpenNote.h"
+#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/window/doc.h"
 #include "platform/Dates.h"
 #include "platform/Folders.h"
 #include "platform/Menus.h"

@@ -1,6 +1,6 @@
 // The pane layout's rules as arithmetic on sizes, without a window: the
 // narrow-editor rule, the splitter's clamps, edge locks and window bounds.
-#include "mainwindow/PaneLayout.h"
+#include "mainwindow/window/PaneLayout.h"
 
 #include <gtest/gtest.h>
 

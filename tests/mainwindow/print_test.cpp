@@ -2,8 +2,8 @@
 // printing module, its dialogs answered by the test, into a PDF file read
 // back with pdftotext: where the text lies on each page, that nothing else is
 // printed, and which page setup each dialog starts from.
-#include "mainwindow/DocToolbar.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/window/DocToolbar.h"
+#include "mainwindow/window/doc.h"
 #include "platform/DeviceServices.h"
 #include "platform/Folders.h"
 #include "platform/PageSetupText.h"

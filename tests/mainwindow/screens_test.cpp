@@ -3,7 +3,7 @@
 // beyond both is held to them, a window spread over both keeps its size, one
 // off every screen comes onto the primary screen, one partly on a screen
 // stays where it was.
-#include "mainwindow/doc.h"
+#include "mainwindow/window/doc.h"
 #include "platform/Folders.h"
 #include "shell/SharedParts.h"
 #include "store/SettingsFile.h"

@@ -3,9 +3,9 @@
 // on disk.
 #include "FrontWindowFixture.h"
 
-#include "mainwindow/NoteListBox.h"
-#include "mainwindow/WindowControls.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/window/doc.h"
 #include "platform/Folders.h"
 #include "platform/Menus.h"
 #include "shell/Menu.h"

@@ -3,9 +3,9 @@
 // whether the open note was saved and which window is in front.
 #pragma once
 
-#include "mainwindow/NoteListBox.h"
-#include "mainwindow/WindowControls.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/window/doc.h"
 #include "platform/FileTypes.h"
 #include "platform/Folders.h"
 #include "platform/SharedWindow.h"

@@ -3,7 +3,7 @@
 // Okay and Cancel through the real settings file, and the pane buttons.
 #include "PrefsFixture.h"
 
-#include "mainwindow/StyleBar.h"
+#include "mainwindow/style/StyleBar.h"
 #include "platform/MakerLinks.h"
 #include "platform/Text.h"
 #include "shell/App.h"

@@ -34,6 +34,11 @@ CASES = [
     ("platform/Low.cpp", "#include <vector>", None),
     ("platform/Low.cpp", "#include <QString>", None),
     ("platform/Low.cpp", "#include <unistd.h>", None),
+    # A header in a subfolder, which no source list names, is of the target
+    # of the folder above it.
+    ("store/part/Part.h", '#include "ipod/Other.h"', 'includes "ipod/Other.h", which goes up'),
+    ("store/part/Part.h", '#include "platform/Low.h"', None),
+    ("platform/Low.cpp", '#include "store/part/Part.h"', 'includes "store/part/Part.h", which goes up'),
 ]
 
 
@@ -44,6 +49,8 @@ def make_tree(root, file, line):
         (base / "CMakeLists.txt").write_text(f"add_library({target} STATIC {name}.cpp)\n")
         (base / f"{name}.h").write_text("#pragma once\n")
         (base / f"{name}.cpp").write_text(f'#include "{folder}/{name}.h"\n')
+    (root / "src/store/part").mkdir()
+    (root / "src/store/part/Part.h").write_text("#pragma once\n")
     path = root / "src" / file
     path.write_text(path.read_text() + line + "\n")
 

@@ -1,7 +1,7 @@
 // One instance per user, and quitting on a signal: the built program run in
 // child processes on a private home, and the start-up routine run in this
 // process beside them.
-#include "mainwindow/doc.h"
+#include "mainwindow/window/doc.h"
 #include "platform/Folders.h"
 #include "platform/Network.h"
 #include "platform/SharedWindow.h"

@@ -2,9 +2,9 @@
 // each item is reached as a user reaches it (its key, typed into the note,
 // when it has one; else a click on its line) and seen to do its work. An item
 // added to the bar without a check here fails the test.
-#include "mainwindow/NoteListBox.h"
-#include "mainwindow/StyleBar.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/style/StyleBar.h"
+#include "mainwindow/window/doc.h"
 #include "platform/Dates.h"
 #include "platform/Folders.h"
 #include "platform/Menus.h"

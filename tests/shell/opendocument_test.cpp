@@ -1,6 +1,6 @@
 // Files opened with the application become new notes of the main window.
-#include "mainwindow/NoteListBox.h"
-#include "mainwindow/doc.h"
+#include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/window/doc.h"
 #include "platform/Folders.h"
 #include "shell/App.h"
 #include "shell/Menu.h"

@@ -1,5 +1,5 @@
 // Start-up and quitting, through the real start-up routine and event loop.
-#include "mainwindow/doc.h"
+#include "mainwindow/window/doc.h"
 #include "platform/FileTypes.h"
 #include "platform/Folders.h"
 #include "platform/Menus.h"

@@ -3,7 +3,7 @@
 // while it lives; the links installed before come back when it goes.
 #pragma once
 
-#include "mainwindow/WindowLinks.h"
+#include "mainwindow/window/WindowLinks.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,7 +5,7 @@
 // the main window (the shell).
 #pragma once
 
-#include "mainwindow/doc.h"
+#include "mainwindow/window/doc.h"
 #include "platform/SharedWindow.h"
 #include "update/startwin.h"
 

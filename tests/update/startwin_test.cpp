@@ -1,6 +1,6 @@
 // The welcome and donation reminder: when start-up shows it, and how each
 // way of closing it keeps the do-not-show choice in the main window.
-#include "mainwindow/doc.h"
+#include "mainwindow/window/doc.h"
 #include "platform/FileTypes.h"
 #include "platform/Folders.h"
 #include "platform/MakerLinks.h"

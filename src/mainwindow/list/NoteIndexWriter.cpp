@@ -1,0 +1,175 @@
+#include "mainwindow/list/NoteIndexWriter.h"
+
+#include "mainwindow/list/NoteListBox.h"
+#include "store/NoteIndexFile.h"
+
+#include <QScopedValueRollback>
+#include <QTimer>
+
+#include <algorithm>
+
+using store::NoteRow;
+
+namespace {
+
+// The cells the note index stores of each row, in the order IndexRow holds them.
+constexpr std::array<int, 6> kIndexColumns = {NoteRow::Name,  NoteRow::NoteNumber,  NoteRow::Category,
+                                              NoteRow::Caret, NoteRow::DateCreated, NoteRow::AlarmTime};
+
+} // namespace
+
+NoteIndexWriter::NoteIndexWriter(NoteListBox &list, std::function<store::XMLPreferences &()> prefs,
+                                 QObject *parent)
+    : QObject(parent)
+    , m_list(list)
+    , m_prefs(std::move(prefs))
+{
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(0);
+    connect(m_timer, &QTimer::timeout, this, &NoteIndexWriter::writeIfChanged);
+    const QAbstractItemModel *model = m_list.noteModel();
+    connect(model, &QAbstractItemModel::dataChanged, this, &NoteIndexWriter::rowsEdited);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &NoteIndexWriter::rowsRearranged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &NoteIndexWriter::rowsRearranged);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &NoteIndexWriter::rowsRearranged);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &NoteIndexWriter::rowsRearranged);
+    connect(model, &QAbstractItemModel::modelReset, this, &NoteIndexWriter::rowsRearranged);
+    connect(m_list.noteModel(), &NoteListModel::rowsAboutToChange, this, &NoteIndexWriter::keepWrittenBeforeChange);
+}
+
+void NoteIndexWriter::loaded(bool written)
+{
+    listIsWritten();
+    m_hasWritten = written;
+    m_loaded = true;
+}
+
+void NoteIndexWriter::listIsWritten()
+{
+    m_written = IndexCells();
+    m_listIsWritten = true;
+}
+
+void NoteIndexWriter::keepWrittenBeforeChange()
+{
+    if (!m_listIsWritten)
+        return;
+    m_written = indexCellsOf(m_list.rows());
+    m_listIsWritten = false;
+}
+
+bool NoteIndexWriter::write(bool legacyLayout)
+{
+    // The store tells of a failed write; while writes keep failing it is not
+    // told again at every change.
+    const QScopedValueRollback quiet(m_quiet, m_failing);
+    const bool written = store::writeNoteIndexFile(m_prefs(), m_list.rows(), legacyLayout);
+    m_failing = !written;
+    m_hasWritten = written && !legacyLayout;
+    if (m_hasWritten) {
+        listIsWritten();
+        clearMarks();
+    }
+    return written;
+}
+
+void NoteIndexWriter::writeIfChanged()
+{
+    // Until the list holds what the file does, it is no list to write: a
+    // message shown while the file is read runs the event loop, and with it
+    // this check, over a list still empty.
+    if (m_stopped || !m_loaded)
+        return;
+    if (m_hasWritten && !differsFromWritten()) {
+        clearMarks();
+        return;
+    }
+    write(false);
+}
+
+void NoteIndexWriter::stop()
+{
+    m_stopped = true;
+    m_timer->stop();
+}
+
+bool NoteIndexWriter::differsFromWritten() const
+{
+    if (m_listIsWritten)
+        return false; // the list has not changed since
+    const std::vector<NoteRow> &rows = m_list.rows();
+    if (rows.size() != m_written.size())
+        return true;
+    if (m_rearranged) {
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (!sameIndexRow(m_written[i], rows[i]))
+                return true;
+        return false;
+    }
+    return std::any_of(m_editedRows.cbegin(), m_editedRows.cend(), [&](int row) {
+        return size_t(row) < rows.size() && !sameIndexRow(m_written[size_t(row)], rows[size_t(row)]);
+    });
+}
+
+void NoteIndexWriter::clearMarks()
+{
+    m_editedRows.clear();
+    m_rearranged = false;
+}
+
+void NoteIndexWriter::rowsEdited(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    // The open note's bold row is not stored.
+    if (roles.size() == 1 && roles.front() == Qt::FontRole)
+        return;
+    if (!m_rearranged) {
+        const int last = bottomRight.isValid() ? bottomRight.row() : topLeft.row();
+        // A change over many rows is checked as a new arrangement: one pass.
+        if (last - topLeft.row() >= 64)
+            m_rearranged = true;
+        else
+            for (int row = topLeft.row(); row <= last; ++row)
+                if (std::find(m_editedRows.cbegin(), m_editedRows.cend(), row) == m_editedRows.cend())
+                    m_editedRows.push_back(row);
+    }
+    armWrite();
+}
+
+void NoteIndexWriter::rowsRearranged()
+{
+    m_rearranged = true;
+    m_editedRows.clear();
+    armWrite();
+}
+
+void NoteIndexWriter::armWrite()
+{
+    if (!m_stopped)
+        m_timer->start();
+}
+
+NoteIndexWriter::IndexRow NoteIndexWriter::indexRowOf(const NoteRow &row)
+{
+    IndexRow cells;
+    for (size_t k = 0; k < kIndexColumns.size(); ++k)
+        cells[k] = row.cell[size_t(kIndexColumns[k])];
+    return cells;
+}
+
+bool NoteIndexWriter::sameIndexRow(const IndexRow &written, const NoteRow &row)
+{
+    for (size_t k = 0; k < kIndexColumns.size(); ++k)
+        if (written[k] != row.cell[size_t(kIndexColumns[k])])
+            return false;
+    return true;
+}
+
+NoteIndexWriter::IndexCells NoteIndexWriter::indexCellsOf(const std::vector<NoteRow> &rows)
+{
+    IndexCells cells;
+    cells.reserve(rows.size());
+    for (const NoteRow &r : rows)
+        cells.push_back(indexRowOf(r));
+    return cells;
+}

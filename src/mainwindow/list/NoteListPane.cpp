@@ -1,0 +1,223 @@
+#include "mainwindow/list/NoteListPane.h"
+
+#include "mainwindow/window/AlarmCheck.h"
+#include "mainwindow/list/NoteIndexWriter.h"
+#include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/list/NoteSorting.h"
+#include "mainwindow/note/OpenNoteAccess.h"
+#include "mainwindow/window/WindowControls.h"
+#include "interchange/OlderNotesConversion.h"
+#include "platform/Dates.h"
+#include "platform/Menus.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "store/Categories.h"
+#include "store/NoteIndexFile.h"
+#include "store/NoteList.h"
+#include "store/SettingsFile.h"
+
+#include <QPainter>
+#include <QPersistentModelIndex>
+#include <QTextEdit>
+
+using store::NoteRow;
+
+NoteListPane::NoteListPane(NoteListBox &list, QTextEdit &editor, RectangleControl &categorySwatch,
+                           store::SavedSettings &settings, OpenNoteAccess &openNote, Window window, QObject *context)
+    : m_list(list)
+    , m_editor(editor)
+    , m_swatch(categorySwatch)
+    , m_settings(settings)
+    , m_openNote(openNote)
+    , m_window(std::move(window))
+    , m_indexWriter(std::make_unique<NoteIndexWriter>(list, m_window.prefs, context))
+    , m_sorting(std::make_unique<NoteSorting>(list, settings, openNote, context))
+{
+}
+
+NoteListPane::~NoteListPane() = default;
+
+void NoteListPane::open()
+{
+    m_list.AcceptFileDrop(QStringLiteral("TSLN/NOTEDATA"));
+    m_list.AcceptFileDrop(QStringLiteral("Text/Any"));
+}
+
+bool NoteListPane::cellBackgroundPaint(QPainter &g, int row, const QRect &cell)
+{
+    const QDateTime now = platform::currentDateTime();
+    if (row >= m_list.ListCount())
+        return false;
+    // A category outside 0 to 10 keeps the list's own background.
+    if (const auto color = store::categoryColor(m_list.Cell(row, NoteRow::Category)))
+        g.fillRect(cell, QColor::fromRgb(*color));
+    const QString alarm = m_list.Cell(row, NoteRow::AlarmTime);
+    if (!platform::textEquals(alarm, store::kNoTime)) {
+        // SQL date-times compare as text: marked while the alarm's minute has not passed.
+        const QDateTime when = AlarmCheck::getdatefromstring(alarm);
+        if (platform::sqlDateTime(when) >= platform::sqlDateTime(now))
+            g.fillRect(QRect(0, 1, 2, m_list.defaultRowHeight() - 2), QColor(0xFF, 0x00, 0x00));
+    }
+    // The open note's swatch is refreshed once per painting of the list
+    // (noteRowsPainted), not once per cell.
+    return false;
+}
+
+bool NoteListPane::cellClick(int row)
+{
+    // The clicked note is opened, and stays the clicked row, wherever the
+    // keep-sorted re-sort that follows the new selection moves it.
+    const QPersistentModelIndex clicked(m_list.noteModel()->index(row));
+    m_rowClicked = row;
+    m_openNote.LoadNote(row, true);
+    if (clicked.isValid() && !m_list.CellBold(clicked.row()))
+        m_list.keepSelectionOnThisPress(); // the open note could not be saved: it stays open
+    m_sorting->runPendingResort();
+    if (clicked.isValid())
+        m_rowClicked = clicked.row();
+    return false;
+}
+
+void NoteListPane::doubleClick()
+{
+    if (m_rowClicked >= 0 && m_rowClicked < m_list.ListCount())
+        m_list.EditCell(m_rowClicked, NoteRow::Name);
+}
+
+void NoteListPane::selectionChanged()
+{
+    m_sorting->selectionChanged();
+}
+
+bool NoteListPane::rowDragged()
+{
+    m_settings.pKeepNotesSorted.clear();
+    return false;
+}
+
+void NoteListPane::gotFocus()
+{
+    if (!m_list.isEditingCell())
+        m_editor.setFocus();
+}
+
+void NoteListPane::filesDropped(const QStringList &files)
+{
+    m_window.importFiles(files);
+}
+
+// ---- the rows and the note index file ----
+
+void NoteListPane::load()
+{
+    m_list.DeleteAllRows();
+    store::NoteListLoad load = store::loadNoteList(m_window.prefs(), m_window.convertOlderNotes);
+    m_list.setRows(std::move(load.rows));
+    m_indexWriter->loaded(!load.blankNoteAdded && !load.indexOutOfDate); // what the note index file holds
+    if (load.numbersRepaired)
+        platform::services().msgBox(store::kNoteNumbersRepairedMessage);
+    if (load.notesFoundAgain > 0)
+        platform::services().msgBox(store::notesFoundAgainMessage(load.notesFoundAgain));
+    if (load.convertedWithoutIndex)
+        platform::services().msgBox(interchange::convertedWithoutIndexMessage(m_list.rows()));
+    if (load.blankNoteAdded)
+        m_window.openBlankNote();
+}
+
+void NoteListPane::appendIndexFileRows()
+{
+    std::vector<NoteRow> rows = m_list.rows();
+    for (NoteRow &row : store::readNoteIndexFile(m_window.prefs()))
+        rows.push_back(std::move(row));
+    m_list.setRows(std::move(rows));
+}
+
+// ---- moving between notes ----
+
+void NoteListPane::openNextNote()
+{
+    m_openNote.closecurrentnote();
+    const int r = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
+    const int target = r >= m_list.ListCount() - 1 ? 0 : r + 1;
+    m_openNote.LoadNote(target, true);
+}
+
+void NoteListPane::openPreviousNote()
+{
+    m_openNote.closecurrentnote();
+    const int r = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
+    const int target = r <= 0 ? m_list.ListCount() - 1 : r - 1;
+    m_openNote.LoadNote(target, true);
+}
+
+QString NoteListPane::openNoteName() const
+{
+    if (m_list.ListCount() == 0)
+        return {};
+    return m_list.Cell(m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote), NoteRow::Name);
+}
+
+// ---- categories ----
+
+void NoteListPane::setOpenNoteCategory(int index)
+{
+    if (m_list.ListCount() > 0 && index >= 0 && index <= 10) {
+        // "None" stores "0"; the row is the open note's, row 0 when none holds it.
+        const int row = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
+        m_list.setCell(row, NoteRow::Category, platform::Str(index));
+    }
+    showOpenNoteCategory();
+    m_sorting->resortByKeepSortedMode();
+}
+
+platform::MenuItem *NoteListPane::categoryItem(int index)
+{
+    // Looked up once: the label refresh runs for every painted list row.
+    QPointer<platform::MenuItem> &item = m_categoryItems[size_t(index)];
+    if (!item)
+        item = platform::sharedMenuBar()->find(QStringLiteral("NoteCategoryMenu"), index);
+    return item;
+}
+
+void NoteListPane::showOpenNoteCategory()
+{
+    for (int k = 0; k < store::kCategoryCount; ++k) {
+        if (platform::MenuItem *item = categoryItem(k))
+            item->setChecked(false);
+    }
+    if (m_list.ListCount() == 0)
+        return;
+    const int r = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
+    const std::optional<int> category = store::categoryOf(m_list.Cell(r, NoteRow::Category));
+    if (!category)
+        return; // no category: nothing ticked, the swatch keeps its colour
+    m_swatch.setFillColor(QColor::fromRgb(store::kCategoryColors[size_t(*category)]));
+    if (platform::MenuItem *item = categoryItem(*category))
+        item->setChecked(true);
+}
+
+void NoteListPane::showCategoryNames()
+{
+    const std::array<QString, 10> names = m_settings.labelNameTexts();
+    for (int k = 1; k <= 10; ++k) {
+        if (platform::MenuItem *item = categoryItem(k))
+            item->setText(names[size_t(k - 1)]);
+    }
+}
+
+void NoteListPane::swatchEntered()
+{
+    m_swatch.window()->setCursor(Qt::PointingHandCursor);
+    const int row = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
+    const std::array<QString, 10> names = m_settings.labelNameTexts();
+    const auto category = store::categoryOf(m_list.Cell(row, NoteRow::Category));
+    if (category && *category >= 1 && *category <= 10)
+        m_swatch.setToolTip(names[size_t(*category - 1)]);
+    else
+        m_swatch.setToolTip(QStringLiteral("No Category - Click To Set"));
+}
+
+void NoteListPane::swatchLeft()
+{
+    m_swatch.window()->unsetCursor();
+}

@@ -1,0 +1,368 @@
+#include "mainwindow/note/OpenNote.h"
+
+#include "interchange/ImportFile.h"
+#include "mainwindow/style/DocFonts.h"
+#include "mainwindow/note/EditorSelection.h"
+#include "mainwindow/note/EditorUndo.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "platform/Timer.h"
+#include "store/EditorBlocks.h"
+#include "store/EditorText.h"
+#include "store/NoteList.h"
+#include "store/StoredFile.h"
+
+#include <QFile>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <chrono>
+#include <utility>
+
+#include <sys/stat.h>
+
+using store::NoteRow;
+
+namespace {
+// How long typing pauses before the open note's text is saved.
+constexpr int kTypingPauseMs = 500;
+
+// The regular file at `path` as one file among its versions: device, inode,
+// size and time of change. Nothing for a link, a missing file or any other item.
+std::optional<std::array<qint64, 5>> fileIdentity(const QString &path)
+{
+    struct stat st{};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return std::array<qint64, 5>{qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
+                                 qint64(st.st_mtim.tv_nsec)};
+}
+} // namespace
+
+OpenNote::OpenNote(QTextEdit &editor, platform::Timer &undoTimer, const DocFonts &fonts, OpenNoteHost &host)
+    : m_editor(editor)
+    , m_fonts(fonts)
+    , m_host(host)
+    , m_undo(std::make_unique<EditorUndo>(editor, undoTimer, *this, fonts))
+    , m_writeEnded(std::make_unique<QObject>())
+{
+    m_typingPause = new platform::Timer(&editor, kTypingPauseMs, platform::Timer::Off);
+    m_typingPause->setObjectName(QStringLiteral("typingPauseTimer"));
+    m_typingPause->action = [this] { saveAfterTypingPause(); };
+}
+
+OpenNote::~OpenNote()
+{
+    if (m_writing)
+        m_writing->written.wait();
+}
+
+void OpenNote::open(const QString &noteNumber)
+{
+    finishBackgroundWrite();
+    const store::NoteBodyLoad load = m_guard.open(noteNumber, m_fonts.tags());
+    m_hasFile = load.status != store::NoteBodyStatus::Missing;
+    const ProgramEdit loadEdit = programEdit(EditKind::Load);
+    if (load.status == store::NoteBodyStatus::Damaged)
+        platform::services().msgBox(store::kNoteTextLostMessage);
+    else if (load.status == store::NoteBodyStatus::TooLarge)
+        platform::services().msgBox(store::noteTooLargeMessage(load.limit));
+    // A missing, damaged or unreadable file leaves an empty editor, never the
+    // previous note's text under this note's number.
+    const store::StyledText &runs = load.status == store::NoteBodyStatus::Loaded ? load.runs : store::StyledText();
+    QTextDocument &document = *m_editor.document();
+    // Nothing is laid out until the caret is placed: a layout now would be
+    // thrown away when the caret moves (see placeCaret()).
+    if (!m_pageBeforeLoad)
+        m_pageBeforeLoad = document.pageSize();
+    document.setPageSize(QSizeF(0, 0));
+    store::setStyledText(document, runs);
+    m_loadedRuns.reset();
+    if (std::optional<store::StyledText> after = store::styledTextAfterSetting(runs, document.defaultFont())) {
+        // Runs that come back as they are are the file's runs' own list.
+        const bool fileRuns = after->isSharedWith(load.runs);
+        m_loadedRuns = editing::Snapshot{std::move(*after), fileRuns ? load.bytes : QByteArray()};
+        if (fileRuns && !load.bytes.isEmpty()) {
+            m_content = *m_loadedRuns;
+            m_contentVersion = m_editorVersion;
+        }
+    }
+    m_loadedRevision = document.revision();
+    // An empty file reads as no runs, and no runs encode as no bytes.
+    if (load.status == store::NoteBodyStatus::Loaded && (!load.bytes.isEmpty() || load.runs.isEmpty()))
+        m_stored = StoredBytes{noteNumber, load.bytes, fileIdentity(store::noteBodyPath(noteNumber))};
+    else
+        m_stored.reset();
+}
+
+std::optional<editing::Snapshot> OpenNote::takeLoadedRuns()
+{
+    std::optional<editing::Snapshot> runs = std::exchange(m_loadedRuns, std::nullopt);
+    if (m_editor.document()->revision() != m_loadedRevision)
+        return std::nullopt;
+    return runs;
+}
+
+void OpenNote::placeCaret(const QString &caretCell)
+{
+    // A caret at the start needs no pass over the text.
+    const double stored = platform::Val(caretCell);
+    int position = 0;
+    if (caretCell.isEmpty() || stored >= 1) {
+        const QString text = store::noteTextOf(*m_editor.document());
+        const int length = store::characterPosition(text, int(text.size()));
+        const int caret = caretCell.isEmpty() ? length : int(qBound(0.0, stored, double(length)));
+        position = store::documentPosition(*m_editor.document(), store::utf16Position(text, caret));
+    }
+    QTextCursor cursor = m_editor.textCursor();
+    cursor.setPosition(position);
+    if (m_pageBeforeLoad) {
+        // The text just loaded is not laid out yet: the caret goes in first,
+        // then the layout starts, lazily, from the top.
+        m_editor.setTextCursor(cursor);
+        m_editor.document()->setPageSize(*std::exchange(m_pageBeforeLoad, std::nullopt));
+        if (position > 0)
+            m_editor.ensureCursorVisible();
+    } else {
+        EditorSelection::setCursor(m_editor, cursor); // without laying out the whole text at once
+    }
+    m_editor.viewport()->update();
+    m_editor.setFocus();
+}
+
+void OpenNote::claimFile(const QString &noteNumber)
+{
+    finishBackgroundWrite();
+    const qint64 number = m_host.openNoteNumber();
+    if (!m_hasFile && number > 0 && platform::Str(number) == noteNumber)
+        saveBody(noteNumber, editing::Snapshot{{}, store::encodeNoteBody({})});
+}
+
+void OpenNote::clearEditor()
+{
+    const ProgramEdit loadEdit = programEdit(EditKind::Load);
+    m_editor.clear();
+}
+
+OpenNote::ProgramEdit::ProgramEdit(OpenNote &note, EditKind kind)
+    : m_note(&note)
+    , m_kind(kind)
+{
+    ++note.m_programEdits;
+    if (kind == EditKind::Load)
+        ++note.m_loads;
+}
+
+OpenNote::ProgramEdit::ProgramEdit(ProgramEdit &&other) noexcept
+    : m_note(std::exchange(other.m_note, nullptr))
+    , m_kind(other.m_kind)
+{
+}
+
+OpenNote::ProgramEdit::~ProgramEdit()
+{
+    if (!m_note)
+        return;
+    --m_note->m_programEdits;
+    if (m_kind == EditKind::Load)
+        --m_note->m_loads;
+}
+
+const editing::Snapshot &OpenNote::content()
+{
+    if (m_contentVersion != m_editorVersion) {
+        m_content.runs = store::styledTextOf(*m_editor.document());
+        m_content.encoded = store::encodeNoteBody(m_content.runs);
+        m_contentVersion = m_editorVersion;
+    }
+    return m_content;
+}
+
+void OpenNote::editorChanged()
+{
+    ++m_editorVersion;
+    if (loading())
+        return; // the editor is being given what is stored
+    noteNeedsSaving();
+    if (!programEditing())
+        m_undo->arm();
+}
+
+void OpenNote::noteNeedsSaving()
+{
+    if (!m_watching)
+        return;
+    m_guard.noteEdited();
+    m_quitRefused = false;
+    m_typingPause->setMode(platform::Timer::Single);
+}
+
+void OpenNote::stopTypingPause()
+{
+    m_typingPause->setMode(platform::Timer::Off);
+}
+
+bool OpenNote::saveBeforeQuit(bool force)
+{
+    stopTypingPause();
+    // The second Quit in a row after a failed save quits without asking again.
+    const bool quitAnyway = force || m_quitRefused;
+    if (!save(quitAnyway ? Moment::Ending : Moment::Quitting) && !quitAnyway) {
+        m_quitRefused = true;
+        return false;
+    }
+    return true;
+}
+
+bool OpenNote::save(Moment moment)
+{
+    finishBackgroundWrite();
+    if (moment == Moment::Leaving)
+        m_quitRefused = false; // a Quit after this is a first one again
+    const qint64 number = m_host.openNoteNumber();
+    const std::optional<size_t> found = m_host.findNoteRow(number);
+    const editing::Snapshot now = content();
+    const store::StyledText &runs = now.runs;
+    // A note whose number is in no row has no row to write to: its caret and
+    // name are not put into some other note's row.
+    if (found && moment != Moment::Pause) {
+        const int r = int(*found);
+        const QString text = store::noteTextOf(*m_editor.document());
+        const int caret = store::characterPosition(
+            text, store::notePosition(*m_editor.document(), m_editor.textCursor().selectionStart()));
+        m_host.setCell(r, NoteRow::Caret, platform::Str(caret));
+        if (m_host.namesFollowText()) {
+            // Only what the note index (XML) can hold goes into the name.
+            const QString name = interchange::xmlSafeNoteName(store::abbreviatedNoteName(store::plainTextOf(runs)));
+            m_host.setCell(r, NoteRow::Name, name.isEmpty() ? store::kUntitledNote : name);
+        }
+    }
+    if (number <= 0 && !found)
+        return true;
+    const QString noteNumber = platform::Str(number);
+    if (moment == Moment::Pause && !m_guard.openNoteFailedToLoad() && !unchangedOnDisk(noteNumber, now.encoded)
+        && !store::noteBodyPath(noteNumber).isEmpty()) {
+        // Typing goes on while the text is written; how it went is told when
+        // the write ends.
+        writeInBackground(noteNumber, now.encoded);
+        return true;
+    }
+    if (saveBody(noteNumber, now) != store::NoteBodySave::Failed) {
+        m_pauseSaveFailing = false;
+        m_quitRefused = false;
+        return true;
+    }
+    // The text is still in the editor; the user hears so once per attempt
+    // to leave, and once for a run of failing pauses.
+    const bool tell = moment == Moment::Pause ? !m_pauseSaveFailing : moment != Moment::Ending;
+    if (moment == Moment::Pause)
+        m_pauseSaveFailing = true;
+    if (tell)
+        platform::services().msgBox(notSavedMessage(m_hasFile, moment == Moment::Quitting));
+    return false;
+}
+
+QString OpenNote::notSavedMessage(bool hasSavedText, bool quitting)
+{
+    QString text = QStringLiteral("An error occurred when saving the current note (the disk may be full, or the "
+                                  "notes folder may not accept changes). Its text is still in the window");
+    text += hasSavedText ? QStringLiteral("; the note's file keeps the text saved last.")
+                         : QStringLiteral(", and nowhere else: the note has never been saved.");
+    if (quitting)
+        text += QStringLiteral(" Choose Quit again to quit without saving it.");
+    return text;
+}
+
+bool OpenNote::unchangedOnDisk(const QString &noteNumber, const QByteArray &bytes) const
+{
+    const QString path = store::noteBodyPath(noteNumber);
+    return !path.isEmpty() && m_stored && m_stored->noteNumber == noteNumber && m_stored->bytes == bytes
+           && m_stored->file && m_stored->file == fileIdentity(path);
+}
+
+void OpenNote::writeInBackground(const QString &noteNumber, const QByteArray &bytes)
+{
+    QObject *ended = m_writeEnded.get();
+    m_writing = BackgroundWrite{noteNumber, bytes, std::async(std::launch::async, [noteNumber, bytes, ended, this] {
+                                    // Atomic, flushed, and never through a link, as every note save.
+                                    const bool written = store::writeNoteBodyBytes(noteNumber, bytes);
+                                    QMetaObject::invokeMethod(
+                                        ended,
+                                        [this] {
+                                            // A later write may have taken its place meanwhile.
+                                            if (m_writing
+                                                && m_writing->written.wait_for(std::chrono::seconds(0))
+                                                       == std::future_status::ready)
+                                                finishBackgroundWrite();
+                                        },
+                                        Qt::QueuedConnection);
+                                    return written;
+                                })};
+}
+
+void OpenNote::finishBackgroundWrite()
+{
+    if (!m_writing)
+        return;
+    BackgroundWrite done = std::move(*m_writing);
+    m_writing.reset();
+    const bool written = done.written.get();
+    if (written && done.noteNumber == platform::Str(m_host.openNoteNumber())) {
+        m_hasFile = true;
+        m_stored = StoredBytes{done.noteNumber, done.bytes, fileIdentity(store::noteBodyPath(done.noteNumber))};
+    } else if (!written && m_stored && m_stored->noteNumber == done.noteNumber) {
+        m_stored.reset();
+    }
+    pauseSaveDone(written);
+}
+
+void OpenNote::pauseSaveDone(bool written)
+{
+    if (written) {
+        m_pauseSaveFailing = false;
+        m_quitRefused = false;
+        return;
+    }
+    // The user hears once for a run of failing pauses.
+    if (!std::exchange(m_pauseSaveFailing, true))
+        platform::services().msgBox(notSavedMessage(m_hasFile, false));
+}
+
+store::NoteBodySave OpenNote::saveBody(const QString &noteNumber, const editing::Snapshot &content)
+{
+    // A file that already holds exactly this text needs no write (a folder
+    // that accepts no changes then still lets the user move between notes).
+    // A link in the file's place, or no file there, holds nothing of this
+    // note's: the text is written.
+    if (!m_guard.openNoteFailedToLoad() && unchangedOnDisk(noteNumber, content.encoded))
+        return store::NoteBodySave::Written;
+    // A note whose file failed to load is not saved over with the emptied
+    // editor unless the user typed into it. A write that fails leaves the
+    // file's last saved text.
+    const store::NoteBodySave result = m_guard.saveBytes(noteNumber, content.encoded);
+    const bool openNotes = noteNumber == platform::Str(m_host.openNoteNumber());
+    if (result == store::NoteBodySave::Written && openNotes) {
+        m_hasFile = true;
+        m_stored = StoredBytes{noteNumber, content.encoded, fileIdentity(store::noteBodyPath(noteNumber))};
+    } else if (m_stored && m_stored->noteNumber == noteNumber) {
+        m_stored.reset(); // what the file holds now is not known
+    }
+    return result;
+}
+
+void OpenNote::saveAfterTypingPause()
+{
+    if (loading() || !m_host.pauseMaySave())
+        return;
+    save(Moment::Pause);
+}
+
+void OpenNote::saveTextAs(const QString &noteNumber, const QTextDocument &styledText)
+{
+    finishBackgroundWrite();
+    store::StyledText runs = store::styledTextOf(styledText);
+    QByteArray encoded = store::encodeNoteBody(runs);
+    if (saveBody(noteNumber, editing::Snapshot{std::move(runs), std::move(encoded)}) == store::NoteBodySave::Failed)
+        platform::services().msgBox(notSavedMessage(m_hasFile, false));
+}

@@ -1,0 +1,159 @@
+#include "mainwindow/style/DocFonts.h"
+
+#include "mainwindow/style/FontName.h"
+#include "platform/Menus.h"
+#include "store/EditorText.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalBlocker>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+// A family name without the foundry tag at its end, for names of printable
+// ASCII that end in at most one plain tag; nullopt for any other name.
+std::optional<QString> withoutTagOfPlainName(const QString &family)
+{
+    for (const QChar c : family)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return std::nullopt;
+    const qsizetype open = family.lastIndexOf(u'[');
+    if (open < 0 || !family.endsWith(u']'))
+        return family;
+    if (family.indexOf(u']', open) != family.size() - 1)
+        return std::nullopt;
+    qsizetype end = open;
+    while (end > 0 && family.at(end - 1) == u' ')
+        --end;
+    return family.left(end);
+}
+
+} // namespace
+
+QStringList plainFontFamilies(const QStringList &families)
+{
+    // Several foundries of one family are listed as "Family [Foundry]"; users
+    // know the family by its name alone, and Qt finds it by that name. The
+    // usual names are cut by hand; the expression takes any other.
+    QStringList out;
+    QSet<QString> seen;
+    for (QString family : families) {
+        if (std::optional<QString> plain = withoutTagOfPlainName(family)) {
+            family = *plain;
+        } else {
+            static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\[\\]]*\\]$"));
+            family.remove(foundry);
+        }
+        if (!family.isEmpty() && !seen.contains(family)) {
+            seen.insert(family);
+            out.append(family);
+        }
+    }
+    return out;
+}
+
+const QStringList &installedFontFamilies()
+{
+    // Read from the font database once, and again only when the installed
+    // fonts change (or a new application object runs).
+    static QStringList families;
+    static bool known = false;
+    static QPointer<QGuiApplication> watched;
+    if (watched != qGuiApp) {
+        watched = qGuiApp;
+        known = false;
+        if (qGuiApp)
+            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { known = false; });
+    }
+    if (!known) {
+        families = plainFontFamilies(QFontDatabase::families());
+        known = true;
+    }
+    return families;
+}
+
+namespace {
+
+// The Font menu's items for the families. Item 0 comes with the menu bar; a
+// window opened again in the same run finds the further items already
+// there. They are gathered in one pass over the menus (the first item of
+// each index, as a look-up by name and index finds it), not looked up one
+// by one.
+void fillFontMenu(const QStringList &families)
+{
+    std::vector<platform::MenuItem *> existing;
+    for (platform::MenuItem *item : platform::sharedMenuBar()->allItems()) {
+        const int index = item->index();
+        if (index < 0 || index >= families.size()
+            || item->name().compare(QLatin1String("FontName"), Qt::CaseInsensitive) != 0)
+            continue;
+        if (size_t(index) >= existing.size())
+            existing.resize(size_t(index) + 1, nullptr);
+        if (!existing[size_t(index)])
+            existing[size_t(index)] = item;
+    }
+    for (int i = 0; i < families.size(); ++i) {
+        platform::MenuItem *item = size_t(i) < existing.size() ? existing[size_t(i)] : nullptr;
+        if (!item && i > 0)
+            item = new FontName();
+        if (item) {
+            item->setText(families.at(i));
+            item->setTag(families.at(i));
+        }
+    }
+}
+
+} // namespace
+
+void DocFonts::listFonts(QComboBox *fontBox)
+{
+    // The name under which the editor reports a run set in a font is the
+    // family name itself (Qt keeps the family a format was given), so each
+    // font's canonical name is its family.
+    const QStringList &families = installedFontFamilies();
+    m_tags = store::FontTags();
+    const QSignalBlocker blocker(fontBox);
+    fontBox->clear();
+    for (const QString &family : families) {
+        fontBox->addItem(family, family);
+        m_tags.add(family, family);
+    }
+    fontBox->setCurrentIndex(families.isEmpty() ? -1 : 0);
+    // The menu's items are made when a menu first opens or they are first
+    // looked up, not before the window first shows: a desktop with hundreds
+    // of families would make hundreds of items.
+    platform::sharedMenuBar()->deferItems(QStringLiteral("FontName"), [families] { fillFontMenu(families); });
+}
+
+QString DocFonts::installedFamilyFor(const QString &fontName)
+{
+    // A generic name (the desktop's "Sans Serif") or a missing family gives
+    // the installed family the desktop draws it in. Families are looked for
+    // in the list the font box shows, in its spelling: QFontDatabase's own
+    // test asks the font configuration for aliases at every call, and takes
+    // a generic name for an installed family.
+    const QStringList &families = installedFontFamilies();
+    const auto ifInstalled = [&families](const QString &family) -> std::optional<QString> {
+        const QStringList plain = plainFontFamilies({family});
+        if (plain.isEmpty())
+            return std::nullopt;
+        for (const QString &installed : families)
+            if (installed.compare(plain.first(), Qt::CaseInsensitive) == 0)
+                return installed;
+        return std::nullopt;
+    };
+    const QString named = store::fontFamilyFor(fontName);
+    if (const std::optional<QString> family = ifInstalled(named))
+        return *family;
+    if (const std::optional<QString> family = ifInstalled(QFontInfo(QFont(named)).family()))
+        return *family;
+    return families.isEmpty() ? named : families.first();
+}

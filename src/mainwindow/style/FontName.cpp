@@ -1,0 +1,12 @@
+#include "mainwindow/style/FontName.h"
+
+FontName::FontName()
+{
+    setName(QStringLiteral("FontName"));
+    setAutoEnable(true);
+    setIndex(0);
+    setText(QStringLiteral("FontName"));
+    setKeyboardShortcut(QString());
+    // The bar gives the item the next free index of the array.
+    platform::sharedMenuBar()->install(this);
+}

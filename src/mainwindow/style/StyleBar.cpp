@@ -1,0 +1,464 @@
+#include "mainwindow/style/StyleBar.h"
+
+#include "mainwindow/note/EditorUndo.h"
+#include "mainwindow/note/OpenNote.h"
+#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/note/OpenNoteAccess.h"
+#include "platform/Menus.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "platform/Timer.h"
+#include "store/EditorText.h"
+#include "store/SettingsFile.h"
+
+#include <QComboBox>
+#include <QHash>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextFragment>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+using store::rgb;
+using store::Rgb;
+
+const std::array<StyleBar::FixedColor, 9> StyleBar::kFixedColors{{
+    {"ColorBlackMenu", rgb(0, 0, 0)},
+    {"ColorBlueMenu", rgb(0, 0, 255)},
+    {"ColorGreenMenu", rgb(0, 150, 0)},
+    {"ColorNavyMenu", rgb(0, 0, 117)},
+    {"ColorOrangeMenu", rgb(255, 125, 0)},
+    {"ColorPurpleMenu", rgb(125, 0, 255)},
+    {"ColorRedMenu", rgb(255, 0, 0)},
+    {"ColorWhiteMenu", rgb(255, 255, 255)},
+    {"ColorYellowMenu", rgb(255, 255, 0)},
+}};
+
+namespace {
+
+// One character format's style; what it leaves unset is the editor's font.
+struct RunStyle
+{
+    int size;
+    QString font;
+    bool bold;
+    bool italic;
+    bool underline;
+    Rgb color;
+};
+
+RunStyle runStyle(const QTextCharFormat &f, const QFont &base)
+{
+    RunStyle r;
+    const int baseSize = base.pointSize() > 0 ? base.pointSize() : 12;
+    r.size = f.hasProperty(QTextFormat::FontPointSize) ? qRound(f.fontPointSize()) : baseSize;
+    const QStringList families = f.fontFamilies().toStringList();
+    r.font = families.isEmpty() ? base.family() : families.first();
+    r.bold = f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() >= QFont::DemiBold : base.bold();
+    r.italic = f.hasProperty(QTextFormat::FontItalic) ? f.fontItalic() : base.italic();
+    r.underline = f.hasProperty(QTextFormat::TextUnderlineStyle) || f.hasProperty(QTextFormat::FontUnderline)
+                      ? f.fontUnderline()
+                      : base.underline();
+    const QBrush brush = f.foreground();
+    r.color = brush.style() != Qt::NoBrush ? brush.color().rgb() : rgb(0, 0, 0);
+    return r;
+}
+
+// Calls `visit(format, from, to)` for each piece of text of one format in
+// [from, to), walking only the blocks the range touches.
+template <typename Visit>
+void forEachRun(const QTextDocument &document, int from, int to, Visit visit)
+{
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const int start = std::max(fragment.position(), from);
+            const int end = std::min(fragment.position() + fragment.length(), to);
+            if (start < end)
+                visit(fragment.charFormat(), start, end);
+        }
+    }
+}
+
+// The read-out's write into a style bar box: only a text that changes is
+// written, so a box the user has just clicked into keeps what it selected.
+void showInBox(QComboBox *box, const QString &text)
+{
+    if (box->currentText() == text)
+        return;
+    const QSignalBlocker quiet(box);
+    box->setEditText(text);
+}
+
+} // namespace
+
+SelectionStyle SelectionStyle::of(const QTextEdit &editor)
+{
+    const QTextCursor cursor = editor.textCursor();
+    const QFont base = editor.document()->defaultFont();
+    SelectionStyle s;
+    auto take = [&s](const RunStyle &r) {
+        s.size = r.size;
+        s.font = r.font;
+        s.bold = r.bold;
+        s.italic = r.italic;
+        s.underline = r.underline;
+        s.color = r.color;
+    };
+    if (!cursor.hasSelection()) {
+        take(runStyle(cursor.charFormat(), base));
+        return s;
+    }
+    bool first = true;
+    forEachRun(*editor.document(), cursor.selectionStart(), cursor.selectionEnd(),
+               [&](const QTextCharFormat &format, int, int) {
+                   const RunStyle r = runStyle(format, base);
+                   if (first) {
+                       take(r);
+                       first = false;
+                       return;
+                   }
+                   if (r.size != s.size)
+                       s.size = -1;
+                   if (r.font != s.font)
+                       s.font.clear();
+                   s.bold = s.bold && r.bold;
+                   s.italic = s.italic && r.italic;
+                   s.underline = s.underline && r.underline;
+               });
+    if (first) // only paragraph breaks selected: the style at the selection's end
+        take(runStyle(cursor.charFormat(), base));
+    return s;
+}
+
+StyleBar::StyleBar(const Controls &controls, store::SavedSettings &settings, OpenNoteAccess &openNote, Window window)
+    : m_c(controls)
+    , m_settings(settings)
+    , w(openNote)
+    , m_window(std::move(window))
+{
+}
+
+void StyleBar::showFavoriteColorNames()
+{
+    for (int i = 0; i < 6; ++i) {
+        if (platform::MenuItem *item = platform::sharedMenuBar()->find(QStringLiteral("MyColor"), i))
+            item->setText(m_settings.customcolorname[size_t(i)]);
+    }
+}
+
+void StyleBar::merge(const QTextCharFormat &format)
+{
+    const OpenNote::ProgramEdit programEdit = w.openNote().programEdit();
+    m_c.editor->mergeCurrentCharFormat(format);
+}
+
+void StyleBar::rearm()
+{
+    m_c.styleCheckTimer->setMode(platform::Timer::Single);
+}
+
+void StyleBar::snapshot()
+{
+    w.mUndoBackup();
+}
+
+bool StyleBar::setSize(int size)
+{
+    if (size < 1) {
+        platform::services().beep();
+        return false;
+    }
+    QTextCharFormat format;
+    format.setFontPointSize(size);
+    merge(format);
+    return true;
+}
+
+bool StyleBar::stepSize(int delta)
+{
+    QTextCursor cursor = m_c.editor->textCursor();
+    const QFont base = m_c.editor->document()->defaultFont();
+    if (!cursor.hasSelection())
+        return setSize(SelectionStyle::of(*m_c.editor).size + delta);
+    // Each run by its own size; nothing changes when one would go below 1.
+    struct Piece
+    {
+        int from, to, size;
+    };
+    std::vector<Piece> pieces;
+    bool tooSmall = false;
+    forEachRun(*m_c.editor->document(), cursor.selectionStart(), cursor.selectionEnd(),
+               [&](const QTextCharFormat &format, int from, int to) {
+                   const int size = runStyle(format, base).size + delta;
+                   tooSmall = tooSmall || size < 1;
+                   pieces.push_back({from, to, size});
+               });
+    if (tooSmall) {
+        platform::services().beep();
+        return false;
+    }
+    const OpenNote::ProgramEdit programEdit = w.openNote().programEdit();
+    QTextCursor edit(m_c.editor->document());
+    edit.beginEditBlock();
+    for (const Piece &p : pieces) {
+        edit.setPosition(p.from);
+        edit.setPosition(p.to, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setFontPointSize(p.size);
+        edit.mergeCharFormat(format);
+    }
+    edit.endEditBlock();
+    return true;
+}
+
+void StyleBar::setFont(const QString &name)
+{
+    QTextCharFormat format;
+    format.setFontFamilies(QStringList{store::fontFamilyFor(name)});
+    merge(format);
+}
+
+void StyleBar::setBold(bool on)
+{
+    QTextCharFormat format;
+    format.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    merge(format);
+}
+
+void StyleBar::setItalic(bool on)
+{
+    QTextCharFormat format;
+    format.setFontItalic(on);
+    merge(format);
+}
+
+void StyleBar::setUnderline(bool on)
+{
+    QTextCharFormat format;
+    format.setFontUnderline(on);
+    merge(format);
+}
+
+void StyleBar::setColor(Rgb color)
+{
+    QTextCharFormat format;
+    format.setForeground(QColor::fromRgb(color));
+    merge(format);
+}
+
+void StyleBar::sizeBoxChanged()
+{
+    // A size below 1 (a text without a number reads 0) applies nothing and
+    // makes no sound: only Decrease Size beeps. The box then shows the size
+    // the selection has.
+    const double typed = platform::Val(m_c.sizeBox->currentText());
+    const bool applied = typed >= 1 && setSize(int(std::min(typed, double(std::numeric_limits<int>::max()))));
+    {
+        const QSignalBlocker quiet(m_c.sizeBox);
+        m_c.sizeBox->setCurrentIndex(-1);
+        const int size = SelectionStyle::of(*m_c.editor).size;
+        if (size >= 0)
+            m_c.sizeBox->setEditText(platform::Str(size));
+    }
+    m_c.editor->setFocus();
+    if (applied)
+        snapshot();
+}
+
+void StyleBar::fontBoxChanged()
+{
+    setFont(m_c.fontBox->currentText());
+    {
+        const QSignalBlocker quiet(m_c.fontBox);
+        m_c.fontBox->setCurrentIndex(-1);
+        m_c.fontBox->setEditText(SelectionStyle::of(*m_c.editor).font);
+    }
+    snapshot();
+}
+
+void StyleBar::boldButton()
+{
+    setBold(!SelectionStyle::of(*m_c.editor).bold);
+    rearm();
+    snapshot();
+}
+
+void StyleBar::italicButton()
+{
+    setItalic(!SelectionStyle::of(*m_c.editor).italic);
+    rearm();
+    snapshot();
+}
+
+void StyleBar::underlineButton()
+{
+    setUnderline(!SelectionStyle::of(*m_c.editor).underline);
+    rearm();
+    snapshot();
+}
+
+void StyleBar::colorSwatch(const QPoint &globalPos)
+{
+    showFavoriteColorNames();
+    platform::MenuItem *colorMenu = platform::sharedMenuBar()->find(QStringLiteral("MenuColor"));
+    QMenu *menu = colorMenu ? colorMenu->submenu() : nullptr;
+    if (!menu) {
+        rearm();
+        snapshot();
+        return;
+    }
+    // The chosen item's command runs after the menu hides: the swatch's
+    // snapshot comes after it, so the newest level holds the new colour.
+    QObject::connect(
+        menu, &QMenu::aboutToHide, m_c.colorBox,
+        [this] {
+            QMetaObject::invokeMethod(
+                m_c.colorBox,
+                [this] {
+                    rearm();
+                    snapshot();
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::SingleShotConnection);
+    platform::sharedMenuBar()->popup(QStringLiteral("MenuColor"), globalPos);
+}
+
+void StyleBar::otherColor()
+{
+    // The colour chooser sheet edits the selection colour; its Okay sets it,
+    // re-arms the read-out and takes the snapshot.
+    m_window.chooseSelectionColor();
+}
+
+bool StyleBar::menuCommand(const QString &name, int index)
+{
+    auto is = [&](const char *n) { return platform::textEquals(name, QLatin1String(n)); };
+    const SelectionStyle now = SelectionStyle::of(*m_c.editor);
+    if (is("FontName")) {
+        platform::MenuItem *item = platform::sharedMenuBar()->find(QStringLiteral("FontName"), index);
+        if (item)
+            setFont(item->text());
+    } else if (is("Size")) {
+        if (index < 0 || index >= int(kSizes.size()))
+            return true;
+        setSize(kSizes[size_t(index)]);
+    } else if (is("SizeOther")) {
+        m_c.sizeBox->setFocus();
+        m_c.sizeBox->lineEdit()->selectAll();
+        return true;
+    } else if (is("SizeIncrease") || is("SizeDecrease")) {
+        if (!stepSize(is("SizeIncrease") ? 1 : -1))
+            return true; // beeped: nothing changed
+    } else if (is("PlainText")) {
+        setBold(false);
+        setItalic(false);
+        setUnderline(false);
+    } else if (is("StyleBold")) {
+        setBold(!now.bold);
+    } else if (is("StyleItalic")) {
+        setItalic(!now.italic);
+    } else if (is("mUnderline")) {
+        setUnderline(!now.underline);
+    } else if (is("MyColor")) {
+        if (index < 0 || index >= 6)
+            return true;
+        setColor(m_settings.customcolor[size_t(index)]);
+    } else if (is("ColOther")) {
+        otherColor();
+        return true;
+    } else if (is("settofavorite")) {
+        m_window.setSelectionToFavorite(); // takes its own snapshot
+        rearm();
+        return true;
+    } else {
+        const FixedColor *fixed = nullptr;
+        for (const FixedColor &c : kFixedColors)
+            if (is(c.item))
+                fixed = &c;
+        if (!fixed)
+            return false;
+        setColor(fixed->color);
+    }
+    snapshot();
+    rearm();
+    return true;
+}
+
+void StyleBar::stylecheck()
+{
+    const SelectionStyle s = SelectionStyle::of(*m_c.editor);
+    // One walk over the menu bar finds every item the read-out sets.
+    QHash<QString, platform::MenuItem *> items;
+    QList<platform::MenuItem *> fontItems;
+    const QList<platform::MenuItem *> all = platform::sharedMenuBar()->allItems();
+    for (platform::MenuItem *m : all) {
+        const QString key = m->name().toLower();
+        if (key == QLatin1String("fontname")) {
+            if (m->index() >= 0) {
+                if (fontItems.size() <= m->index())
+                    fontItems.resize(m->index() + 1);
+                fontItems[m->index()] = m;
+            }
+            continue;
+        }
+        if (!items.contains(key + QLatin1Char('/') + QString::number(m->index())))
+            items.insert(key + QLatin1Char('/') + QString::number(m->index()), m);
+    }
+    auto item = [&](const char *name, int index = -1) {
+        return items.value(QString::fromLatin1(name).toLower() + QLatin1Char('/') + QString::number(index));
+    };
+    auto check = [](platform::MenuItem *m, bool on) {
+        if (m)
+            m->setChecked(on);
+    };
+
+    for (platform::MenuItem *m : std::as_const(fontItems))
+        check(m, false);
+    for (const FixedColor &c : kFixedColors)
+        check(item(c.item), false);
+    for (int i = 0; i < 6; ++i)
+        check(item("MyColor", i), false);
+
+    bool listed = false;
+    for (int k = 0; k < int(kSizes.size()); ++k) {
+        const bool on = s.size == kSizes[size_t(k)];
+        check(item("Size", k), on);
+        listed = listed || on;
+    }
+    check(item("SizeOther"), !listed);
+    showInBox(m_c.sizeBox, s.size == -1 ? QString() : platform::Str(s.size));
+    check(item("StyleBold"), s.bold);
+    m_c.boldBox->setValue(s.bold);
+    check(item("mUnderline"), s.underline);
+    m_c.underlineBox->setValue(s.underline);
+    check(item("StyleItalic"), s.italic);
+    m_c.italicBox->setValue(s.italic);
+    check(item("PlainText"), !s.bold && !s.underline && !s.italic);
+    for (const FixedColor &c : kFixedColors)
+        check(item(c.item), store::sameRgb(s.color, c.color));
+    for (int i = 0; i < 6; ++i)
+        check(item("MyColor", i), store::sameRgb(s.color, m_settings.customcolor[size_t(i)]));
+    showInBox(m_c.fontBox, s.font);
+    if (!s.font.isEmpty()) {
+        for (platform::MenuItem *m : std::as_const(fontItems)) {
+            if (m && (platform::textEquals(m->text(), s.font) || platform::textEquals(m->tag(), s.font))) {
+                m->setChecked(true);
+                break;
+            }
+        }
+    }
+    m_c.colorBox->setFillColor(QColor::fromRgb(s.color));
+}

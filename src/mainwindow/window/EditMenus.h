@@ -1,0 +1,67 @@
+// The main window's menus as editing sees them: the menu-enabling pass
+// (Search Again, Undo, Redo, the keep-sorted marks, the favourite colour
+// names, the style read-out re-armed), the window's one contextual menu, and
+// the Insert menu's dates and times.
+#pragma once
+
+#include "mainwindow/note/EditorSelection.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class NoteSearch;
+class OpenNoteAccess;
+class QMenu;
+class QPoint;
+class QTextEdit;
+class QWidget;
+class StyleBar;
+namespace platform {
+class Timer;
+}
+namespace store {
+struct SavedSettings;
+}
+
+class EditMenus
+{
+public:
+    // What the menus read and set.
+    struct Parts
+    {
+        QWidget *window = nullptr;   // the window the contextual menu belongs to
+        QTextEdit *editor = nullptr;
+        platform::Timer *styleCheckTimer = nullptr; // the style read-out, re-armed by the pass
+        const NoteSearch *search = nullptr;
+        StyleBar *styleBar = nullptr;
+        OpenNoteAccess *openNote = nullptr; // Undo and Redo
+        const store::SavedSettings *settings = nullptr; // the keep-sorted mode
+        // The editor's selection at its last mouse-down.
+        std::function<EditorSelection()> mouseDownSelection;
+    };
+
+    explicit EditMenus(Parts parts);
+
+    void enableMenuItems();
+
+    // Fills `base` with the contextual menu's 21 entries and puts back the
+    // editor's selection of its last mouse-down.
+    void constructContextualMenu(QMenu *base);
+    // Builds the contextual menu and shows it at `globalPos`; it returns at once.
+    void popupContextualMenu(const QPoint &globalPos);
+    // The contextual menu shown last (while it exists).
+    QMenu *contextualMenu() const { return m_contextMenu; }
+
+    // The Insert menu's texts of the present moment, by item name; empty for
+    // a name that is no Insert item.
+    static QString insertText(const QString &itemName);
+    // Replaces the editor's selection with the text of that Insert item.
+    bool insert(const QString &itemName);
+
+private:
+    Parts m_p;
+    QPointer<QMenu> m_contextMenu;
+};

@@ -1,0 +1,355 @@
+#include "mainwindow/window/NoteInterchange.h"
+
+#include "interchange/Handoff.h"
+#include "interchange/ImportFile.h"
+#include "interchange/LegacyNotes.h"
+#include "interchange/PlainText.h"
+#include "interchange/Rtf.h"
+#include "interchange/VNote.h"
+#include "mainwindow/style/DocFonts.h"
+#include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/list/NoteSorting.h"
+#include "mainwindow/note/OpenNoteAccess.h"
+#include "platform/AtomicFile.h"
+#include "platform/Dates.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "store/EditorBlocks.h"
+#include "store/EditorText.h"
+#include "store/NoteList.h"
+#include "store/SettingsFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QScopedValueRollback>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <algorithm>
+
+#include <memory>
+
+using store::NoteRow;
+
+namespace {
+
+// Runs stored under a font's reported name come back under the Font menu's.
+store::StyledText withMappedFonts(store::StyledText runs, const store::FontTags &tags)
+{
+    for (store::StyleRun &run : runs)
+        run.font = tags.map(run.font);
+    return runs;
+}
+
+// A file that cannot be written is reported, as the note's own file is: the
+// user would otherwise take the export for done.
+void writeExport(const QString &path, const QByteArray &bytes)
+{
+    if (!platform::writeFileAtomically(path, bytes))
+        platform::services().msgBox(NoteInterchange::exportFailedMessage(QFileInfo(path).fileName()));
+}
+
+} // namespace
+
+// ---- importing ----
+
+void NoteInterchange::importFromPanel()
+{
+    const QString path = platform::services().openPanel({QStringLiteral("Text/Any"), QStringLiteral("TSLN/NOTEDATA")});
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        importAsNewNote(path);
+}
+
+void NoteInterchange::importAsNewNote(const QString &path)
+{
+    const QDateTime now = platform::currentDateTime();
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        platform::services().beep();
+        return;
+    }
+    const interchange::ImportKind kind = interchange::importKindOf(path);
+    if (kind == interchange::ImportKind::LegacySavedNotes) {
+        importLegacySavedNotes(path);
+        return;
+    }
+    // The content is read before any note is added: a file that cannot be
+    // read, or one beyond what a note may hold, adds none.
+    platform::ReadStatus why = platform::ReadStatus::Read;
+    const auto content = interchange::readImportedContent(path, kind, &why);
+    const QString fileName = QFileInfo(QDir::cleanPath(path)).fileName();
+    if (!content) {
+        refuse(importRefusedMessage(fileName, why));
+        return;
+    }
+    if (content->exceeded != store::NoteLimit::None) {
+        refuse(interchange::importTooLargeMessage(fileName, content->exceeded));
+        return;
+    }
+    if (m_parts.list->ListCount() > 0 && !m_parts.openNote->closecurrentnote())
+        return; // the open note's text could not be saved: it stays open
+    m_parts.removeStyles();
+    const QString name = interchange::xmlSafeNoteName(QFileInfo(path).fileName());
+    m_parts.list->AddRow(name);
+    m_parts.sorting->resortByKeepSortedMode();
+    const int r = store::findJustAddedRow(m_parts.list->rows(), name);
+    m_parts.list->setCell(r, NoteRow::NoteNumber, m_parts.newNoteNumber());
+    m_parts.list->setCell(r, NoteRow::DateCreated, platform::longDate(now.date()));
+    m_parts.list->setCell(r, NoteRow::AlarmTime, store::kNoTime);
+    m_parts.openNote->LoadNote(r, false);
+
+    if (content->styled) {
+        store::setStyledText(*m_parts.editor->document(), withMappedFonts(content->runs, m_parts.fonts->tags()));
+    } else {
+        // The text goes in in the editor's typing style, laid into blocks as
+        // a note's text is (a long line in pieces, many lines together).
+        QTextDocument &document = *m_parts.editor->document();
+        QTextCursor end(&document);
+        end.movePosition(QTextCursor::End);
+        store::StyledText runs;
+        if (document.isEmpty()) {
+            runs.append(store::styleRunOf(end.charFormat(), document.defaultFont()));
+            runs.back().text = content->text;
+        } else {
+            runs = store::styledTextOf(document);
+            store::StyleRun tail = store::styleRunOf(end.charFormat(), document.defaultFont());
+            tail.text = content->text;
+            runs.append(tail);
+        }
+        store::setStyledText(document, runs);
+        if (kind == interchange::ImportKind::VNote)
+            m_parts.removeStyles();
+    }
+}
+
+QString NoteInterchange::importRefusedMessage(const QString &fileName, platform::ReadStatus why)
+{
+    QString reason;
+    switch (why) {
+    case platform::ReadStatus::TooLarge:
+        reason = QStringLiteral("it is larger than %1 MB, the largest file a note can be imported from")
+                     .arg(interchange::kMaxImportSize / (1024 * 1024));
+        break;
+    case platform::ReadStatus::NotRegular:
+    case platform::ReadStatus::Link:
+        reason = QStringLiteral("it is not an ordinary file (it may be a folder, a device or a pipe)");
+        break;
+    case platform::ReadStatus::Read:
+    case platform::ReadStatus::Missing:
+    case platform::ReadStatus::Failed:
+        reason = QStringLiteral("it could not be read");
+        break;
+    }
+    return QStringLiteral("The file '") + fileName + QStringLiteral("' could not be imported: ") + reason
+           + QStringLiteral(". No note was added.");
+}
+
+void NoteInterchange::importFiles(const QStringList &paths, const std::function<void(const QString &)> &importOne)
+{
+    const auto import = [&](const QString &path) {
+        if (importOne)
+            importOne(path);
+        else
+            importAsNewNote(path);
+    };
+    if (paths.size() > kMaxFilesAtOnce) {
+        platform::services().msgBox(tooManyFilesMessage(paths.size()));
+        return;
+    }
+    if (paths.size() == 1) {
+        import(paths.front());
+        return;
+    }
+    const std::shared_ptr<void> numbers = m_parts.numberBatch();
+    const QScopedValueRollback<std::optional<QStringList>> collecting(m_batchRefusals, QStringList());
+    {
+        const std::unique_ptr<platform::Progress> progress = platform::services().progress(
+            m_parts.window, QStringLiteral("Importing ") + QString::number(paths.size()) + QStringLiteral(" files..."),
+            paths.size());
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            import(paths[i]);
+            if (!progress->step(i + 1))
+                break;
+        }
+    }
+    if (!m_batchRefusals->isEmpty())
+        platform::services().msgBox(batchRefusedMessage(*m_batchRefusals));
+}
+
+void NoteInterchange::refuse(const QString &message)
+{
+    if (m_batchRefusals)
+        m_batchRefusals->append(message);
+    else
+        platform::services().msgBox(message);
+}
+
+QString NoteInterchange::batchRefusedMessage(const QStringList &refusals)
+{
+    if (refusals.size() == 1)
+        return refusals.front();
+    // A message box shows a screenful; the first ones tell what kind of
+    // files these were.
+    constexpr qsizetype kShown = 10;
+    QString message = QString::number(refusals.size())
+                      + QStringLiteral(" of the files were not imported, and no note was added for them:\n");
+    for (qsizetype i = 0; i < std::min(refusals.size(), kShown); ++i)
+        message += QStringLiteral("\n") + refusals[i];
+    if (refusals.size() > kShown)
+        message += QStringLiteral("\n... and ") + QString::number(refusals.size() - kShown) + QStringLiteral(" more.");
+    return message;
+}
+
+QString NoteInterchange::tooManyFilesMessage(qsizetype files)
+{
+    const QLocale english(QLocale::English);
+    return QStringLiteral("No file was imported: ") + english.toString(files)
+           + QStringLiteral(" files came at once, and at most ") + english.toString(kMaxFilesAtOnce)
+           + QStringLiteral(" are imported at a time.");
+}
+
+void NoteInterchange::importLegacySavedNotes(const QString &path)
+{
+    const QDateTime now = platform::currentDateTime();
+    if (!QFileInfo::exists(path)) {
+        platform::services().beep();
+        return;
+    }
+    const auto fork = interchange::openResourceFork(path);
+    if (!fork)
+        return;
+    const int count = interchange::legacySavedNoteCount(*fork);
+    if (count > interchange::kMaxNotesPerOlderFile) {
+        platform::services().msgBox(interchange::tooManyOlderNotesMessage(QFileInfo(path).fileName(), count));
+        return;
+    }
+    if (count == 0)
+        return;
+    // Each note is written at once, so cancelling keeps those made so far.
+    const QString today = platform::longDate(now.date());
+    const std::shared_ptr<void> numbers = m_parts.numberBatch();
+    const std::unique_ptr<platform::Progress> progress = platform::services().progress(
+        m_parts.window,
+        QStringLiteral("Importing the notes of '") + QFileInfo(path).fileName() + QStringLiteral("'..."), count);
+    int textless = 0;
+    store::NoteLimit beyond = store::NoteLimit::None;
+    for (int i = 0; i < count; ++i) {
+        const interchange::LegacyNote note = interchange::readLegacySavedNote(*fork, i, today);
+        if (note.textBeyond != store::NoteLimit::None) {
+            ++textless;
+            beyond = note.textBeyond;
+        }
+        if (m_parts.list->ListCount() > 0 && !m_parts.openNote->closecurrentnote())
+            return; // the open note's text could not be saved: stop here
+        m_parts.removeStyles();
+        m_parts.list->AddRow(store::kUntitledNote);
+        m_parts.sorting->resortByKeepSortedMode();
+        const int r = store::findJustAddedRow(m_parts.list->rows());
+        m_parts.list->setCell(r, NoteRow::Name, interchange::xmlSafeNoteName(note.name));
+        m_parts.list->setCell(r, NoteRow::NoteNumber, m_parts.newNoteNumber());
+        m_parts.openNote->LoadNote(r, false);
+        m_parts.list->setCell(r, NoteRow::Category, note.category);
+        m_parts.list->setCell(r, NoteRow::DateCreated, note.dateCreated);
+        m_parts.list->setCell(r, NoteRow::AlarmTime, note.alarmTime);
+        store::setStyledText(*m_parts.editor->document(), withMappedFonts(note.runs, m_parts.fonts->tags()));
+        m_parts.openNote->closecurrentnote(); // each imported note has its body file at once
+        if (!progress->step(i + 1))
+            break;
+    }
+    if (textless > 0)
+        platform::services().msgBox(textlessNotesMessage(textless, beyond));
+}
+
+QString NoteInterchange::textlessNotesMessage(int notes, store::NoteLimit limit)
+{
+    return (notes == 1 ? QStringLiteral("One imported note came without its text: ")
+                       : QString::number(notes) + QStringLiteral(" imported notes came without their text: "))
+           + QStringLiteral("a text held ") + store::beyondLimitText(limit)
+           + QStringLiteral(", more than a note can hold.");
+}
+
+// ---- exporting ----
+
+QString NoteInterchange::openNoteName() const
+{
+    const int row = m_parts.list->rowOfNoteNumber(m_parts.settings->pUniqueNoteNumberForOpenNote);
+    return row >= 0 && row < m_parts.list->ListCount() ? m_parts.list->Cell(row, NoteRow::Name) : QString();
+}
+
+QString NoteInterchange::askExportPath(const QString &extension, const QString &fileType) const
+{
+    return platform::services().savePanel(interchange::exportFileName(openNoteName(), extension), fileType);
+}
+
+QString NoteInterchange::exportFailedMessage(const QString &fileName)
+{
+    return QStringLiteral("The note could not be exported to '") + fileName +
+           QStringLiteral("' (the disk may be full, or the folder may not accept changes). Nothing was written.");
+}
+
+void NoteInterchange::exportAsText()
+{
+    const QString path = askExportPath(QStringLiteral(".txt"), QStringLiteral("text/plain"));
+    if (!path.isEmpty())
+        writeExport(path, interchange::plainTextFileBytes(
+                              store::plainTextOf(store::styledTextOf(*m_parts.editor->document()))));
+}
+
+void NoteInterchange::exportAsRtf()
+{
+    // The RTF type is made for this export only: it is never registered.
+    const QString path = askExportPath(QStringLiteral(".rtf"), QStringLiteral("text/rtf"));
+    if (!path.isEmpty())
+        writeExport(path, interchange::rtfFromStyledText(store::styledTextOf(*m_parts.editor->document())));
+}
+
+void NoteInterchange::exportAsVNote()
+{
+    const QString path = askExportPath(QStringLiteral(".vnt"), QStringLiteral("vnt"));
+    if (!path.isEmpty())
+        writeExport(path,
+                    interchange::vnoteFileBytes(store::plainTextOf(store::styledTextOf(*m_parts.editor->document()))));
+}
+
+// ---- hand-offs ----
+
+void NoteInterchange::emailTheNote()
+{
+    const QString body = store::plainTextOf(store::styledTextOf(*m_parts.editor->document()));
+    platform::services().showUrl(interchange::mailtoUrl(openNoteName(), body));
+}
+
+void NoteInterchange::showSelectionAsUrl()
+{
+    // The selected stretch of the note's text (soft breaks are none of it).
+    const QTextDocument &document = *m_parts.editor->document();
+    const QTextCursor cursor = m_parts.editor->textCursor();
+    const int from = store::notePosition(document, cursor.selectionStart());
+    QString selection = store::noteTextOf(document).mid(from, store::notePosition(document, cursor.selectionEnd()) - from);
+    selection.replace(QChar::ParagraphSeparator, QLatin1Char('\r')); // the editor's paragraph ends
+    if (selection.isEmpty()) {
+        platform::services().beep();
+        platform::services().msgBox(interchange::kSelectTextForUrlMessage);
+        return;
+    }
+    platform::services().showUrl(interchange::selectionUrl(selection));
+}
+
+// ---- printing ----
+
+void NoteInterchange::print()
+{
+    if (!platform::textEquals(m_parts.settings->printcolor, QStringLiteral("printinblack"))) {
+        platform::services().print(m_parts.window, m_parts.editor->document(), m_parts.settings->PageS);
+        return;
+    }
+    // A copy in black: the editor's own text and colours stay as they are.
+    const std::unique_ptr<QTextDocument> black(m_parts.editor->document()->clone());
+    QTextCursor all(black.get());
+    all.select(QTextCursor::Document);
+    QTextCharFormat format;
+    format.setForeground(Qt::black);
+    all.mergeCharFormat(format);
+    platform::services().print(m_parts.window, black.get(), m_parts.settings->PageS);
+}

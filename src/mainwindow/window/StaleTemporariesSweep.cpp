@@ -1,0 +1,11 @@
+#include "mainwindow/window/StaleTemporariesSweep.h"
+
+#include "platform/Windows.h"
+#include "store/StaleTemporaries.h"
+
+#include <QWidget>
+
+void StaleTemporariesSweep::afterFirstPaint(QWidget &window)
+{
+    platform::afterFirstPaint(window, window, [] { store::removeStaleTemporaryFiles(); });
+}

@@ -1,0 +1,392 @@
+// The main window: the note list, the editor, the search box, the style bar
+// and the toolbar. It owns the parts that do the work, each keeping its own
+// state and holding only the controls and settings it works on: the open
+// note and its undo, the note list (its rows, sorting and index file),
+// search, the style bar, the fonts, the edit menus, interchange and alarms.
+// What they ask of the open note goes through OpenNoteAccess, which the
+// window offers. Its own methods are the handlers by name, most of them
+// one-line forwarders to those parts, the rest spread over doc_*.cpp by
+// concern; DocCommands binds the menu items' names to them.
+#pragma once
+
+#include "mainwindow/window/AlarmCheck.h"
+#include "mainwindow/window/DocCommands.h"
+#include "mainwindow/window/EditMenus.h"
+#include "mainwindow/note/EditorUndo.h"
+#include "mainwindow/window/NoteInterchange.h"
+#include "mainwindow/search/NoteSearch.h"
+#include "mainwindow/list/NoteSorting.h"
+#include "mainwindow/note/OpenNoteAccess.h"
+#include "mainwindow/note/OpenNote.h"
+#include "mainwindow/window/PaneLayout.h"
+#include "mainwindow/style/StyleBar.h"
+#include "platform/Menus.h"
+#include "store/NoteRow.h"
+#include "store/SettingsFile.h"
+#include "store/Rgb.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QContextMenuEvent;
+class QMenu;
+class QLineEdit;
+class QPainter;
+class QTextDocument;
+class QTextEdit;
+class BevelButton;
+class MacPADVersionCheckSocket;
+class DocFonts;
+class DocToolbar;
+class EditorUndo;
+class StyleBar;
+class EditMenus;
+class NoteIndexWriter;
+class NoteListBox;
+class NoteListPane;
+class NoteSearch;
+class NoteSorting;
+class OpenNote;
+class PopupArrow;
+class RectangleControl;
+class ToolButton;
+namespace platform {
+class MenuItem;
+class Timer;
+}
+namespace store {
+class NoteNumbers;
+class XMLPreferences;
+}
+
+class doc : public QMainWindow, public platform::MenuHandlerTarget, public OpenNoteAccess
+{
+    Q_OBJECT
+public:
+    doc();
+    ~doc() override;
+
+    // ---- properties ----
+    // The settings read at start-up and written at close, under their own
+    // names (settings.defaultfont, settings.LabelName1, ...).
+    store::SavedSettings settings;
+
+private:
+    // The parts that keep state the window names below; made before anything
+    // else.
+    std::unique_ptr<NoteSearch> m_search;
+
+public:
+    // The search's position (see NoteSearch).
+    QString &texttosearchfor;
+    int &thelastresult;
+    QString &thelasttextsearchedfor;
+    int &thelastnotesearchedin;
+    // The undo level shown (the open note's undo history keeps it).
+    int CurrentUndoLevel() const { return m_openNote->undo().currentLevel(); }
+    void setCurrentUndoLevel(int level) { m_openNote->undo().setCurrentLevel(level); }
+    int pMouseDownSelStart = 0;
+    int pMouseDownSelLength = 0;
+    // A note is being loaded into the editor (the open note's load guard).
+    bool loadingnote() const;
+
+    // ---- the 19 controls, in creation order (also reachable by object name) ----
+    MacPADVersionCheckSocket *versionsocket = nullptr; // the update check, idle until a check starts
+    QTextEdit *Field1 = nullptr;
+    NoteListBox *ListBox1 = nullptr;
+    RectangleControl *sliderectangle = nullptr;
+    RectangleControl *Rectangle1 = nullptr;
+    QTextEdit *blackfield = nullptr;
+    QLineEdit *eFindField = nullptr;
+    PopupArrow *searchpopup = nullptr;
+    platform::Timer *mUndoBackupTimer = nullptr;
+    platform::Timer *lengthtimer = nullptr;
+    DocToolbar *DocToolbar1 = nullptr;
+    QComboBox *cSizeBox = nullptr;
+    QComboBox *cFontBox = nullptr;
+    BevelButton *cItalicBox = nullptr;
+    BevelButton *cUnderlineBox = nullptr;
+    BevelButton *cBoldBox = nullptr;
+    RectangleControl *cColorBox = nullptr;
+    QTextEdit *FontChecker = nullptr;
+    platform::Timer *tStyleCheckTimer = nullptr;
+
+    // The content area the controls are placed in (the window below its
+    // menu bar and toolbar); positions of the controls are in its coordinates.
+    QWidget *content() const { return m_content; }
+
+    // ---- control event handlers ----
+    void versionsocket_Finished(int code);
+    void Field1_TextChange();
+    bool Field1_MouseDown(int x, int y);
+    void Field1_SelChange();
+    void ListBox1_DropObject(const QStringList &files, int action);
+    void ListBox1_GotFocus();
+    void ListBox1_DoubleClick();
+    bool ListBox1_CellClick(int row, int column, int x, int y);
+    void ListBox1_Change();
+    bool ListBox1_CellBackgroundPaint(QPainter &g, int row, int column, const QRect &cell);
+    bool ListBox1_CompareRows(int row1, int row2, int column, int &result);
+    bool ListBox1_DragRow(int row);
+    void ListBox1_Open();
+    void sliderectangle_MouseDrag(int x, int y);
+    void sliderectangle_MouseExit();
+    bool sliderectangle_MouseDown(int x, int y);
+    void sliderectangle_MouseEnter();
+    void Rectangle1_MouseEnter();
+    void Rectangle1_MouseExit();
+    bool Rectangle1_MouseDown(int x, int y);
+    void eFindField_GotFocus() { m_search->boxGotFocus(); }
+    void eFindField_LostFocus() { m_search->boxLostFocus(); }
+    bool eFindField_KeyDown(const QString &key) { return m_search->boxKeyDown(key); }
+    bool searchpopup_MouseDown(int, int) { return m_search->showScopeMenu(); }
+    void mUndoBackupTimer_Action() { editorUndo().timerAction(); }
+    void lengthtimer_Action();
+    // Recounts the open note and its selection into the Statistics window
+    // when it is shown.
+    void checkthelength();
+    void DocToolbar1_Action(ToolButton *item);
+    void cSizeBox_Open();
+    void cSizeBox_Change() { m_styleBar->sizeBoxChanged(); }
+    void cSizeBox_GotFocus();
+    void cFontBox_Change() { m_styleBar->fontBoxChanged(); }
+    void cFontBox_GotFocus();
+    void cItalicBox_Action() { m_styleBar->italicButton(); }
+    void cUnderlineBox_Action() { m_styleBar->underlineButton(); }
+    void cBoldBox_Action() { m_styleBar->boldButton(); }
+    bool cColorBox_MouseDown(int x, int y);
+    void tStyleCheckTimer_Action() { stylecheck(); }
+
+    // ---- window events ----
+    // Menu commands reach the window's handlers while it is in front.
+    bool menuAction(const QString &name, int index) override { return DocCommands::run(*this, name, index); }
+    // The menu-enabling pass: Search Again, Undo, Redo, the keep-sorted
+    // marks, the favourite colour names, and the style read-out re-armed.
+    void enableMenuItems() override { Event_EnableMenuItems(); }
+    void Event_EnableMenuItems() { m_editMenus->enableMenuItems(); }
+    // The window's one contextual menu, over every control: fills `base`
+    // with the menu bar's items and puts back the editor's selection of the
+    // last mouse-down in it. Always true (the menu is to be shown).
+    bool Event_ConstructContextualMenu(QMenu *base, int x, int y);
+    // Applies the pane layout rule (list, search box, grip, editor). Runs
+    // whenever the content is resized or the list's width changes, so the
+    // geometry holds whenever the window is drawn.
+    void Event_Paint();
+
+    // The background of the editor and the search box.
+    void applyTextFieldColor(store::Rgb color);
+
+    // ---- note store and start-up (doc_notes.cpp, doc_open.cpp) ----
+    void Event_Open();
+    // Saves the open note, the note index and the settings and ends the run.
+    // False (and nothing more done) when the open note could not be saved:
+    // its text stays in the editor, and only a second Quit in a row quits.
+    bool Event_Close();
+    // The orderly close for a signal or the end of the desktop session: the
+    // same saves as Quit, run once, and the program quits even when a save
+    // fails (there is no one left to answer).
+    void closeNow();
+    bool isClosed() const { return m_closed; }
+    // Opens the note of `row`. With `saveFirst` the open note is saved first;
+    // when that fails the open note stays open and nothing else happens.
+    void LoadNote(int row, bool saveFirst) override;
+    // Saves the open note (its caret and name into its row, its text into its
+    // body file). False, after telling the user, when the text could not be
+    // written: it is then still in the editor only.
+    bool closecurrentnote() override;
+    void createblanknote();
+    void deletethecurrentfile();
+    int mGetListboxRow(int noteNumber);
+    void loadlistbox();
+    void mReadNoteDataFile();
+    void mWriteNoteDataFile(bool legacyLayout);
+    void mReadPreferences();
+    void writetoprefsfile();
+    QString mAssignNewFileName();
+    // While it lives, the notes an import makes take their numbers from one
+    // listing of the note folder (the lowest free ones still); nested ones
+    // share the outer one's.
+    class NoteNumberBatch
+    {
+    public:
+        explicit NoteNumberBatch(doc &w);
+        ~NoteNumberBatch();
+        NoteNumberBatch(const NoteNumberBatch &) = delete;
+        NoteNumberBatch &operator=(const NoteNumberBatch &) = delete;
+
+    private:
+        doc &m_w;
+        bool m_own;
+    };
+    void mOpenNoteFile(const QString &noteNumber);
+    void mSaveEditfieldToTextFile(const QString &noteNumber, const QTextDocument *styledText);
+    void mSortByName() { sorting().sortBy(store::SortKey::Name); }
+    void mSortByDate() { sorting().sortBy(store::SortKey::Date); }
+    void mSortByCategory() { sorting().sortBy(store::SortKey::Category); }
+    void setthelabel();
+    void updatenotecategories();
+    void checkforalarms() { m_alarms->checkforalarms(); }
+    QDateTime getdatefromstring(const QString &alarmTime) { return AlarmCheck::getdatefromstring(alarmTime); }
+    void checkfavoritecolors() { m_styleBar->showFavoriteColorNames(); }
+
+    // ---- the parts the window is made of ----
+    OpenNote &openNote() override { return *m_openNote; }
+    NoteListPane &noteList() { return *m_notes; }
+    NoteSorting &sorting();
+    const DocFonts &fonts() const { return *m_fonts; }
+    // The settings store, its messages shown as message boxes.
+    store::XMLPreferences &prefs();
+
+    // Menu handlers of the note life cycle, sorting and categories.
+    bool _filenewNote_Action();
+    bool _FileClose_Action();
+    bool _FileSortNotesByName_Action();
+    bool _FileSortNotesByCategory_Action();
+    bool _FileSortNotesByDate_Action();
+    bool _SortNotesKeepNotesSortedByName_Action();
+    bool _SortNotesKeepNotesSortedByCategory_Action();
+    bool _SortNotesKeepNotesSortedByDateCreated_Action();
+    bool _NoteCategoryMenu_Action(int index);
+    bool _EditClearNote_Action();
+    bool _editnextNote_Action();
+    bool _editpreviousNote_Action();
+    bool _floatingdocumentmenu_Action();
+    bool _mpSetup_Action();
+    bool _fileeditNoteInformation_Action();
+    // Sorts the list again when a keep-sorted mode is on.
+    void resortByKeepSortedMode() { sorting().resortByKeepSortedMode(); }
+    bool _EditFind_Action() { m_search->focusBox(); return false; }
+    bool _EditFindAgain_Action() { m_search->findAgain(); return false; }
+    bool _SearchInThisNote_Action() { m_search->setSearchInAllNotes(false); return false; }
+    bool _SearchInAllNotes_Action() { m_search->setSearchInAllNotes(true); return false; }
+    // The search of the search box; true on a hit.
+    bool findtheitem() { return m_search->findtheitem(); }
+    // File > iPod Note Transfer...
+    bool _fileexportNotesToiPod_Action();
+
+    // ---- editing: undo, style, insert (doc_editing.cpp) ----
+    void removestyles();
+    void setselectiontofavorite();
+    void mClearTheUndos() { editorUndo().clear(); }
+    void mUndoBackup() override { editorUndo().backup(); }
+    void mUndo() { editorUndo().undo(); }
+    void mRedo() { editorUndo().redo(); }
+    void mMakeCurrentUndoLevelTheNew0() { editorUndo().history().rebase(); }
+    void mWriteStyledTextToUndoDatabase(int level);
+    void mReadStyledTextFromUndoFile(int level);
+    void stylecheck() { m_styleBar->stylecheck(); }
+    EditorUndo &editorUndo() override { return m_openNote->undo(); }
+    bool isLoading() const override { return loadingnote(); }
+    StyleBar &styleBar() { return *m_styleBar; }
+    EditMenus &editMenus() { return *m_editMenus; }
+    NoteSearch &search() { return *m_search; }
+
+    // Call points of later work (older versions' data, importing files):
+    // called at their place, bodies to come.
+    void ImportFrom481StylePrefs();
+    std::vector<store::NoteRow> convertOlderNotes();
+    void importasnewnote(const QString &path) { m_interchange->importAsNewNote(path); }
+    // Each file as importasnewnote() takes it, in order, the user seeing the
+    // progress of many and able to cancel.
+    void importFiles(const QStringList &paths, const std::function<void(const QString &)> &importOne = {})
+    {
+        m_interchange->importFiles(paths, importOne);
+    }
+
+    // ---- update check and welcome reminder (doc_update.cpp) ----
+    // The start-up check of the update feed, silent but for a newer version.
+    void startAutomaticUpdateCheck();
+    // The welcome and donation reminder window.
+    void showReminderWindow();
+    // The Update Available sheet on this window, offering `productURL`.
+    void showUpdateAvailableSheet(const QString &productURL);
+
+    // ---- importing, exporting, hand-offs and printing (NoteInterchange) ----
+    void mImport481NotesFromUserSelectedFile(const QString &path) { m_interchange->importLegacySavedNotes(path); }
+    bool _FileImportAsNewNote_Action() { m_interchange->importFromPanel(); return false; }
+    void mExportAsText() { m_interchange->exportAsText(); }
+    void mExportAsRTF() { m_interchange->exportAsRtf(); }
+    void mExportAsVNote() { m_interchange->exportAsVNote(); }
+    bool _FileExportAsText_Action() { mExportAsText(); return false; }
+    bool _FileExportAsRTF_Action() { mExportAsRTF(); return false; }
+    bool _FileExportAsvNote_Action() { mExportAsVNote(); return false; }
+    void mEmailTheNote() { m_interchange->emailTheNote(); }
+    void mShowSelectionAsURL() { m_interchange->showSelectionAsUrl(); }
+    bool _FileSendAsEmail_Action() { mEmailTheNote(); return false; }
+    bool _FileOpenURL_Action() { mShowSelectionAsURL(); return false; }
+    void print() { m_interchange->print(); }
+    bool _FilePrint_Action() { print(); return false; }
+
+    static const QString kNoteNotTrashedMessage;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    friend class DocControls;
+    // ---- start-up steps ----
+    // Applies the menu bar, the title and the designed content size.
+    void Layout();
+    // Creates the 19 controls with their fonts, bounds, edge locks and wiring.
+    void CreateControls();
+    // Creates the parts and hands each the controls it works on.
+    void createParts();
+    // Sizes the window so that its content area has the designed size.
+    void fitWindowToContent();
+    // Defaults for the settings that are still empty after reading them.
+    void fillMissingSettings();
+    // The list's width and text size, the fields' background, the editor's font.
+    void applyListAndEditorLook();
+    // The automatic update check (once the window has shown its first frame)
+    // and the reminder window, as the settings say.
+    void showStartupReminders();
+    // The window's bounds, the list's width and text size into the settings,
+    // and back from them as far as they fit.
+    void storeWindowLook();
+    void applyStoredWindowLook();
+    // The orderly end of the run; `force` quits even when the note cannot be saved.
+    bool finishRun(bool force);
+    // Moves the locked controls by a change of the content size.
+    void applyEdgeLocks(const QSize &from, const QSize &to);
+    void placeSearchArrow();
+    // The list's width, the search box following it.
+    void setListWidth(int width);
+    // The editor from `left` to 8 pixels from the content's right edge.
+    void setEditorLeft(int left);
+
+    std::unique_ptr<store::XMLPreferences> m_prefs;
+    std::unique_ptr<DocFonts> m_fonts;
+    // What the open note asks of the list and the run.
+    class OpenNoteLink;
+    std::unique_ptr<OpenNoteLink> m_openNoteLink;
+    std::unique_ptr<OpenNote> m_openNote;
+    std::unique_ptr<NoteListPane> m_notes;
+    std::unique_ptr<StyleBar> m_styleBar;
+    std::unique_ptr<EditMenus> m_editMenus;
+    std::unique_ptr<NoteInterchange> m_interchange;
+    std::unique_ptr<AlarmCheck> m_alarms;
+
+    std::vector<LockedControl> m_locked;
+    QWidget *m_content = nullptr;
+    QSize m_laidOutSize;
+    bool m_inPaintRule = false;
+    int m_mouseX = 0; // the pointer's x in content coordinates at the last grip drag
+    bool m_closed = false;
+    std::unique_ptr<store::NoteNumbers> m_noteNumbers; // during a NoteNumberBatch
+};
+
+// The shared main window, created on first use.
+doc *mainWindow();
