@@ -190,10 +190,12 @@ FileBytes readRegularFile(const QString &path, Links links, qint64 maxSize)
     return result;
 }
 
-std::optional<FileIdentity> fileIdentity(const QString &path)
+std::optional<FileIdentity> fileIdentity(const QString &path, Links links)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    const QByteArray native = QFile::encodeName(path);
+    if (links == Links::Follow ? ::stat(native.constData(), &st) != 0
+                               : ::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return identityOf(st);
 }

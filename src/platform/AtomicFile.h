@@ -72,9 +72,10 @@ struct FileIdentity
     friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
 };
 
-// The identity of what `path` names (links followed); nullopt when nothing
-// can be looked at there.
-std::optional<FileIdentity> fileIdentity(const QString &path);
+// The identity of what `path` names; nullopt when nothing can be looked at
+// there. With Links::Refuse a link there is nothing: only a regular file has
+// an identity then.
+std::optional<FileIdentity> fileIdentity(const QString &path, Links links = Links::Follow);
 
 // A file's bytes mapped into memory, read-only, while the object lives: for
 // reading a large file once without copying it. The same checks as

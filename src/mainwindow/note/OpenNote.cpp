@@ -4,6 +4,7 @@
 #include "mainwindow/style/DocFonts.h"
 #include "mainwindow/note/EditorSelection.h"
 #include "mainwindow/note/EditorUndo.h"
+#include "platform/AtomicFile.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
@@ -12,7 +13,6 @@
 #include "store/NoteList.h"
 #include "store/StoredFile.h"
 
-#include <QFile>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -20,23 +20,19 @@
 #include <chrono>
 #include <utility>
 
-#include <sys/stat.h>
-
 using store::NoteRow;
 
 namespace {
 // How long typing pauses before the open note's text is saved.
 constexpr int kTypingPauseMs = 500;
 
-// The regular file at `path` as one file among its versions: device, inode,
-// size and time of change. Nothing for a link, a missing file or any other item.
-std::optional<std::array<qint64, 5>> fileIdentity(const QString &path)
+// Which version of the regular file at `path` is there; nothing for a link,
+// a missing file or any other item.
+std::optional<platform::FileIdentity> fileIdentity(const QString &path)
 {
-    struct stat st{};
-    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (path.isEmpty())
         return std::nullopt;
-    return std::array<qint64, 5>{qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
-                                 qint64(st.st_mtim.tv_nsec)};
+    return platform::fileIdentity(path, platform::Links::Refuse);
 }
 } // namespace
 

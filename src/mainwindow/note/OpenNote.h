@@ -7,13 +7,13 @@
 #pragma once
 
 #include "editing/UndoHistory.h"
+#include "platform/AtomicFile.h"
 #include "store/NoteBody.h"
 
 #include <QObject>
 #include <QSizeF>
 #include <QString>
 
-#include <array>
 #include <future>
 #include <memory>
 #include <optional>
@@ -162,7 +162,7 @@ private:
     {
         QString noteNumber;
         QByteArray bytes;
-        std::optional<std::array<qint64, 5>> file;
+        std::optional<platform::FileIdentity> file;
     };
     std::optional<StoredBytes> m_stored;
     struct BackgroundWrite
