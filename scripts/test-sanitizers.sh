@@ -2,8 +2,7 @@
 # Builds the unit tests once more with AddressSanitizer and UBSan (in their
 # own build folder, without benchmarks or fuzz targets) and runs them through
 # CTest. Any memory error or undefined behaviour fails the run. Called by
-# test.sh after the ordinary build and tests. This build takes the plain
-# loops where the ordinary one takes SSE2 ones, so the tests run both.
+# test.sh after the ordinary build and tests.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -12,7 +11,7 @@ jobs=${TESSALINE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
 cmake -S "$root" -B "$asan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTESSALINE_TESTS=ON -DTESSALINE_BENCH=OFF -DTESSALINE_FUZZ=OFF -DTESSALINE_PLAIN_PATHS=ON \
+  -DTESSALINE_TESTS=ON -DTESSALINE_BENCH=OFF -DTESSALINE_FUZZ=OFF \
   -DCMAKE_CXX_FLAGS="$sanitize" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build "$asan_dir" -j "$jobs"

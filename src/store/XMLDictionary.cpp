@@ -8,16 +8,11 @@
 #include <QLocale>
 #include <QXmlStreamReader>
 
-#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string_view>
 #include <vector>
-
-#if defined(__SSE2__) && !defined(TESSALINE_PLAIN_PATHS)
-#include <emmintrin.h>
-#endif
 
 namespace store::XMLDictionary {
 
@@ -706,37 +701,7 @@ private:
     {
         const auto *b = reinterpret_cast<const uchar *>(text.data());
         const qsizetype n = text.size();
-        qsizetype i = 0;
-#if defined(__SSE2__) && !defined(TESSALINE_PLAIN_PATHS)
-        // Sixteen bytes at a time; only a block holding a control character
-        // other than tab and line ends, or a lead byte 0xEF, is looked at
-        // byte by byte.
-        const __m128i controlMax = _mm_set1_epi8(0x1F);
-        const __m128i tab = _mm_set1_epi8('\t');
-        const __m128i lineFeed = _mm_set1_epi8('\n');
-        const __m128i carriageReturn = _mm_set1_epi8('\r');
-        const __m128i lead = _mm_set1_epi8(char(0xEF));
-        // Where the first byte above 0x7F is: UTF-8 is only checked from there.
-        qsizetype firstHigh = -1;
-        for (; i + 16 <= n; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
-            if (firstHigh < 0 && _mm_movemask_epi8(v) != 0)
-                firstHigh = i;
-            const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, controlMax), v);
-            const __m128i spacing = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed)),
-                                                 _mm_cmpeq_epi8(v, carriageReturn));
-            const __m128i suspect = _mm_or_si128(_mm_andnot_si128(spacing, control), _mm_cmpeq_epi8(v, lead));
-            if (_mm_movemask_epi8(suspect) != 0 && !allowedBytes(b, i, i + 16, n))
-                return false;
-        }
-        if (!allowedBytes(b, i, n, n))
-            return false;
-        if (firstHigh < 0)
-            firstHigh = i; // only the last few bytes may hold one
-        return text.sliced(firstHigh).isValidUtf8();
-#else
-        return allowedBytes(b, i, n, n) && text.isValidUtf8();
-#endif
+        return allowedBytes(b, 0, n, n) && text.isValidUtf8();
     }
 
     bool space()
@@ -886,37 +851,6 @@ private:
         const char *special = nullptr;
         bool unusual = false;
         const char *lt = m_p;
-#if defined(__SSE2__) && !defined(TESSALINE_PLAIN_PATHS)
-        const __m128i open = _mm_set1_epi8('<');
-        const __m128i amp = _mm_set1_epi8('&');
-        const __m128i carriageReturn = _mm_set1_epi8('\r');
-        const __m128i bracket = _mm_set1_epi8(']');
-        const __m128i controlMax = _mm_set1_epi8(0x1F);
-        const __m128i tab = _mm_set1_epi8('\t');
-        const __m128i lineFeed = _mm_set1_epi8('\n');
-        for (; m_end - lt >= 16; lt += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lt));
-            const __m128i isReturn = _mm_cmpeq_epi8(v, carriageReturn);
-            // A block with any such byte, even after the text's end, is
-            // checked: bytes past the end belong to markup or to later text.
-            const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, controlMax), v);
-            const __m128i spacing =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed)), isReturn);
-            if (_mm_movemask_epi8(_mm_or_si128(v, _mm_andnot_si128(spacing, control))) != 0)
-                unusual = true;
-            const uint ends = uint(_mm_movemask_epi8(_mm_cmpeq_epi8(v, open)));
-            uint specials = uint(_mm_movemask_epi8(
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, amp), isReturn), _mm_cmpeq_epi8(v, bracket))));
-            if (ends != 0)
-                specials &= (ends & (0u - ends)) - 1; // those before the first "<"
-            if (!special && specials != 0)
-                special = lt + std::countr_zero(specials);
-            if (ends != 0) {
-                lt += std::countr_zero(ends);
-                break;
-            }
-        }
-#endif
         for (; lt < m_end && *lt != '<'; ++lt) {
             const uchar c = uchar(*lt);
             if (!special && (c == '&' || c == '\r' || c == ']'))
