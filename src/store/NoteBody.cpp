@@ -1,7 +1,6 @@
 #include "store/NoteBody.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/ByteBuffer.h"
 #include "platform/Folders.h"
 #include "platform/MacFileInfo.h"
 #include "store/StoredFile.h"
@@ -103,16 +102,22 @@ struct RecordSpan
     qint64 textLength;
 };
 
+// Whether the `length` bytes at `offset` lie inside data of `size` bytes.
+inline bool inside(qint64 size, qint64 offset, qint64 length)
+{
+    return offset >= 0 && length >= 0 && offset <= size && length <= size - offset;
+}
+
 // The record at `p`, or nothing when it is damaged: the fixed fields, then the
 // font name and the NUL after it, and the text's NUL must lie inside the data;
 // all offsets are 64-bit, so nothing wraps.
-std::optional<RecordSpan> recordAt(const platform::MemoryBlock &block, const uchar *data, qint64 size, qint64 p)
+inline std::optional<RecordSpan> recordAt(const uchar *data, qint64 size, qint64 p)
 {
-    if (!block.has(p, 13))
+    if (!inside(size, p, 13))
         return std::nullopt;
     const uchar *record = data + p;
     const qint64 fontLength = qFromBigEndian<qint32>(record + 9);
-    if (fontLength < 0 || !block.has(p + 13, fontLength + 1))
+    if (fontLength < 0 || !inside(size, p + 13, fontLength + 1))
         return std::nullopt;
     const qint64 textStart = p + 14 + fontLength;
     const void *nul = textStart < size ? std::memchr(data + textStart, 0, size_t(size - textStart)) : nullptr;
@@ -121,56 +126,53 @@ std::optional<RecordSpan> recordAt(const platform::MemoryBlock &block, const uch
     return RecordSpan{record, fontLength, textStart, static_cast<const uchar *>(nul) - (data + textStart)};
 }
 
-// Appends the run of the record's fixed fields, font name and text.
+// Appends the run of the record's fixed fields, font name and text, made in
+// its place in the list.
 void addRun(StyledText &runs, const uchar *record, QString font, QString text)
 {
-    runs.emplaceBack(StyleRun{record[0] != 0, record[1] != 0, record[2] != 0, qFromBigEndian<qint16>(record + 3),
-                              rgb(record[6], record[7], record[8]), std::move(font), std::move(text)});
-}
-
-// Writes the eight bytes at `s`, read as `group`, to `out` as UTF-16 units.
-inline void widenGroup(quint64 group, const uchar *s, char16_t *out)
-{
-    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-        // Four bytes spread to four units at a time, in a register.
-        const auto spread = [](quint64 four) {
-            four = (four | (four << 16)) & 0x0000FFFF0000FFFFULL;
-            return (four | (four << 8)) & 0x00FF00FF00FF00FFULL;
-        };
-        const quint64 low = spread(group & 0xFFFFFFFFULL);
-        const quint64 high = spread(group >> 32);
-        std::memcpy(out, &low, 8);
-        std::memcpy(out + 4, &high, 8);
-    } else {
-        for (int i = 0; i < 8; ++i)
-            out[i] = char16_t(s[i]);
-    }
+    StyleRun &run = runs.emplaceBack();
+    run.bold = record[0] != 0;
+    run.italic = record[1] != 0;
+    run.underline = record[2] != 0;
+    run.size = qFromBigEndian<qint16>(record + 3);
+    run.color = rgb(record[6], record[7], record[8]);
+    run.font.swap(font);
+    run.text.swap(text);
 }
 
 // Decodes the UTF-8 of [s, end) to `out` when it is well formed; nullptr
 // otherwise, the caller then using textFromUtf8. Every character comes
 // through as it is, a byte order mark and the noncharacters too. ASCII goes
-// eight bytes at a time: the bytes up to `readable` may be read, and `out`
-// has room for as many units as there are bytes from `s` to `end`, and 8
-// more.
+// sixteen bytes at a time: the bytes up to `readable` may be read, and `out`
+// has room for as many units as there are bytes from `s` to `end`, and
+// kDecodeSlack more.
+constexpr qint64 kDecodeSlack = 16;
 char16_t *decodeWellFormedUtf8(const uchar *s, const uchar *end, const uchar *readable, char16_t *out)
 {
     while (s < end) {
-        // Each group of eight is widened whole and kept when all of it is
-        // ASCII; the pointers move on without waiting for that test, so one
-        // group's load does not wait for the last one's.
-        while (s < end && readable - s >= 8) {
-            quint64 group;
-            std::memcpy(&group, s, 8);
-            widenGroup(group, s, out);
-            if (group & 0x8080808080808080ULL) {
-                const int ascii = qCountTrailingZeroBits(group & 0x8080808080808080ULL) / 8;
+        // Each group of sixteen is widened whole, in a plain loop the compiler
+        // turns into a few vector instructions, and kept up to its first byte
+        // that is not ASCII.
+        while (s < end && readable - s >= kDecodeSlack) {
+            uchar group[kDecodeSlack];
+            char16_t wide[kDecodeSlack];
+            std::memcpy(group, s, sizeof group);
+            uchar high = 0;
+            for (int i = 0; i < kDecodeSlack; ++i) {
+                wide[i] = group[i];
+                high |= group[i];
+            }
+            std::memcpy(out, wide, sizeof wide);
+            if (high & 0x80) {
+                int ascii = 0;
+                while (s[ascii] < 0x80)
+                    ++ascii;
                 s += ascii;
                 out += ascii;
                 break;
             }
-            s += 8;
-            out += 8;
+            s += kDecodeSlack;
+            out += kDecodeSlack;
         }
         if (s >= end) {
             out -= s - end; // the group read past the text's end
@@ -241,9 +243,15 @@ public:
 
     Name &operator()(QByteArrayView bytes)
     {
-        for (Name &n : m_names)
-            if (n.stored == bytes)
-                return n;
+        // Runs mostly keep the font of the run before.
+        if (m_last < m_names.size() && same(m_names[m_last].stored, bytes))
+            return m_names[m_last];
+        for (qsizetype i = 0; i < m_names.size(); ++i) {
+            if (same(m_names[i].stored, bytes)) {
+                m_last = i;
+                return m_names[i];
+            }
+        }
         if (m_names.size() >= 16) {
             // A note of many fonts: the latest takes the last place.
             settle(m_names.back());
@@ -251,6 +259,7 @@ public:
         }
         const QString name = textFromUtf8(bytes);
         m_names.append(Name{bytes, name, m_checkEncoding && name.toUtf8() == bytes});
+        m_last = m_names.size() - 1;
         return m_names.back();
     }
 
@@ -265,6 +274,11 @@ public:
     }
 
 private:
+    static bool same(QByteArrayView a, QByteArrayView b)
+    {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
+    }
+
     static void settle(Name &n)
     {
         if (n.handedOut > 0)
@@ -274,6 +288,7 @@ private:
 
     bool m_checkEncoding;
     QVarLengthArray<Name, 4> m_names;
+    qsizetype m_last = 0;
 };
 
 // Blocks of UTF-16 that the decoded texts share, each text followed by a NUL
@@ -291,14 +306,14 @@ public:
     SharedTexts &operator=(const SharedTexts &) = delete;
 
     // Where a text of `bytes` bytes of UTF-8 is decoded to: room for as many
-    // UTF-16 units, 8 more, and its NUL. `bytesLeft` bytes of data remain
+    // UTF-16 units, kDecodeSlack more, and its NUL. `bytesLeft` bytes of data remain
     // from the text's start on: no block is made larger than they need.
     char16_t *next(qint64 bytes, qint64 bytesLeft)
     {
-        const qint64 room = bytes + 9;
+        const qint64 room = bytes + kDecodeSlack + 1;
         if (m_end - m_out < room) {
             settle();
-            m_block = QString(qsizetype(qMax(room, qMin<qint64>(bytesLeft + 9, kBlockUnits))), Qt::Uninitialized);
+            m_block = QString(qsizetype(qMax(room, qMin<qint64>(bytesLeft + kDecodeSlack + 1, kBlockUnits))), Qt::Uninitialized);
             m_out = reinterpret_cast<char16_t *>(m_block.data());
             m_end = m_out + m_block.size();
         }
@@ -345,7 +360,6 @@ std::optional<StyledText> decodeNoteBody(QByteArrayView bytes, bool *encodesBack
     // 1, the colour's first byte and the font name's NUL are 0, and every
     // name and text is UTF-8 as the encoder writes it.
     bool exact = true;
-    const platform::MemoryBlock block(QByteArray::fromRawData(bytes.data(), bytes.size()));
     const auto *data = reinterpret_cast<const uchar *>(bytes.data());
     const qint64 size = bytes.size();
     StyledText runs;
@@ -353,7 +367,7 @@ std::optional<StyledText> decodeNoteBody(QByteArrayView bytes, bool *encodesBack
     SharedTexts texts; // let go before the runs
     qint64 p = 0;
     while (p < size) {
-        const std::optional<RecordSpan> span = recordAt(block, data, size, p);
+        const std::optional<RecordSpan> span = recordAt(data, size, p);
         if (!span)
             return std::nullopt;
         if (runs.isEmpty()) {
@@ -380,13 +394,12 @@ std::optional<StyledText> decodeNoteBody(QByteArrayView bytes, bool *encodesBack
 
 std::optional<StyledText> decodeNoteBodyRunByRun(QByteArrayView bytes)
 {
-    const platform::MemoryBlock block(QByteArray::fromRawData(bytes.data(), bytes.size()));
     const auto *data = reinterpret_cast<const uchar *>(bytes.data());
     const qint64 size = bytes.size();
     StyledText runs;
     qint64 p = 0;
     while (p < size) {
-        const std::optional<RecordSpan> span = recordAt(block, data, size, p);
+        const std::optional<RecordSpan> span = recordAt(data, size, p);
         if (!span)
             return std::nullopt;
         if (runs.isEmpty())
