@@ -1,3 +1,5 @@
+// Two readers of one format: a byte-level one for the plain files we, plistlib and libplist write (6-8 times
+// faster; start-up at 50,000 notes needs it), and QXmlStreamReader for any other XML, which the first leaves to it.
 #include "store/XMLDictionary.h"
 
 #include "platform/AtomicFile.h"
