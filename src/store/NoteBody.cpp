@@ -12,12 +12,13 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QSysInfo>
 #include <QVarLengthArray>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace store {
@@ -140,79 +141,122 @@ void addRun(StyledText &runs, const uchar *record, QString font, QString text)
     run.text.swap(text);
 }
 
-// Decodes the UTF-8 of [s, end) to `out` when it is well formed; nullptr
-// otherwise, the caller then using textFromUtf8. Every character comes
-// through as it is, a byte order mark and the noncharacters too. ASCII goes
-// sixteen bytes at a time: the bytes up to `readable` may be read, and `out`
-// has room for as many units as there are bytes from `s` to `end`, and
-// kDecodeSlack more.
-constexpr qint64 kDecodeSlack = 16;
-char16_t *decodeWellFormedUtf8(const uchar *s, const uchar *end, const uchar *readable, char16_t *out)
+// How decodeText() ended.
+enum class TextScan {
+    Done,      // at the text's NUL, every character decoded
+    Malformed, // a byte that is no UTF-8 as the encoder writes it
+    NoRoom,    // the output or the data ended first
+};
+
+// Decodes the UTF-8 text at `s` to `out`, up to the NUL that ends it, in one
+// pass: `s` is left on the NUL and `out` after the last unit written. Every
+// character comes through as it is, a byte order mark and the noncharacters
+// too; anything else the caller converts with textFromUtf8. ASCII goes
+// sixteen bytes at a time, in a plain loop the compiler turns into a few
+// vector instructions. Reads nothing from `dataEnd` on and writes nothing
+// from `outEnd` on.
+TextScan decodeText(const uchar *&s, const uchar *dataEnd, char16_t *&out, const char16_t *outEnd)
 {
-    while (s < end) {
-        // Each group of sixteen is widened whole, in a plain loop the compiler
-        // turns into a few vector instructions, and kept up to its first byte
-        // that is not ASCII.
-        while (s < end && readable - s >= kDecodeSlack) {
-            uchar group[kDecodeSlack];
-            char16_t wide[kDecodeSlack];
+    constexpr qint64 kGroup = 16;
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kTopBits = 0x8080808080808080ULL;
+    // The top bit of each byte that is not ASCII or is NUL; the lowest one
+    // set is exact (a NUL may set others above it).
+    const auto stops = [](quint64 bytes) {
+        const quint64 x = qFromLittleEndian(bytes); // the first byte lowest
+        return (x & kTopBits) | ((x - kOnes) & ~x & kTopBits);
+    };
+    while (true) {
+        while (dataEnd - s >= kGroup && outEnd - out >= kGroup) {
+            uchar group[kGroup];
+            char16_t wide[kGroup];
             std::memcpy(group, s, sizeof group);
-            uchar high = 0;
-            for (int i = 0; i < kDecodeSlack; ++i) {
+            for (int i = 0; i < kGroup; ++i)
                 wide[i] = group[i];
-                high |= group[i];
-            }
             std::memcpy(out, wide, sizeof wide);
-            if (high & 0x80) {
-                int ascii = 0;
-                while (s[ascii] < 0x80)
-                    ++ascii;
-                s += ascii;
-                out += ascii;
+            quint64 low, high;
+            std::memcpy(&low, s, 8);
+            std::memcpy(&high, s + 8, 8);
+            const quint64 lowStops = stops(low);
+            const quint64 highStops = stops(high);
+            if (lowStops | highStops) {
+                // Keep the units before the first byte that stops the group.
+                const int plain = lowStops ? qCountTrailingZeroBits(lowStops) / 8
+                                           : 8 + qCountTrailingZeroBits(highStops) / 8;
+                s += plain;
+                out += plain;
                 break;
             }
-            s += kDecodeSlack;
-            out += kDecodeSlack;
+            s += kGroup;
+            out += kGroup;
         }
-        if (s >= end) {
-            out -= s - end; // the group read past the text's end
-            break;
-        }
+        if (s >= dataEnd || outEnd - out < 2)
+            return TextScan::NoRoom;
         const uchar b = *s;
+        if (b == 0)
+            return TextScan::Done;
         if (b < 0x80) {
             *out++ = b;
             ++s;
             continue;
         }
-        const auto continuation = [&](qint64 i) { return end - s > i && (s[i] & 0xC0) == 0x80; };
+        // The NUL is no continuation byte: a sequence never runs past it.
+        const auto continuation = [&](qint64 i) { return dataEnd - s > i && (s[i] & 0xC0) == 0x80; };
         if (b >= 0xC2 && b <= 0xDF) {
             if (!continuation(1))
-                return nullptr;
+                return TextScan::Malformed;
             *out++ = char16_t(((b & 0x1F) << 6) | (s[1] & 0x3F));
             s += 2;
         } else if (b >= 0xE0 && b <= 0xEF) {
             if (!continuation(1) || !continuation(2))
-                return nullptr;
+                return TextScan::Malformed;
             const char32_t c = char32_t(((b & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
             if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) // overlong forms and surrogates
-                return nullptr;
+                return TextScan::Malformed;
             *out++ = char16_t(c);
             s += 3;
         } else if (b >= 0xF0 && b <= 0xF4) {
             if (!continuation(1) || !continuation(2) || !continuation(3))
-                return nullptr;
+                return TextScan::Malformed;
             const char32_t c =
                 char32_t(((b & 0x07) << 18) | ((s[1] & 0x3F) << 12) | ((s[2] & 0x3F) << 6) | (s[3] & 0x3F));
             if (c < 0x10000 || c > 0x10FFFF)
-                return nullptr;
+                return TextScan::Malformed;
             *out++ = QChar::highSurrogate(c);
             *out++ = QChar::lowSurrogate(c);
             s += 4;
         } else {
-            return nullptr;
+            return TextScan::Malformed;
         }
     }
-    return out;
+}
+
+// The font name's string, kept for the life of the program where there is
+// room: the runs of every note then share it without counting references,
+// which makes letting them go cheaper. A computer has a few hundred fonts; the
+// names kept are few and short, so a file of made-up names costs little.
+QString keptFontName(const QString &name)
+{
+    constexpr size_t kMaxNames = 256;
+    constexpr qsizetype kMaxLength = 64;
+    if (name.isEmpty() || name.size() > kMaxLength)
+        return name;
+    static std::mutex mutex;
+    // Never freed: a kept name may be in use until the program ends.
+    static auto *const kept = new std::vector<std::unique_ptr<char16_t[]>>;
+    static auto *const views = new std::vector<QStringView>;
+    const std::lock_guard lock(mutex);
+    for (const QStringView view : *views) {
+        if (view == name)
+            return QString::fromRawData(reinterpret_cast<const QChar *>(view.utf16()), view.size());
+    }
+    if (views->size() >= kMaxNames)
+        return name;
+    auto copy = std::make_unique<char16_t[]>(size_t(name.size()) + 1); // ends in a NUL
+    std::copy(name.utf16(), name.utf16() + name.size(), copy.get());
+    views->emplace_back(copy.get(), name.size());
+    kept->push_back(std::move(copy));
+    return QString::fromRawData(reinterpret_cast<const QChar *>(views->back().utf16()), name.size());
 }
 
 // The font names of a note, each decoded once: a note uses a handful. The
@@ -257,7 +301,7 @@ public:
             settle(m_names.back());
             m_names.removeLast();
         }
-        const QString name = textFromUtf8(bytes);
+        const QString name = keptFontName(textFromUtf8(bytes));
         m_names.append(Name{bytes, name, m_checkEncoding && name.toUtf8() == bytes});
         m_last = m_names.size() - 1;
         return m_names.back();
@@ -305,21 +349,28 @@ public:
     SharedTexts(const SharedTexts &) = delete;
     SharedTexts &operator=(const SharedTexts &) = delete;
 
-    // Where a text of `bytes` bytes of UTF-8 is decoded to: room for as many
-    // UTF-16 units, kDecodeSlack more, and its NUL. `bytesLeft` bytes of data remain
-    // from the text's start on: no block is made larger than they need.
-    char16_t *next(qint64 bytes, qint64 bytesLeft)
+    // Where the next text is decoded to, and the end of the room there (its
+    // NUL left out).
+    char16_t *out() const { return m_out; }
+    const char16_t *outEnd() const { return m_end ? m_end - 1 : m_out; }
+
+    // Room for a text of `bytes` bytes of UTF-8, however it decodes: as many
+    // UTF-16 units, a group of sixteen more, and its NUL. `bytesLeft` bytes
+    // of data remain from the text's start on: no block is made larger than
+    // they need.
+    char16_t *makeRoom(qint64 bytes, qint64 bytesLeft)
     {
-        const qint64 room = bytes + kDecodeSlack + 1;
-        if (m_end - m_out < room) {
+        constexpr qint64 kSlack = 16 + 1;
+        if (m_end - m_out < bytes + kSlack) {
             settle();
-            m_block = QString(qsizetype(qMax(room, qMin<qint64>(bytesLeft + kDecodeSlack + 1, kBlockUnits))), Qt::Uninitialized);
+            m_block = QString(qsizetype(qMax(bytes + kSlack, qMin<qint64>(bytesLeft + kSlack, kBlockUnits))),
+                              Qt::Uninitialized);
             m_out = reinterpret_cast<char16_t *>(m_block.data());
             m_end = m_out + m_block.size();
         }
         return m_out;
     }
-    // The text decoded to [next(), end).
+    // The text decoded to [out(), end).
     QString take(char16_t *end)
     {
         *end = u'\0';
@@ -362,30 +413,50 @@ std::optional<StyledText> decodeNoteBody(QByteArrayView bytes, bool *encodesBack
     bool exact = true;
     const auto *data = reinterpret_cast<const uchar *>(bytes.data());
     const qint64 size = bytes.size();
+    const uchar *const dataEnd = data + size;
     StyledText runs;
     FontNames fontNames(encodesBack != nullptr);
     SharedTexts texts; // let go before the runs
     qint64 p = 0;
     while (p < size) {
-        const std::optional<RecordSpan> span = recordAt(data, size, p);
-        if (!span)
+        // The fixed fields, then the font name and the NUL after it, must lie
+        // inside the data; all offsets are 64-bit, so nothing wraps.
+        if (!inside(size, p, 13))
             return std::nullopt;
-        if (runs.isEmpty()) {
-            reserveRuns(runs, size, span->textStart + span->textLength + 1 - p);
+        const uchar *const r = data + p;
+        const qint64 fontLength = qFromBigEndian<qint32>(r + 9);
+        if (fontLength < 0 || !inside(size, p + 13, fontLength + 1))
+            return std::nullopt;
+        // The text, up to a NUL inside the data: decoded as it is looked for,
+        // where the block at hand has room.
+        const uchar *const text = r + 14 + fontLength;
+        const uchar *s = text;
+        char16_t *out = texts.out();
+        TextScan scan = decodeText(s, dataEnd, out, texts.outEnd());
+        if (scan != TextScan::Done) {
+            const auto *nul = static_cast<const uchar *>(std::memchr(text, 0, size_t(dataEnd - text)));
+            if (!nul)
+                return std::nullopt;
+            if (scan == TextScan::NoRoom) {
+                s = text;
+                out = texts.makeRoom(nul - text, dataEnd - text);
+                scan = decodeText(s, dataEnd, out, texts.outEnd()); // Done or Malformed now
+            }
+            if (scan == TextScan::Malformed)
+                s = nul;
         }
-        const uchar *text = data + span->textStart;
-        char16_t *end = nullptr;
-        if (span->textLength > 0) {
-            char16_t *const out = texts.next(span->textLength, size - span->textStart);
-            end = decodeWellFormedUtf8(text, text + span->textLength, data + size, out);
-        }
-        FontNames::Name &font = fontNames(QByteArrayView(span->record + 13, span->fontLength));
-        const uchar *r = span->record;
-        exact = exact && (r[0] | r[1] | r[2]) <= 1 && r[5] == 0 && r[13 + span->fontLength] == 0 && font.encodesBack
-                && (end || span->textLength == 0);
+        const qint64 textLength = s - text;
+        if (runs.isEmpty())
+            reserveRuns(runs, size, 14 + fontLength + textLength + 1);
+        FontNames::Name &font = fontNames(QByteArrayView(r + 13, fontLength));
+        const bool wellFormed = scan == TextScan::Done;
+        exact = exact && (r[0] | r[1] | r[2]) <= 1 && r[5] == 0 && r[13 + fontLength] == 0 && font.encodesBack
+                && wellFormed;
         addRun(runs, r, FontNames::share(font),
-               end ? texts.take(end) : textFromUtf8(QByteArrayView(text, span->textLength)));
-        p = span->textStart + span->textLength + 1;
+               wellFormed && textLength > 0
+                   ? texts.take(out)
+                   : textFromUtf8(QByteArrayView(reinterpret_cast<const char *>(text), textLength)));
+        p = (text - data) + textLength + 1;
     }
     if (encodesBack)
         *encodesBack = exact;

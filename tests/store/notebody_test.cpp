@@ -207,12 +207,20 @@ TEST(NoteBodyCodec, DecoderAgreesWithConvertingEachRunOnItsOwn)
     }
     note += rawRecord("Helvetica", "last");
 
+    // Texts of all lengths one after another, so that some reach past the
+    // room left where the one before ended.
+    QByteArray filling;
+    for (int i = 0; i < 400; ++i)
+        filling += rawRecord("Helvetica", QByteArray(i % 97, 'a') + "\xC3\xA9" + QByteArray(i % 89, 'b'));
+
     struct Case
     {
         const char *what;
         QByteArray bytes;
     } cases[] = {
         {"every text in one note", note},
+        {"texts filling several blocks", filling},
+        {"a malformed text without its NUL", note + rawRecord("Arial", "bad \xC3 text").chopped(1)},
         {"one text alone", rawRecord("Arial", "caf\xC3\xA9")},
         {"an empty text alone", rawRecord("Arial", "")},
         {"a note cut short", note.left(note.size() / 2)},
