@@ -54,6 +54,8 @@
 #include <optional>
 #include "support/Eventually.h"
 
+using mainwindow::list::NoteListModel;
+
 using store::NoteRow;
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-class NoteListBox;
+namespace mainwindow::list { class NoteListBox; }
 class OpenNoteAccess;
 class PopupArrow;
 class QLineEdit;
@@ -29,7 +29,7 @@ public:
         QLineEdit *box = nullptr;
         PopupArrow *scope = nullptr;
         QTextEdit *editor = nullptr;
-        NoteListBox *list = nullptr;
+        mainwindow::list::NoteListBox *list = nullptr;
     };
 
     // `settings` holds the scope (this note or all notes) and the open note's

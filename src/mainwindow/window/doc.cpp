@@ -27,6 +27,9 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+using mainwindow::list::NoteListPane;
+using mainwindow::list::NoteSorting;
+
 // The open note's narrow view of the list and the run.
 class doc::OpenNoteLink : public OpenNoteHost
 {

@@ -51,11 +51,9 @@ class DocToolbar;
 class EditorUndo;
 class StyleBar;
 class EditMenus;
-class NoteIndexWriter;
-class NoteListBox;
-class NoteListPane;
+namespace mainwindow::list { class NoteIndexWriter; class NoteListBox; class NoteListPane; }
 class NoteSearch;
-class NoteSorting;
+namespace mainwindow::list { class NoteSorting; }
 class OpenNote;
 class PopupArrow;
 class RectangleControl;
@@ -103,7 +101,7 @@ public:
     // ---- the 19 controls, in creation order (also reachable by object name) ----
     MacPADVersionCheckSocket *versionsocket = nullptr; // the update check, idle until a check starts
     QTextEdit *Field1 = nullptr;
-    NoteListBox *ListBox1 = nullptr;
+    mainwindow::list::NoteListBox *ListBox1 = nullptr;
     RectangleControl *sliderectangle = nullptr;
     RectangleControl *Rectangle1 = nullptr;
     QTextEdit *blackfield = nullptr;
@@ -241,8 +239,8 @@ public:
 
     // ---- the parts the window is made of ----
     OpenNote &openNote() override { return *m_openNote; }
-    NoteListPane &noteList() { return *m_notes; }
-    NoteSorting &sorting();
+    mainwindow::list::NoteListPane &noteList() { return *m_notes; }
+    mainwindow::list::NoteSorting &sorting();
     const DocFonts &fonts() const { return *m_fonts; }
     // The settings store, its messages shown as message boxes.
     store::XMLPreferences &prefs();
@@ -373,7 +371,7 @@ private:
     class OpenNoteLink;
     std::unique_ptr<OpenNoteLink> m_openNoteLink;
     std::unique_ptr<OpenNote> m_openNote;
-    std::unique_ptr<NoteListPane> m_notes;
+    std::unique_ptr<mainwindow::list::NoteListPane> m_notes;
     std::unique_ptr<StyleBar> m_styleBar;
     std::unique_ptr<EditMenus> m_editMenus;
     std::unique_ptr<NoteInterchange> m_interchange;
