@@ -20,6 +20,8 @@ namespace store {
 struct SavedSettings;
 }
 
+namespace mainwindow::search {
+
 class NoteSearch
 {
 public:
@@ -90,3 +92,5 @@ private:
     OpenNoteAccess &m_openNote;
     Controls m_c;
 };
+
+} // namespace mainwindow::search

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-class NoteSearch;
+namespace mainwindow::search { class NoteSearch; }
 class OpenNoteAccess;
 class QMenu;
 class QPoint;
@@ -35,7 +35,7 @@ public:
         QWidget *window = nullptr;   // the window the contextual menu belongs to
         QTextEdit *editor = nullptr;
         platform::Timer *styleCheckTimer = nullptr; // the style read-out, re-armed by the pass
-        const NoteSearch *search = nullptr;
+        const mainwindow::search::NoteSearch *search = nullptr;
         StyleBar *styleBar = nullptr;
         OpenNoteAccess *openNote = nullptr; // Undo and Redo
         const store::SavedSettings *settings = nullptr; // the keep-sorted mode

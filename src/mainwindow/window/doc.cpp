@@ -29,6 +29,7 @@
 
 using mainwindow::list::NoteListPane;
 using mainwindow::list::NoteSorting;
+using mainwindow::search::NoteSearch;
 
 // The open note's narrow view of the list and the run.
 class doc::OpenNoteLink : public OpenNoteHost

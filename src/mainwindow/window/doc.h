@@ -52,7 +52,7 @@ class EditorUndo;
 class StyleBar;
 class EditMenus;
 namespace mainwindow::list { class NoteIndexWriter; class NoteListBox; class NoteListPane; }
-class NoteSearch;
+namespace mainwindow::search { class NoteSearch; }
 namespace mainwindow::list { class NoteSorting; }
 class OpenNote;
 class PopupArrow;
@@ -82,7 +82,7 @@ public:
 private:
     // The parts that keep state the window names below; made before anything
     // else.
-    std::unique_ptr<NoteSearch> m_search;
+    std::unique_ptr<mainwindow::search::NoteSearch> m_search;
 
 public:
     // The search's position (see NoteSearch).
@@ -287,7 +287,7 @@ public:
     bool isLoading() const override { return loadingnote(); }
     StyleBar &styleBar() { return *m_styleBar; }
     EditMenus &editMenus() { return *m_editMenus; }
-    NoteSearch &search() { return *m_search; }
+    mainwindow::search::NoteSearch &search() { return *m_search; }
 
     // Call points of later work (older versions' data, importing files):
     // called at their place, bodies to come.
