@@ -35,7 +35,6 @@
 #include <QVBoxLayout>
 
 using mainwindow::list::NoteListBox;
-
 using store::NoteRow;
 
 const QString ipodexportwin::kNoIpodsRow = QStringLiteral("No iPods connected");

@@ -55,7 +55,9 @@
 #include "support/Eventually.h"
 
 using mainwindow::list::NoteListModel;
-
+using mainwindow::style::DocFonts;
+using mainwindow::style::installedFontFamilies;
+using mainwindow::style::plainFontFamilies;
 using store::NoteRow;
 
 namespace {

@@ -28,7 +28,6 @@
 #include <QSignalBlocker>
 
 using mainwindow::list::NoteListBox;
-
 using store::NoteRow;
 
 const QString noteinfowin::kRefusedAlarmMessage = QStringLiteral("Please enter a valid future alarm time.");

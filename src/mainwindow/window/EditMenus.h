@@ -18,7 +18,7 @@ class QMenu;
 class QPoint;
 class QTextEdit;
 class QWidget;
-class StyleBar;
+namespace mainwindow::style { class StyleBar; }
 namespace platform {
 class Timer;
 }
@@ -36,7 +36,7 @@ public:
         QTextEdit *editor = nullptr;
         platform::Timer *styleCheckTimer = nullptr; // the style read-out, re-armed by the pass
         const mainwindow::search::NoteSearch *search = nullptr;
-        StyleBar *styleBar = nullptr;
+        mainwindow::style::StyleBar *styleBar = nullptr;
         OpenNoteAccess *openNote = nullptr; // Undo and Redo
         const store::SavedSettings *settings = nullptr; // the keep-sorted mode
         // The editor's selection at its last mouse-down.

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-class DocFonts;
+namespace mainwindow::style { class DocFonts; }
 namespace mainwindow::list { class NoteListBox; class NoteSorting; }
 class OpenNoteAccess;
 class QTextEdit;
@@ -31,7 +31,7 @@ public:
         QWidget *window = nullptr; // over which progress and the print dialog show
         mainwindow::list::NoteListBox *list = nullptr;
         QTextEdit *editor = nullptr;
-        const DocFonts *fonts = nullptr;
+        const mainwindow::style::DocFonts *fonts = nullptr;
         const store::SavedSettings *settings = nullptr;
         OpenNoteAccess *openNote = nullptr;
         mainwindow::list::NoteSorting *sorting = nullptr; // imported notes find their place in a kept order

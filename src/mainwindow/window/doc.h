@@ -46,10 +46,10 @@ class QTextDocument;
 class QTextEdit;
 class BevelButton;
 class MacPADVersionCheckSocket;
-class DocFonts;
+namespace mainwindow::style { class DocFonts; }
 class DocToolbar;
 class EditorUndo;
-class StyleBar;
+namespace mainwindow::style { class StyleBar; }
 class EditMenus;
 namespace mainwindow::list { class NoteIndexWriter; class NoteListBox; class NoteListPane; }
 namespace mainwindow::search { class NoteSearch; }
@@ -241,7 +241,7 @@ public:
     OpenNote &openNote() override { return *m_openNote; }
     mainwindow::list::NoteListPane &noteList() { return *m_notes; }
     mainwindow::list::NoteSorting &sorting();
-    const DocFonts &fonts() const { return *m_fonts; }
+    const mainwindow::style::DocFonts &fonts() const { return *m_fonts; }
     // The settings store, its messages shown as message boxes.
     store::XMLPreferences &prefs();
 
@@ -285,7 +285,7 @@ public:
     void stylecheck() { m_styleBar->stylecheck(); }
     EditorUndo &editorUndo() override { return m_openNote->undo(); }
     bool isLoading() const override { return loadingnote(); }
-    StyleBar &styleBar() { return *m_styleBar; }
+    mainwindow::style::StyleBar &styleBar() { return *m_styleBar; }
     EditMenus &editMenus() { return *m_editMenus; }
     mainwindow::search::NoteSearch &search() { return *m_search; }
 
@@ -366,13 +366,13 @@ private:
     void setEditorLeft(int left);
 
     std::unique_ptr<store::XMLPreferences> m_prefs;
-    std::unique_ptr<DocFonts> m_fonts;
+    std::unique_ptr<mainwindow::style::DocFonts> m_fonts;
     // What the open note asks of the list and the run.
     class OpenNoteLink;
     std::unique_ptr<OpenNoteLink> m_openNoteLink;
     std::unique_ptr<OpenNote> m_openNote;
     std::unique_ptr<mainwindow::list::NoteListPane> m_notes;
-    std::unique_ptr<StyleBar> m_styleBar;
+    std::unique_ptr<mainwindow::style::StyleBar> m_styleBar;
     std::unique_ptr<EditMenus> m_editMenus;
     std::unique_ptr<NoteInterchange> m_interchange;
     std::unique_ptr<AlarmCheck> m_alarms;
