@@ -34,6 +34,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using mainwindow::list::NoteListBox;
 using store::NoteRow;
 
 const QString ipodexportwin::kNoIpodsRow = QStringLiteral("No iPods connected");

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 
+using mainwindow::style::plainFontFamilies;
 using store::Rgb;
 
 const QString wPrefs::kContactText =

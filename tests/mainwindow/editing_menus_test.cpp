@@ -17,6 +17,9 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
+using mainwindow::style::SelectionStyle;
+using mainwindow::style::StyleBar;
+
 namespace {
 
 using store::rgb;

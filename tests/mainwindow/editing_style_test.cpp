@@ -17,6 +17,8 @@
 
 #include <functional>
 
+using mainwindow::style::SelectionStyle;
+
 namespace {
 
 using store::rgb;

@@ -54,6 +54,10 @@
 #include <optional>
 #include "support/Eventually.h"
 
+using mainwindow::list::NoteListModel;
+using mainwindow::style::DocFonts;
+using mainwindow::style::installedFontFamilies;
+using mainwindow::style::plainFontFamilies;
 using store::NoteRow;
 
 namespace {

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 
+using mainwindow::list::NoteListBox;
+
 namespace {
 
 using testenv::names;

@@ -24,6 +24,7 @@
 #include <optional>
 #include "support/Eventually.h"
 
+using mainwindow::style::SelectionStyle;
 using store::rgb;
 
 namespace {

@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 
+using mainwindow::style::StyleBar;
 using platform::MenuItem;
 using store::NoteRow;
 

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+using mainwindow::style::FontName;
 using platform::MenuItem;
 using platform::MenuItemClass;
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace mainwindow::list {
+
 using store::NoteRow;
 
 namespace {
@@ -173,3 +175,5 @@ NoteIndexWriter::IndexCells NoteIndexWriter::indexCellsOf(const std::vector<Note
         cells.push_back(indexRowOf(r));
     return cells;
 }
+
+} // namespace mainwindow::list

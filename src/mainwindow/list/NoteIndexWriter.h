@@ -18,11 +18,14 @@
 #include <functional>
 #include <vector>
 
-class NoteListBox;
 class QTimer;
 namespace store {
 class XMLPreferences;
 }
+
+namespace mainwindow::list {
+
+class NoteListBox;
 
 class NoteIndexWriter : public QObject
 {
@@ -77,3 +80,5 @@ private:
     bool m_stopped = false;
     bool m_loaded = false; // the list has been read from the file
 };
+
+} // namespace mainwindow::list

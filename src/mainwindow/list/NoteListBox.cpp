@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+namespace mainwindow::list {
+
 // ---- model ----
 
 int NoteListModel::rowCount(const QModelIndex &parent) const
@@ -592,3 +594,5 @@ void NoteListBox::paintEvent(QPaintEvent *event)
     if (m_paintedRows && noteRowsPainted)
         noteRowsPainted();
 }
+
+} // namespace mainwindow::list

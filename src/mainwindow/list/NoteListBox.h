@@ -17,6 +17,8 @@
 
 class QPainter;
 
+namespace mainwindow::list {
+
 // The rows behind the list, with the open note's bold flag per row.
 class NoteListModel : public QAbstractListModel
 {
@@ -176,3 +178,5 @@ private:
     bool m_dragging = false;
     int m_dropRow = -1;
 };
+
+} // namespace mainwindow::list

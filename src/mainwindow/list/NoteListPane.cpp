@@ -20,6 +20,8 @@
 #include <QPersistentModelIndex>
 #include <QTextEdit>
 
+namespace mainwindow::list {
+
 using store::NoteRow;
 
 NoteListPane::NoteListPane(NoteListBox &list, QTextEdit &editor, RectangleControl &categorySwatch,
@@ -221,3 +223,5 @@ void NoteListPane::swatchLeft()
 {
     m_swatch.window()->unsetCursor();
 }
+
+} // namespace mainwindow::list

@@ -17,9 +17,6 @@
 #include <memory>
 #include <vector>
 
-class NoteIndexWriter;
-class NoteListBox;
-class NoteSorting;
 class OpenNoteAccess;
 class QObject;
 class QPainter;
@@ -33,6 +30,12 @@ namespace store {
 struct SavedSettings;
 class XMLPreferences;
 }
+
+namespace mainwindow::list {
+
+class NoteIndexWriter;
+class NoteListBox;
+class NoteSorting;
 
 class NoteListPane
 {
@@ -118,3 +121,5 @@ private:
     int m_rowClicked = 0;
     std::array<QPointer<platform::MenuItem>, 11> m_categoryItems;
 };
+
+} // namespace mainwindow::list

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <numeric>
 
+namespace mainwindow::list {
+
 using store::NoteRow;
 
 NoteSorting::NoteSorting(NoteListBox &list, store::SavedSettings &settings, const OpenNoteAccess &openNote,
@@ -110,3 +112,5 @@ void NoteSorting::runPendingResort()
     if (m_resortPending && !m_openNote.isLoading())
         selectionChanged();
 }
+
+} // namespace mainwindow::list

@@ -10,12 +10,15 @@
 
 #include <vector>
 
-class NoteListBox;
 class OpenNoteAccess;
 class QObject;
 namespace store {
 struct SavedSettings;
 }
+
+namespace mainwindow::list {
+
+class NoteListBox;
 
 class NoteSorting
 {
@@ -56,3 +59,5 @@ private:
     std::vector<qint64> m_dateKeys;
     bool m_resortPending = false;
 };
+
+} // namespace mainwindow::list

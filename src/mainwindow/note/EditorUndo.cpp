@@ -8,6 +8,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+using mainwindow::style::DocFonts;
+
 EditorUndo::EditorUndo(QTextEdit &editor, platform::Timer &timer, OpenNote &note, const DocFonts &fonts)
     : m_editor(editor)
     , m_timer(timer)

@@ -10,7 +10,7 @@
 #include <array>
 #include <optional>
 
-class DocFonts;
+namespace mainwindow::style { class DocFonts; }
 class OpenNote;
 class QTextEdit;
 namespace platform {
@@ -21,7 +21,7 @@ class EditorUndo
 {
 public:
     // `timer` takes the typing's snapshot; `note` tells the program's edits.
-    EditorUndo(QTextEdit &editor, platform::Timer &timer, OpenNote &note, const DocFonts &fonts);
+    EditorUndo(QTextEdit &editor, platform::Timer &timer, OpenNote &note, const mainwindow::style::DocFonts &fonts);
     EditorUndo(const EditorUndo &) = delete;
     EditorUndo &operator=(const EditorUndo &) = delete;
 
@@ -57,7 +57,7 @@ private:
     QTextEdit &m_editor;
     platform::Timer &m_timer;
     OpenNote &m_note;
-    const DocFonts &m_fonts;
+    const mainwindow::style::DocFonts &m_fonts;
     int m_level = 0;
     std::array<int, editing::kUndoLevels> m_cursor{};
     std::array<int, editing::kUndoLevels> m_length{};

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <utility>
 
+using mainwindow::style::DocFonts;
 using store::NoteRow;
 
 namespace {

@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-class DocFonts;
+namespace mainwindow::style { class DocFonts; }
 class EditorUndo;
 class QTextDocument;
 class QTextEdit;
@@ -45,7 +45,8 @@ class OpenNote
 {
 public:
     // `undoTimer` is the undo snapshot's timer, armed by the user's edits.
-    OpenNote(QTextEdit &editor, platform::Timer &undoTimer, const DocFonts &fonts, OpenNoteHost &host);
+    OpenNote(QTextEdit &editor, platform::Timer &undoTimer, const mainwindow::style::DocFonts &fonts,
+             OpenNoteHost &host);
     ~OpenNote();
     OpenNote(const OpenNote &) = delete;
     OpenNote &operator=(const OpenNote &) = delete;
@@ -142,7 +143,7 @@ private:
     bool unchangedOnDisk(const QString &noteNumber, const QByteArray &bytes) const;
 
     QTextEdit &m_editor;
-    const DocFonts &m_fonts;
+    const mainwindow::style::DocFonts &m_fonts;
     OpenNoteHost &m_host;
     std::unique_ptr<EditorUndo> m_undo;
     store::NoteBodyGuard m_guard;

@@ -26,6 +26,8 @@
 #include <cstring>
 #include <vector>
 
+namespace mainwindow::search {
+
 using store::NoteRow;
 
 namespace {
@@ -365,3 +367,5 @@ bool NoteSearch::showScopeMenu()
     bar->popup(QStringLiteral("HiddenContextualMenu"), QCursor::pos());
     return false;
 }
+
+} // namespace mainwindow::search

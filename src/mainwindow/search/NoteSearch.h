@@ -11,7 +11,7 @@
 
 #include <optional>
 
-class NoteListBox;
+namespace mainwindow::list { class NoteListBox; }
 class OpenNoteAccess;
 class PopupArrow;
 class QLineEdit;
@@ -19,6 +19,8 @@ class QTextEdit;
 namespace store {
 struct SavedSettings;
 }
+
+namespace mainwindow::search {
 
 class NoteSearch
 {
@@ -29,7 +31,7 @@ public:
         QLineEdit *box = nullptr;
         PopupArrow *scope = nullptr;
         QTextEdit *editor = nullptr;
-        NoteListBox *list = nullptr;
+        mainwindow::list::NoteListBox *list = nullptr;
     };
 
     // `settings` holds the scope (this note or all notes) and the open note's
@@ -90,3 +92,5 @@ private:
     OpenNoteAccess &m_openNote;
     Controls m_c;
 };
+
+} // namespace mainwindow::search

@@ -27,6 +27,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
+using mainwindow::list::NoteListBox;
 using store::NoteRow;
 
 const QString noteinfowin::kRefusedAlarmMessage = QStringLiteral("Please enter a valid future alarm time.");

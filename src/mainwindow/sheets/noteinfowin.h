@@ -16,7 +16,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class NoteListBox;
+namespace mainwindow::list { class NoteListBox; }
 class RectangleControl;
 namespace store {
 struct SavedSettings;
@@ -33,7 +33,7 @@ public:
     struct Note
     {
         QWidget *window = nullptr;
-        NoteListBox *list = nullptr;
+        mainwindow::list::NoteListBox *list = nullptr;
         const store::SavedSettings *settings = nullptr;
         std::function<void()> changed;
     };

@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+namespace mainwindow::style {
+
 namespace {
 
 // A family name without the foundry tag at its end, for names of printable
@@ -157,3 +159,5 @@ QString DocFonts::installedFamilyFor(const QString &fontName)
         return *family;
     return families.isEmpty() ? named : families.first();
 }
+
+} // namespace mainwindow::style

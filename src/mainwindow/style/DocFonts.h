@@ -10,6 +10,8 @@
 
 class QComboBox;
 
+namespace mainwindow::style {
+
 // Font family names as users know them: a "Family [Foundry]" entry of the
 // font database becomes "Family", listed once, in the given order.
 QStringList plainFontFamilies(const QStringList &families);
@@ -35,3 +37,5 @@ public:
 private:
     store::FontTags m_tags;
 };
+
+} // namespace mainwindow::style

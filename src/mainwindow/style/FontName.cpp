@@ -1,5 +1,7 @@
 #include "mainwindow/style/FontName.h"
 
+namespace mainwindow::style {
+
 FontName::FontName()
 {
     setName(QStringLiteral("FontName"));
@@ -10,3 +12,5 @@ FontName::FontName()
     // The bar gives the item the next free index of the array.
     platform::sharedMenuBar()->install(this);
 }
+
+} // namespace mainwindow::style

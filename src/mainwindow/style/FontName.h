@@ -5,8 +5,12 @@
 
 #include "platform/Menus.h"
 
+namespace mainwindow::style {
+
 class FontName : public platform::MenuItem
 {
 public:
     FontName();
 };
+
+} // namespace mainwindow::style

@@ -27,6 +27,8 @@
 #include <limits>
 #include <vector>
 
+namespace mainwindow::style {
+
 using store::rgb;
 using store::Rgb;
 
@@ -462,3 +464,5 @@ void StyleBar::stylecheck()
     }
     m_c.colorBox->setFillColor(QColor::fromRgb(s.color));
 }
+
+} // namespace mainwindow::style

@@ -27,6 +27,8 @@ namespace store {
 struct SavedSettings;
 }
 
+namespace mainwindow::style {
+
 // The selection's style as the editor reports it; with nothing selected,
 // the style at the caret (what is typed next).
 struct SelectionStyle
@@ -120,3 +122,5 @@ private:
     OpenNoteAccess &w; // the open note
     Window m_window;
 };
+
+} // namespace mainwindow::style

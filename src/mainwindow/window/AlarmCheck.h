@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
-class NoteListBox;
+namespace mainwindow::list { class NoteListBox; }
 namespace store {
 struct SavedSettings;
 }
@@ -16,7 +16,10 @@ class AlarmCheck
 public:
     // The alarms are those of `list`'s rows; `settings` says whether the
     // sound plays.
-    AlarmCheck(NoteListBox &list, const store::SavedSettings &settings) : m_list(list), m_settings(settings) {}
+    AlarmCheck(mainwindow::list::NoteListBox &list, const store::SavedSettings &settings)
+        : m_list(list), m_settings(settings)
+    {
+    }
 
     // Announces every due alarm in list order, one message at a time, and
     // clears it; with the sound allowed (and its file there) the alarm sound
@@ -26,6 +29,6 @@ public:
     static QDateTime getdatefromstring(const QString &alarmTime);
 
 private:
-    NoteListBox &m_list;
+    mainwindow::list::NoteListBox &m_list;
     const store::SavedSettings &m_settings;
 };

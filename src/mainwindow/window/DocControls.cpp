@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QTextEdit>
 
+using mainwindow::list::NoteListBox;
+
 namespace {
 
 // A font by name, where "System" and "SmallSystem" (case ignored) are the

@@ -12,13 +12,13 @@
 
 #include <functional>
 
-class NoteSearch;
+namespace mainwindow::search { class NoteSearch; }
 class OpenNoteAccess;
 class QMenu;
 class QPoint;
 class QTextEdit;
 class QWidget;
-class StyleBar;
+namespace mainwindow::style { class StyleBar; }
 namespace platform {
 class Timer;
 }
@@ -35,8 +35,8 @@ public:
         QWidget *window = nullptr;   // the window the contextual menu belongs to
         QTextEdit *editor = nullptr;
         platform::Timer *styleCheckTimer = nullptr; // the style read-out, re-armed by the pass
-        const NoteSearch *search = nullptr;
-        StyleBar *styleBar = nullptr;
+        const mainwindow::search::NoteSearch *search = nullptr;
+        mainwindow::style::StyleBar *styleBar = nullptr;
         OpenNoteAccess *openNote = nullptr; // Undo and Redo
         const store::SavedSettings *settings = nullptr; // the keep-sorted mode
         // The editor's selection at its last mouse-down.

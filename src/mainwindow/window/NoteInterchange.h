@@ -13,9 +13,8 @@
 #include <memory>
 #include <optional>
 
-class DocFonts;
-class NoteListBox;
-class NoteSorting;
+namespace mainwindow::style { class DocFonts; }
+namespace mainwindow::list { class NoteListBox; class NoteSorting; }
 class OpenNoteAccess;
 class QTextEdit;
 class QWidget;
@@ -30,12 +29,12 @@ public:
     struct Parts
     {
         QWidget *window = nullptr; // over which progress and the print dialog show
-        NoteListBox *list = nullptr;
+        mainwindow::list::NoteListBox *list = nullptr;
         QTextEdit *editor = nullptr;
-        const DocFonts *fonts = nullptr;
+        const mainwindow::style::DocFonts *fonts = nullptr;
         const store::SavedSettings *settings = nullptr;
         OpenNoteAccess *openNote = nullptr;
-        NoteSorting *sorting = nullptr; // imported notes find their place in a kept order
+        mainwindow::list::NoteSorting *sorting = nullptr; // imported notes find their place in a kept order
         // Bold, italic and underline off for the editor's selection.
         std::function<void()> removeStyles;
         // The number of a new note.

@@ -27,6 +27,12 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+using mainwindow::list::NoteListPane;
+using mainwindow::list::NoteSorting;
+using mainwindow::search::NoteSearch;
+using mainwindow::style::DocFonts;
+using mainwindow::style::StyleBar;
+
 // The open note's narrow view of the list and the run.
 class doc::OpenNoteLink : public OpenNoteHost
 {

@@ -46,16 +46,14 @@ class QTextDocument;
 class QTextEdit;
 class BevelButton;
 class MacPADVersionCheckSocket;
-class DocFonts;
+namespace mainwindow::style { class DocFonts; }
 class DocToolbar;
 class EditorUndo;
-class StyleBar;
+namespace mainwindow::style { class StyleBar; }
 class EditMenus;
-class NoteIndexWriter;
-class NoteListBox;
-class NoteListPane;
-class NoteSearch;
-class NoteSorting;
+namespace mainwindow::list { class NoteIndexWriter; class NoteListBox; class NoteListPane; }
+namespace mainwindow::search { class NoteSearch; }
+namespace mainwindow::list { class NoteSorting; }
 class OpenNote;
 class PopupArrow;
 class RectangleControl;
@@ -84,7 +82,7 @@ public:
 private:
     // The parts that keep state the window names below; made before anything
     // else.
-    std::unique_ptr<NoteSearch> m_search;
+    std::unique_ptr<mainwindow::search::NoteSearch> m_search;
 
 public:
     // The search's position (see NoteSearch).
@@ -103,7 +101,7 @@ public:
     // ---- the 19 controls, in creation order (also reachable by object name) ----
     MacPADVersionCheckSocket *versionsocket = nullptr; // the update check, idle until a check starts
     QTextEdit *Field1 = nullptr;
-    NoteListBox *ListBox1 = nullptr;
+    mainwindow::list::NoteListBox *ListBox1 = nullptr;
     RectangleControl *sliderectangle = nullptr;
     RectangleControl *Rectangle1 = nullptr;
     QTextEdit *blackfield = nullptr;
@@ -241,9 +239,9 @@ public:
 
     // ---- the parts the window is made of ----
     OpenNote &openNote() override { return *m_openNote; }
-    NoteListPane &noteList() { return *m_notes; }
-    NoteSorting &sorting();
-    const DocFonts &fonts() const { return *m_fonts; }
+    mainwindow::list::NoteListPane &noteList() { return *m_notes; }
+    mainwindow::list::NoteSorting &sorting();
+    const mainwindow::style::DocFonts &fonts() const { return *m_fonts; }
     // The settings store, its messages shown as message boxes.
     store::XMLPreferences &prefs();
 
@@ -287,9 +285,9 @@ public:
     void stylecheck() { m_styleBar->stylecheck(); }
     EditorUndo &editorUndo() override { return m_openNote->undo(); }
     bool isLoading() const override { return loadingnote(); }
-    StyleBar &styleBar() { return *m_styleBar; }
+    mainwindow::style::StyleBar &styleBar() { return *m_styleBar; }
     EditMenus &editMenus() { return *m_editMenus; }
-    NoteSearch &search() { return *m_search; }
+    mainwindow::search::NoteSearch &search() { return *m_search; }
 
     // Call points of later work (older versions' data, importing files):
     // called at their place, bodies to come.
@@ -368,13 +366,13 @@ private:
     void setEditorLeft(int left);
 
     std::unique_ptr<store::XMLPreferences> m_prefs;
-    std::unique_ptr<DocFonts> m_fonts;
+    std::unique_ptr<mainwindow::style::DocFonts> m_fonts;
     // What the open note asks of the list and the run.
     class OpenNoteLink;
     std::unique_ptr<OpenNoteLink> m_openNoteLink;
     std::unique_ptr<OpenNote> m_openNote;
-    std::unique_ptr<NoteListPane> m_notes;
-    std::unique_ptr<StyleBar> m_styleBar;
+    std::unique_ptr<mainwindow::list::NoteListPane> m_notes;
+    std::unique_ptr<mainwindow::style::StyleBar> m_styleBar;
     std::unique_ptr<EditMenus> m_editMenus;
     std::unique_ptr<NoteInterchange> m_interchange;
     std::unique_ptr<AlarmCheck> m_alarms;

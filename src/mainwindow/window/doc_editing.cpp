@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
+using mainwindow::style::StyleBar;
+
 // ---- editor events and timers ----
 
 bool doc::Field1_MouseDown(int, int)

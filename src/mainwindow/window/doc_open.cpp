@@ -27,6 +27,8 @@
 
 #include <algorithm>
 
+using mainwindow::style::DocFonts;
+
 void doc::Event_Open()
 {
     StaleTemporariesSweep::afterFirstPaint(*this); // upkeep, once the window is up

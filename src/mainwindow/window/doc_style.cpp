@@ -8,6 +8,8 @@
 
 #include <QTextEdit>
 
+using mainwindow::style::DocFonts;
+
 void doc::removestyles()
 {
     // Bold, italic and underline off for the editor's selection.
