@@ -199,25 +199,29 @@ void BM_UndoSnapshot(benchmark::State &state)
 // character painted. The worst of the two moments is what the user feels.
 void BM_KeyAfterPause(benchmark::State &state)
 {
+    // 0: the undo snapshot's tick, 1: the save's, 2: no tick (the editor's own key).
     const bool saveTick = state.range(0) == 1;
+    const bool noTick = state.range(0) == 2;
     auto w = openWindow();
     w->LoadNote(0, false);
     w->Field1->setFocus();
     double total = 0;
     for (auto _ : state) {
         QTest::keyClick(w->Field1, Qt::Key_A); // the typing before the pause
+        // Pauses are half a second apart at least: the last one's write is over.
+        w->openNote().waitForWrites();
         QCoreApplication::processEvents();
         const auto t0 = Clock::now();
         if (saveTick)
             w->openNote().typingPauseTimer()->action();
-        else
+        else if (!noTick)
             w->mUndoBackupTimer_Action();
         QTest::keyClick(w->Field1, Qt::Key_B);
         w->Field1->viewport()->repaint();
         total += std::chrono::duration<double>(Clock::now() - t0).count();
     }
     w->close();
-    record(saveTick ? "key after save" : "key after snapshot", total, state);
+    record(noTick ? "key, no pause" : saveTick ? "key after save" : "key after snapshot", total, state);
 }
 
 // The yardstick: a bare QTextEdit holding the same text, one key to repaint.
@@ -267,7 +271,7 @@ BENCHMARK(BM_WriteTheBodyFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StyleReadOut)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeyInABareEditor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeyAfterPause)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyAfterPause)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -282,6 +286,10 @@ int main(int argc, char **argv)
                                   {"style read-out, 1 MiB / 1 KiB note", ratio("read-out large", "read-out small")},
                                   {"worst key after a pause, 1 MiB / bare QTextEdit",
                                    std::max(ratio("key after snapshot", "bare key"), ratio("key after save", "bare key"))},
+                                  {"worst key after a pause / a key without one, 1 MiB",
+                                   std::max(ratio("key after snapshot", "key, no pause"),
+                                            ratio("key after save", "key, no pause"))},
+                                  {"a key without a pause, 1 MiB / bare QTextEdit", ratio("key, no pause", "bare key")},
                               });
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "editing/UndoFolder.h"
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
+#include "platform/SerialQueue.h"
 #include "store/EditorText.h"
 #include "store/NoteBody.h"
 
@@ -65,19 +66,61 @@ void UndoHistory::setFolderForTesting(std::function<QString()> create, std::func
     m_existing = std::move(existing);
 }
 
+Content::Content(store::RunPieces pieces)
+    : m_pieces(std::move(pieces))
+{
+}
+
+Content::Content(Snapshot snapshot)
+    : m_runs(std::move(snapshot.runs))
+    , m_encoded(std::move(snapshot.encoded))
+{
+    std::call_once(m_joined, [] {});
+    if (!m_encoded.isEmpty())
+        std::call_once(m_encodedOnce, [] {});
+}
+
+const store::StyledText &Content::runs() const
+{
+    std::call_once(m_joined, [this] { m_runs = m_pieces.join(); });
+    return m_runs;
+}
+
+const QByteArray &Content::encoded() const
+{
+    std::call_once(m_encodedOnce, [this] { m_encoded = store::encodeNoteBody(runs()); });
+    return m_encoded;
+}
+
 QString UndoHistory::levelPath(const QString &folder, int level) const
 {
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + QString::number(level);
 }
 
+void UndoHistory::onFiles(std::function<void()> work)
+{
+    if (m_queue)
+        m_queue->post(std::move(work));
+    else
+        work();
+}
+
+void UndoHistory::settle() const
+{
+    if (m_queue)
+        m_queue->wait();
+}
+
 bool UndoHistory::folderExists() const
 {
+    settle();
     const QString folder = m_existing();
     return !folder.isEmpty() && QFileInfo(folder).isDir();
 }
 
 bool UndoHistory::levelExists(int level) const
 {
+    settle();
     return level >= 0 && level < kUndoLevels && exists(levelPath(m_existing(), level));
 }
 
@@ -93,59 +136,76 @@ void UndoHistory::backup(const store::StyledText &runs, int selStart, int selLen
 
 void UndoHistory::backup(const Snapshot &snapshot, int selStart, int selLength)
 {
-    const QString folder = m_create();
+    backup(std::make_shared<const Content>(snapshot), selStart, selLength);
+}
+
+void UndoHistory::backup(SharedContent content, int selStart, int selLength)
+{
     if (m_level > 0)
         rebase();
     for (int i = kUndoLevels - 2; i >= 0; --i) {
-        if (!folder.isEmpty() && exists(levelPath(folder, i))) {
-            removeFile(levelPath(folder, i + 1));
-            renameFile(levelPath(folder, i), levelPath(folder, i + 1));
-        }
         m_cursor[size_t(i + 1)] = m_cursor[size_t(i)];
         m_length[size_t(i + 1)] = m_length[size_t(i)];
     }
-    write(0, snapshot);
     m_length[0] = selLength;
     m_cursor[0] = selStart;
     m_level = 0;
+    onFiles([this, content = std::move(content)] {
+        const QString folder = m_create();
+        for (int i = kUndoLevels - 2; i >= 0; --i) {
+            if (!folder.isEmpty() && exists(levelPath(folder, i))) {
+                removeFile(levelPath(folder, i + 1));
+                renameFile(levelPath(folder, i), levelPath(folder, i + 1));
+            }
+        }
+        if (!folder.isEmpty())
+            writeLevelFile(levelPath(folder, 0), content->encoded());
+    });
 }
 
 void UndoHistory::rebase()
 {
-    const QString folder = m_create();
     const int shown = m_level;
+    m_level = 0;
     if (shown <= 0 || shown >= kUndoLevels) {
-        m_level = 0;
+        onFiles([this] { m_create(); });
         return;
     }
-    for (int i = 0; i < shown; ++i)
-        if (!folder.isEmpty())
-            removeFile(levelPath(folder, i));
     for (int i = 0; i <= kUndoLevels - 1 - shown; ++i) {
-        if (!folder.isEmpty() && exists(levelPath(folder, shown + i)))
-            renameFile(levelPath(folder, shown + i), levelPath(folder, i));
         m_length[size_t(i)] = m_length[size_t(shown + i)];
         m_cursor[size_t(i)] = m_cursor[size_t(shown + i)];
     }
     for (int i = kUndoLevels - shown; i < kUndoLevels; ++i) {
-        if (!folder.isEmpty())
-            removeFile(levelPath(folder, i));
         m_cursor[size_t(i)] = 0;
         m_length[size_t(i)] = 0;
     }
-    m_level = 0;
+    onFiles([this, shown] {
+        const QString folder = m_create();
+        if (folder.isEmpty())
+            return;
+        for (int i = 0; i < shown; ++i)
+            removeFile(levelPath(folder, i));
+        for (int i = 0; i <= kUndoLevels - 1 - shown; ++i)
+            if (exists(levelPath(folder, shown + i)))
+                renameFile(levelPath(folder, shown + i), levelPath(folder, i));
+        for (int i = kUndoLevels - shown; i < kUndoLevels; ++i)
+            removeFile(levelPath(folder, i));
+    });
 }
 
 void UndoHistory::clear()
 {
-    const QString folder = m_create();
     for (int i = 0; i < kUndoLevels; ++i) {
         m_cursor[size_t(i)] = 0;
         m_length[size_t(i)] = 0;
-        if (!folder.isEmpty())
-            removeFile(levelPath(folder, i));
     }
     m_level = 0;
+    onFiles([this] {
+        const QString folder = m_create();
+        if (!folder.isEmpty())
+            for (int i = 0; i < kUndoLevels; ++i)
+                removeFile(levelPath(folder, i));
+    });
 }
 
 bool UndoHistory::write(int level, const QTextDocument &document)
@@ -160,6 +220,7 @@ bool UndoHistory::write(int level, const store::StyledText &runs)
 
 bool UndoHistory::write(int level, const Snapshot &snapshot)
 {
+    settle();
     const QString folder = m_create();
     if (folder.isEmpty() || level < 0 || level >= kUndoLevels)
         return false;
@@ -169,6 +230,7 @@ bool UndoHistory::write(int level, const Snapshot &snapshot)
 
 UndoHistory::Read UndoHistory::read(int level, QTextDocument &document, const store::FontTags &fonts)
 {
+    settle();
     const QString folder = m_create();
     if (folder.isEmpty())
         return Read::Damaged; // no folder of ours to read from: the text stays

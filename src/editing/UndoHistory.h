@@ -5,6 +5,7 @@
 // Positions count characters, as the note rows do.
 #pragma once
 
+#include "store/EditorRuns.h"
 #include "store/StyleRun.h"
 
 #include <QByteArray>
@@ -12,8 +13,13 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 class QTextDocument;
+namespace platform {
+class SerialQueue;
+}
 
 namespace editing {
 
@@ -27,6 +33,28 @@ struct Snapshot
     QByteArray encoded;
 };
 
+// The editor's text at one moment: its runs, and the bytes a body or level
+// file holds of them, each worked out once, on whichever thread asks first.
+class Content
+{
+public:
+    explicit Content(store::RunPieces pieces);
+    explicit Content(Snapshot snapshot);
+    Content(const Content &) = delete;
+    Content &operator=(const Content &) = delete;
+
+    const store::StyledText &runs() const;
+    const QByteArray &encoded() const;
+
+private:
+    store::RunPieces m_pieces;
+    mutable std::once_flag m_joined;
+    mutable std::once_flag m_encodedOnce;
+    mutable store::StyledText m_runs;
+    mutable QByteArray m_encoded;
+};
+using SharedContent = std::shared_ptr<const Content>;
+
 class UndoHistory
 {
 public:
@@ -36,6 +64,10 @@ public:
     UndoHistory(int &currentLevel, std::array<int, kUndoLevels> &cursor, std::array<int, kUndoLevels> &selLength);
 
     void setFolderForTesting(std::function<QString()> create, std::function<QString()> existing);
+    // From now on the level files are created, moved and written on `queue`
+    // (the carets and the level shown change at once); whatever looks at
+    // the files waits for it first.
+    void setQueue(platform::SerialQueue *queue) { m_queue = queue; }
 
     // The undo folder exists, and the level file `level` is in it.
     bool folderExists() const;
@@ -48,6 +80,7 @@ public:
     // The same with the document's runs already at hand.
     void backup(const store::StyledText &runs, int selStart, int selLength);
     void backup(const Snapshot &snapshot, int selStart, int selLength);
+    void backup(SharedContent content, int selStart, int selLength);
     // Makes the level shown level 0, dropping the newer ones.
     void rebase();
     // Deletes every level file and zeroes the carets; the level becomes 0.
@@ -73,12 +106,17 @@ public:
 
 private:
     QString levelPath(const QString &folder, int level) const;
+    // Work on the files: on the queue when there is one, else now.
+    void onFiles(std::function<void()> work);
+    // Everything given to the queue is done.
+    void settle() const;
 
     int &m_level;
     std::array<int, kUndoLevels> &m_cursor;
     std::array<int, kUndoLevels> &m_length;
     std::function<QString()> m_create;
     std::function<QString()> m_existing;
+    platform::SerialQueue *m_queue = nullptr;
 };
 
 } // namespace editing

@@ -105,6 +105,9 @@ void app::Event_Open()
 
 void app::Event_Close()
 {
+    // Level files still being written would land after the removal.
+    if (doc *w = platform::SharedWindow<doc>::existing())
+        w->openNote().waitForWrites();
     UndoFolder::removeLevels(platform::temporaryFolder());
 }
 

@@ -79,6 +79,7 @@ void SoftBreaks::reset(const std::vector<int> &positions)
     m_held.clear();
     m_positions.clear();
     m_stale = false;
+    ++m_revision;
     hold(positions);
     m_checkFrom = m_checkTo = -1; // the text was laid out whole: nothing to look at
 }
@@ -105,6 +106,7 @@ void SoftBreaks::hold(const std::vector<int> &positions)
     const auto at = m_held.begin() + (std::lower_bound(now.cbegin(), now.cend(), positions.front()) - now.cbegin());
     m_held.insert(at, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
     m_stale = true;
+    ++m_revision;
 }
 
 void SoftBreaks::contentsChange(int position, int removed, int added)

@@ -58,6 +58,9 @@ public:
     // Takes `positions` (ascending, each a block separator) as the document's
     // soft breaks.
     void reset(const std::vector<int> &positions);
+    // Grows whenever breaks are set or added (not when one goes with its
+    // separator: that is an edit of the text).
+    quint64 revision() const { return m_revision; }
     // Breaks every block that starts or ends in [from, to] and is longer than
     // kLongestBlock into pieces; the breaks are soft ones.
     void breakLongBlocks(int from, int to);
@@ -79,6 +82,7 @@ private:
     mutable std::vector<Held> m_held;
     mutable std::vector<int> m_positions;
     mutable bool m_stale = false;
+    quint64 m_revision = 0;
     // The stretch of the document edits have touched since the last look for
     // long blocks; none when `m_checkFrom` is -1.
     int m_checkFrom = -1;

@@ -16,12 +16,6 @@ namespace store {
 
 namespace {
 
-bool sameStyle(const StyleRun &a, const StyleRun &b)
-{
-    return a.bold == b.bold && a.italic == b.italic && a.underline == b.underline && a.size == b.size
-           && sameRgb(a.color, b.color) && a.font == b.font;
-}
-
 // A run's style from a character format; what the format leaves unset is
 // the document's default font, in black.
 StyleRun styleOf(const QTextCharFormat &format, const QFont &base)

@@ -28,6 +28,13 @@ struct StyleRun
     }
 };
 
+// The same style, whatever the texts.
+inline bool sameStyle(const StyleRun &a, const StyleRun &b)
+{
+    return a.bold == b.bold && a.italic == b.italic && a.underline == b.underline && a.size == b.size
+           && sameRgb(a.color, b.color) && a.font == b.font;
+}
+
 using StyledText = QList<StyleRun>;
 
 // The Font menu as the main window built it: one (caption, tag) pair per item,

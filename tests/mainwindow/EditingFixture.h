@@ -82,7 +82,13 @@ protected:
 
     static RecordingServices &services() { return RecordingServices::get(); }
     static QString undoFolder() { return UndoFolder::path(platform::temporaryFolder()); }
-    static bool levelExists(int level) { return QFileInfo::exists(undoFolder() + "/" + QString::number(level)); }
+    // The level files as they are once the writes under way are done.
+    void settleWrites() const { w->openNote().waitForWrites(); }
+    bool levelExists(int level) const
+    {
+        settleWrites();
+        return QFileInfo::exists(undoFolder() + "/" + QString::number(level));
+    }
     int levelCount() const
     {
         int n = 0;

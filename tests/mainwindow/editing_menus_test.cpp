@@ -55,6 +55,7 @@ TEST_F(MenuEnabling, UndoAndRedoFollowTheLevelTheFilesAndAWaitingSnapshot)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         w->mClearTheUndos();
+        settleWrites();
         for (int level : c.files)
             testenv::writeFile(undoFolder() + "/" + QString::number(level), QByteArray());
         w->setCurrentUndoLevel(c.level);
@@ -63,6 +64,7 @@ TEST_F(MenuEnabling, UndoAndRedoFollowTheLevelTheFilesAndAWaitingSnapshot)
         EXPECT_EQ(enabled("EditRedo"), c.redo);
     }
     w->mUndoBackupTimer->setMode(platform::Timer::Off);
+    settleWrites();
     QDir(undoFolder()).removeRecursively(); // no folder: both off, whatever the level
     w->setCurrentUndoLevel(3);
     EXPECT_FALSE(enabled("EditUndo"));

@@ -181,6 +181,7 @@ TEST_F(EditorEvents, TheFirstLevelOfAnOpenedNoteIsWhatTheEditorShows)
         file.close();
         w->LoadNote(1, false);
         ASSERT_FALSE(text().isEmpty()) << c.what;
+        settleWrites();
         QFile level(undoFolder() + "/0");
         ASSERT_TRUE(level.open(QIODevice::ReadOnly)) << c.what;
         EXPECT_EQ(level.readAll(), store::encodeNoteBody(store::styledTextOf(*w->Field1->document()))) << c.what;
@@ -263,6 +264,7 @@ TEST_F(UndoInTheWindow, RedoAtLevelZeroAndAMissingFolderDoNothing)
     EXPECT_EQ(text(), "plain bold");
     typeText("a");
     w->mUndoBackupTimer_Action();
+    settleWrites();
     QDir(undoFolder()).removeRecursively();
     EXPECT_FALSE(enabled("EditUndo"));
     EXPECT_FALSE(enabled("EditRedo"));
@@ -274,6 +276,7 @@ TEST_F(UndoInTheWindow, ADamagedLevelKeepsTheTextAndSaysNothing)
 {
     typeText("a");
     w->mUndoBackupTimer_Action();
+    settleWrites();
     QFile level(undoFolder() + "/1");
     ASSERT_TRUE(level.open(QIODevice::ReadWrite));
     const QByteArray bytes = level.readAll();
@@ -312,6 +315,7 @@ protected:
 
 TEST_P(LoadedLevel, LevelZeroHoldsWhatTheEditorHolds)
 {
+    settleWrites();
     const std::optional<QByteArray> level = platform::readWholeFile(undoFolder() + "/0");
     ASSERT_TRUE(level.has_value());
     EXPECT_EQ(*level, store::encodeNoteBody(store::styledTextOf(*w->Field1->document())));

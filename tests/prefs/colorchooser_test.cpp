@@ -29,8 +29,10 @@ Rgb fill(const RectangleControl *r)
     return Rgb(r->fillColor().rgb());
 }
 
-int undoLevels()
+// What is on disk once the main window's level writes under way are done.
+int undoLevels(doc &w)
 {
+    w.openNote().waitForWrites();
     int n = 0;
     for (int i = 0; i < 10; ++i)
         n += QFileInfo::exists(UndoFolder::path(platform::temporaryFolder()) + "/" + QString::number(i)) ? 1 : 0;
@@ -110,7 +112,7 @@ TEST_F(PrefsTest, ColourChooserTargets)
             p = prefs();
         }
         w->tStyleCheckTimer->setMode(platform::Timer::Off);
-        const int levels = undoLevels();
+        const int levels = undoLevels(*w);
         colorchooser *sheet = colorchooser::openFor(p ? static_cast<QWidget *>(p) : w, QString::fromLatin1(c.target), w);
         EXPECT_TRUE(same(sheet->color(), c.start));
         // Cancel after moving the sliders writes nothing.
@@ -130,7 +132,7 @@ TEST_F(PrefsTest, ColourChooserTargets)
         // Only the main window's target re-arms the style read-out and takes a snapshot.
         const bool main = platform::textEquals(c.target, colorchooser::kMainTextColor);
         EXPECT_EQ(w->tStyleCheckTimer->isActive(), main);
-        EXPECT_EQ(undoLevels(), levels + (main ? 1 : 0));
+        EXPECT_EQ(undoLevels(*w), levels + (main ? 1 : 0));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "mainwindow/note/EditorSelection.h"
 
 #include "store/EditorBlocks.h"
+#include "store/EditorRuns.h"
 #include "store/EditorText.h"
 
 #include <QTextCursor>
@@ -22,6 +23,17 @@ EditorSelection EditorSelection::of(const QTextEdit &editor)
     const QString text = store::noteTextOf(document);
     s.start = store::characterPosition(text, store::notePosition(document, from));
     s.length = from == to ? 0 : store::characterPosition(text, store::notePosition(document, to)) - s.start;
+    return s;
+}
+
+EditorSelection EditorSelection::of(const QTextEdit &editor, store::EditorRuns &runs)
+{
+    const QTextCursor cursor = editor.textCursor();
+    const int from = cursor.selectionStart();
+    const int to = cursor.selectionEnd();
+    EditorSelection s;
+    s.start = from == 0 ? 0 : runs.characterPosition(from);
+    s.length = from == to ? 0 : runs.characterPosition(to) - s.start;
     return s;
 }
 

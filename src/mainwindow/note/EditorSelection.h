@@ -5,6 +5,9 @@
 
 class QTextCursor;
 class QTextEdit;
+namespace store {
+class EditorRuns;
+}
 
 struct EditorSelection
 {
@@ -12,6 +15,8 @@ struct EditorSelection
     int length = 0;
 
     static EditorSelection of(const QTextEdit &editor);
+    // The same, counted through the editor's runs kept block by block.
+    static EditorSelection of(const QTextEdit &editor, store::EditorRuns &runs);
     // Selects from `start` for `length` characters, both held inside the text.
     void applyTo(QTextEdit &editor) const;
 

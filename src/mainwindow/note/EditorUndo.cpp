@@ -45,8 +45,9 @@ void EditorUndo::takePendingSnapshot()
 
 void EditorUndo::backup()
 {
-    const EditorSelection sel = EditorSelection::of(m_editor);
-    m_history.backup(m_note.content(), sel.start, sel.length);
+    editing::SharedContent content = m_note.content();
+    const EditorSelection sel = m_note.selection();
+    m_history.backup(std::move(content), sel.start, sel.length);
 }
 
 void EditorUndo::backupLoaded(const std::optional<editing::Snapshot> &loaded)

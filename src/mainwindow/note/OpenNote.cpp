@@ -42,8 +42,10 @@ OpenNote::OpenNote(QTextEdit &editor, platform::Timer &undoTimer, const DocFonts
     , m_fonts(fonts)
     , m_host(host)
     , m_undo(std::make_unique<EditorUndo>(editor, undoTimer, *this, fonts))
+    , m_runs(std::make_unique<store::EditorRuns>(*editor.document()))
     , m_writeEnded(std::make_unique<QObject>())
 {
+    m_undo->history().setQueue(&m_queue);
     m_typingPause = new platform::Timer(&editor, kTypingPauseMs, platform::Timer::Off);
     m_typingPause->setObjectName(QStringLiteral("typingPauseTimer"));
     m_typingPause->action = [this] { saveAfterTypingPause(); };
@@ -51,8 +53,7 @@ OpenNote::OpenNote(QTextEdit &editor, platform::Timer &undoTimer, const DocFonts
 
 OpenNote::~OpenNote()
 {
-    if (m_writing)
-        m_writing->written.wait();
+    m_queue.wait();
 }
 
 void OpenNote::open(const QString &noteNumber)
@@ -81,7 +82,7 @@ void OpenNote::open(const QString &noteNumber)
         const bool fileRuns = after->isSharedWith(load.runs);
         m_loadedRuns = editing::Snapshot{std::move(*after), fileRuns ? load.bytes : QByteArray()};
         if (fileRuns && !load.bytes.isEmpty()) {
-            m_content = *m_loadedRuns;
+            m_content = std::make_shared<const editing::Content>(*m_loadedRuns);
             m_contentVersion = m_editorVersion;
         }
     }
@@ -133,7 +134,7 @@ void OpenNote::claimFile(const QString &noteNumber)
     finishBackgroundWrite();
     const qint64 number = m_host.openNoteNumber();
     if (!m_hasFile && number > 0 && platform::Str(number) == noteNumber)
-        saveBody(noteNumber, editing::Snapshot{{}, store::encodeNoteBody({})});
+        saveBody(noteNumber, store::encodeNoteBody({}));
 }
 
 void OpenNote::clearEditor()
@@ -166,14 +167,26 @@ OpenNote::ProgramEdit::~ProgramEdit()
         --m_note->m_loads;
 }
 
-const editing::Snapshot &OpenNote::content()
+editing::SharedContent OpenNote::content()
 {
-    if (m_contentVersion != m_editorVersion) {
-        m_content.runs = store::styledTextOf(*m_editor.document());
-        m_content.encoded = store::encodeNoteBody(m_content.runs);
+    if (!m_content || m_contentVersion != m_editorVersion) {
+        if (&m_runs->document() != m_editor.document())
+            m_runs = std::make_unique<store::EditorRuns>(*m_editor.document());
+        // The text before goes on the queue: letting go of a large note's runs
+        // takes a while.
+        if (m_content)
+            m_queue.post([before = std::move(m_content)] {});
+        m_content = std::make_shared<const editing::Content>(m_runs->pieces());
         m_contentVersion = m_editorVersion;
     }
     return m_content;
+}
+
+EditorSelection OpenNote::selection()
+{
+    if (&m_runs->document() != m_editor.document())
+        m_runs = std::make_unique<store::EditorRuns>(*m_editor.document());
+    return EditorSelection::of(m_editor, *m_runs);
 }
 
 void OpenNote::editorChanged()
@@ -219,8 +232,7 @@ bool OpenNote::save(Moment moment)
         m_quitRefused = false; // a Quit after this is a first one again
     const qint64 number = m_host.openNoteNumber();
     const std::optional<size_t> found = m_host.findNoteRow(number);
-    const editing::Snapshot now = content();
-    const store::StyledText &runs = now.runs;
+    const editing::SharedContent now = content();
     // A note whose number is in no row has no row to write to: its caret and
     // name are not put into some other note's row.
     if (found && moment != Moment::Pause) {
@@ -231,21 +243,21 @@ bool OpenNote::save(Moment moment)
         m_host.setCell(r, NoteRow::Caret, platform::Str(caret));
         if (m_host.namesFollowText()) {
             // Only what the note index (XML) can hold goes into the name.
-            const QString name = interchange::xmlSafeNoteName(store::abbreviatedNoteName(store::plainTextOf(runs)));
+            const QString name =
+                interchange::xmlSafeNoteName(store::abbreviatedNoteName(store::plainTextOf(now->runs())));
             m_host.setCell(r, NoteRow::Name, name.isEmpty() ? store::kUntitledNote : name);
         }
     }
     if (number <= 0 && !found)
         return true;
     const QString noteNumber = platform::Str(number);
-    if (moment == Moment::Pause && !m_guard.openNoteFailedToLoad() && !unchangedOnDisk(noteNumber, now.encoded)
-        && !store::noteBodyPath(noteNumber).isEmpty()) {
-        // Typing goes on while the text is written; how it went is told when
-        // the write ends.
-        writeInBackground(noteNumber, now.encoded);
+    if (moment == Moment::Pause && !m_guard.openNoteFailedToLoad() && !store::noteBodyPath(noteNumber).isEmpty()) {
+        // Typing goes on while the text is encoded and written; how it went
+        // is told when the write ends.
+        writeInBackground(noteNumber, now);
         return true;
     }
-    if (saveBody(noteNumber, now) != store::NoteBodySave::Failed) {
+    if (saveBody(noteNumber, now->encoded()) != store::NoteBodySave::Failed) {
         m_pauseSaveFailing = false;
         m_quitRefused = false;
         return true;
@@ -278,24 +290,28 @@ bool OpenNote::unchangedOnDisk(const QString &noteNumber, const QByteArray &byte
            && m_stored->file && m_stored->file == fileIdentity(path);
 }
 
-void OpenNote::writeInBackground(const QString &noteNumber, const QByteArray &bytes)
+void OpenNote::writeInBackground(const QString &noteNumber, editing::SharedContent content)
 {
     QObject *ended = m_writeEnded.get();
-    m_writing = BackgroundWrite{noteNumber, bytes, std::async(std::launch::async, [noteNumber, bytes, ended, this] {
-                                    // Atomic, flushed, and never through a link, as every note save.
-                                    const bool written = store::writeNoteBodyBytes(noteNumber, bytes);
-                                    QMetaObject::invokeMethod(
-                                        ended,
-                                        [this] {
-                                            // A later write may have taken its place meanwhile.
-                                            if (m_writing
-                                                && m_writing->written.wait_for(std::chrono::seconds(0))
-                                                       == std::future_status::ready)
-                                                finishBackgroundWrite();
-                                        },
-                                        Qt::QueuedConnection);
-                                    return written;
-                                })};
+    auto written = std::make_shared<std::promise<bool>>();
+    m_writing = BackgroundWrite{noteNumber, content, written->get_future()};
+    m_queue.post([noteNumber, content, stored = m_stored, written, ended, this] {
+        const QByteArray &bytes = content->encoded();
+        // A file that already holds exactly this text is not written again.
+        const QString path = store::noteBodyPath(noteNumber);
+        const bool unchanged = stored && stored->noteNumber == noteNumber && stored->bytes == bytes && stored->file
+                               && stored->file == fileIdentity(path);
+        // Atomic, flushed, and never through a link, as every note save.
+        written->set_value(unchanged || store::writeNoteBodyBytes(noteNumber, bytes));
+        QMetaObject::invokeMethod(
+            ended,
+            [this] {
+                // A later write may have taken its place meanwhile.
+                if (m_writing && m_writing->written.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+                    finishBackgroundWrite();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void OpenNote::finishBackgroundWrite()
@@ -307,7 +323,8 @@ void OpenNote::finishBackgroundWrite()
     const bool written = done.written.get();
     if (written && done.noteNumber == platform::Str(m_host.openNoteNumber())) {
         m_hasFile = true;
-        m_stored = StoredBytes{done.noteNumber, done.bytes, fileIdentity(store::noteBodyPath(done.noteNumber))};
+        m_stored =
+            StoredBytes{done.noteNumber, done.content->encoded(), fileIdentity(store::noteBodyPath(done.noteNumber))};
     } else if (!written && m_stored && m_stored->noteNumber == done.noteNumber) {
         m_stored.reset();
     }
@@ -326,22 +343,22 @@ void OpenNote::pauseSaveDone(bool written)
         platform::services().msgBox(notSavedMessage(m_hasFile, false));
 }
 
-store::NoteBodySave OpenNote::saveBody(const QString &noteNumber, const editing::Snapshot &content)
+store::NoteBodySave OpenNote::saveBody(const QString &noteNumber, const QByteArray &bytes)
 {
     // A file that already holds exactly this text needs no write (a folder
     // that accepts no changes then still lets the user move between notes).
     // A link in the file's place, or no file there, holds nothing of this
     // note's: the text is written.
-    if (!m_guard.openNoteFailedToLoad() && unchangedOnDisk(noteNumber, content.encoded))
+    if (!m_guard.openNoteFailedToLoad() && unchangedOnDisk(noteNumber, bytes))
         return store::NoteBodySave::Written;
     // A note whose file failed to load is not saved over with the emptied
     // editor unless the user typed into it. A write that fails leaves the
     // file's last saved text.
-    const store::NoteBodySave result = m_guard.saveBytes(noteNumber, content.encoded);
+    const store::NoteBodySave result = m_guard.saveBytes(noteNumber, bytes);
     const bool openNotes = noteNumber == platform::Str(m_host.openNoteNumber());
     if (result == store::NoteBodySave::Written && openNotes) {
         m_hasFile = true;
-        m_stored = StoredBytes{noteNumber, content.encoded, fileIdentity(store::noteBodyPath(noteNumber))};
+        m_stored = StoredBytes{noteNumber, bytes, fileIdentity(store::noteBodyPath(noteNumber))};
     } else if (m_stored && m_stored->noteNumber == noteNumber) {
         m_stored.reset(); // what the file holds now is not known
     }
@@ -358,8 +375,6 @@ void OpenNote::saveAfterTypingPause()
 void OpenNote::saveTextAs(const QString &noteNumber, const QTextDocument &styledText)
 {
     finishBackgroundWrite();
-    store::StyledText runs = store::styledTextOf(styledText);
-    QByteArray encoded = store::encodeNoteBody(runs);
-    if (saveBody(noteNumber, editing::Snapshot{std::move(runs), std::move(encoded)}) == store::NoteBodySave::Failed)
+    if (saveBody(noteNumber, store::encodeNoteBody(store::styledTextOf(styledText))) == store::NoteBodySave::Failed)
         platform::services().msgBox(notSavedMessage(m_hasFile, false));
 }

@@ -8,6 +8,8 @@
 
 #include "editing/UndoHistory.h"
 #include "platform/AtomicFile.h"
+#include "platform/SerialQueue.h"
+#include "store/EditorRuns.h"
 #include "store/NoteBody.h"
 
 #include <QObject>
@@ -19,6 +21,7 @@
 #include <optional>
 
 namespace mainwindow::style { class DocFonts; }
+struct EditorSelection;
 class EditorUndo;
 class QTextDocument;
 class QTextEdit;
@@ -118,9 +121,17 @@ public:
     // saved when typing pauses.
     void watchEdits() { m_watching = true; }
     void stopTypingPause();
-    // The editor's text as runs and as the body file's bytes, worked out once
-    // per change of the editor: the undo snapshot and the saves share it.
-    const editing::Snapshot &content();
+    // The editor's text as runs and as the body file's bytes, each worked out
+    // once per change of the editor, when first asked for: the undo snapshot
+    // and the saves share them. Only the blocks changed since the last time
+    // are read out of the editor; the rest is done by whoever asks, the
+    // background writes included.
+    editing::SharedContent content();
+    // The editor's selection, counted without making the note's text.
+    EditorSelection selection();
+    // Returns once the body file and undo level writes given so far are on
+    // disk (the undo folder is removed only after them).
+    void waitForWrites() { m_queue.wait(); }
     // Saves the open note's text about half a second after typing pauses.
     platform::Timer *typingPauseTimer() const { return m_typingPause; }
 
@@ -128,9 +139,9 @@ public:
 
 private:
     enum class Moment { Leaving, Quitting, Pause, Ending };
-    // The pause save's write runs off the GUI thread; any other save, and a
-    // load, waits for it first (and hears how it went).
-    void writeInBackground(const QString &noteNumber, const QByteArray &bytes);
+    // The pause save's encoding, compare and write run off the GUI thread;
+    // any other save, and a load, waits for it first (and hears how it went).
+    void writeInBackground(const QString &noteNumber, editing::SharedContent content);
     void finishBackgroundWrite();
     void pauseSaveDone(bool written);
     bool save(Moment moment);
@@ -139,13 +150,17 @@ private:
     // A file that already holds exactly this text is not written again.
     // The bytes are compared with those last loaded from or written to the
     // file, not read back.
-    store::NoteBodySave saveBody(const QString &noteNumber, const editing::Snapshot &content);
+    store::NoteBodySave saveBody(const QString &noteNumber, const QByteArray &bytes);
     bool unchangedOnDisk(const QString &noteNumber, const QByteArray &bytes) const;
 
     QTextEdit &m_editor;
     const mainwindow::style::DocFonts &m_fonts;
     OpenNoteHost &m_host;
     std::unique_ptr<EditorUndo> m_undo;
+    // Where the pause save and the undo levels are written, in turn.
+    platform::SerialQueue m_queue;
+    // The editor's runs, block by block.
+    std::unique_ptr<store::EditorRuns> m_runs;
     store::NoteBodyGuard m_guard;
     platform::Timer *m_typingPause = nullptr;
     // How many program edits, and how many loads, are under way.
@@ -155,7 +170,7 @@ private:
     // Counts the editor's changes; content() is worked out again after one.
     quint64 m_editorVersion = 0;
     std::optional<quint64> m_contentVersion;
-    editing::Snapshot m_content;
+    editing::SharedContent m_content;
     // The bytes last loaded from or written to a body file, its note number,
     // and which file it was then (a file replaced or touched since by anyone
     // else is not taken to hold them).
@@ -169,7 +184,7 @@ private:
     struct BackgroundWrite
     {
         QString noteNumber;
-        QByteArray bytes;
+        editing::SharedContent content;
         std::future<bool> written;
     };
     std::optional<BackgroundWrite> m_writing;

@@ -1,0 +1,181 @@
+#include "store/EditorRuns.h"
+
+#include "store/EditorBlocks.h"
+#include "store/EditorText.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+
+#include <algorithm>
+
+namespace store {
+
+namespace {
+
+void append(StyledText &runs, StyleRun run)
+{
+    if (!runs.isEmpty() && sameStyle(runs.last(), run))
+        runs.last().text += run.text;
+    else
+        runs.append(std::move(run));
+}
+
+// The surrogate pairs among the first `units` units of `text`.
+int pairsIn(const QString &text, qsizetype units)
+{
+    const qsizetype end = std::min(units, text.size());
+    int pairs = 0;
+    for (qsizetype i = 1; i < end; ++i)
+        if (text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate())
+            ++pairs;
+    return pairs;
+}
+
+} // namespace
+
+StyledText RunPieces::join() const
+{
+    qsizetype count = 0;
+    for (const auto &block : m_blocks)
+        count += block->size();
+    StyledText runs;
+    runs.reserve(count);
+    for (const auto &block : m_blocks)
+        for (const StyleRun &run : *block)
+            append(runs, run);
+    return runs;
+}
+
+EditorRuns::EditorRuns(const QTextDocument &document)
+    : m_document(document)
+{
+    // A document reports its changes only once it has a layout.
+    document.documentLayout();
+    m_connection = QObject::connect(&document, &QTextDocument::contentsChange, &document,
+                                    [this](int position, int removed, int added) {
+                                        contentsChange(position, removed, added);
+                                    });
+}
+
+EditorRuns::~EditorRuns()
+{
+    QObject::disconnect(m_connection);
+}
+
+void EditorRuns::forgetAll()
+{
+    m_blocks.assign(size_t(m_document.blockCount()), Block{});
+}
+
+void EditorRuns::contentsChange(int position, int /*removed*/, int added)
+{
+    // The blocks from the one the change starts in to the one it ends in
+    // take the place of as many blocks as there were before, less those the
+    // change added.
+    const int count = m_document.blockCount();
+    const int before = int(m_blocks.size());
+    const QTextBlock first = m_document.findBlock(position);
+    if (!first.isValid()) {
+        forgetAll();
+        return;
+    }
+    const QTextBlock end = m_document.findBlock(position + added);
+    const int from = first.blockNumber();
+    const int changedNow = (end.isValid() ? end.blockNumber() : count - 1) - from + 1;
+    const int changedBefore = changedNow - (count - before);
+    if (changedNow < 1 || changedBefore < 0 || from + changedBefore > before) {
+        forgetAll();
+        return;
+    }
+    const auto at = m_blocks.begin() + from;
+    if (changedBefore == changedNow) {
+        // Typing into a paragraph: its block is read again, no other moves.
+        std::fill(at, at + changedNow, Block{});
+        return;
+    }
+    m_blocks.erase(at, at + changedBefore);
+    m_blocks.insert(m_blocks.begin() + from, size_t(changedNow), Block{});
+}
+
+RunPieces EditorRuns::pieces()
+{
+    refresh();
+    RunPieces out;
+    out.m_blocks.reserve(m_blocks.size());
+    for (const Block &b : m_blocks)
+        out.m_blocks.push_back(b.runs);
+    return out;
+}
+
+int EditorRuns::characterPosition(int position)
+{
+    refresh();
+    const QTextBlock block = m_document.findBlock(position);
+    if (!block.isValid())
+        return notePosition(m_document, position);
+    int pairs = 0;
+    const int number = block.blockNumber();
+    for (int i = 0; i < number; ++i)
+        pairs += m_blocks[size_t(i)].pairs;
+    pairs += pairsIn(block.text(), position - block.position());
+    return notePosition(m_document, position) - pairs;
+}
+
+void EditorRuns::refresh()
+{
+    const SoftBreaks *soft = SoftBreaks::of(m_document);
+    const quint64 softRevision = soft ? soft->revision() : 0;
+    const int count = m_document.blockCount();
+    if (soft != m_softBreaks || softRevision != m_softRevision || int(m_blocks.size()) != count) {
+        forgetAll();
+        m_softBreaks = soft;
+        m_softRevision = softRevision;
+    }
+    const QFont base = m_document.defaultFont();
+    QTextBlock block;
+    for (int i = 0; i < count; ++i) {
+        Block &b = m_blocks[size_t(i)];
+        if (b.runs && !b.dependsOnPrevious)
+            continue;
+        if (!block.isValid() || block.blockNumber() != i)
+            block = m_document.findBlockByNumber(i);
+        const int position = block.position();
+        // A piece of a paragraph goes on where the piece before it ended.
+        const bool continued = soft && position > 0 && i > 0 && soft->contains(position - 1);
+        StyleRun last = continued ? m_blocks[size_t(i - 1)].last : styleRunOf(block.charFormat(), base);
+        auto runs = std::make_shared<StyledText>();
+        bool any = false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            StyleRun run = styleRunOf(fragment.charFormat(), base);
+            run.text = fragment.text();
+            // A line break inside a paragraph is a paragraph break in the
+            // stored text; embedded objects have no place in it.
+            run.text.replace(QChar::LineSeparator, QLatin1Char('\r'));
+            run.text.remove(QChar::ObjectReplacementCharacter);
+            last = run;
+            any = true;
+            append(*runs, std::move(run));
+        }
+        const QTextBlock next = block.next();
+        last.text.clear();
+        if (next.isValid() && !(soft && soft->contains(position + block.length() - 1))) {
+            // The paragraph break takes the style of the paragraph's end.
+            StyleRun paragraphBreak = last;
+            paragraphBreak.text = QStringLiteral("\r");
+            append(*runs, std::move(paragraphBreak));
+        }
+        b.runs = std::move(runs);
+        b.last = std::move(last);
+        b.dependsOnPrevious = continued && !any;
+        b.pairs = pairsIn(block.text(), block.length());
+        block = next;
+    }
+}
+
+} // namespace store
