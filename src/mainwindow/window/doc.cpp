@@ -15,6 +15,7 @@
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/window/WindowControls.h"
 #include "mainwindow/window/WindowLinks.h"
+#include "mainwindow/window/WindowPanes.h"
 #include "platform/Menus.h"
 #include "platform/SharedWindow.h"
 
@@ -83,6 +84,7 @@ NoteSorting &doc::sorting()
 
 void doc::createParts()
 {
+    m_panes->setControls({ListBox1, eFindField, searchpopup, sliderectangle, Field1});
     m_fonts = std::make_unique<DocFonts>();
     m_openNoteLink = std::make_unique<OpenNoteLink>(*this);
     m_openNote = std::make_unique<OpenNote>(*Field1, *mUndoBackupTimer, *m_fonts, *m_openNoteLink);
@@ -127,8 +129,8 @@ void doc::Layout()
     m_content->setMinimumSize(kMinimumContentSize);
     // Controls are placed for the designed content size; the edge locks take
     // them from there to whatever size the content really gets.
-    m_laidOutSize = kDesignedContentSize;
-    m_content->resize(m_laidOutSize);
+    m_content->resize(kDesignedContentSize);
+    m_panes = std::make_unique<WindowPanes>(*this, *m_content);
     setCentralWidget(m_content);
     m_content->installEventFilter(this);
 }
@@ -182,15 +184,12 @@ bool doc::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (watched == m_content && type == QEvent::Resize) {
-        const QSize now = m_content->size();
-        applyEdgeLocks(m_laidOutSize, now);
-        m_laidOutSize = now;
-        Event_Paint();
+        m_panes->contentResized();
     } else if (watched == ListBox1 && (type == QEvent::Resize || type == QEvent::Show)) {
         Event_Paint();
     } else if (watched == eFindField) {
         if (type == QEvent::Resize)
-            placeSearchArrow();
+            m_panes->placeSearchArrow();
         // A pop-up menu (the scope arrow's, the contextual menu) leaves the
         // focus with the box while it is up.
         else if (type == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
@@ -221,4 +220,26 @@ bool doc::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- the panes ----
+
+void doc::Event_Paint()
+{
+    m_panes->applyPaneRule();
+}
+
+void doc::sliderectangle_MouseEnter()
+{
+    m_panes->gripEntered();
+}
+
+void doc::sliderectangle_MouseExit()
+{
+    m_panes->gripLeft();
+}
+
+void doc::sliderectangle_MouseDrag(int x, int y)
+{
+    m_panes->gripDragged(x, y);
 }

@@ -60,6 +60,7 @@ class OpenNote;
 class PopupArrow;
 class RectangleControl;
 class ToolButton;
+class WindowPanes;
 namespace platform {
 class MenuItem;
 class Timer;
@@ -141,7 +142,7 @@ public:
     void ListBox1_Open();
     void sliderectangle_MouseDrag(int x, int y);
     void sliderectangle_MouseExit();
-    bool sliderectangle_MouseDown(int x, int y);
+    bool sliderectangle_MouseDown(int, int) { return true; } // the grip takes the drags that follow
     void sliderectangle_MouseEnter();
     void Rectangle1_MouseEnter();
     void Rectangle1_MouseExit();
@@ -359,13 +360,6 @@ private:
     void applyStoredWindowLook();
     // The orderly end of the run; `force` quits even when the note cannot be saved.
     bool finishRun(bool force);
-    // Moves the locked controls by a change of the content size.
-    void applyEdgeLocks(const QSize &from, const QSize &to);
-    void placeSearchArrow();
-    // The list's width, the search box following it.
-    void setListWidth(int width);
-    // The editor from `left` to 8 pixels from the content's right edge.
-    void setEditorLeft(int left);
 
     std::unique_ptr<store::XMLPreferences> m_prefs;
     std::unique_ptr<DocFonts> m_fonts;
@@ -379,11 +373,8 @@ private:
     std::unique_ptr<NoteInterchange> m_interchange;
     std::unique_ptr<AlarmCheck> m_alarms;
 
-    std::vector<LockedControl> m_locked;
     QWidget *m_content = nullptr;
-    QSize m_laidOutSize;
-    bool m_inPaintRule = false;
-    int m_mouseX = 0; // the pointer's x in content coordinates at the last grip drag
+    std::unique_ptr<WindowPanes> m_panes;
     bool m_closed = false;
     std::unique_ptr<store::NoteNumbers> m_noteNumbers; // during a NoteNumberBatch
 };

@@ -17,12 +17,6 @@ void doc::CreateControls()
     DocControls::create(*this);
 }
 
-void doc::placeSearchArrow()
-{
-    if (searchpopup && eFindField)
-        searchpopup->move(eFindField->width() - searchpopup->width(), 8);
-}
-
 // The toolbar runs its commands by item name, case ignored.
 void doc::DocToolbar1_Action(ToolButton *item)
 {

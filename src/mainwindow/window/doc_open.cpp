@@ -9,6 +9,7 @@
 #include "mainwindow/list/NoteListPane.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/window/StaleTemporariesSweep.h"
+#include "mainwindow/window/WindowPanes.h"
 #include "interchange/LegacySettings.h"
 #include "interchange/OlderNotesConversion.h"
 #include "platform/Dates.h"
@@ -61,7 +62,7 @@ void doc::applyListAndEditorLook()
     // List width (the search box follows only a widened list), list text
     // size, editor and search box background.
     if (ListBox1->width() < 150)
-        setListWidth(150);
+        m_panes->setListWidth(150);
     if (ListBox1->textSize() == 0)
         ListBox1->setTextSize(11);
     applyTextFieldColor(settings.thelasttextfieldcolor);
@@ -167,7 +168,7 @@ void doc::applyStoredWindowLook()
         areas << screen->availableGeometry();
     const QScreen *primary = QGuiApplication::primaryScreen();
     setGeometry(boundsOnScreens(bounds, areas, primary ? primary->availableGeometry() : QRect()));
-    setListWidth(std::clamp(settings.listBoxWidth, 0, kLargestWindowCoordinate));
+    m_panes->setListWidth(std::clamp(settings.listBoxWidth, 0, kLargestWindowCoordinate));
     // A text size no font can be drawn in is held to the largest one (the
     // row height adds 5 pixels to it); below 0 means the platform's size.
     ListBox1->setTextSize(std::clamp(settings.listBoxTextSize, 0, kLargestListTextSize));
