@@ -12,6 +12,7 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "store/Categories.h"
+#include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
 #include "store/NoteList.h"
 #include "store/SettingsFile.h"
@@ -220,4 +221,27 @@ void NoteListPane::swatchEntered()
 void NoteListPane::swatchLeft()
 {
     m_swatch.window()->unsetCursor();
+}
+
+// ---- note numbers ----
+
+QString NoteListPane::assignNewFileName()
+{
+    if (m_noteNumbers)
+        return m_noteNumbers->take();
+    return store::assignNewFileName(m_list.rows());
+}
+
+NoteListPane::NoteNumberBatch::NoteNumberBatch(NoteListPane &pane)
+    : m_pane(pane)
+    , m_own(!pane.m_noteNumbers)
+{
+    if (m_own)
+        pane.m_noteNumbers = std::make_unique<store::NoteNumbers>(pane.m_list.rows());
+}
+
+NoteListPane::NoteNumberBatch::~NoteNumberBatch()
+{
+    if (m_own)
+        m_pane.m_noteNumbers.reset();
 }

@@ -31,6 +31,7 @@ class MenuItem;
 }
 namespace store {
 struct SavedSettings;
+class NoteNumbers;
 class XMLPreferences;
 }
 
@@ -104,6 +105,25 @@ public:
     void gotFocus();
     void filesDropped(const QStringList &files);
 
+    // ---- note numbers ----
+    // The number for a new note: the lowest no row and no body file has.
+    QString assignNewFileName();
+    // While it lives, the notes an import makes take their numbers from one
+    // listing of the note folder (the lowest free ones still); nested ones
+    // share the outer one's.
+    class NoteNumberBatch
+    {
+    public:
+        explicit NoteNumberBatch(NoteListPane &list);
+        ~NoteNumberBatch();
+        NoteNumberBatch(const NoteNumberBatch &) = delete;
+        NoteNumberBatch &operator=(const NoteNumberBatch &) = delete;
+
+    private:
+        NoteListPane &m_pane;
+        bool m_own;
+    };
+
 private:
     platform::MenuItem *categoryItem(int index);
 
@@ -117,4 +137,5 @@ private:
     std::unique_ptr<NoteSorting> m_sorting;
     int m_rowClicked = 0;
     std::array<QPointer<platform::MenuItem>, 11> m_categoryItems;
+    std::unique_ptr<store::NoteNumbers> m_noteNumbers; // during a NoteNumberBatch
 };

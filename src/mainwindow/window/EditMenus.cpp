@@ -24,9 +24,9 @@ platform::MenuItem *item(const char *name)
 
 } // namespace
 
-EditMenus::EditMenus(Parts parts)
-    : m_p(std::move(parts))
+void EditMenus::editorPressed()
 {
+    m_mouseDown = EditorSelection::of(*m_p.editor);
 }
 
 void EditMenus::enableMenuItems()
@@ -76,7 +76,7 @@ void EditMenus::constructContextualMenu(QMenu *base)
             base->addAction(m->viewAction());
         }
     }
-    m_p.mouseDownSelection().applyTo(*m_p.editor);
+    m_mouseDown.applyTo(*m_p.editor);
 }
 
 void EditMenus::popupContextualMenu(const QPoint &globalPos)

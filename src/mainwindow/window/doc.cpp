@@ -16,11 +16,15 @@
 #include "mainwindow/window/WindowControls.h"
 #include "mainwindow/window/WindowLinks.h"
 #include "mainwindow/window/WindowPanes.h"
+#include "mainwindow/window/WindowStartUp.h"
+#include "mainwindow/window/StaleTemporariesSweep.h"
 #include "platform/Menus.h"
 #include "platform/SharedWindow.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLayout>
@@ -56,10 +60,13 @@ doc *mainWindow()
 // own Open.
 doc::doc()
     : m_search(std::make_unique<NoteSearch>(settings, *this))
+    , m_editMenus(std::make_unique<EditMenus>())
     , texttosearchfor(m_search->texttosearchfor)
     , thelastresult(m_search->thelastresult)
     , thelasttextsearchedfor(m_search->thelasttextsearchedfor)
     , thelastnotesearchedin(m_search->thelastnotesearchedin)
+    , pMouseDownSelStart(m_editMenus->mouseDownSelection().start)
+    , pMouseDownSelLength(m_editMenus->mouseDownSelection().length)
 {
     Layout();
     CreateControls();
@@ -104,14 +111,18 @@ void doc::createParts()
                            tStyleCheckTimer},
         settings, *this,
         StyleBar::Window{[this] { windowLinks().chooseSelectionColor(*this); }, [this] { setselectiontofavorite(); }});
-    m_editMenus = std::make_unique<EditMenus>(EditMenus::Parts{
-        this, Field1, tStyleCheckTimer, m_search.get(), m_styleBar.get(), this, &settings,
-        [this] { return EditorSelection{pMouseDownSelStart, pMouseDownSelLength}; }});
+    m_startUp = std::make_unique<WindowStartUp>(WindowStartUp::Parts{
+        *this, *ListBox1, *m_panes, *Field1, *eFindField, settings,
+        [this] { return m_notes && m_notes->indexWriter().quiet(); }, [this] { startAutomaticUpdateCheck(); },
+        [this] { showReminderWindow(); }});
+    m_life = std::make_unique<NoteLifeCycle>(
+        NoteLifeCycle::Parts{*ListBox1, *m_notes, *m_styleBar, *tStyleCheckTimer, settings, *this});
+    m_editMenus->setParts({this, Field1, tStyleCheckTimer, m_search.get(), m_styleBar.get(), this, &settings});
     m_search->setControls({eFindField, searchpopup, Field1, ListBox1});
     m_interchange = std::make_unique<NoteInterchange>(NoteInterchange::Parts{
         this, ListBox1, Field1, m_fonts.get(), &settings, this, &m_notes->sorting(), [this] { removestyles(); },
         [this] { return mAssignNewFileName(); },
-        [this]() -> std::shared_ptr<void> { return std::make_shared<NoteNumberBatch>(*this); }});
+        [this]() -> std::shared_ptr<void> { return std::make_shared<NoteListPane::NoteNumberBatch>(*m_notes); }});
     m_alarms = std::make_unique<AlarmCheck>(*ListBox1, settings);
 }
 
@@ -144,18 +155,6 @@ void doc::fitWindowToContent()
         layout()->activate();
     const QSize bars = size() - m_content->size();
     resize(kDesignedContentSize + bars.expandedTo(QSize(0, 0)));
-}
-
-void doc::applyTextFieldColor(store::Rgb color)
-{
-    const QColor c = QColor::fromRgb(color);
-    for (QWidget *w : {static_cast<QWidget *>(Field1), static_cast<QWidget *>(eFindField)}) {
-        if (!w)
-            continue;
-        QPalette p = w->palette();
-        p.setColor(QPalette::Base, c);
-        w->setPalette(p);
-    }
 }
 
 void doc::closeEvent(QCloseEvent *event)
@@ -242,4 +241,169 @@ void doc::sliderectangle_MouseExit()
 void doc::sliderectangle_MouseDrag(int x, int y)
 {
     m_panes->gripDragged(x, y);
+}
+
+// ---- editing ----
+
+void doc::Field1_TextChange()
+{
+    m_openNote->editorChanged();
+}
+
+void doc::mWriteStyledTextToUndoDatabase(int level)
+{
+    editorUndo().history().write(level, *Field1->document());
+}
+
+void doc::mReadStyledTextFromUndoFile(int level)
+{
+    editorUndo().history().read(level, *Field1->document(), fonts().tags());
+}
+
+bool doc::Event_ConstructContextualMenu(QMenu *base, int, int)
+{
+    m_editMenus->constructContextualMenu(base);
+    return true;
+}
+
+void doc::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_editMenus->popupContextualMenu(event->globalPos());
+    event->accept();
+}
+
+// ---- the note life cycle ----
+
+void doc::LoadNote(int row, bool saveFirst)
+{
+    m_life->loadNote(row, saveFirst);
+}
+
+void doc::createblanknote()
+{
+    m_life->createBlankNote();
+}
+
+void doc::deletethecurrentfile()
+{
+    m_life->deleteOpenNote();
+}
+
+bool doc::loadingnote() const
+{
+    return m_openNote->loading();
+}
+
+bool doc::closecurrentnote()
+{
+    return m_openNote->saveOnLeaving();
+}
+
+void doc::mSaveEditfieldToTextFile(const QString &noteNumber, const QTextDocument *styledText)
+{
+    if (styledText)
+        m_openNote->saveTextAs(noteNumber, *styledText);
+}
+
+void doc::mOpenNoteFile(const QString &noteNumber)
+{
+    m_openNote->open(noteNumber);
+}
+
+QString doc::mAssignNewFileName()
+{
+    return m_notes->assignNewFileName();
+}
+
+int doc::mGetListboxRow(int noteNumber)
+{
+    return ListBox1->rowOfNoteNumber(noteNumber);
+}
+
+// ---- start-up and closing ----
+
+void doc::Event_Open()
+{
+    StaleTemporariesSweep::afterFirstPaint(*this); // upkeep, once the window is up
+    m_fonts->listFonts(cFontBox); // the Font menu and the font box
+    // The settings: from a first start's values (SavedSettings' own) the
+    // settings file or else older versions' settings take them.
+    if (store::settingsFileExists())
+        mReadPreferences();
+    else
+        ImportFrom481StylePrefs();
+    store::fillEmptySettings(settings); // defaults for what is still empty
+    updatenotecategories();
+    m_startUp->applyListAndEditorLook();
+    platform::sharedMenuBar()->enableMenuItems(this); // the menus' states from the start
+    ListBox1->setDefaultRowHeight(ListBox1->textSize() + 5);
+    loadlistbox();
+    LoadNote(mGetListboxRow(settings.pUniqueNoteNumberForOpenNote), false);
+    ListBox1->setHeading(0, QStringLiteral("Note Title"));
+    m_openNote->watchEdits(); // the user's typing from here on
+    checkforalarms();
+    checkfavoritecolors();
+    m_startUp->showStartupReminders();
+}
+
+bool doc::Event_Close()
+{
+    return finishRun(false);
+}
+
+bool doc::finishRun(bool force)
+{
+    if (!m_openNote->saveBeforeQuit(force))
+        return false;
+    m_closed = true;
+    m_notes->indexWriter().stop();
+    mWriteNoteDataFile(false);
+    writetoprefsfile();
+    QCoreApplication::exit(0);
+    return true;
+}
+
+void doc::loadlistbox()
+{
+    m_notes->load();
+}
+
+void doc::mReadNoteDataFile()
+{
+    m_notes->appendIndexFileRows();
+}
+
+void doc::mWriteNoteDataFile(bool legacyLayout)
+{
+    m_notes->indexWriter().write(legacyLayout);
+}
+
+store::XMLPreferences &doc::prefs()
+{
+    return m_startUp->prefs();
+}
+
+void doc::mReadPreferences()
+{
+    m_startUp->readSettingsFile();
+}
+
+void doc::writetoprefsfile()
+{
+    m_startUp->writeSettingsFile();
+}
+
+void doc::ImportFrom481StylePrefs()
+{
+    m_startUp->importOlderSettings();
+}
+
+std::vector<store::NoteRow> doc::convertOlderNotes()
+{
+    return WindowStartUp::convertOlderNotes();
+}
+
+void doc::applyTextFieldColor(store::Rgb color)
+{
+    m_startUp->applyTextFieldColor(color);
 }

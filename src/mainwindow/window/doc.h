@@ -14,6 +14,7 @@
 #include "mainwindow/window/EditMenus.h"
 #include "mainwindow/note/EditorUndo.h"
 #include "mainwindow/window/NoteInterchange.h"
+#include "mainwindow/window/NoteLifeCycle.h"
 #include "mainwindow/search/NoteSearch.h"
 #include "mainwindow/list/NoteSorting.h"
 #include "mainwindow/note/OpenNoteAccess.h"
@@ -61,6 +62,7 @@ class PopupArrow;
 class RectangleControl;
 class ToolButton;
 class WindowPanes;
+class WindowStartUp;
 namespace platform {
 class MenuItem;
 class Timer;
@@ -86,6 +88,7 @@ private:
     // The parts that keep state the window names below; made before anything
     // else.
     std::unique_ptr<NoteSearch> m_search;
+    std::unique_ptr<EditMenus> m_editMenus;
 
 public:
     // The search's position (see NoteSearch).
@@ -96,8 +99,10 @@ public:
     // The undo level shown (the open note's undo history keeps it).
     int CurrentUndoLevel() const { return m_openNote->undo().currentLevel(); }
     void setCurrentUndoLevel(int level) { m_openNote->undo().setCurrentLevel(level); }
-    int pMouseDownSelStart = 0;
-    int pMouseDownSelLength = 0;
+    // The editor's selection at its last mouse-down (the edit menus keep it
+    // for the contextual menu).
+    int &pMouseDownSelStart;
+    int &pMouseDownSelLength;
     // A note is being loaded into the editor (the open note's load guard).
     bool loadingnote() const;
 
@@ -129,8 +134,12 @@ public:
     // ---- control event handlers ----
     void versionsocket_Finished(int code);
     void Field1_TextChange();
-    bool Field1_MouseDown(int x, int y);
-    void Field1_SelChange();
+    bool Field1_MouseDown(int, int)
+    {
+        m_editMenus->editorPressed();
+        return false; // the editor takes the click as usual
+    }
+    void Field1_SelChange() { m_styleBar->selectionChanged(); }
     void ListBox1_DropObject(const QStringList &files, int action);
     void ListBox1_GotFocus();
     void ListBox1_DoubleClick();
@@ -157,15 +166,19 @@ public:
     // when it is shown.
     void checkthelength();
     void DocToolbar1_Action(ToolButton *item);
-    void cSizeBox_Open();
+    void cSizeBox_Open() { m_styleBar->fillSizeBox(); }
     void cSizeBox_Change() { m_styleBar->sizeBoxChanged(); }
-    void cSizeBox_GotFocus();
+    void cSizeBox_GotFocus() { m_styleBar->sizeBoxGotFocus(); }
     void cFontBox_Change() { m_styleBar->fontBoxChanged(); }
-    void cFontBox_GotFocus();
+    void cFontBox_GotFocus() { m_styleBar->fontBoxGotFocus(); }
     void cItalicBox_Action() { m_styleBar->italicButton(); }
     void cUnderlineBox_Action() { m_styleBar->underlineButton(); }
     void cBoldBox_Action() { m_styleBar->boldButton(); }
-    bool cColorBox_MouseDown(int x, int y);
+    bool cColorBox_MouseDown(int x, int y)
+    {
+        m_styleBar->colorSwatchPressed(x, y);
+        return false;
+    }
     void tStyleCheckTimer_Action() { stylecheck(); }
 
     // ---- window events ----
@@ -214,21 +227,6 @@ public:
     void mReadPreferences();
     void writetoprefsfile();
     QString mAssignNewFileName();
-    // While it lives, the notes an import makes take their numbers from one
-    // listing of the note folder (the lowest free ones still); nested ones
-    // share the outer one's.
-    class NoteNumberBatch
-    {
-    public:
-        explicit NoteNumberBatch(doc &w);
-        ~NoteNumberBatch();
-        NoteNumberBatch(const NoteNumberBatch &) = delete;
-        NoteNumberBatch &operator=(const NoteNumberBatch &) = delete;
-
-    private:
-        doc &m_w;
-        bool m_own;
-    };
     void mOpenNoteFile(const QString &noteNumber);
     void mSaveEditfieldToTextFile(const QString &noteNumber, const QTextDocument *styledText);
     void mSortByName() { sorting().sortBy(store::SortKey::Name); }
@@ -276,8 +274,8 @@ public:
     bool _fileexportNotesToiPod_Action();
 
     // ---- editing: undo, style, insert (doc_editing.cpp) ----
-    void removestyles();
-    void setselectiontofavorite();
+    void removestyles() { m_styleBar->removeStyles(); }
+    void setselectiontofavorite() { m_styleBar->setSelectionToFavorite(); }
     void mClearTheUndos() { editorUndo().clear(); }
     void mUndoBackup() override { editorUndo().backup(); }
     void mUndo() { editorUndo().undo(); }
@@ -328,7 +326,7 @@ public:
     void print() { m_interchange->print(); }
     bool _FilePrint_Action() { print(); return false; }
 
-    static const QString kNoteNotTrashedMessage;
+    static inline const QString &kNoteNotTrashedMessage = NoteLifeCycle::kNoteNotTrashedMessage;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -347,36 +345,24 @@ private:
     void createParts();
     // Sizes the window so that its content area has the designed size.
     void fitWindowToContent();
-    // Defaults for the settings that are still empty after reading them.
-    void fillMissingSettings();
-    // The list's width and text size, the fields' background, the editor's font.
-    void applyListAndEditorLook();
-    // The automatic update check (once the window has shown its first frame)
-    // and the reminder window, as the settings say.
-    void showStartupReminders();
-    // The window's bounds, the list's width and text size into the settings,
-    // and back from them as far as they fit.
-    void storeWindowLook();
-    void applyStoredWindowLook();
     // The orderly end of the run; `force` quits even when the note cannot be saved.
     bool finishRun(bool force);
 
-    std::unique_ptr<store::XMLPreferences> m_prefs;
     std::unique_ptr<DocFonts> m_fonts;
     // What the open note asks of the list and the run.
     class OpenNoteLink;
     std::unique_ptr<OpenNoteLink> m_openNoteLink;
     std::unique_ptr<OpenNote> m_openNote;
     std::unique_ptr<NoteListPane> m_notes;
+    std::unique_ptr<NoteLifeCycle> m_life;
+    std::unique_ptr<WindowStartUp> m_startUp;
     std::unique_ptr<StyleBar> m_styleBar;
-    std::unique_ptr<EditMenus> m_editMenus;
     std::unique_ptr<NoteInterchange> m_interchange;
     std::unique_ptr<AlarmCheck> m_alarms;
 
     QWidget *m_content = nullptr;
     std::unique_ptr<WindowPanes> m_panes;
     bool m_closed = false;
-    std::unique_ptr<store::NoteNumbers> m_noteNumbers; // during a NoteNumberBatch
 };
 
 // The shared main window, created on first use.
