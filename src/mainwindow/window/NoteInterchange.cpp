@@ -353,3 +353,10 @@ void NoteInterchange::print()
     all.mergeCharFormat(format);
     platform::services().print(m_parts.window, black.get(), m_parts.settings->PageS);
 }
+
+void NoteInterchange::pageSetup()
+{
+    QString setup = m_parts.settings->PageS;
+    if (platform::services().pageSetup(nullptr, setup))
+        m_parts.settings->PageS = setup;
+}

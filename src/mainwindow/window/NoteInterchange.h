@@ -33,7 +33,7 @@ public:
         NoteListBox *list = nullptr;
         QTextEdit *editor = nullptr;
         const DocFonts *fonts = nullptr;
-        const store::SavedSettings *settings = nullptr;
+        store::SavedSettings *settings = nullptr; // the page setup is kept in it
         OpenNoteAccess *openNote = nullptr;
         NoteSorting *sorting = nullptr; // imported notes find their place in a kept order
         // Bold, italic and underline off for the editor's selection.
@@ -86,6 +86,10 @@ public:
     // Prints the editor's styled text, all of it in black when the print
     // mode is "printinblack" (case ignored), else in its own colours.
     void print();
+    // The page setup dialog, starting from the last confirmed setup; a
+    // confirmed setup is kept for printing and, through the settings file,
+    // the next run.
+    void pageSetup();
 
 private:
     // The open note's name proposed with `extension`, the save panel asked

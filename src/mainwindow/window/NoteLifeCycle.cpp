@@ -7,6 +7,7 @@
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/note/OpenNoteAccess.h"
 #include "mainwindow/style/StyleBar.h"
+#include "mainwindow/sheets/clearconfirm.h"
 #include "platform/Dates.h"
 #include "platform/Folders.h"
 #include "platform/MacFileInfo.h"
@@ -111,4 +112,12 @@ void NoteLifeCycle::deleteOpenNote()
     note.clearEditor();
     note.forgetFile(); // the file is in the Trash: nothing below may save over it
     loadNote(0, false);
+}
+
+void NoteLifeCycle::askToDeleteOpenNote()
+{
+    if (!m_p.settings.showconfirmdialog)
+        deleteOpenNote();
+    else
+        clearconfirm::ask(m_p.window, m_p.notes.openNoteName(), [this] { deleteOpenNote(); });
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 class NoteListBox;
+class QWidget;
 class NoteListPane;
 class OpenNoteAccess;
 class StyleBar;
@@ -24,11 +25,12 @@ public:
 
     struct Parts
     {
+        QWidget &window; // the confirmation sheet's
         NoteListBox &list;
         NoteListPane &notes;
         StyleBar &styleBar;
         platform::Timer &styleCheckTimer; // the style read-out, armed once a note is open
-        store::SavedSettings &settings;   // the open note's number
+        store::SavedSettings &settings;   // the open note's number, the confirmation
         OpenNoteAccess &openNote;
     };
     explicit NoteLifeCycle(const Parts &parts);
@@ -41,6 +43,9 @@ public:
     // The open note's body file into the Trash and its row out of the list;
     // the first note is opened then.
     void deleteOpenNote();
+    // Deletes the open note, through the confirmation sheet when the settings
+    // say so; the sheet's Delete button does the deleting later.
+    void askToDeleteOpenNote();
 
 private:
     Parts m_p;

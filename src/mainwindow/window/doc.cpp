@@ -15,6 +15,12 @@
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/window/WindowControls.h"
 #include "mainwindow/window/WindowLinks.h"
+#include "mainwindow/window/DocControls.h"
+#include "mainwindow/window/DocToolbar.h"
+#include "mainwindow/window/UpdateCheckReport.h"
+#include "mainwindow/sheets/noteinfowin.h"
+#include "platform/MakerLinks.h"
+#include "update/MacPADVersionCheckSocket.h"
 #include "mainwindow/window/WindowPanes.h"
 #include "mainwindow/window/WindowStartUp.h"
 #include "mainwindow/window/StaleTemporariesSweep.h"
@@ -116,7 +122,7 @@ void doc::createParts()
         [this] { return m_notes && m_notes->indexWriter().quiet(); }, [this] { startAutomaticUpdateCheck(); },
         [this] { showReminderWindow(); }});
     m_life = std::make_unique<NoteLifeCycle>(
-        NoteLifeCycle::Parts{*ListBox1, *m_notes, *m_styleBar, *tStyleCheckTimer, settings, *this});
+        NoteLifeCycle::Parts{*this, *ListBox1, *m_notes, *m_styleBar, *tStyleCheckTimer, settings, *this});
     m_editMenus->setParts({this, Field1, tStyleCheckTimer, m_search.get(), m_styleBar.get(), this, &settings});
     m_search->setControls({eFindField, searchpopup, Field1, ListBox1});
     m_interchange = std::make_unique<NoteInterchange>(NoteInterchange::Parts{
@@ -406,4 +412,223 @@ std::vector<store::NoteRow> doc::convertOlderNotes()
 void doc::applyTextFieldColor(store::Rgb color)
 {
     m_startUp->applyTextFieldColor(color);
+}
+
+// ---- menu handlers ----
+
+bool doc::_fileexportNotesToiPod_Action()
+{
+    windowLinks().openIpodWindow(*this);
+    return false;
+}
+
+bool doc::_filenewNote_Action()
+{
+    createblanknote();
+    return false;
+}
+
+bool doc::_FileClose_Action()
+{
+    // Quitting closes the main window, whose Close handler saves and quits.
+    close();
+    return false;
+}
+
+bool doc::_FileSortNotesByName_Action()
+{
+    mSortByName();
+    return false;
+}
+
+bool doc::_FileSortNotesByCategory_Action()
+{
+    mSortByCategory();
+    return false;
+}
+
+bool doc::_FileSortNotesByDate_Action()
+{
+    mSortByDate();
+    return false;
+}
+
+bool doc::_SortNotesKeepNotesSortedByName_Action()
+{
+    m_notes->sorting().keepSortedBy(store::SortKey::Name);
+    return false;
+}
+
+bool doc::_SortNotesKeepNotesSortedByCategory_Action()
+{
+    m_notes->sorting().keepSortedBy(store::SortKey::Category);
+    return false;
+}
+
+bool doc::_SortNotesKeepNotesSortedByDateCreated_Action()
+{
+    m_notes->sorting().keepSortedBy(store::SortKey::Date);
+    return false;
+}
+
+bool doc::_NoteCategoryMenu_Action(int index)
+{
+    m_notes->setOpenNoteCategory(index);
+    return false;
+}
+
+bool doc::_EditClearNote_Action()
+{
+    m_life->askToDeleteOpenNote();
+    return false;
+}
+
+// Opens the next note, the first after the last.
+bool doc::_editnextNote_Action()
+{
+    m_notes->openNextNote();
+    return false;
+}
+
+// Opens the previous note, the last before the first.
+bool doc::_editpreviousNote_Action()
+{
+    m_notes->openPreviousNote();
+    return false;
+}
+
+// The note information sheet for the open note; the note is not saved first.
+bool doc::_fileeditNoteInformation_Action()
+{
+    noteinfowin::show({this, ListBox1, &settings, [this] {
+                           checkforalarms();
+                           setthelabel();
+                           resortByKeepSortedMode();
+                       }});
+    return false;
+}
+
+bool doc::_mpSetup_Action()
+{
+    m_interchange->pageSetup();
+    return false;
+}
+
+// ---- the note list ----
+
+bool doc::ListBox1_CellBackgroundPaint(QPainter &g, int row, int column, const QRect &cell)
+{
+    Q_UNUSED(column);
+    return m_notes->cellBackgroundPaint(g, row, cell);
+}
+
+bool doc::ListBox1_CompareRows(int row1, int row2, int column, int &result)
+{
+    return m_notes->sorting().compareRows(row1, row2, column, result);
+}
+
+bool doc::ListBox1_CellClick(int row, int column, int x, int y)
+{
+    Q_UNUSED(column);
+    Q_UNUSED(x);
+    Q_UNUSED(y);
+    return m_notes->cellClick(row);
+}
+
+void doc::ListBox1_DoubleClick()
+{
+    m_notes->doubleClick();
+}
+
+void doc::ListBox1_Change()
+{
+    m_notes->selectionChanged();
+}
+
+bool doc::ListBox1_DragRow(int row)
+{
+    Q_UNUSED(row);
+    return m_notes->rowDragged();
+}
+
+void doc::ListBox1_GotFocus()
+{
+    m_notes->gotFocus();
+}
+
+void doc::ListBox1_Open()
+{
+    m_notes->open();
+}
+
+void doc::ListBox1_DropObject(const QStringList &files, int action)
+{
+    Q_UNUSED(action);
+    m_notes->filesDropped(files);
+}
+
+// ---- categories ----
+
+void doc::setthelabel()
+{
+    m_notes->showOpenNoteCategory();
+}
+
+void doc::updatenotecategories()
+{
+    m_notes->showCategoryNames();
+}
+
+// ---- the category swatch beside the style bar ----
+
+void doc::Rectangle1_MouseEnter()
+{
+    m_notes->swatchEntered();
+}
+
+void doc::Rectangle1_MouseExit()
+{
+    m_notes->swatchLeft();
+}
+
+// A click on the category swatch shows the note information sheet.
+bool doc::Rectangle1_MouseDown(int, int)
+{
+    _fileeditNoteInformation_Action();
+    return false;
+}
+
+// ---- the toolbar ----
+
+void doc::DocToolbar1_Action(ToolButton *item)
+{
+    if (item)
+        DocCommands::runToolbarItem(*this, item->Name());
+}
+
+void doc::CreateControls()
+{
+    DocControls::create(*this);
+}
+
+// ---- the update check and the welcome reminder ----
+
+void doc::startAutomaticUpdateCheck()
+{
+    versionsocket->CheckVersion(platform::updateFeedAddress(), true);
+}
+
+void doc::versionsocket_Finished(int code)
+{
+    UpdateCheckReport::finished(*versionsocket, code);
+}
+
+void doc::showUpdateAvailableSheet(const QString &productURL)
+{
+    windowLinks().showUpdateAvailable(*this, productURL);
+}
+
+void doc::showReminderWindow()
+{
+    windowLinks().showReminder(*this);
 }
