@@ -1,12 +1,14 @@
 // The main window: the note list, the editor, the search box, the style bar
 // and the toolbar. It owns the parts that do the work, each keeping its own
 // state and holding only the controls and settings it works on: the open
-// note and its undo, the note list (its rows, sorting and index file),
-// search, the style bar, the fonts, the edit menus, interchange and alarms.
-// What they ask of the open note goes through OpenNoteAccess, which the
-// window offers. Its own methods are the handlers by name, most of them
-// one-line forwarders to those parts, the rest spread over doc_*.cpp by
-// concern; DocCommands binds the menu items' names to them.
+// note and its undo, the note list (its rows, sorting, index file and note
+// numbers), search, the style bar, the fonts, the edit menus, the panes'
+// layout, the note life cycle, start-up and the settings file, interchange
+// and alarms. What they ask of the open note goes through OpenNoteAccess,
+// which the window offers. Its own methods are the handlers by name, one-line
+// forwarders to those parts (doc.cpp, with the Statistics window's link in
+// doc_statistics.cpp); DocCommands binds the menu and toolbar items' names
+// to them.
 #pragma once
 
 #include "mainwindow/window/AlarmCheck.h"
@@ -200,7 +202,7 @@ public:
     // The background of the editor and the search box.
     void applyTextFieldColor(store::Rgb color);
 
-    // ---- note store and start-up (doc_notes.cpp, doc_open.cpp) ----
+    // ---- note store and start-up (NoteLifeCycle, NoteListPane, WindowStartUp) ----
     void Event_Open();
     // Saves the open note, the note index and the settings and ends the run.
     // False (and nothing more done) when the open note could not be saved:
@@ -273,7 +275,7 @@ public:
     // File > iPod Note Transfer...
     bool _fileexportNotesToiPod_Action();
 
-    // ---- editing: undo, style, insert (doc_editing.cpp) ----
+    // ---- editing: undo, style, insert (EditorUndo, StyleBar, EditMenus) ----
     void removestyles() { m_styleBar->removeStyles(); }
     void setselectiontofavorite() { m_styleBar->setSelectionToFavorite(); }
     void mClearTheUndos() { editorUndo().clear(); }
@@ -302,7 +304,7 @@ public:
         m_interchange->importFiles(paths, importOne);
     }
 
-    // ---- update check and welcome reminder (doc_update.cpp) ----
+    // ---- update check and welcome reminder (UpdateCheckReport, WindowLinks) ----
     // The start-up check of the update feed, silent but for a newer version.
     void startAutomaticUpdateCheck();
     // The welcome and donation reminder window.
