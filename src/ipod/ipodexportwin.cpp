@@ -34,6 +34,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using mainwindow::window::BevelButton;
+
 using store::NoteRow;
 
 const QString ipodexportwin::kNoIpodsRow = QStringLiteral("No iPods connected");

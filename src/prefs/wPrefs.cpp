@@ -33,6 +33,9 @@
 
 #include <algorithm>
 
+using mainwindow::window::RectangleControl;
+using mainwindow::window::ToolButton;
+
 using store::Rgb;
 
 const QString wPrefs::kContactText =

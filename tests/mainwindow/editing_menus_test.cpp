@@ -17,6 +17,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
+using mainwindow::window::DocToolbar;
+
 namespace {
 
 using store::rgb;

@@ -24,6 +24,8 @@
 #include <optional>
 #include "support/Eventually.h"
 
+using mainwindow::window::ToolButton;
+
 using store::rgb;
 
 namespace {

@@ -21,6 +21,9 @@
 #include <QPersistentModelIndex>
 #include <QTextEdit>
 
+using mainwindow::window::AlarmCheck;
+using mainwindow::window::RectangleControl;
+
 using store::NoteRow;
 
 NoteListPane::NoteListPane(NoteListBox &list, QTextEdit &editor, RectangleControl &categorySwatch,

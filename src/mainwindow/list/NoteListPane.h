@@ -25,7 +25,9 @@ class QObject;
 class QPainter;
 class QRect;
 class QTextEdit;
+namespace mainwindow::window {
 class RectangleControl;
+}
 namespace platform {
 class MenuItem;
 }
@@ -54,7 +56,7 @@ public:
     // `settings` holds the keep-sorted mode; a click opens its note through
     // `openNote`, the editor taking the focus the list gives away. The index
     // writer's and the sorting's timers run on `context`.
-    NoteListPane(NoteListBox &list, QTextEdit &editor, RectangleControl &categorySwatch,
+    NoteListPane(NoteListBox &list, QTextEdit &editor, mainwindow::window::RectangleControl &categorySwatch,
                  store::SavedSettings &settings, OpenNoteAccess &openNote, Window window, QObject *context);
     ~NoteListPane();
 
@@ -129,7 +131,7 @@ private:
 
     NoteListBox &m_list;
     QTextEdit &m_editor;
-    RectangleControl &m_swatch;
+    mainwindow::window::RectangleControl &m_swatch;
     store::SavedSettings &m_settings;
     OpenNoteAccess &m_openNote;
     Window m_window;

@@ -13,9 +13,11 @@
 
 class NoteListBox;
 class OpenNoteAccess;
-class PopupArrow;
 class QLineEdit;
 class QTextEdit;
+namespace mainwindow::window {
+class PopupArrow;
+}
 namespace store {
 struct SavedSettings;
 }
@@ -27,7 +29,7 @@ public:
     struct Controls
     {
         QLineEdit *box = nullptr;
-        PopupArrow *scope = nullptr;
+        mainwindow::window::PopupArrow *scope = nullptr;
         QTextEdit *editor = nullptr;
         NoteListBox *list = nullptr;
     };

@@ -27,6 +27,9 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
+using mainwindow::window::AlarmCheck;
+using mainwindow::window::RectangleControl;
+
 using store::NoteRow;
 
 const QString noteinfowin::kRefusedAlarmMessage = QStringLiteral("Please enter a valid future alarm time.");

@@ -13,13 +13,15 @@
 #include <functional>
 #include <optional>
 
-class BevelButton;
 class OpenNoteAccess;
 class QComboBox;
 class QPoint;
 class QTextCharFormat;
 class QTextEdit;
+namespace mainwindow::window {
+class BevelButton;
 class RectangleControl;
+}
 namespace platform {
 class Timer;
 }
@@ -60,10 +62,10 @@ public:
         QTextEdit *editor = nullptr;
         QComboBox *sizeBox = nullptr;
         QComboBox *fontBox = nullptr;
-        BevelButton *boldBox = nullptr;
-        BevelButton *italicBox = nullptr;
-        BevelButton *underlineBox = nullptr;
-        RectangleControl *colorBox = nullptr;
+        mainwindow::window::BevelButton *boldBox = nullptr;
+        mainwindow::window::BevelButton *italicBox = nullptr;
+        mainwindow::window::BevelButton *underlineBox = nullptr;
+        mainwindow::window::RectangleControl *colorBox = nullptr;
         platform::Timer *styleCheckTimer = nullptr; // re-armed after each command
     };
     // What the style bar asks of the window around it.

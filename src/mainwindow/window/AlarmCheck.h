@@ -11,6 +11,8 @@ namespace store {
 struct SavedSettings;
 }
 
+namespace mainwindow::window {
+
 class AlarmCheck
 {
 public:
@@ -29,3 +31,5 @@ private:
     NoteListBox &m_list;
     const store::SavedSettings &m_settings;
 };
+
+} // namespace mainwindow::window

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 
+namespace mainwindow::window {
+
 namespace {
 
 struct Command
@@ -115,3 +117,5 @@ void DocCommands::runToolbarItem(doc &w, const QString &name)
         windowLinks().openPreferences(w, WindowLinks::PreferencesPane::Unchanged);
     }
 }
+
+} // namespace mainwindow::window

@@ -7,6 +7,8 @@
 
 class doc;
 
+namespace mainwindow::window {
+
 class DocCommands
 {
 public:
@@ -22,3 +24,5 @@ private:
     // Undo and redo, the Insert menu, the style bar's menus.
     static bool editingCommand(doc &w, const QString &name, int index);
 };
+
+} // namespace mainwindow::window

@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QTextEdit>
 
+namespace mainwindow::window {
+
 namespace {
 
 // A font by name, where "System" and "SmallSystem" (case ignored) are the
@@ -323,3 +325,4 @@ void DocControls::createToolbar(doc &w)
     QObject::connect(w.DocToolbar1, &DocToolbar::itemAction, &w, &doc::DocToolbar1_Action);
 }
 
+} // namespace mainwindow::window

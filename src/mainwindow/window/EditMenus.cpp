@@ -15,6 +15,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+namespace mainwindow::window {
+
 namespace {
 
 platform::MenuItem *item(const char *name)
@@ -131,3 +133,5 @@ bool EditMenus::insert(const QString &itemName)
     m_p.editor->setTextCursor(cursor);
     return true;
 }
+
+} // namespace mainwindow::window

@@ -24,6 +24,8 @@ namespace store {
 struct SavedSettings;
 }
 
+namespace mainwindow::window {
+
 class EditMenus
 {
 public:
@@ -69,3 +71,5 @@ private:
     EditorSelection m_mouseDown;
     QPointer<QMenu> m_contextMenu;
 };
+
+} // namespace mainwindow::window

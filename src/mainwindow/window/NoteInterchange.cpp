@@ -31,6 +31,8 @@
 
 #include <memory>
 
+namespace mainwindow::window {
+
 using store::NoteRow;
 
 namespace {
@@ -360,3 +362,5 @@ void NoteInterchange::pageSetup()
     if (platform::services().pageSetup(nullptr, setup))
         m_parts.settings->PageS = setup;
 }
+
+} // namespace mainwindow::window

@@ -23,6 +23,8 @@ namespace store {
 struct SavedSettings;
 }
 
+namespace mainwindow::window {
+
 class NoteInterchange
 {
 public:
@@ -106,3 +108,5 @@ private:
     // The refusals of the files handed over together, while they are imported.
     std::optional<QStringList> m_batchRefusals;
 };
+
+} // namespace mainwindow::window

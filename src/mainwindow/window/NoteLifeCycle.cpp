@@ -20,6 +20,8 @@
 
 #include <QFileInfo>
 
+namespace mainwindow::window {
+
 using store::NoteRow;
 
 const QString NoteLifeCycle::kNoteNotTrashedMessage =
@@ -121,3 +123,5 @@ void NoteLifeCycle::askToDeleteOpenNote()
     else
         clearconfirm::ask(m_p.window, m_p.notes.openNoteName(), [this] { deleteOpenNote(); });
 }
+
+} // namespace mainwindow::window

@@ -18,6 +18,8 @@ namespace store {
 struct SavedSettings;
 }
 
+namespace mainwindow::window {
+
 class NoteLifeCycle
 {
 public:
@@ -50,3 +52,5 @@ public:
 private:
     Parts m_p;
 };
+
+} // namespace mainwindow::window

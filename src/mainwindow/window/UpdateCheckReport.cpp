@@ -3,6 +3,8 @@
 #include "platform/Services.h"
 #include "update/MacPADVersionCheckSocket.h"
 
+namespace mainwindow::window {
+
 void UpdateCheckReport::finished(const MacPADVersionCheckSocket &check, int code)
 {
     // The start-up check stays silent; a newer version has its sheet already.
@@ -24,3 +26,5 @@ void UpdateCheckReport::finished(const MacPADVersionCheckSocket &check, int code
         break;
     }
 }
+
+} // namespace mainwindow::window

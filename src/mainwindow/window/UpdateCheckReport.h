@@ -6,9 +6,13 @@
 
 class MacPADVersionCheckSocket;
 
+namespace mainwindow::window {
+
 namespace UpdateCheckReport {
 
 // Reports the end of `check` with `code` (update::UpdateResult).
 void finished(const MacPADVersionCheckSocket &check, int code);
 
 } // namespace UpdateCheckReport
+
+} // namespace mainwindow::window

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
+namespace mainwindow::window {
+
 WindowPanes::WindowPanes(QWidget &window, QWidget &content)
     : m_window(window)
     , m_content(content)
@@ -88,3 +90,5 @@ void WindowPanes::gripDragged(int x, int y)
     setEditorLeft(m_c.list->width() + 15);
     m_inPaintRule = false;
 }
+
+} // namespace mainwindow::window

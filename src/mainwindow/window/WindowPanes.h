@@ -11,11 +11,14 @@
 #include <vector>
 
 class NoteListBox;
-class PopupArrow;
 class QLineEdit;
 class QRect;
 class QTextEdit;
 class QWidget;
+
+namespace mainwindow::window {
+
+class PopupArrow;
 class RectangleControl;
 
 class WindowPanes
@@ -69,3 +72,5 @@ private:
     QSize m_laidOutSize;
     bool m_inPaintRule = false;
 };
+
+} // namespace mainwindow::window

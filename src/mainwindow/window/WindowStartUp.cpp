@@ -21,6 +21,8 @@
 
 #include <algorithm>
 
+namespace mainwindow::window {
+
 WindowStartUp::WindowStartUp(Parts parts)
     : m_p(std::move(parts))
 {
@@ -165,3 +167,5 @@ void WindowStartUp::showStartupReminders()
         m_p.showReminder();
     }
 }
+
+} // namespace mainwindow::window

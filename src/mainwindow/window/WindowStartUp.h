@@ -16,11 +16,14 @@ class NoteListBox;
 class QLineEdit;
 class QTextEdit;
 class QWidget;
-class WindowPanes;
 namespace store {
 struct SavedSettings;
 class XMLPreferences;
 }
+
+namespace mainwindow::window {
+
+class WindowPanes;
 
 class WindowStartUp
 {
@@ -73,3 +76,5 @@ private:
     Parts m_p;
     std::unique_ptr<store::XMLPreferences> m_prefs;
 };
+
+} // namespace mainwindow::window

@@ -38,6 +38,19 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+using mainwindow::window::AlarmCheck;
+using mainwindow::window::DocCommands;
+using mainwindow::window::DocControls;
+using mainwindow::window::EditMenus;
+using mainwindow::window::NoteInterchange;
+using mainwindow::window::NoteLifeCycle;
+using mainwindow::window::ToolButton;
+using mainwindow::window::WindowPanes;
+using mainwindow::window::WindowStartUp;
+using mainwindow::window::kDesignedContentSize;
+using mainwindow::window::kMinimumContentSize;
+using mainwindow::window::windowLinks;
+
 // The open note's narrow view of the list and the run.
 class doc::OpenNoteLink : public OpenNoteHost
 {
@@ -330,7 +343,7 @@ int doc::mGetListboxRow(int noteNumber)
 
 void doc::Event_Open()
 {
-    StaleTemporariesSweep::afterFirstPaint(*this); // upkeep, once the window is up
+    mainwindow::window::StaleTemporariesSweep::afterFirstPaint(*this); // upkeep, once the window is up
     m_fonts->listFonts(cFontBox); // the Font menu and the font box
     // The settings: from a first start's values (SavedSettings' own) the
     // settings file or else older versions' settings take them.
@@ -620,7 +633,7 @@ void doc::startAutomaticUpdateCheck()
 
 void doc::versionsocket_Finished(int code)
 {
-    UpdateCheckReport::finished(*versionsocket, code);
+    mainwindow::window::UpdateCheckReport::finished(*versionsocket, code);
 }
 
 void doc::showUpdateAvailableSheet(const QString &productURL)

@@ -47,24 +47,27 @@ class QLineEdit;
 class QPainter;
 class QTextDocument;
 class QTextEdit;
-class BevelButton;
 class MacPADVersionCheckSocket;
 class DocFonts;
-class DocToolbar;
 class EditorUndo;
 class StyleBar;
-class EditMenus;
 class NoteIndexWriter;
 class NoteListBox;
 class NoteListPane;
 class NoteSearch;
 class NoteSorting;
 class OpenNote;
+namespace mainwindow::window {
+class BevelButton;
+class DocControls;
+class DocToolbar;
+class EditMenus;
 class PopupArrow;
 class RectangleControl;
 class ToolButton;
 class WindowPanes;
 class WindowStartUp;
+}
 namespace platform {
 class MenuItem;
 class Timer;
@@ -90,7 +93,7 @@ private:
     // The parts that keep state the window names below; made before anything
     // else.
     std::unique_ptr<NoteSearch> m_search;
-    std::unique_ptr<EditMenus> m_editMenus;
+    std::unique_ptr<mainwindow::window::EditMenus> m_editMenus;
 
 public:
     // The search's position (see NoteSearch).
@@ -112,20 +115,20 @@ public:
     MacPADVersionCheckSocket *versionsocket = nullptr; // the update check, idle until a check starts
     QTextEdit *Field1 = nullptr;
     NoteListBox *ListBox1 = nullptr;
-    RectangleControl *sliderectangle = nullptr;
-    RectangleControl *Rectangle1 = nullptr;
+    mainwindow::window::RectangleControl *sliderectangle = nullptr;
+    mainwindow::window::RectangleControl *Rectangle1 = nullptr;
     QTextEdit *blackfield = nullptr;
     QLineEdit *eFindField = nullptr;
-    PopupArrow *searchpopup = nullptr;
+    mainwindow::window::PopupArrow *searchpopup = nullptr;
     platform::Timer *mUndoBackupTimer = nullptr;
     platform::Timer *lengthtimer = nullptr;
-    DocToolbar *DocToolbar1 = nullptr;
+    mainwindow::window::DocToolbar *DocToolbar1 = nullptr;
     QComboBox *cSizeBox = nullptr;
     QComboBox *cFontBox = nullptr;
-    BevelButton *cItalicBox = nullptr;
-    BevelButton *cUnderlineBox = nullptr;
-    BevelButton *cBoldBox = nullptr;
-    RectangleControl *cColorBox = nullptr;
+    mainwindow::window::BevelButton *cItalicBox = nullptr;
+    mainwindow::window::BevelButton *cUnderlineBox = nullptr;
+    mainwindow::window::BevelButton *cBoldBox = nullptr;
+    mainwindow::window::RectangleControl *cColorBox = nullptr;
     QTextEdit *FontChecker = nullptr;
     platform::Timer *tStyleCheckTimer = nullptr;
 
@@ -167,7 +170,7 @@ public:
     // Recounts the open note and its selection into the Statistics window
     // when it is shown.
     void checkthelength();
-    void DocToolbar1_Action(ToolButton *item);
+    void DocToolbar1_Action(mainwindow::window::ToolButton *item);
     void cSizeBox_Open() { m_styleBar->fillSizeBox(); }
     void cSizeBox_Change() { m_styleBar->sizeBoxChanged(); }
     void cSizeBox_GotFocus() { m_styleBar->sizeBoxGotFocus(); }
@@ -185,7 +188,10 @@ public:
 
     // ---- window events ----
     // Menu commands reach the window's handlers while it is in front.
-    bool menuAction(const QString &name, int index) override { return DocCommands::run(*this, name, index); }
+    bool menuAction(const QString &name, int index) override
+    {
+        return mainwindow::window::DocCommands::run(*this, name, index);
+    }
     // The menu-enabling pass: Search Again, Undo, Redo, the keep-sorted
     // marks, the favourite colour names, and the style read-out re-armed.
     void enableMenuItems() override { Event_EnableMenuItems(); }
@@ -237,7 +243,10 @@ public:
     void setthelabel();
     void updatenotecategories();
     void checkforalarms() { m_alarms->checkforalarms(); }
-    QDateTime getdatefromstring(const QString &alarmTime) { return AlarmCheck::getdatefromstring(alarmTime); }
+    QDateTime getdatefromstring(const QString &alarmTime)
+    {
+        return mainwindow::window::AlarmCheck::getdatefromstring(alarmTime);
+    }
     void checkfavoritecolors() { m_styleBar->showFavoriteColorNames(); }
 
     // ---- the parts the window is made of ----
@@ -289,7 +298,7 @@ public:
     EditorUndo &editorUndo() override { return m_openNote->undo(); }
     bool isLoading() const override { return loadingnote(); }
     StyleBar &styleBar() { return *m_styleBar; }
-    EditMenus &editMenus() { return *m_editMenus; }
+    mainwindow::window::EditMenus &editMenus() { return *m_editMenus; }
     NoteSearch &search() { return *m_search; }
 
     // Call points of later work (older versions' data, importing files):
@@ -328,7 +337,8 @@ public:
     void print() { m_interchange->print(); }
     bool _FilePrint_Action() { print(); return false; }
 
-    static inline const QString &kNoteNotTrashedMessage = NoteLifeCycle::kNoteNotTrashedMessage;
+    static inline const QString &kNoteNotTrashedMessage =
+        mainwindow::window::NoteLifeCycle::kNoteNotTrashedMessage;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -337,7 +347,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    friend class DocControls;
+    friend class mainwindow::window::DocControls;
     // ---- start-up steps ----
     // Applies the menu bar, the title and the designed content size.
     void Layout();
@@ -356,14 +366,14 @@ private:
     std::unique_ptr<OpenNoteLink> m_openNoteLink;
     std::unique_ptr<OpenNote> m_openNote;
     std::unique_ptr<NoteListPane> m_notes;
-    std::unique_ptr<NoteLifeCycle> m_life;
-    std::unique_ptr<WindowStartUp> m_startUp;
+    std::unique_ptr<mainwindow::window::NoteLifeCycle> m_life;
+    std::unique_ptr<mainwindow::window::WindowStartUp> m_startUp;
     std::unique_ptr<StyleBar> m_styleBar;
-    std::unique_ptr<NoteInterchange> m_interchange;
-    std::unique_ptr<AlarmCheck> m_alarms;
+    std::unique_ptr<mainwindow::window::NoteInterchange> m_interchange;
+    std::unique_ptr<mainwindow::window::AlarmCheck> m_alarms;
 
     QWidget *m_content = nullptr;
-    std::unique_ptr<WindowPanes> m_panes;
+    std::unique_ptr<mainwindow::window::WindowPanes> m_panes;
     bool m_closed = false;
 };
 

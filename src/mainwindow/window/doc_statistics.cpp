@@ -13,6 +13,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+using mainwindow::window::windowLinks;
+
 void doc::lengthtimer_Action()
 {
     checkthelength();
