@@ -3,6 +3,7 @@
 // the window's handlers.
 #include "mainwindow/window/doc.h"
 
+#include "editing/TextCounts.h"
 #include "mainwindow/style/DocFonts.h"
 #include "mainwindow/window/EditMenus.h"
 #include "mainwindow/note/EditorUndo.h"
@@ -23,6 +24,7 @@
 #include "update/MacPADVersionCheckSocket.h"
 #include "mainwindow/window/WindowPanes.h"
 #include "mainwindow/window/WindowStartUp.h"
+#include "mainwindow/window/StatisticsLink.h"
 #include "mainwindow/window/StaleTemporariesSweep.h"
 #include "platform/Menus.h"
 #include "platform/SharedWindow.h"
@@ -44,6 +46,7 @@ using mainwindow::window::DocControls;
 using mainwindow::window::EditMenus;
 using mainwindow::window::NoteInterchange;
 using mainwindow::window::NoteLifeCycle;
+using mainwindow::window::StatisticsLink;
 using mainwindow::window::ToolButton;
 using mainwindow::window::WindowPanes;
 using mainwindow::window::WindowStartUp;
@@ -143,6 +146,16 @@ void doc::createParts()
         [this] { return mAssignNewFileName(); },
         [this]() -> std::shared_ptr<void> { return std::make_shared<NoteListPane::NoteNumberBatch>(*m_notes); }});
     m_alarms = std::make_unique<AlarmCheck>(*ListBox1, settings);
+    m_statistics = std::make_unique<StatisticsLink>(
+        *Field1, *lengthtimer,
+        StatisticsLink::Window{
+            [this] { windowLinks().showStatistics(*this); },
+            [this] { windowLinks().closeStatistics(*this); },
+            [this] { return windowLinks().statisticsShown(*this); },
+            [this](const editing::TextCounts &note, const editing::TextCounts &selection) {
+                windowLinks().showStatisticsCounts(*this, note, selection);
+            },
+        });
 }
 
 void doc::Layout()
@@ -622,6 +635,21 @@ void doc::DocToolbar1_Action(ToolButton *item)
 void doc::CreateControls()
 {
     DocControls::create(*this);
+}
+
+// ---- the Statistics window ----
+
+void doc::checkthelength()
+{
+    m_statistics->recount();
+}
+
+// Shows or closes the Statistics window; the item's caption says which it
+// does next.
+bool doc::_floatingdocumentmenu_Action()
+{
+    m_statistics->toggle();
+    return false;
 }
 
 // ---- the update check and the welcome reminder ----

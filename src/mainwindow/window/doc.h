@@ -6,8 +6,7 @@
 // layout, the note life cycle, start-up and the settings file, interchange
 // and alarms. What they ask of the open note goes through OpenNoteAccess,
 // which the window offers. Its own methods are the handlers by name, one-line
-// forwarders to those parts (doc.cpp, with the Statistics window's link in
-// doc_statistics.cpp); DocCommands binds the menu and toolbar items' names
+// forwarders to those parts (doc.cpp); DocCommands binds the menu and toolbar items' names
 // to them.
 #pragma once
 
@@ -64,6 +63,7 @@ class DocToolbar;
 class EditMenus;
 class PopupArrow;
 class RectangleControl;
+class StatisticsLink;
 class ToolButton;
 class WindowPanes;
 class WindowStartUp;
@@ -166,7 +166,7 @@ public:
     bool eFindField_KeyDown(const QString &key) { return m_search->boxKeyDown(key); }
     bool searchpopup_MouseDown(int, int) { return m_search->showScopeMenu(); }
     void mUndoBackupTimer_Action() { editorUndo().timerAction(); }
-    void lengthtimer_Action();
+    void lengthtimer_Action() { checkthelength(); }
     // Recounts the open note and its selection into the Statistics window
     // when it is shown.
     void checkthelength();
@@ -371,6 +371,7 @@ private:
     std::unique_ptr<StyleBar> m_styleBar;
     std::unique_ptr<mainwindow::window::NoteInterchange> m_interchange;
     std::unique_ptr<mainwindow::window::AlarmCheck> m_alarms;
+    std::unique_ptr<mainwindow::window::StatisticsLink> m_statistics;
 
     QWidget *m_content = nullptr;
     std::unique_ptr<mainwindow::window::WindowPanes> m_panes;
