@@ -58,18 +58,23 @@ using mainwindow::window::windowLinks;
 class doc::OpenNoteLink : public OpenNoteHost
 {
 public:
-    explicit OpenNoteLink(doc &w)
-        : m_w(w)
+    // `closed` is true once the run has ended.
+    OpenNoteLink(const store::SavedSettings &settings, NoteListBox &list, const bool &closed)
+        : m_settings(settings)
+        , m_list(list)
+        , m_closed(closed)
     {
     }
-    qint64 openNoteNumber() const override { return m_w.settings.pUniqueNoteNumberForOpenNote; }
-    bool namesFollowText() const override { return m_w.settings.pUseAbbreviatedNoteAsName; }
-    std::optional<size_t> findNoteRow(qint64 number) const override { return m_w.ListBox1->findNoteRow(number); }
-    void setCell(int row, int column, const QString &text) override { m_w.ListBox1->setCell(row, column, text); }
-    bool pauseMaySave() const override { return !m_w.isClosed() && m_w.ListBox1->ListCount() > 0; }
+    qint64 openNoteNumber() const override { return m_settings.pUniqueNoteNumberForOpenNote; }
+    bool namesFollowText() const override { return m_settings.pUseAbbreviatedNoteAsName; }
+    std::optional<size_t> findNoteRow(qint64 number) const override { return m_list.findNoteRow(number); }
+    void setCell(int row, int column, const QString &text) override { m_list.setCell(row, column, text); }
+    bool pauseMaySave() const override { return !m_closed && m_list.ListCount() > 0; }
 
 private:
-    doc &m_w;
+    const store::SavedSettings &m_settings;
+    NoteListBox &m_list;
+    const bool &m_closed;
 };
 
 doc *mainWindow()
@@ -115,7 +120,7 @@ void doc::createParts()
 {
     m_panes->setControls({ListBox1, eFindField, searchpopup, sliderectangle, Field1});
     m_fonts = std::make_unique<DocFonts>();
-    m_openNoteLink = std::make_unique<OpenNoteLink>(*this);
+    m_openNoteLink = std::make_unique<OpenNoteLink>(settings, *ListBox1, m_closed);
     m_openNote = std::make_unique<OpenNote>(*Field1, *mUndoBackupTimer, *m_fonts, *m_openNoteLink);
     m_notes = std::make_unique<NoteListPane>(*ListBox1, *Field1, *Rectangle1, settings, *this,
                                              NoteListPane::Window{
