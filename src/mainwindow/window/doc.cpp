@@ -1,37 +1,39 @@
-// The main window's frame: its construction in named steps, the content
-// area and its size, closing, and the routing of the controls' Qt events to
-// the window's handlers.
+// The main window's frame and handlers: its construction in named steps
+// (the table of contents of the window), the content area and its size,
+// start-up and closing, the routing of the controls' Qt events to the
+// handlers, and the handlers themselves, each forwarding to the part that
+// does the work.
 #include "mainwindow/window/doc.h"
 
 #include "editing/TextCounts.h"
-#include "mainwindow/style/DocFonts.h"
-#include "mainwindow/window/EditMenus.h"
-#include "mainwindow/note/EditorUndo.h"
-#include "mainwindow/style/StyleBar.h"
 #include "mainwindow/list/NoteIndexWriter.h"
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/list/NoteListPane.h"
-#include "mainwindow/search/NoteSearch.h"
 #include "mainwindow/list/NoteSorting.h"
+#include "mainwindow/note/EditorUndo.h"
 #include "mainwindow/note/OpenNote.h"
-#include "mainwindow/window/WindowControls.h"
-#include "mainwindow/window/WindowLinks.h"
+#include "mainwindow/search/NoteSearch.h"
+#include "mainwindow/sheets/noteinfowin.h"
+#include "mainwindow/style/DocFonts.h"
+#include "mainwindow/style/StyleBar.h"
 #include "mainwindow/window/DocControls.h"
 #include "mainwindow/window/DocToolbar.h"
+#include "mainwindow/window/EditMenus.h"
+#include "mainwindow/window/StaleTemporariesSweep.h"
+#include "mainwindow/window/StatisticsLink.h"
 #include "mainwindow/window/UpdateCheckReport.h"
-#include "mainwindow/sheets/noteinfowin.h"
-#include "platform/MakerLinks.h"
-#include "update/MacPADVersionCheckSocket.h"
+#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/window/WindowLinks.h"
 #include "mainwindow/window/WindowPanes.h"
 #include "mainwindow/window/WindowStartUp.h"
-#include "mainwindow/window/StatisticsLink.h"
-#include "mainwindow/window/StaleTemporariesSweep.h"
+#include "platform/MakerLinks.h"
 #include "platform/Menus.h"
 #include "platform/SharedWindow.h"
+#include "update/MacPADVersionCheckSocket.h"
 
 #include <QCloseEvent>
-#include <QContextMenuEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
