@@ -35,6 +35,8 @@
 #include <QVBoxLayout>
 
 using mainwindow::list::NoteListBox;
+using mainwindow::window::BevelButton;
+
 using store::NoteRow;
 
 const QString ipodexportwin::kNoIpodsRow = QStringLiteral("No iPods connected");

@@ -15,7 +15,6 @@
 
 #include <optional>
 
-class BevelButton;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -24,6 +23,9 @@ class QPushButton;
 class QTextEdit;
 class QTreeWidget;
 class doc;
+namespace mainwindow::window {
+class BevelButton;
+}
 namespace platform {
 class Timer;
 }
@@ -41,19 +43,19 @@ public:
     QFrame *Separator1 = nullptr;
     QTreeWidget *ipodlistbox = nullptr; // column 0 the file name, hidden column 1 its path
     QLabel *noipodsfound = nullptr;
-    BevelButton *deletebutton = nullptr;
-    BevelButton *bImporttoMac = nullptr;
-    BevelButton *viewbut = nullptr;
+    mainwindow::window::BevelButton *deletebutton = nullptr;
+    mainwindow::window::BevelButton *bImporttoMac = nullptr;
+    mainwindow::window::BevelButton *viewbut = nullptr;
     QTextEdit *invisifield = nullptr;
-    BevelButton *ejectbut = nullptr;
+    mainwindow::window::BevelButton *ejectbut = nullptr;
     QComboBox *ipodnamemenu = nullptr; // rows: iPod names, each holding its mount point
     QListWidget *maclistbox = nullptr;
     platform::Timer *lookforipodstimer = nullptr;
-    BevelButton *bImportToIpod = nullptr;
+    mainwindow::window::BevelButton *bImportToIpod = nullptr;
     QLabel *contentstext1 = nullptr;
     QFrame *Separator2 = nullptr;
     QLabel *StaticText1 = nullptr;
-    BevelButton *viewbut1 = nullptr;
+    mainwindow::window::BevelButton *viewbut1 = nullptr;
 
     // ---- event handlers ----
     void okbut_Action();

@@ -15,6 +15,8 @@
 #include <QSlider>
 #include <QTextEdit>
 
+using mainwindow::window::RectangleControl;
+
 using store::Rgb;
 
 const QString colorchooser::kMainTextColor = QStringLiteral("thelasttextcolor-main");

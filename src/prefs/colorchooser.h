@@ -15,9 +15,11 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QSlider;
+
+
+namespace mainwindow::window {
 class RectangleControl;
-
-
+}
 class colorchooser : public QDialog
 {
     Q_OBJECT
@@ -36,8 +38,8 @@ public:
     // shared main window when none is given.
     void setMainWindow(doc *main) { m_main = main; }
 
-    RectangleControl *Rectangle1 = nullptr;
-    RectangleControl *cv1 = nullptr;
+    mainwindow::window::RectangleControl *Rectangle1 = nullptr;
+    mainwindow::window::RectangleControl *cv1 = nullptr;
     QSlider *redslider = nullptr;
     QSlider *greenslider = nullptr;
     QSlider *blueslider = nullptr;

@@ -34,6 +34,9 @@
 #include <algorithm>
 
 using mainwindow::style::plainFontFamilies;
+using mainwindow::window::RectangleControl;
+using mainwindow::window::ToolButton;
+
 using store::Rgb;
 
 const QString wPrefs::kContactText =

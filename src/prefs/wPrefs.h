@@ -25,8 +25,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+namespace mainwindow::window {
 class RectangleControl;
-
+}
 
 // The pane toolbar: two flexible spaces around the five pane toggle buttons
 // and a separator before the About button. A clicked toggle button stays
@@ -39,19 +40,19 @@ public:
 
     explicit TopToolBar(QWidget *parent = nullptr);
 
-    ToolButton *ToolItem1 = nullptr;
-    ToolButton *General = nullptr;
-    ToolButton *Categories = nullptr;
-    ToolButton *DefaultStyle = nullptr;
-    ToolButton *Colors = nullptr;
-    ToolButton *ToolItem3 = nullptr;
-    ToolButton *About = nullptr;
-    ToolButton *ToolItem2 = nullptr;
+    mainwindow::window::ToolButton *ToolItem1 = nullptr;
+    mainwindow::window::ToolButton *General = nullptr;
+    mainwindow::window::ToolButton *Categories = nullptr;
+    mainwindow::window::ToolButton *DefaultStyle = nullptr;
+    mainwindow::window::ToolButton *Colors = nullptr;
+    mainwindow::window::ToolButton *ToolItem3 = nullptr;
+    mainwindow::window::ToolButton *About = nullptr;
+    mainwindow::window::ToolButton *ToolItem2 = nullptr;
 
-    QList<ToolButton *> items() const;
+    QList<mainwindow::window::ToolButton *> items() const;
 
 Q_SIGNALS:
-    void itemAction(ToolButton *item);
+    void itemAction(mainwindow::window::ToolButton *item);
 
 private:
     void Constructor();
@@ -78,15 +79,15 @@ public:
     QPushButton *but1 = nullptr;        // Okay
     QPushButton *PushButton1 = nullptr; // Cancel
     // panes
-    RectangleControl *rGeneralRectangle = nullptr;
-    RectangleControl *rCategoriesRectangle = nullptr;
-    RectangleControl *rDefaultStyleRectangle = nullptr;
-    RectangleControl *rColoursRectangle = nullptr;
-    RectangleControl *rAboutRectangle = nullptr;
+    mainwindow::window::RectangleControl *rGeneralRectangle = nullptr;
+    mainwindow::window::RectangleControl *rCategoriesRectangle = nullptr;
+    mainwindow::window::RectangleControl *rDefaultStyleRectangle = nullptr;
+    mainwindow::window::RectangleControl *rColoursRectangle = nullptr;
+    mainwindow::window::RectangleControl *rAboutRectangle = nullptr;
     // General
     QLabel *t3 = nullptr;
     QPushButton *PushButton4 = nullptr; // Choose Color...
-    RectangleControl *cv2 = nullptr;
+    mainwindow::window::RectangleControl *cv2 = nullptr;
     QLabel *StaticText8 = nullptr;
     QComboBox *notetitlesizemenu = nullptr;
     QCheckBox *showconfirmceckbox = nullptr;
@@ -96,7 +97,7 @@ public:
     QPushButton *PushButton5 = nullptr; // Check Now
     // Categories: Rectangle1..10 and edit1..10 at indexes 0..9
     QLabel *StaticText7 = nullptr;
-    std::array<RectangleControl *, 10> Rectangle{};
+    std::array<mainwindow::window::RectangleControl *, 10> Rectangle{};
     std::array<QLineEdit *, 10> edit{};
     // Default Style
     QLabel *StaticText17 = nullptr;
@@ -104,7 +105,7 @@ public:
     QLabel *StaticText1 = nullptr;
     QLineEdit *defaultsize = nullptr;
     QLabel *StaticText6 = nullptr;
-    RectangleControl *rDefaultColor = nullptr;
+    mainwindow::window::RectangleControl *rDefaultColor = nullptr;
     QPushButton *PushButton3 = nullptr; // Choose
     QLabel *StaticText11 = nullptr;
     QComboBox *fontmenu = nullptr;
@@ -114,7 +115,7 @@ public:
     QCheckBox *italicbox = nullptr;
     // Colors: the favourite slots 0..5; the Edit buttons PushButton6..11
     QLabel *StaticText12 = nullptr;
-    std::array<RectangleControl *, 6> customcolorbox{};
+    std::array<mainwindow::window::RectangleControl *, 6> customcolorbox{};
     std::array<QLineEdit *, 6> customcolorfield{};
     std::array<QPushButton *, 6> editColorButtons{};
     QFrame *Separator1 = nullptr;
@@ -131,7 +132,7 @@ public:
     QLabel *StaticText16 = nullptr;
 
     // The pane rectangles in pane order.
-    std::array<RectangleControl *, 5> panes() const;
+    std::array<mainwindow::window::RectangleControl *, 5> panes() const;
     // The pane in view (at 0, 0), or -1 when none is.
     int shownPane() const;
     // Brings `pane` into view and pushes its toolbar button, as the commands
@@ -139,7 +140,7 @@ public:
     void showPane(Pane pane);
 
     // ---- handlers ----
-    void TopToolBar1_Action(ToolButton *item);
+    void TopToolBar1_Action(mainwindow::window::ToolButton *item);
     void fontmenu_Open();
     void notetitlesizemenu_Open();
     void StaticText14_Open();

@@ -9,6 +9,9 @@
 
 #include <optional>
 
+using mainwindow::window::WindowLinks;
+using mainwindow::window::installWindowLinks;
+
 namespace shell {
 
 namespace {

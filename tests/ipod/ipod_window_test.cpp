@@ -50,6 +50,9 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+using mainwindow::window::BevelButton;
+using mainwindow::window::windowLinks;
+
 using store::NoteRow;
 
 namespace {

@@ -23,6 +23,8 @@
 #include <QTextBlock>
 #include <QUrl>
 
+using mainwindow::window::NoteInterchange;
+
 using store::NoteRow;
 
 namespace {

@@ -35,6 +35,9 @@
 
 #include <memory>
 
+using mainwindow::window::ToolButton;
+using mainwindow::window::WindowLinks;
+
 using store::NoteRow;
 
 namespace {

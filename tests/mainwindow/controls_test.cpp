@@ -12,6 +12,10 @@
 #include <QToolButton>
 #include "support/Eventually.h"
 
+using mainwindow::window::BevelButton;
+using mainwindow::window::DocToolbar;
+using mainwindow::window::ToolButton;
+
 namespace {
 
 using ControlsTest = MainWindowTest;

@@ -19,6 +19,7 @@
 
 using mainwindow::style::SelectionStyle;
 using mainwindow::style::StyleBar;
+using mainwindow::window::DocToolbar;
 
 namespace {
 

@@ -29,6 +29,8 @@
 
 #include <memory>
 
+using mainwindow::window::NoteInterchange;
+
 using store::NoteRow;
 
 namespace {

@@ -6,6 +6,8 @@
 #include <QTextEdit>
 #include "support/Eventually.h"
 
+using mainwindow::window::Panes;
+
 namespace {
 
 struct Panes

@@ -6,6 +6,19 @@
 
 #include <ostream>
 
+using mainwindow::window::LockBottom;
+using mainwindow::window::LockLeft;
+using mainwindow::window::LockRight;
+using mainwindow::window::LockTop;
+using mainwindow::window::Panes;
+using mainwindow::window::boundsOnScreens;
+using mainwindow::window::draggedListWidth;
+using mainwindow::window::kLargestListTextSize;
+using mainwindow::window::kLargestWindowCoordinate;
+using mainwindow::window::lockedBounds;
+using mainwindow::window::paneRule;
+using mainwindow::window::storedWindowBounds;
+
 void PrintTo(const Panes &p, std::ostream *o)
 {
     *o << "list " << p.listWidth << " grip " << p.gripLeft << "," << p.gripTop << " editor " << p.editorLeft << "+"

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+using mainwindow::window::RectangleControl;
+
 using store::Rgb;
 using store::rgb;
 

@@ -25,6 +25,8 @@
 #include "support/Eventually.h"
 
 using mainwindow::style::SelectionStyle;
+using mainwindow::window::ToolButton;
+
 using store::rgb;
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-class RecordingWindowLinks final : public WindowLinks
+class RecordingWindowLinks final : public mainwindow::window::WindowLinks
 {
 public:
     RecordingWindowLinks() : m_before(installWindowLinks(this)) {}
@@ -69,5 +69,5 @@ private:
         requests.push_back({QString::fromLatin1(window), &asking, argument});
     }
 
-    WindowLinks *m_before;
+    mainwindow::window::WindowLinks *m_before;
 };

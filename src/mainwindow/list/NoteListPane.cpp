@@ -12,6 +12,7 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "store/Categories.h"
+#include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
 #include "store/NoteList.h"
 #include "store/SettingsFile.h"
@@ -20,6 +21,8 @@
 #include <QPersistentModelIndex>
 #include <QTextEdit>
 
+using mainwindow::window::AlarmCheck;
+using mainwindow::window::RectangleControl;
 namespace mainwindow::list {
 
 using store::NoteRow;
@@ -224,4 +227,26 @@ void NoteListPane::swatchLeft()
     m_swatch.window()->unsetCursor();
 }
 
+// ---- note numbers ----
+
+QString NoteListPane::assignNewFileName()
+{
+    if (m_noteNumbers)
+        return m_noteNumbers->take();
+    return store::assignNewFileName(m_list.rows());
+}
+
+NoteListPane::NoteNumberBatch::NoteNumberBatch(NoteListPane &pane)
+    : m_pane(pane)
+    , m_own(!pane.m_noteNumbers)
+{
+    if (m_own)
+        pane.m_noteNumbers = std::make_unique<store::NoteNumbers>(pane.m_list.rows());
+}
+
+NoteListPane::NoteNumberBatch::~NoteNumberBatch()
+{
+    if (m_own)
+        m_pane.m_noteNumbers.reset();
+}
 } // namespace mainwindow::list

@@ -22,12 +22,15 @@ class QObject;
 class QPainter;
 class QRect;
 class QTextEdit;
+namespace mainwindow::window {
 class RectangleControl;
+}
 namespace platform {
 class MenuItem;
 }
 namespace store {
 struct SavedSettings;
+class NoteNumbers;
 class XMLPreferences;
 }
 
@@ -56,7 +59,7 @@ public:
     // `settings` holds the keep-sorted mode; a click opens its note through
     // `openNote`, the editor taking the focus the list gives away. The index
     // writer's and the sorting's timers run on `context`.
-    NoteListPane(NoteListBox &list, QTextEdit &editor, RectangleControl &categorySwatch,
+    NoteListPane(NoteListBox &list, QTextEdit &editor, mainwindow::window::RectangleControl &categorySwatch,
                  store::SavedSettings &settings, OpenNoteAccess &openNote, Window window, QObject *context);
     ~NoteListPane();
 
@@ -107,12 +110,31 @@ public:
     void gotFocus();
     void filesDropped(const QStringList &files);
 
+    // ---- note numbers ----
+    // The number for a new note: the lowest no row and no body file has.
+    QString assignNewFileName();
+    // While it lives, the notes an import makes take their numbers from one
+    // listing of the note folder (the lowest free ones still); nested ones
+    // share the outer one's.
+    class NoteNumberBatch
+    {
+    public:
+        explicit NoteNumberBatch(NoteListPane &list);
+        ~NoteNumberBatch();
+        NoteNumberBatch(const NoteNumberBatch &) = delete;
+        NoteNumberBatch &operator=(const NoteNumberBatch &) = delete;
+
+    private:
+        NoteListPane &m_pane;
+        bool m_own;
+    };
+
 private:
     platform::MenuItem *categoryItem(int index);
 
     NoteListBox &m_list;
     QTextEdit &m_editor;
-    RectangleControl &m_swatch;
+    mainwindow::window::RectangleControl &m_swatch;
     store::SavedSettings &m_settings;
     OpenNoteAccess &m_openNote;
     Window m_window;
@@ -120,6 +142,7 @@ private:
     std::unique_ptr<NoteSorting> m_sorting;
     int m_rowClicked = 0;
     std::array<QPointer<platform::MenuItem>, 11> m_categoryItems;
+    std::unique_ptr<store::NoteNumbers> m_noteNumbers; // during a NoteNumberBatch
 };
 
 } // namespace mainwindow::list

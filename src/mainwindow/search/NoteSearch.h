@@ -13,9 +13,11 @@
 
 namespace mainwindow::list { class NoteListBox; }
 class OpenNoteAccess;
-class PopupArrow;
 class QLineEdit;
 class QTextEdit;
+namespace mainwindow::window {
+class PopupArrow;
+}
 namespace store {
 struct SavedSettings;
 }
@@ -29,7 +31,7 @@ public:
     struct Controls
     {
         QLineEdit *box = nullptr;
-        PopupArrow *scope = nullptr;
+        mainwindow::window::PopupArrow *scope = nullptr;
         QTextEdit *editor = nullptr;
         mainwindow::list::NoteListBox *list = nullptr;
     };

@@ -28,6 +28,9 @@
 #include <QSignalBlocker>
 
 using mainwindow::list::NoteListBox;
+using mainwindow::window::AlarmCheck;
+using mainwindow::window::RectangleControl;
+
 using store::NoteRow;
 
 const QString noteinfowin::kRefusedAlarmMessage = QStringLiteral("Please enter a valid future alarm time.");

@@ -17,7 +17,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 namespace mainwindow::list { class NoteListBox; }
+namespace mainwindow::window {
 class RectangleControl;
+}
 namespace store {
 struct SavedSettings;
 }
@@ -65,7 +67,7 @@ public:
     QCheckBox *remindercheckbox = nullptr;
     QLabel *StaticText8 = nullptr;
     QComboBox *PopupMenu1 = nullptr;
-    RectangleControl *oval1 = nullptr;
+    mainwindow::window::RectangleControl *oval1 = nullptr;
 
     void Event_Open(const Note &note);
     void PopupMenu1_Open(const Note &note);

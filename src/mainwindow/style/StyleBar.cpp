@@ -1,6 +1,7 @@
 #include "mainwindow/style/StyleBar.h"
 
 #include "mainwindow/note/EditorUndo.h"
+#include "mainwindow/style/DocFonts.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/window/WindowControls.h"
 #include "mainwindow/note/OpenNoteAccess.h"
@@ -465,4 +466,64 @@ void StyleBar::stylecheck()
     m_c.colorBox->setFillColor(QColor::fromRgb(s.color));
 }
 
+// ---- the default style ----
+
+void StyleBar::removeStyles()
+{
+    // Bold, italic and underline off for the editor's selection.
+    QTextCharFormat format;
+    format.setFontWeight(QFont::Normal);
+    format.setFontItalic(false);
+    format.setFontUnderline(false);
+    const OpenNote::ProgramEdit edit = w.openNote().programEdit();
+    m_c.editor->mergeCurrentCharFormat(format);
+}
+
+void StyleBar::setSelectionToFavorite()
+{
+    // The default style on the editor's selection, then an undo snapshot.
+    QTextCharFormat format;
+    format.setForeground(QColor::fromRgb(m_settings.thelastdefaultcolor));
+    // A stored size of 0 (an emptied size field) is never a point size.
+    format.setFontPointSize(m_settings.defaultsize > 0 ? m_settings.defaultsize : 12);
+    format.setFontUnderline(platform::textEquals(m_settings.defaultunderline, QStringLiteral("true")));
+    const bool bold = platform::textEquals(m_settings.defaultbold, QStringLiteral("true"));
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(platform::textEquals(m_settings.defaultitalic, QStringLiteral("true")));
+    if (!m_settings.defaultfont.isEmpty())
+        format.setFontFamilies(QStringList{DocFonts::installedFamilyFor(m_settings.defaultfont)});
+    {
+        const OpenNote::ProgramEdit edit = w.openNote().programEdit();
+        m_c.editor->mergeCurrentCharFormat(format);
+    }
+    w.mUndoBackup();
+}
+
+// ---- the controls' own events ----
+
+void StyleBar::fillSizeBox()
+{
+    for (int size : kSizes)
+        m_c.sizeBox->addItem(platform::Str(size));
+}
+
+void StyleBar::sizeBoxGotFocus()
+{
+    m_c.sizeBox->lineEdit()->selectAll();
+}
+
+void StyleBar::fontBoxGotFocus()
+{
+    m_c.fontBox->lineEdit()->selectAll();
+}
+
+void StyleBar::colorSwatchPressed(int x, int y)
+{
+    colorSwatch(m_c.colorBox->mapToGlobal(QPoint(x, y)));
+}
+
+void StyleBar::selectionChanged()
+{
+    m_c.styleCheckTimer->setMode(platform::Timer::Single);
+}
 } // namespace mainwindow::style

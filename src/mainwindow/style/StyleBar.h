@@ -13,13 +13,15 @@
 #include <functional>
 #include <optional>
 
-class BevelButton;
 class OpenNoteAccess;
 class QComboBox;
 class QPoint;
 class QTextCharFormat;
 class QTextEdit;
+namespace mainwindow::window {
+class BevelButton;
 class RectangleControl;
+}
 namespace platform {
 class Timer;
 }
@@ -62,10 +64,10 @@ public:
         QTextEdit *editor = nullptr;
         QComboBox *sizeBox = nullptr;
         QComboBox *fontBox = nullptr;
-        BevelButton *boldBox = nullptr;
-        BevelButton *italicBox = nullptr;
-        BevelButton *underlineBox = nullptr;
-        RectangleControl *colorBox = nullptr;
+        mainwindow::window::BevelButton *boldBox = nullptr;
+        mainwindow::window::BevelButton *italicBox = nullptr;
+        mainwindow::window::BevelButton *underlineBox = nullptr;
+        mainwindow::window::RectangleControl *colorBox = nullptr;
         platform::Timer *styleCheckTimer = nullptr; // re-armed after each command
     };
     // What the style bar asks of the window around it.
@@ -110,6 +112,24 @@ public:
 
     // The read-out: the style bar and the Style menu's marks from the selection.
     void stylecheck();
+
+    // ---- the default style ----
+    // Bold, italic and underline off for the editor's selection.
+    void removeStyles();
+    // The default style (the settings' font, size, colour and faces) on the
+    // editor's selection, then an undo snapshot.
+    void setSelectionToFavorite();
+
+    // ---- the controls' own events ----
+    // The size box's list of sizes, filled once.
+    void fillSizeBox();
+    // A box taking the focus selects its whole text.
+    void sizeBoxGotFocus();
+    void fontBoxGotFocus();
+    // A press on the colour swatch at (x, y) in its own coordinates.
+    void colorSwatchPressed(int x, int y);
+    // The editor's selection moved: the read-out runs once it rests.
+    void selectionChanged();
 
 private:
     void merge(const QTextCharFormat &format);

@@ -10,6 +10,8 @@
 
 #include <limits>
 
+namespace mainwindow::window {
+
 using store::NoteRow;
 namespace {
 
@@ -89,3 +91,5 @@ QDateTime AlarmCheck::getdatefromstring(const QString &alarmTime)
     }
     return d;
 }
+
+} // namespace mainwindow::window

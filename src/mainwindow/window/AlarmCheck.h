@@ -11,6 +11,8 @@ namespace store {
 struct SavedSettings;
 }
 
+namespace mainwindow::window {
+
 class AlarmCheck
 {
 public:
@@ -32,3 +34,5 @@ private:
     mainwindow::list::NoteListBox &m_list;
     const store::SavedSettings &m_settings;
 };
+
+} // namespace mainwindow::window

@@ -2,10 +2,14 @@
 
 #include "mainwindow/window/EditMenus.h"
 #include "mainwindow/style/StyleBar.h"
+#include "mainwindow/window/WindowLinks.h"
 #include "mainwindow/window/doc.h"
+#include "mainwindow/list/NoteListBox.h"
 #include "platform/Text.h"
 
 #include <cstddef>
+
+namespace mainwindow::window {
 
 namespace {
 
@@ -89,3 +93,29 @@ bool DocCommands::editingCommand(doc &w, const QString &name, int index)
     }
     return w.editMenus().insert(name) || w.styleBar().menuCommand(name, index);
 }
+
+void DocCommands::runToolbarItem(doc &w, const QString &name)
+{
+    auto is = [&](const char *text) { return platform::textEquals(name, QString::fromLatin1(text)); };
+    if (is("AddNote")) {
+        w.createblanknote();
+    } else if (is("DeleteNote")) {
+        w._EditClearNote_Action();
+    } else if (is("NoteInfo")) {
+        w._fileeditNoteInformation_Action();
+    } else if (is("PrintNote")) {
+        w.print();
+    } else if (is("iPodTransfer")) {
+        // The iPod window reads the saved body file, so the open note is saved first.
+        if (w.ListBox1->ListCount() >= 1)
+            w.closecurrentnote();
+        windowLinks().openIpodWindow(w);
+    } else if (is("Emailnote")) {
+        w.mEmailTheNote();
+    } else if (is("Settings")) {
+        // Unlike Preferences... the open note is not saved first.
+        windowLinks().openPreferences(w, WindowLinks::PreferencesPane::Unchanged);
+    }
+}
+
+} // namespace mainwindow::window

@@ -4,6 +4,7 @@
 #include "mainwindow/note/NoteEditor.h"
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/window/WindowControls.h"
+#include "mainwindow/window/WindowPanes.h"
 #include "mainwindow/window/doc.h"
 #include "platform/FocusSelection.h"
 #include "platform/Timer.h"
@@ -16,6 +17,7 @@
 #include <QTextEdit>
 
 using mainwindow::list::NoteListBox;
+namespace mainwindow::window {
 
 namespace {
 
@@ -82,7 +84,7 @@ void DocControls::place(doc &w, QWidget *control, const QRect &bounds, unsigned 
 {
     control->setGeometry(bounds);
     if (locks)
-        w.m_locked.push_back({control, locks, bounds});
+        w.m_panes->lock(control, bounds, locks);
 }
 
 void DocControls::createEditor(doc &w)
@@ -140,10 +142,8 @@ void DocControls::createGripAndSwatch(doc &w)
     w.sliderectangle->setFillColor(QColor(0x64, 0x64, 0x64));
     w.sliderectangle->setBorderWidth(0);
     place(w, w.sliderectangle, QRect(176, 170, 2, 35), 0);
-    QObject::connect(w.sliderectangle, &RectangleControl::mouseDrag, &w, [&w](int x, int y) {
-        w.m_mouseX = w.sliderectangle->mapTo(w.m_content, QPoint(x, y)).x();
-        w.sliderectangle_MouseDrag(x, y);
-    });
+    QObject::connect(w.sliderectangle, &RectangleControl::mouseDrag, &w,
+                     [&w](int x, int y) { w.sliderectangle_MouseDrag(x, y); });
     QObject::connect(w.sliderectangle, &RectangleControl::mouseExit, &w, &doc::sliderectangle_MouseExit);
     QObject::connect(w.sliderectangle, &RectangleControl::mouseDown, &w,
                      [&w](int x, int y) { w.sliderectangle_MouseDown(x, y); });
@@ -188,7 +188,7 @@ void DocControls::createSearch(doc &w)
     w.searchpopup->setObjectName(QStringLiteral("searchpopup"));
     w.searchpopup->resize(10, 10);
     w.searchpopup->setEnabled(false);
-    w.placeSearchArrow();
+    WindowPanes::placeSearchArrow(w.eFindField, w.searchpopup);
     QObject::connect(w.searchpopup, &PopupArrow::mouseDown, &w, [&w](int x, int y) { w.searchpopup_MouseDown(x, y); });
 }
 
@@ -326,3 +326,4 @@ void DocControls::createToolbar(doc &w)
     QObject::connect(w.DocToolbar1, &DocToolbar::itemAction, &w, &doc::DocToolbar1_Action);
 }
 
+} // namespace mainwindow::window

@@ -6,6 +6,8 @@ class QRect;
 class QWidget;
 class doc;
 
+namespace mainwindow::window {
+
 class DocControls
 {
 public:
@@ -26,3 +28,5 @@ private:
     // the content edges it keeps its distance to.
     static void place(doc &w, QWidget *control, const QRect &bounds, unsigned locks);
 };
+
+} // namespace mainwindow::window

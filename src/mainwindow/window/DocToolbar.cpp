@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QPixmap>
 
+namespace mainwindow::window {
+
 ToolButton::ToolButton(QObject *parent)
     : QWidgetAction(parent)
 {
@@ -85,3 +87,5 @@ QList<ToolButton *> DocToolbar::items() const
 {
     return {AddNote, DeleteNote, NoteInfo, PrintNote, iPodTransfer, EmailNote, ToolItem2, Settings};
 }
+
+} // namespace mainwindow::window

@@ -5,6 +5,8 @@
 #include <QToolBar>
 #include <QWidgetAction>
 
+namespace mainwindow::window {
+
 // One toolbar item: a push button, or a flexible space that pushes the items
 // after it to the far end.
 class ToolButton : public QWidgetAction
@@ -60,3 +62,5 @@ protected:
 private:
     void Constructor();
 };
+
+} // namespace mainwindow::window

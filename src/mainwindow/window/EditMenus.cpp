@@ -15,6 +15,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+namespace mainwindow::window {
+
 namespace {
 
 platform::MenuItem *item(const char *name)
@@ -24,9 +26,9 @@ platform::MenuItem *item(const char *name)
 
 } // namespace
 
-EditMenus::EditMenus(Parts parts)
-    : m_p(std::move(parts))
+void EditMenus::editorPressed()
 {
+    m_mouseDown = EditorSelection::of(*m_p.editor);
 }
 
 void EditMenus::enableMenuItems()
@@ -76,7 +78,7 @@ void EditMenus::constructContextualMenu(QMenu *base)
             base->addAction(m->viewAction());
         }
     }
-    m_p.mouseDownSelection().applyTo(*m_p.editor);
+    m_mouseDown.applyTo(*m_p.editor);
 }
 
 void EditMenus::popupContextualMenu(const QPoint &globalPos)
@@ -131,3 +133,5 @@ bool EditMenus::insert(const QString &itemName)
     m_p.editor->setTextCursor(cursor);
     return true;
 }
+
+} // namespace mainwindow::window

@@ -26,6 +26,8 @@ namespace store {
 struct SavedSettings;
 }
 
+namespace mainwindow::window {
+
 class EditMenus
 {
 public:
@@ -39,11 +41,16 @@ public:
         mainwindow::style::StyleBar *styleBar = nullptr;
         OpenNoteAccess *openNote = nullptr; // Undo and Redo
         const store::SavedSettings *settings = nullptr; // the keep-sorted mode
-        // The editor's selection at its last mouse-down.
-        std::function<EditorSelection()> mouseDownSelection;
     };
 
-    explicit EditMenus(Parts parts);
+    // Made before the window's controls; the parts come once they are made.
+    EditMenus() = default;
+    void setParts(const Parts &parts) { m_p = parts; }
+
+    // The editor's selection at its last mouse-down, which the contextual
+    // menu puts back (the press that opens it may have moved the caret).
+    void editorPressed();
+    EditorSelection &mouseDownSelection() { return m_mouseDown; }
 
     void enableMenuItems();
 
@@ -63,5 +70,8 @@ public:
 
 private:
     Parts m_p;
+    EditorSelection m_mouseDown;
     QPointer<QMenu> m_contextMenu;
 };
+
+} // namespace mainwindow::window

@@ -31,6 +31,8 @@
 
 #include <memory>
 
+namespace mainwindow::window {
+
 using store::NoteRow;
 
 namespace {
@@ -353,3 +355,12 @@ void NoteInterchange::print()
     all.mergeCharFormat(format);
     platform::services().print(m_parts.window, black.get(), m_parts.settings->PageS);
 }
+
+void NoteInterchange::pageSetup()
+{
+    QString setup = m_parts.settings->PageS;
+    if (platform::services().pageSetup(nullptr, setup))
+        m_parts.settings->PageS = setup;
+}
+
+} // namespace mainwindow::window

@@ -22,6 +22,8 @@ namespace store {
 struct SavedSettings;
 }
 
+namespace mainwindow::window {
+
 class NoteInterchange
 {
 public:
@@ -32,7 +34,7 @@ public:
         mainwindow::list::NoteListBox *list = nullptr;
         QTextEdit *editor = nullptr;
         const mainwindow::style::DocFonts *fonts = nullptr;
-        const store::SavedSettings *settings = nullptr;
+        store::SavedSettings *settings = nullptr; // the page setup is kept in it
         OpenNoteAccess *openNote = nullptr;
         mainwindow::list::NoteSorting *sorting = nullptr; // imported notes find their place in a kept order
         // Bold, italic and underline off for the editor's selection.
@@ -85,6 +87,10 @@ public:
     // Prints the editor's styled text, all of it in black when the print
     // mode is "printinblack" (case ignored), else in its own colours.
     void print();
+    // The page setup dialog, starting from the last confirmed setup; a
+    // confirmed setup is kept for printing and, through the settings file,
+    // the next run.
+    void pageSetup();
 
 private:
     // The open note's name proposed with `extension`, the save panel asked
@@ -101,3 +107,5 @@ private:
     // The refusals of the files handed over together, while they are imported.
     std::optional<QStringList> m_batchRefusals;
 };
+
+} // namespace mainwindow::window

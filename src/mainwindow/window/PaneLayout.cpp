@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace mainwindow::window {
+
 QRect storedWindowBounds(int left, int top, int width, int height)
 {
     const int lo = -kLargestWindowCoordinate - 1;
@@ -64,3 +66,5 @@ QRect lockedBounds(const QRect &current, const QRect &designed, unsigned edges, 
     }
     return g;
 }
+
+} // namespace mainwindow::window

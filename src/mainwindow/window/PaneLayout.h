@@ -10,6 +10,8 @@
 
 class QWidget;
 
+namespace mainwindow::window {
+
 // The content size the controls are designed for, and the smallest one.
 inline constexpr QSize kDesignedContentSize{590, 368};
 inline constexpr QSize kMinimumContentSize{550, 200};
@@ -63,3 +65,5 @@ struct LockedControl
 // bounds (the splitter owns the list's and the editor's widths); vertical
 // locks are taken from the designed bounds so a tiny window loses nothing.
 QRect lockedBounds(const QRect &current, const QRect &designed, unsigned edges, int widthChange, int height);
+
+} // namespace mainwindow::window

@@ -5,7 +5,11 @@
 
 #include <QWidget>
 
+namespace mainwindow::window {
+
 void StaleTemporariesSweep::afterFirstPaint(QWidget &window)
 {
     platform::afterFirstPaint(window, window, [] { store::removeStaleTemporaryFiles(); });
 }
+
+} // namespace mainwindow::window

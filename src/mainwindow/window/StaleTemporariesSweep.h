@@ -9,6 +9,8 @@
 
 class QWidget;
 
+namespace mainwindow::window {
+
 namespace StaleTemporariesSweep {
 
 // Sweeps once `window` has been painted the first time (or has not been by
@@ -16,3 +18,5 @@ namespace StaleTemporariesSweep {
 void afterFirstPaint(QWidget &window);
 
 } // namespace StaleTemporariesSweep
+
+} // namespace mainwindow::window

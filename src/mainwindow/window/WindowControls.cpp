@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace mainwindow::window {
+
 RectangleControl::RectangleControl(QWidget *parent)
     : QWidget(parent)
 {
@@ -130,3 +132,5 @@ void PopupArrow::paintEvent(QPaintEvent *)
     tri.closeSubpath();
     p.fillPath(tri, c);
 }
+
+} // namespace mainwindow::window

@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+namespace mainwindow::window {
+
 // A filled rectangle with an optional border and rounded corners; reports
 // the mouse entering, leaving, pressing and dragging.
 class RectangleControl : public QWidget
@@ -77,3 +79,5 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };
+
+} // namespace mainwindow::window

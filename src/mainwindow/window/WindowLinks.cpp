@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace mainwindow::window {
+
 namespace {
 WindowLinks *installed = nullptr;
 } // namespace
@@ -19,3 +21,5 @@ WindowLinks *installWindowLinks(WindowLinks *links)
     installed = links;
     return before;
 }
+
+} // namespace mainwindow::window

@@ -13,6 +13,8 @@
 
 class doc;
 
+namespace mainwindow::window {
+
 class WindowLinks
 {
 public:
@@ -52,3 +54,5 @@ WindowLinks &windowLinks();
 // Installs `links` (not owned; null removes them) and returns the links
 // installed before.
 WindowLinks *installWindowLinks(WindowLinks *links);
+
+} // namespace mainwindow::window

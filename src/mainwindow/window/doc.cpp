@@ -1,25 +1,40 @@
-// The main window's frame: its construction in named steps, the content
-// area and its size, closing, and the routing of the controls' Qt events to
-// the window's handlers.
+// The main window's frame and handlers: its construction in named steps
+// (the table of contents of the window), the content area and its size,
+// start-up and closing, the routing of the controls' Qt events to the
+// handlers, and the handlers themselves, each forwarding to the part that
+// does the work.
 #include "mainwindow/window/doc.h"
 
-#include "mainwindow/style/DocFonts.h"
-#include "mainwindow/window/EditMenus.h"
-#include "mainwindow/note/EditorUndo.h"
-#include "mainwindow/style/StyleBar.h"
+#include "editing/TextCounts.h"
 #include "mainwindow/list/NoteIndexWriter.h"
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/list/NoteListPane.h"
-#include "mainwindow/search/NoteSearch.h"
 #include "mainwindow/list/NoteSorting.h"
+#include "mainwindow/note/EditorUndo.h"
 #include "mainwindow/note/OpenNote.h"
+#include "mainwindow/search/NoteSearch.h"
+#include "mainwindow/sheets/noteinfowin.h"
+#include "mainwindow/style/DocFonts.h"
+#include "mainwindow/style/StyleBar.h"
+#include "mainwindow/window/DocControls.h"
+#include "mainwindow/window/DocToolbar.h"
+#include "mainwindow/window/EditMenus.h"
+#include "mainwindow/window/StaleTemporariesSweep.h"
+#include "mainwindow/window/StatisticsLink.h"
+#include "mainwindow/window/UpdateCheckReport.h"
 #include "mainwindow/window/WindowControls.h"
 #include "mainwindow/window/WindowLinks.h"
+#include "mainwindow/window/WindowPanes.h"
+#include "mainwindow/window/WindowStartUp.h"
+#include "platform/MakerLinks.h"
 #include "platform/Menus.h"
 #include "platform/SharedWindow.h"
+#include "update/MacPADVersionCheckSocket.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLayout>
@@ -27,28 +42,48 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+using mainwindow::list::NoteListBox;
+
 using mainwindow::list::NoteListPane;
 using mainwindow::list::NoteSorting;
 using mainwindow::search::NoteSearch;
 using mainwindow::style::DocFonts;
 using mainwindow::style::StyleBar;
+using mainwindow::window::AlarmCheck;
+using mainwindow::window::DocCommands;
+using mainwindow::window::DocControls;
+using mainwindow::window::EditMenus;
+using mainwindow::window::NoteInterchange;
+using mainwindow::window::NoteLifeCycle;
+using mainwindow::window::StatisticsLink;
+using mainwindow::window::ToolButton;
+using mainwindow::window::WindowPanes;
+using mainwindow::window::WindowStartUp;
+using mainwindow::window::kDesignedContentSize;
+using mainwindow::window::kMinimumContentSize;
+using mainwindow::window::windowLinks;
 
 // The open note's narrow view of the list and the run.
 class doc::OpenNoteLink : public OpenNoteHost
 {
 public:
-    explicit OpenNoteLink(doc &w)
-        : m_w(w)
+    // `closed` is true once the run has ended.
+    OpenNoteLink(const store::SavedSettings &settings, NoteListBox &list, const bool &closed)
+        : m_settings(settings)
+        , m_list(list)
+        , m_closed(closed)
     {
     }
-    qint64 openNoteNumber() const override { return m_w.settings.pUniqueNoteNumberForOpenNote; }
-    bool namesFollowText() const override { return m_w.settings.pUseAbbreviatedNoteAsName; }
-    std::optional<size_t> findNoteRow(qint64 number) const override { return m_w.ListBox1->findNoteRow(number); }
-    void setCell(int row, int column, const QString &text) override { m_w.ListBox1->setCell(row, column, text); }
-    bool pauseMaySave() const override { return !m_w.isClosed() && m_w.ListBox1->ListCount() > 0; }
+    qint64 openNoteNumber() const override { return m_settings.pUniqueNoteNumberForOpenNote; }
+    bool namesFollowText() const override { return m_settings.pUseAbbreviatedNoteAsName; }
+    std::optional<size_t> findNoteRow(qint64 number) const override { return m_list.findNoteRow(number); }
+    void setCell(int row, int column, const QString &text) override { m_list.setCell(row, column, text); }
+    bool pauseMaySave() const override { return !m_closed && m_list.ListCount() > 0; }
 
 private:
-    doc &m_w;
+    const store::SavedSettings &m_settings;
+    NoteListBox &m_list;
+    const bool &m_closed;
 };
 
 doc *mainWindow()
@@ -61,10 +96,13 @@ doc *mainWindow()
 // own Open.
 doc::doc()
     : m_search(std::make_unique<NoteSearch>(settings, *this))
+    , m_editMenus(std::make_unique<EditMenus>())
     , texttosearchfor(m_search->texttosearchfor)
     , thelastresult(m_search->thelastresult)
     , thelasttextsearchedfor(m_search->thelasttextsearchedfor)
     , thelastnotesearchedin(m_search->thelastnotesearchedin)
+    , pMouseDownSelStart(m_editMenus->mouseDownSelection().start)
+    , pMouseDownSelLength(m_editMenus->mouseDownSelection().length)
 {
     Layout();
     CreateControls();
@@ -89,8 +127,9 @@ NoteSorting &doc::sorting()
 
 void doc::createParts()
 {
+    m_panes->setControls({ListBox1, eFindField, searchpopup, sliderectangle, Field1});
     m_fonts = std::make_unique<DocFonts>();
-    m_openNoteLink = std::make_unique<OpenNoteLink>(*this);
+    m_openNoteLink = std::make_unique<OpenNoteLink>(settings, *ListBox1, m_closed);
     m_openNote = std::make_unique<OpenNote>(*Field1, *mUndoBackupTimer, *m_fonts, *m_openNoteLink);
     m_notes = std::make_unique<NoteListPane>(*ListBox1, *Field1, *Rectangle1, settings, *this,
                                              NoteListPane::Window{
@@ -108,15 +147,29 @@ void doc::createParts()
                            tStyleCheckTimer},
         settings, *this,
         StyleBar::Window{[this] { windowLinks().chooseSelectionColor(*this); }, [this] { setselectiontofavorite(); }});
-    m_editMenus = std::make_unique<EditMenus>(EditMenus::Parts{
-        this, Field1, tStyleCheckTimer, m_search.get(), m_styleBar.get(), this, &settings,
-        [this] { return EditorSelection{pMouseDownSelStart, pMouseDownSelLength}; }});
+    m_startUp = std::make_unique<WindowStartUp>(WindowStartUp::Parts{
+        *this, *ListBox1, *m_panes, *Field1, *eFindField, settings,
+        [this] { return m_notes && m_notes->indexWriter().quiet(); }, [this] { startAutomaticUpdateCheck(); },
+        [this] { showReminderWindow(); }});
+    m_life = std::make_unique<NoteLifeCycle>(
+        NoteLifeCycle::Parts{*this, *ListBox1, *m_notes, *m_styleBar, *tStyleCheckTimer, settings, *this});
+    m_editMenus->setParts({this, Field1, tStyleCheckTimer, m_search.get(), m_styleBar.get(), this, &settings});
     m_search->setControls({eFindField, searchpopup, Field1, ListBox1});
     m_interchange = std::make_unique<NoteInterchange>(NoteInterchange::Parts{
         this, ListBox1, Field1, m_fonts.get(), &settings, this, &m_notes->sorting(), [this] { removestyles(); },
         [this] { return mAssignNewFileName(); },
-        [this]() -> std::shared_ptr<void> { return std::make_shared<NoteNumberBatch>(*this); }});
+        [this]() -> std::shared_ptr<void> { return std::make_shared<NoteListPane::NoteNumberBatch>(*m_notes); }});
     m_alarms = std::make_unique<AlarmCheck>(*ListBox1, settings);
+    m_statistics = std::make_unique<StatisticsLink>(
+        *Field1, *lengthtimer,
+        StatisticsLink::Window{
+            [this] { windowLinks().showStatistics(*this); },
+            [this] { windowLinks().closeStatistics(*this); },
+            [this] { return windowLinks().statisticsShown(*this); },
+            [this](const editing::TextCounts &note, const editing::TextCounts &selection) {
+                windowLinks().showStatisticsCounts(*this, note, selection);
+            },
+        });
 }
 
 void doc::Layout()
@@ -133,8 +186,8 @@ void doc::Layout()
     m_content->setMinimumSize(kMinimumContentSize);
     // Controls are placed for the designed content size; the edge locks take
     // them from there to whatever size the content really gets.
-    m_laidOutSize = kDesignedContentSize;
-    m_content->resize(m_laidOutSize);
+    m_content->resize(kDesignedContentSize);
+    m_panes = std::make_unique<WindowPanes>(*this, *m_content);
     setCentralWidget(m_content);
     m_content->installEventFilter(this);
 }
@@ -148,18 +201,6 @@ void doc::fitWindowToContent()
         layout()->activate();
     const QSize bars = size() - m_content->size();
     resize(kDesignedContentSize + bars.expandedTo(QSize(0, 0)));
-}
-
-void doc::applyTextFieldColor(store::Rgb color)
-{
-    const QColor c = QColor::fromRgb(color);
-    for (QWidget *w : {static_cast<QWidget *>(Field1), static_cast<QWidget *>(eFindField)}) {
-        if (!w)
-            continue;
-        QPalette p = w->palette();
-        p.setColor(QPalette::Base, c);
-        w->setPalette(p);
-    }
 }
 
 void doc::closeEvent(QCloseEvent *event)
@@ -188,15 +229,12 @@ bool doc::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (watched == m_content && type == QEvent::Resize) {
-        const QSize now = m_content->size();
-        applyEdgeLocks(m_laidOutSize, now);
-        m_laidOutSize = now;
-        Event_Paint();
+        m_panes->contentResized();
     } else if (watched == ListBox1 && (type == QEvent::Resize || type == QEvent::Show)) {
         Event_Paint();
     } else if (watched == eFindField) {
         if (type == QEvent::Resize)
-            placeSearchArrow();
+            m_panes->placeSearchArrow();
         // A pop-up menu (the scope arrow's, the contextual menu) leaves the
         // focus with the box while it is up.
         else if (type == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
@@ -227,4 +265,425 @@ bool doc::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- the panes ----
+
+void doc::Event_Paint()
+{
+    m_panes->applyPaneRule();
+}
+
+void doc::sliderectangle_MouseEnter()
+{
+    m_panes->gripEntered();
+}
+
+void doc::sliderectangle_MouseExit()
+{
+    m_panes->gripLeft();
+}
+
+void doc::sliderectangle_MouseDrag(int x, int y)
+{
+    m_panes->gripDragged(x, y);
+}
+
+// ---- editing ----
+
+void doc::Field1_TextChange()
+{
+    m_openNote->editorChanged();
+}
+
+void doc::mWriteStyledTextToUndoDatabase(int level)
+{
+    editorUndo().history().write(level, *Field1->document());
+}
+
+void doc::mReadStyledTextFromUndoFile(int level)
+{
+    editorUndo().history().read(level, *Field1->document(), fonts().tags());
+}
+
+bool doc::Event_ConstructContextualMenu(QMenu *base, int, int)
+{
+    m_editMenus->constructContextualMenu(base);
+    return true;
+}
+
+void doc::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_editMenus->popupContextualMenu(event->globalPos());
+    event->accept();
+}
+
+// ---- the note life cycle ----
+
+void doc::LoadNote(int row, bool saveFirst)
+{
+    m_life->loadNote(row, saveFirst);
+}
+
+void doc::createblanknote()
+{
+    m_life->createBlankNote();
+}
+
+void doc::deletethecurrentfile()
+{
+    m_life->deleteOpenNote();
+}
+
+bool doc::loadingnote() const
+{
+    return m_openNote->loading();
+}
+
+bool doc::closecurrentnote()
+{
+    return m_openNote->saveOnLeaving();
+}
+
+void doc::mSaveEditfieldToTextFile(const QString &noteNumber, const QTextDocument *styledText)
+{
+    if (styledText)
+        m_openNote->saveTextAs(noteNumber, *styledText);
+}
+
+void doc::mOpenNoteFile(const QString &noteNumber)
+{
+    m_openNote->open(noteNumber);
+}
+
+QString doc::mAssignNewFileName()
+{
+    return m_notes->assignNewFileName();
+}
+
+int doc::mGetListboxRow(int noteNumber)
+{
+    return ListBox1->rowOfNoteNumber(noteNumber);
+}
+
+// ---- start-up and closing ----
+
+void doc::Event_Open()
+{
+    mainwindow::window::StaleTemporariesSweep::afterFirstPaint(*this); // upkeep, once the window is up
+    m_fonts->listFonts(cFontBox); // the Font menu and the font box
+    // The settings: from a first start's values (SavedSettings' own) the
+    // settings file or else older versions' settings take them.
+    if (store::settingsFileExists())
+        mReadPreferences();
+    else
+        ImportFrom481StylePrefs();
+    store::fillEmptySettings(settings); // defaults for what is still empty
+    updatenotecategories();
+    m_startUp->applyListAndEditorLook();
+    platform::sharedMenuBar()->enableMenuItems(this); // the menus' states from the start
+    ListBox1->setDefaultRowHeight(ListBox1->textSize() + 5);
+    loadlistbox();
+    LoadNote(mGetListboxRow(settings.pUniqueNoteNumberForOpenNote), false);
+    ListBox1->setHeading(0, QStringLiteral("Note Title"));
+    m_openNote->watchEdits(); // the user's typing from here on
+    checkforalarms();
+    checkfavoritecolors();
+    m_startUp->showStartupReminders();
+}
+
+bool doc::Event_Close()
+{
+    return finishRun(false);
+}
+
+bool doc::finishRun(bool force)
+{
+    if (!m_openNote->saveBeforeQuit(force))
+        return false;
+    m_closed = true;
+    m_notes->indexWriter().stop();
+    mWriteNoteDataFile(false);
+    writetoprefsfile();
+    QCoreApplication::exit(0);
+    return true;
+}
+
+void doc::loadlistbox()
+{
+    m_notes->load();
+}
+
+void doc::mReadNoteDataFile()
+{
+    m_notes->appendIndexFileRows();
+}
+
+void doc::mWriteNoteDataFile(bool legacyLayout)
+{
+    m_notes->indexWriter().write(legacyLayout);
+}
+
+store::XMLPreferences &doc::prefs()
+{
+    return m_startUp->prefs();
+}
+
+void doc::mReadPreferences()
+{
+    m_startUp->readSettingsFile();
+}
+
+void doc::writetoprefsfile()
+{
+    m_startUp->writeSettingsFile();
+}
+
+void doc::ImportFrom481StylePrefs()
+{
+    m_startUp->importOlderSettings();
+}
+
+std::vector<store::NoteRow> doc::convertOlderNotes()
+{
+    return WindowStartUp::convertOlderNotes();
+}
+
+void doc::applyTextFieldColor(store::Rgb color)
+{
+    m_startUp->applyTextFieldColor(color);
+}
+
+// ---- menu handlers ----
+
+bool doc::_fileexportNotesToiPod_Action()
+{
+    windowLinks().openIpodWindow(*this);
+    return false;
+}
+
+bool doc::_filenewNote_Action()
+{
+    createblanknote();
+    return false;
+}
+
+bool doc::_FileClose_Action()
+{
+    // Quitting closes the main window, whose Close handler saves and quits.
+    close();
+    return false;
+}
+
+bool doc::_FileSortNotesByName_Action()
+{
+    mSortByName();
+    return false;
+}
+
+bool doc::_FileSortNotesByCategory_Action()
+{
+    mSortByCategory();
+    return false;
+}
+
+bool doc::_FileSortNotesByDate_Action()
+{
+    mSortByDate();
+    return false;
+}
+
+bool doc::_SortNotesKeepNotesSortedByName_Action()
+{
+    m_notes->sorting().keepSortedBy(store::SortKey::Name);
+    return false;
+}
+
+bool doc::_SortNotesKeepNotesSortedByCategory_Action()
+{
+    m_notes->sorting().keepSortedBy(store::SortKey::Category);
+    return false;
+}
+
+bool doc::_SortNotesKeepNotesSortedByDateCreated_Action()
+{
+    m_notes->sorting().keepSortedBy(store::SortKey::Date);
+    return false;
+}
+
+bool doc::_NoteCategoryMenu_Action(int index)
+{
+    m_notes->setOpenNoteCategory(index);
+    return false;
+}
+
+bool doc::_EditClearNote_Action()
+{
+    m_life->askToDeleteOpenNote();
+    return false;
+}
+
+// Opens the next note, the first after the last.
+bool doc::_editnextNote_Action()
+{
+    m_notes->openNextNote();
+    return false;
+}
+
+// Opens the previous note, the last before the first.
+bool doc::_editpreviousNote_Action()
+{
+    m_notes->openPreviousNote();
+    return false;
+}
+
+// The note information sheet for the open note; the note is not saved first.
+bool doc::_fileeditNoteInformation_Action()
+{
+    noteinfowin::show({this, ListBox1, &settings, [this] {
+                           checkforalarms();
+                           setthelabel();
+                           resortByKeepSortedMode();
+                       }});
+    return false;
+}
+
+bool doc::_mpSetup_Action()
+{
+    m_interchange->pageSetup();
+    return false;
+}
+
+// ---- the note list ----
+
+bool doc::ListBox1_CellBackgroundPaint(QPainter &g, int row, int column, const QRect &cell)
+{
+    Q_UNUSED(column);
+    return m_notes->cellBackgroundPaint(g, row, cell);
+}
+
+bool doc::ListBox1_CompareRows(int row1, int row2, int column, int &result)
+{
+    return m_notes->sorting().compareRows(row1, row2, column, result);
+}
+
+bool doc::ListBox1_CellClick(int row, int column, int x, int y)
+{
+    Q_UNUSED(column);
+    Q_UNUSED(x);
+    Q_UNUSED(y);
+    return m_notes->cellClick(row);
+}
+
+void doc::ListBox1_DoubleClick()
+{
+    m_notes->doubleClick();
+}
+
+void doc::ListBox1_Change()
+{
+    m_notes->selectionChanged();
+}
+
+bool doc::ListBox1_DragRow(int row)
+{
+    Q_UNUSED(row);
+    return m_notes->rowDragged();
+}
+
+void doc::ListBox1_GotFocus()
+{
+    m_notes->gotFocus();
+}
+
+void doc::ListBox1_Open()
+{
+    m_notes->open();
+}
+
+void doc::ListBox1_DropObject(const QStringList &files, int action)
+{
+    Q_UNUSED(action);
+    m_notes->filesDropped(files);
+}
+
+// ---- categories ----
+
+void doc::setthelabel()
+{
+    m_notes->showOpenNoteCategory();
+}
+
+void doc::updatenotecategories()
+{
+    m_notes->showCategoryNames();
+}
+
+// ---- the category swatch beside the style bar ----
+
+void doc::Rectangle1_MouseEnter()
+{
+    m_notes->swatchEntered();
+}
+
+void doc::Rectangle1_MouseExit()
+{
+    m_notes->swatchLeft();
+}
+
+// A click on the category swatch shows the note information sheet.
+bool doc::Rectangle1_MouseDown(int, int)
+{
+    _fileeditNoteInformation_Action();
+    return false;
+}
+
+// ---- the toolbar ----
+
+void doc::DocToolbar1_Action(ToolButton *item)
+{
+    if (item)
+        DocCommands::runToolbarItem(*this, item->Name());
+}
+
+void doc::CreateControls()
+{
+    DocControls::create(*this);
+}
+
+// ---- the Statistics window ----
+
+void doc::checkthelength()
+{
+    m_statistics->recount();
+}
+
+// Shows or closes the Statistics window; the item's caption says which it
+// does next.
+bool doc::_floatingdocumentmenu_Action()
+{
+    m_statistics->toggle();
+    return false;
+}
+
+// ---- the update check and the welcome reminder ----
+
+void doc::startAutomaticUpdateCheck()
+{
+    versionsocket->CheckVersion(platform::updateFeedAddress(), true);
+}
+
+void doc::versionsocket_Finished(int code)
+{
+    mainwindow::window::UpdateCheckReport::finished(*versionsocket, code);
+}
+
+void doc::showUpdateAvailableSheet(const QString &productURL)
+{
+    windowLinks().showUpdateAvailable(*this, productURL);
+}
+
+void doc::showReminderWindow()
+{
+    windowLinks().showReminder(*this);
 }

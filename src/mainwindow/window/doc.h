@@ -1,12 +1,13 @@
 // The main window: the note list, the editor, the search box, the style bar
 // and the toolbar. It owns the parts that do the work, each keeping its own
 // state and holding only the controls and settings it works on: the open
-// note and its undo, the note list (its rows, sorting and index file),
-// search, the style bar, the fonts, the edit menus, interchange and alarms.
-// What they ask of the open note goes through OpenNoteAccess, which the
-// window offers. Its own methods are the handlers by name, most of them
-// one-line forwarders to those parts, the rest spread over doc_*.cpp by
-// concern; DocCommands binds the menu items' names to them.
+// note and its undo, the note list (its rows, sorting, index file and note
+// numbers), search, the style bar, the fonts, the edit menus, the panes'
+// layout, the note life cycle, start-up and the settings file, interchange
+// and alarms. What they ask of the open note goes through OpenNoteAccess,
+// which the window offers. Its own methods are the handlers by name, one-line
+// forwarders to those parts (doc.cpp); DocCommands binds the menu and toolbar items' names
+// to them.
 #pragma once
 
 #include "mainwindow/window/AlarmCheck.h"
@@ -14,6 +15,7 @@
 #include "mainwindow/window/EditMenus.h"
 #include "mainwindow/note/EditorUndo.h"
 #include "mainwindow/window/NoteInterchange.h"
+#include "mainwindow/window/NoteLifeCycle.h"
 #include "mainwindow/search/NoteSearch.h"
 #include "mainwindow/list/NoteSorting.h"
 #include "mainwindow/note/OpenNoteAccess.h"
@@ -44,20 +46,25 @@ class QLineEdit;
 class QPainter;
 class QTextDocument;
 class QTextEdit;
-class BevelButton;
 class MacPADVersionCheckSocket;
 namespace mainwindow::style { class DocFonts; }
-class DocToolbar;
-class EditorUndo;
 namespace mainwindow::style { class StyleBar; }
-class EditMenus;
 namespace mainwindow::list { class NoteIndexWriter; class NoteListBox; class NoteListPane; }
 namespace mainwindow::search { class NoteSearch; }
 namespace mainwindow::list { class NoteSorting; }
 class OpenNote;
+namespace mainwindow::window {
+class BevelButton;
+class DocControls;
+class DocToolbar;
+class EditMenus;
 class PopupArrow;
 class RectangleControl;
+class StatisticsLink;
 class ToolButton;
+class WindowPanes;
+class WindowStartUp;
+}
 namespace platform {
 class MenuItem;
 class Timer;
@@ -83,6 +90,7 @@ private:
     // The parts that keep state the window names below; made before anything
     // else.
     std::unique_ptr<mainwindow::search::NoteSearch> m_search;
+    std::unique_ptr<mainwindow::window::EditMenus> m_editMenus;
 
 public:
     // The search's position (see NoteSearch).
@@ -93,8 +101,10 @@ public:
     // The undo level shown (the open note's undo history keeps it).
     int CurrentUndoLevel() const { return m_openNote->undo().currentLevel(); }
     void setCurrentUndoLevel(int level) { m_openNote->undo().setCurrentLevel(level); }
-    int pMouseDownSelStart = 0;
-    int pMouseDownSelLength = 0;
+    // The editor's selection at its last mouse-down (the edit menus keep it
+    // for the contextual menu).
+    int &pMouseDownSelStart;
+    int &pMouseDownSelLength;
     // A note is being loaded into the editor (the open note's load guard).
     bool loadingnote() const;
 
@@ -102,20 +112,20 @@ public:
     MacPADVersionCheckSocket *versionsocket = nullptr; // the update check, idle until a check starts
     QTextEdit *Field1 = nullptr;
     mainwindow::list::NoteListBox *ListBox1 = nullptr;
-    RectangleControl *sliderectangle = nullptr;
-    RectangleControl *Rectangle1 = nullptr;
+    mainwindow::window::RectangleControl *sliderectangle = nullptr;
+    mainwindow::window::RectangleControl *Rectangle1 = nullptr;
     QTextEdit *blackfield = nullptr;
     QLineEdit *eFindField = nullptr;
-    PopupArrow *searchpopup = nullptr;
+    mainwindow::window::PopupArrow *searchpopup = nullptr;
     platform::Timer *mUndoBackupTimer = nullptr;
     platform::Timer *lengthtimer = nullptr;
-    DocToolbar *DocToolbar1 = nullptr;
+    mainwindow::window::DocToolbar *DocToolbar1 = nullptr;
     QComboBox *cSizeBox = nullptr;
     QComboBox *cFontBox = nullptr;
-    BevelButton *cItalicBox = nullptr;
-    BevelButton *cUnderlineBox = nullptr;
-    BevelButton *cBoldBox = nullptr;
-    RectangleControl *cColorBox = nullptr;
+    mainwindow::window::BevelButton *cItalicBox = nullptr;
+    mainwindow::window::BevelButton *cUnderlineBox = nullptr;
+    mainwindow::window::BevelButton *cBoldBox = nullptr;
+    mainwindow::window::RectangleControl *cColorBox = nullptr;
     QTextEdit *FontChecker = nullptr;
     platform::Timer *tStyleCheckTimer = nullptr;
 
@@ -126,8 +136,12 @@ public:
     // ---- control event handlers ----
     void versionsocket_Finished(int code);
     void Field1_TextChange();
-    bool Field1_MouseDown(int x, int y);
-    void Field1_SelChange();
+    bool Field1_MouseDown(int, int)
+    {
+        m_editMenus->editorPressed();
+        return false; // the editor takes the click as usual
+    }
+    void Field1_SelChange() { m_styleBar->selectionChanged(); }
     void ListBox1_DropObject(const QStringList &files, int action);
     void ListBox1_GotFocus();
     void ListBox1_DoubleClick();
@@ -139,7 +153,7 @@ public:
     void ListBox1_Open();
     void sliderectangle_MouseDrag(int x, int y);
     void sliderectangle_MouseExit();
-    bool sliderectangle_MouseDown(int x, int y);
+    bool sliderectangle_MouseDown(int, int) { return true; } // the grip takes the drags that follow
     void sliderectangle_MouseEnter();
     void Rectangle1_MouseEnter();
     void Rectangle1_MouseExit();
@@ -149,25 +163,32 @@ public:
     bool eFindField_KeyDown(const QString &key) { return m_search->boxKeyDown(key); }
     bool searchpopup_MouseDown(int, int) { return m_search->showScopeMenu(); }
     void mUndoBackupTimer_Action() { editorUndo().timerAction(); }
-    void lengthtimer_Action();
+    void lengthtimer_Action() { checkthelength(); }
     // Recounts the open note and its selection into the Statistics window
     // when it is shown.
     void checkthelength();
-    void DocToolbar1_Action(ToolButton *item);
-    void cSizeBox_Open();
+    void DocToolbar1_Action(mainwindow::window::ToolButton *item);
+    void cSizeBox_Open() { m_styleBar->fillSizeBox(); }
     void cSizeBox_Change() { m_styleBar->sizeBoxChanged(); }
-    void cSizeBox_GotFocus();
+    void cSizeBox_GotFocus() { m_styleBar->sizeBoxGotFocus(); }
     void cFontBox_Change() { m_styleBar->fontBoxChanged(); }
-    void cFontBox_GotFocus();
+    void cFontBox_GotFocus() { m_styleBar->fontBoxGotFocus(); }
     void cItalicBox_Action() { m_styleBar->italicButton(); }
     void cUnderlineBox_Action() { m_styleBar->underlineButton(); }
     void cBoldBox_Action() { m_styleBar->boldButton(); }
-    bool cColorBox_MouseDown(int x, int y);
+    bool cColorBox_MouseDown(int x, int y)
+    {
+        m_styleBar->colorSwatchPressed(x, y);
+        return false;
+    }
     void tStyleCheckTimer_Action() { stylecheck(); }
 
     // ---- window events ----
     // Menu commands reach the window's handlers while it is in front.
-    bool menuAction(const QString &name, int index) override { return DocCommands::run(*this, name, index); }
+    bool menuAction(const QString &name, int index) override
+    {
+        return mainwindow::window::DocCommands::run(*this, name, index);
+    }
     // The menu-enabling pass: Search Again, Undo, Redo, the keep-sorted
     // marks, the favourite colour names, and the style read-out re-armed.
     void enableMenuItems() override { Event_EnableMenuItems(); }
@@ -184,7 +205,7 @@ public:
     // The background of the editor and the search box.
     void applyTextFieldColor(store::Rgb color);
 
-    // ---- note store and start-up (doc_notes.cpp, doc_open.cpp) ----
+    // ---- note store and start-up (NoteLifeCycle, NoteListPane, WindowStartUp) ----
     void Event_Open();
     // Saves the open note, the note index and the settings and ends the run.
     // False (and nothing more done) when the open note could not be saved:
@@ -211,21 +232,6 @@ public:
     void mReadPreferences();
     void writetoprefsfile();
     QString mAssignNewFileName();
-    // While it lives, the notes an import makes take their numbers from one
-    // listing of the note folder (the lowest free ones still); nested ones
-    // share the outer one's.
-    class NoteNumberBatch
-    {
-    public:
-        explicit NoteNumberBatch(doc &w);
-        ~NoteNumberBatch();
-        NoteNumberBatch(const NoteNumberBatch &) = delete;
-        NoteNumberBatch &operator=(const NoteNumberBatch &) = delete;
-
-    private:
-        doc &m_w;
-        bool m_own;
-    };
     void mOpenNoteFile(const QString &noteNumber);
     void mSaveEditfieldToTextFile(const QString &noteNumber, const QTextDocument *styledText);
     void mSortByName() { sorting().sortBy(store::SortKey::Name); }
@@ -234,7 +240,10 @@ public:
     void setthelabel();
     void updatenotecategories();
     void checkforalarms() { m_alarms->checkforalarms(); }
-    QDateTime getdatefromstring(const QString &alarmTime) { return AlarmCheck::getdatefromstring(alarmTime); }
+    QDateTime getdatefromstring(const QString &alarmTime)
+    {
+        return mainwindow::window::AlarmCheck::getdatefromstring(alarmTime);
+    }
     void checkfavoritecolors() { m_styleBar->showFavoriteColorNames(); }
 
     // ---- the parts the window is made of ----
@@ -272,9 +281,9 @@ public:
     // File > iPod Note Transfer...
     bool _fileexportNotesToiPod_Action();
 
-    // ---- editing: undo, style, insert (doc_editing.cpp) ----
-    void removestyles();
-    void setselectiontofavorite();
+    // ---- editing: undo, style, insert (EditorUndo, StyleBar, EditMenus) ----
+    void removestyles() { m_styleBar->removeStyles(); }
+    void setselectiontofavorite() { m_styleBar->setSelectionToFavorite(); }
     void mClearTheUndos() { editorUndo().clear(); }
     void mUndoBackup() override { editorUndo().backup(); }
     void mUndo() { editorUndo().undo(); }
@@ -286,7 +295,7 @@ public:
     EditorUndo &editorUndo() override { return m_openNote->undo(); }
     bool isLoading() const override { return loadingnote(); }
     mainwindow::style::StyleBar &styleBar() { return *m_styleBar; }
-    EditMenus &editMenus() { return *m_editMenus; }
+    mainwindow::window::EditMenus &editMenus() { return *m_editMenus; }
     mainwindow::search::NoteSearch &search() { return *m_search; }
 
     // Call points of later work (older versions' data, importing files):
@@ -301,7 +310,7 @@ public:
         m_interchange->importFiles(paths, importOne);
     }
 
-    // ---- update check and welcome reminder (doc_update.cpp) ----
+    // ---- update check and welcome reminder (UpdateCheckReport, WindowLinks) ----
     // The start-up check of the update feed, silent but for a newer version.
     void startAutomaticUpdateCheck();
     // The welcome and donation reminder window.
@@ -325,7 +334,8 @@ public:
     void print() { m_interchange->print(); }
     bool _FilePrint_Action() { print(); return false; }
 
-    static const QString kNoteNotTrashedMessage;
+    static inline const QString &kNoteNotTrashedMessage =
+        mainwindow::window::NoteLifeCycle::kNoteNotTrashedMessage;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -334,7 +344,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    friend class DocControls;
+    friend class mainwindow::window::DocControls;
     // ---- start-up steps ----
     // Applies the menu bar, the title and the designed content size.
     void Layout();
@@ -344,46 +354,25 @@ private:
     void createParts();
     // Sizes the window so that its content area has the designed size.
     void fitWindowToContent();
-    // Defaults for the settings that are still empty after reading them.
-    void fillMissingSettings();
-    // The list's width and text size, the fields' background, the editor's font.
-    void applyListAndEditorLook();
-    // The automatic update check (once the window has shown its first frame)
-    // and the reminder window, as the settings say.
-    void showStartupReminders();
-    // The window's bounds, the list's width and text size into the settings,
-    // and back from them as far as they fit.
-    void storeWindowLook();
-    void applyStoredWindowLook();
     // The orderly end of the run; `force` quits even when the note cannot be saved.
     bool finishRun(bool force);
-    // Moves the locked controls by a change of the content size.
-    void applyEdgeLocks(const QSize &from, const QSize &to);
-    void placeSearchArrow();
-    // The list's width, the search box following it.
-    void setListWidth(int width);
-    // The editor from `left` to 8 pixels from the content's right edge.
-    void setEditorLeft(int left);
 
-    std::unique_ptr<store::XMLPreferences> m_prefs;
     std::unique_ptr<mainwindow::style::DocFonts> m_fonts;
     // What the open note asks of the list and the run.
     class OpenNoteLink;
     std::unique_ptr<OpenNoteLink> m_openNoteLink;
     std::unique_ptr<OpenNote> m_openNote;
     std::unique_ptr<mainwindow::list::NoteListPane> m_notes;
+    std::unique_ptr<mainwindow::window::NoteLifeCycle> m_life;
+    std::unique_ptr<mainwindow::window::WindowStartUp> m_startUp;
     std::unique_ptr<mainwindow::style::StyleBar> m_styleBar;
-    std::unique_ptr<EditMenus> m_editMenus;
-    std::unique_ptr<NoteInterchange> m_interchange;
-    std::unique_ptr<AlarmCheck> m_alarms;
+    std::unique_ptr<mainwindow::window::NoteInterchange> m_interchange;
+    std::unique_ptr<mainwindow::window::AlarmCheck> m_alarms;
+    std::unique_ptr<mainwindow::window::StatisticsLink> m_statistics;
 
-    std::vector<LockedControl> m_locked;
     QWidget *m_content = nullptr;
-    QSize m_laidOutSize;
-    bool m_inPaintRule = false;
-    int m_mouseX = 0; // the pointer's x in content coordinates at the last grip drag
+    std::unique_ptr<mainwindow::window::WindowPanes> m_panes;
     bool m_closed = false;
-    std::unique_ptr<store::NoteNumbers> m_noteNumbers; // during a NoteNumberBatch
 };
 
 // The shared main window, created on first use.

@@ -1,0 +1,129 @@
+#include "mainwindow/window/NoteLifeCycle.h"
+
+#include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/list/NoteListPane.h"
+#include "mainwindow/list/NoteSorting.h"
+#include "mainwindow/note/EditorUndo.h"
+#include "mainwindow/note/OpenNote.h"
+#include "mainwindow/note/OpenNoteAccess.h"
+#include "mainwindow/style/StyleBar.h"
+#include "mainwindow/sheets/clearconfirm.h"
+#include "platform/Dates.h"
+#include "platform/Folders.h"
+#include "platform/MacFileInfo.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "platform/Timer.h"
+#include "store/NoteIndexFile.h"
+#include "store/NoteList.h"
+#include "store/SettingsFile.h"
+
+#include <QFileInfo>
+
+using mainwindow::list::NoteListBox;
+
+namespace mainwindow::window {
+
+using store::NoteRow;
+
+const QString NoteLifeCycle::kNoteNotTrashedMessage =
+    QStringLiteral("The note could not be moved to the Trash. It is still in the list.");
+
+NoteLifeCycle::NoteLifeCycle(const Parts &parts)
+    : m_p(parts)
+{
+}
+
+void NoteLifeCycle::loadNote(int row, bool saveFirst)
+{
+    NoteListBox &list = m_p.list;
+    OpenNote &note = m_p.openNote.openNote();
+    // A note whose text could not be saved stays open: leaving it would
+    // throw the typing away.
+    if (saveFirst && list.ListCount() > 0 && !m_p.openNote.closecurrentnote()) {
+        list.setListIndex(list.rowOfNoteNumber(m_p.settings.pUniqueNoteNumberForOpenNote));
+        return;
+    }
+    const OpenNote::ProgramEdit load = note.programEdit(OpenNote::EditKind::Load);
+    note.stopTypingPause(); // the note left was just saved, or is not left
+    if (list.ListCount() == 0) {
+        // createBlankNote opens the new note itself.
+        createBlankNote();
+    } else {
+        if (saveFirst)
+            m_p.styleBar.removeStyles();
+        const int r = row > list.LastIndex() || row < 0 ? 0 : row;
+        list.clearBold(); // the open note's row shows bold and selected
+        list.setCellBold(r, true);
+        list.setListIndex(r);
+        const QString number = list.Cell(r, NoteRow::NoteNumber);
+        note.open(number);
+        m_p.settings.pUniqueNoteNumberForOpenNote = int(store::noteNumberOf(list.row(r)));
+        // A note without a body file gets one now: a number counts as taken
+        // only once its file exists, so no later note can be given it too.
+        note.claimFile(number);
+        m_p.notes.showOpenNoteCategory();
+        note.placeCaret(list.Cell(r, NoteRow::Caret));
+        m_p.openNote.editorUndo().clear();
+        // The first level is the text just loaded: written from its runs
+        // rather than read back out of the editor.
+        m_p.openNote.editorUndo().backupLoaded(note.takeLoadedRuns());
+    }
+    m_p.styleCheckTimer.setMode(platform::Timer::Single);
+}
+
+void NoteLifeCycle::createBlankNote()
+{
+    NoteListBox &list = m_p.list;
+    const QDateTime now = platform::currentDateTime();
+    if (list.ListCount() > 0 && !m_p.openNote.closecurrentnote())
+        return; // the open note's text could not be saved: it stays open
+    list.AddRow(store::kUntitledNote);
+    m_p.notes.sorting().resortByKeepSortedMode();
+    const int r = store::findJustAddedRow(list.rows());
+    list.setCell(r, NoteRow::NoteNumber, m_p.notes.assignNewFileName());
+    list.setCell(r, NoteRow::DateCreated, platform::longDate(now.date()));
+    list.setCell(r, NoteRow::AlarmTime, store::kNoTime);
+    loadNote(r, false);
+    m_p.styleBar.removeStyles();
+    m_p.openNote.editorUndo().clear();
+    m_p.styleBar.setSelectionToFavorite();
+}
+
+void NoteLifeCycle::deleteOpenNote()
+{
+    if (!m_p.openNote.closecurrentnote())
+        return;
+    const qint64 number = m_p.settings.pUniqueNoteNumberForOpenNote;
+    const QString path = store::noteBodyPath(platform::Str(number));
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        // A note whose file stays where it was keeps its row: it is not deleted.
+        if (!platform::moveToTrash(path)) {
+            platform::services().msgBox(kNoteNotTrashedMessage);
+            return;
+        }
+        // The file's Mac codes, where the volume kept them beside it, go with it.
+        const QString companion = platform::appleDoubleCompanion(path);
+        if (QFileInfo::exists(companion))
+            platform::moveToTrash(companion);
+    }
+    // Only the open note's own row goes; when no row holds its number no
+    // other note's row is taken instead.
+    if (const std::optional<size_t> found = m_p.list.findNoteRow(number))
+        m_p.list.RemoveRow(int(*found));
+    m_p.styleBar.setSelectionToFavorite();
+    OpenNote &note = m_p.openNote.openNote();
+    note.clearEditor();
+    note.forgetFile(); // the file is in the Trash: nothing below may save over it
+    loadNote(0, false);
+}
+
+void NoteLifeCycle::askToDeleteOpenNote()
+{
+    if (!m_p.settings.showconfirmdialog)
+        deleteOpenNote();
+    else
+        clearconfirm::ask(m_p.window, m_p.notes.openNoteName(), [this] { deleteOpenNote(); });
+}
+
+} // namespace mainwindow::window

@@ -1,0 +1,56 @@
+// The note life cycle of the main window: opening a row's note into the
+// editor, creating a blank note and deleting the open one. The open note and
+// the store do the work; this moves notes between the list, the editor and
+// the files.
+#pragma once
+
+#include <QString>
+
+namespace mainwindow::list { class NoteListBox; class NoteListPane; }
+namespace mainwindow::style { class StyleBar; }
+
+class QWidget;
+class OpenNoteAccess;
+namespace platform {
+class Timer;
+}
+namespace store {
+struct SavedSettings;
+}
+
+namespace mainwindow::window {
+
+class NoteLifeCycle
+{
+public:
+    static const QString kNoteNotTrashedMessage;
+
+    struct Parts
+    {
+        QWidget &window; // the confirmation sheet's
+        mainwindow::list::NoteListBox &list;
+        mainwindow::list::NoteListPane &notes;
+        mainwindow::style::StyleBar &styleBar;
+        platform::Timer &styleCheckTimer; // the style read-out, armed once a note is open
+        store::SavedSettings &settings;   // the open note's number, the confirmation
+        OpenNoteAccess &openNote;
+    };
+    explicit NoteLifeCycle(const Parts &parts);
+
+    // Opens the note of `row`. With `saveFirst` the open note is saved first;
+    // when that fails the open note stays open and nothing else happens.
+    void loadNote(int row, bool saveFirst);
+    // A new untitled note, opened in the default style.
+    void createBlankNote();
+    // The open note's body file into the Trash and its row out of the list;
+    // the first note is opened then.
+    void deleteOpenNote();
+    // Deletes the open note, through the confirmation sheet when the settings
+    // say so; the sheet's Delete button does the deleting later.
+    void askToDeleteOpenNote();
+
+private:
+    Parts m_p;
+};
+
+} // namespace mainwindow::window

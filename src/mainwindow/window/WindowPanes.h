@@ -1,0 +1,77 @@
+// The main window's panes as controls: the pane rule (PaneLayout) applied to
+// the note list, the search box, the splitter grip and the editor on every
+// resize and layout pass and on grip drags, and the edge-locked controls
+// following the content's size.
+#pragma once
+
+#include "mainwindow/window/PaneLayout.h"
+
+#include <QSize>
+
+#include <vector>
+
+namespace mainwindow::list { class NoteListBox; }
+
+class QLineEdit;
+class QRect;
+class QTextEdit;
+class QWidget;
+
+namespace mainwindow::window {
+
+class PopupArrow;
+class RectangleControl;
+
+class WindowPanes
+{
+public:
+    struct Controls
+    {
+        mainwindow::list::NoteListBox *list = nullptr;
+        QLineEdit *searchBox = nullptr;
+        PopupArrow *searchArrow = nullptr;
+        RectangleControl *grip = nullptr;
+        QTextEdit *editor = nullptr;
+    };
+
+    // `window` shows the grip's cursor; `content` is the area the controls
+    // are placed in, laid out for its present size.
+    WindowPanes(QWidget &window, QWidget &content);
+    // The controls, once they are made.
+    void setControls(const Controls &controls) { m_c = controls; }
+
+    // Records the content edges a control keeps its distance to, from its
+    // bounds at the designed content size.
+    void lock(QWidget *control, const QRect &designed, unsigned edges);
+    // The content took its new size: the locked controls follow, then the
+    // pane rule.
+    void contentResized();
+    // Applies the pane layout rule (list, search box, grip, editor).
+    void applyPaneRule();
+    // The scope arrow at the search box's right end.
+    static void placeSearchArrow(QLineEdit *searchBox, PopupArrow *arrow);
+    void placeSearchArrow() { placeSearchArrow(m_c.searchBox, m_c.searchArrow); }
+    // The list's width, the search box following it.
+    void setListWidth(int width);
+
+    // ---- the grip ----
+    void gripEntered();
+    void gripLeft();
+    // A drag on the grip to (x, y) in the grip's own coordinates.
+    void gripDragged(int x, int y);
+
+private:
+    // Moves the locked controls by a change of the content size.
+    void applyEdgeLocks(const QSize &from, const QSize &to);
+    // The editor from `left` to 8 pixels from the content's right edge.
+    void setEditorLeft(int left);
+
+    QWidget &m_window;
+    QWidget &m_content;
+    Controls m_c;
+    std::vector<LockedControl> m_locked;
+    QSize m_laidOutSize;
+    bool m_inPaintRule = false;
+};
+
+} // namespace mainwindow::window
