@@ -23,6 +23,8 @@
 #include <QTextBlock>
 #include <QUrl>
 
+using mainwindow::note::NoteEditor;
+
 using store::NoteRow;
 
 namespace {

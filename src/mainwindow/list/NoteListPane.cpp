@@ -20,6 +20,8 @@
 #include <QPersistentModelIndex>
 #include <QTextEdit>
 
+using mainwindow::note::OpenNoteAccess;
+
 namespace mainwindow::list {
 
 using store::NoteRow;

@@ -11,8 +11,11 @@
 
 #include <optional>
 
-namespace mainwindow::list { class NoteListBox; }
+namespace mainwindow::note {
 class OpenNoteAccess;
+}
+
+namespace mainwindow::list { class NoteListBox; }
 class PopupArrow;
 class QLineEdit;
 class QTextEdit;
@@ -36,7 +39,7 @@ public:
 
     // `settings` holds the scope (this note or all notes) and the open note's
     // number; a hit in another note is opened through `openNote`.
-    NoteSearch(store::SavedSettings &settings, OpenNoteAccess &openNote);
+    NoteSearch(store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote);
     void setControls(const Controls &controls);
 
     // Where the last search stands: the text to find, the 1-based position
@@ -89,7 +92,7 @@ private:
     void notFound();
 
     store::SavedSettings &m_settings;
-    OpenNoteAccess &m_openNote;
+    mainwindow::note::OpenNoteAccess &m_openNote;
     Controls m_c;
 };
 

@@ -27,6 +27,9 @@
 #include <limits>
 #include <vector>
 
+using mainwindow::note::OpenNote;
+using mainwindow::note::OpenNoteAccess;
+
 namespace mainwindow::style {
 
 using store::rgb;

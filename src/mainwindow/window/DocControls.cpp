@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QTextEdit>
 
+using mainwindow::note::NoteEditor;
+
 using mainwindow::list::NoteListBox;
 
 namespace {

@@ -12,8 +12,11 @@
 
 #include <functional>
 
-namespace mainwindow::search { class NoteSearch; }
+namespace mainwindow::note {
 class OpenNoteAccess;
+}
+
+namespace mainwindow::search { class NoteSearch; }
 class QMenu;
 class QPoint;
 class QTextEdit;
@@ -37,10 +40,10 @@ public:
         platform::Timer *styleCheckTimer = nullptr; // the style read-out, re-armed by the pass
         const mainwindow::search::NoteSearch *search = nullptr;
         mainwindow::style::StyleBar *styleBar = nullptr;
-        OpenNoteAccess *openNote = nullptr; // Undo and Redo
+        mainwindow::note::OpenNoteAccess *openNote = nullptr; // Undo and Redo
         const store::SavedSettings *settings = nullptr; // the keep-sorted mode
         // The editor's selection at its last mouse-down.
-        std::function<EditorSelection()> mouseDownSelection;
+        std::function<mainwindow::note::EditorSelection()> mouseDownSelection;
     };
 
     explicit EditMenus(Parts parts);

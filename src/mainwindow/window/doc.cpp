@@ -27,6 +27,10 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+using mainwindow::note::EditorSelection;
+using mainwindow::note::OpenNote;
+using mainwindow::note::OpenNoteHost;
+
 using mainwindow::list::NoteListPane;
 using mainwindow::list::NoteSorting;
 using mainwindow::search::NoteSearch;

@@ -37,6 +37,11 @@
 #include <memory>
 #include <vector>
 
+namespace mainwindow::note {
+class EditorUndo;
+class OpenNote;
+}
+
 class QComboBox;
 class QContextMenuEvent;
 class QMenu;
@@ -48,13 +53,11 @@ class BevelButton;
 class MacPADVersionCheckSocket;
 namespace mainwindow::style { class DocFonts; }
 class DocToolbar;
-class EditorUndo;
 namespace mainwindow::style { class StyleBar; }
 class EditMenus;
 namespace mainwindow::list { class NoteIndexWriter; class NoteListBox; class NoteListPane; }
 namespace mainwindow::search { class NoteSearch; }
 namespace mainwindow::list { class NoteSorting; }
-class OpenNote;
 class PopupArrow;
 class RectangleControl;
 class ToolButton;
@@ -67,7 +70,7 @@ class NoteNumbers;
 class XMLPreferences;
 }
 
-class doc : public QMainWindow, public platform::MenuHandlerTarget, public OpenNoteAccess
+class doc : public QMainWindow, public platform::MenuHandlerTarget, public mainwindow::note::OpenNoteAccess
 {
     Q_OBJECT
 public:
@@ -238,7 +241,7 @@ public:
     void checkfavoritecolors() { m_styleBar->showFavoriteColorNames(); }
 
     // ---- the parts the window is made of ----
-    OpenNote &openNote() override { return *m_openNote; }
+    mainwindow::note::OpenNote &openNote() override { return *m_openNote; }
     mainwindow::list::NoteListPane &noteList() { return *m_notes; }
     mainwindow::list::NoteSorting &sorting();
     const mainwindow::style::DocFonts &fonts() const { return *m_fonts; }
@@ -283,7 +286,7 @@ public:
     void mWriteStyledTextToUndoDatabase(int level);
     void mReadStyledTextFromUndoFile(int level);
     void stylecheck() { m_styleBar->stylecheck(); }
-    EditorUndo &editorUndo() override { return m_openNote->undo(); }
+    mainwindow::note::EditorUndo &editorUndo() override { return m_openNote->undo(); }
     bool isLoading() const override { return loadingnote(); }
     mainwindow::style::StyleBar &styleBar() { return *m_styleBar; }
     EditMenus &editMenus() { return *m_editMenus; }
@@ -370,7 +373,7 @@ private:
     // What the open note asks of the list and the run.
     class OpenNoteLink;
     std::unique_ptr<OpenNoteLink> m_openNoteLink;
-    std::unique_ptr<OpenNote> m_openNote;
+    std::unique_ptr<mainwindow::note::OpenNote> m_openNote;
     std::unique_ptr<mainwindow::list::NoteListPane> m_notes;
     std::unique_ptr<mainwindow::style::StyleBar> m_styleBar;
     std::unique_ptr<EditMenus> m_editMenus;

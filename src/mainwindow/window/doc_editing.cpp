@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
+using mainwindow::note::EditorSelection;
+
 using mainwindow::style::StyleBar;
 
 // ---- editor events and timers ----

@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QTextEdit>
 
+using mainwindow::note::OpenNote;
+
 using store::NoteRow;
 
 // ---- opening and saving ----

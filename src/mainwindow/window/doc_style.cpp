@@ -8,6 +8,8 @@
 
 #include <QTextEdit>
 
+using mainwindow::note::OpenNote;
+
 using mainwindow::style::DocFonts;
 
 void doc::removestyles()
