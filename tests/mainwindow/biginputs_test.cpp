@@ -23,6 +23,8 @@
 #include <QTextBlock>
 #include <QUrl>
 
+using mainwindow::note::NoteEditor;
+
 using mainwindow::window::NoteInterchange;
 
 using store::NoteRow;

@@ -14,6 +14,9 @@
 #include <utility>
 #include "support/Eventually.h"
 
+using mainwindow::note::EditorSelection;
+using mainwindow::note::OpenNote;
+
 namespace {
 
 using EditorEvents = EditingTest;

@@ -54,6 +54,8 @@
 #include <optional>
 #include "support/Eventually.h"
 
+using mainwindow::note::OpenNote;
+
 using mainwindow::list::NoteListModel;
 using mainwindow::style::DocFonts;
 using mainwindow::style::installedFontFamilies;

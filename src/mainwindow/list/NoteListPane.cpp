@@ -21,6 +21,8 @@
 #include <QPersistentModelIndex>
 #include <QTextEdit>
 
+using mainwindow::note::OpenNoteAccess;
+
 using mainwindow::window::AlarmCheck;
 using mainwindow::window::RectangleControl;
 namespace mainwindow::list {

@@ -17,7 +17,8 @@
 #include <memory>
 #include <vector>
 
-class OpenNoteAccess;
+namespace mainwindow::note { class OpenNoteAccess; }
+
 class QObject;
 class QPainter;
 class QRect;
@@ -60,7 +61,7 @@ public:
     // `openNote`, the editor taking the focus the list gives away. The index
     // writer's and the sorting's timers run on `context`.
     NoteListPane(NoteListBox &list, QTextEdit &editor, mainwindow::window::RectangleControl &categorySwatch,
-                 store::SavedSettings &settings, OpenNoteAccess &openNote, Window window, QObject *context);
+                 store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote, Window window, QObject *context);
     ~NoteListPane();
 
     NoteSorting &sorting() { return *m_sorting; }
@@ -136,7 +137,7 @@ private:
     QTextEdit &m_editor;
     mainwindow::window::RectangleControl &m_swatch;
     store::SavedSettings &m_settings;
-    OpenNoteAccess &m_openNote;
+    mainwindow::note::OpenNoteAccess &m_openNote;
     Window m_window;
     std::unique_ptr<NoteIndexWriter> m_indexWriter;
     std::unique_ptr<NoteSorting> m_sorting;

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <numeric>
 
+using mainwindow::note::OpenNoteAccess;
+
 namespace mainwindow::list {
 
 using store::NoteRow;

@@ -10,7 +10,11 @@
 
 #include <vector>
 
-class OpenNoteAccess;
+namespace mainwindow::note { class OpenNoteAccess; }
+
+namespace mainwindow::note {
+}
+
 class QObject;
 namespace store {
 struct SavedSettings;
@@ -25,7 +29,7 @@ class NoteSorting
 public:
     // Sorts the rows of `list`; `settings` holds the keep-sorted mode. A
     // re-sort put off during a load runs on `context`'s thread.
-    NoteSorting(NoteListBox &list, store::SavedSettings &settings, const OpenNoteAccess &openNote, QObject *context);
+    NoteSorting(NoteListBox &list, store::SavedSettings &settings, const mainwindow::note::OpenNoteAccess &openNote, QObject *context);
 
     // A one-off sort by `key`: the keep-sorted mode stays only when it is
     // that key's, then the list is sorted.
@@ -54,7 +58,7 @@ public:
 private:
     NoteListBox &m_list;
     store::SavedSettings &m_settings;
-    const OpenNoteAccess &m_openNote;
+    const mainwindow::note::OpenNoteAccess &m_openNote;
     QObject *m_context;
     std::vector<qint64> m_dateKeys;
     bool m_resortPending = false;

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace mainwindow::note {
+
 EditorSelection EditorSelection::of(const QTextEdit &editor)
 {
     const QTextCursor cursor = editor.textCursor();
@@ -62,3 +64,5 @@ void EditorSelection::setCursor(QTextEdit &editor, const QTextCursor &cursor)
     if (cursor.position() > 0)
         editor.ensureCursorVisible();
 }
+
+} // namespace mainwindow::note

@@ -9,6 +9,8 @@ namespace store {
 class EditorRuns;
 }
 
+namespace mainwindow::note {
+
 struct EditorSelection
 {
     int start = 0;
@@ -25,3 +27,5 @@ struct EditorSelection
     // lazily, as the view needs it, so a long note opens at once.
     static void setCursor(QTextEdit &editor, const QTextCursor &cursor);
 };
+
+} // namespace mainwindow::note

@@ -10,6 +10,8 @@
 
 using mainwindow::style::DocFonts;
 
+namespace mainwindow::note {
+
 EditorUndo::EditorUndo(QTextEdit &editor, platform::Timer &timer, OpenNote &note, const DocFonts &fonts)
     : m_editor(editor)
     , m_timer(timer)
@@ -109,3 +111,5 @@ bool EditorUndo::redoEnabled() const
     // The waiting snapshot drops the newer levels: nothing to redo then.
     return !snapshotPending() && m_history.redoAvailable();
 }
+
+} // namespace mainwindow::note

@@ -11,11 +11,14 @@
 #include <optional>
 
 namespace mainwindow::style { class DocFonts; }
-class OpenNote;
 class QTextEdit;
 namespace platform {
 class Timer;
 }
+
+namespace mainwindow::note {
+
+class OpenNote;
 
 class EditorUndo
 {
@@ -63,3 +66,5 @@ private:
     std::array<int, editing::kUndoLevels> m_length{};
     editing::UndoHistory m_history;
 };
+
+} // namespace mainwindow::note

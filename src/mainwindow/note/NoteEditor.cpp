@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace mainwindow::note {
+
 namespace {
 
 // A paste at least this long is laid into pieces before anything of it is
@@ -141,3 +143,5 @@ void NoteEditor::insertFromMimeData(const QMimeData *source)
     document()->setPageSize(page);
     ensureCursorVisible();
 }
+
+} // namespace mainwindow::note

@@ -7,6 +7,8 @@
 
 #include <QTextEdit>
 
+namespace mainwindow::note {
+
 class NoteEditor : public QTextEdit
 {
     Q_OBJECT
@@ -21,3 +23,5 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
 };
+
+} // namespace mainwindow::note

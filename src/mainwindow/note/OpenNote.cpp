@@ -23,6 +23,8 @@
 using mainwindow::style::DocFonts;
 using store::NoteRow;
 
+namespace mainwindow::note {
+
 namespace {
 // How long typing pauses before the open note's text is saved.
 constexpr int kTypingPauseMs = 500;
@@ -378,3 +380,5 @@ void OpenNote::saveTextAs(const QString &noteNumber, const QTextDocument &styled
     if (saveBody(noteNumber, store::encodeNoteBody(store::styledTextOf(styledText))) == store::NoteBodySave::Failed)
         platform::services().msgBox(notSavedMessage(m_hasFile, false));
 }
+
+} // namespace mainwindow::note

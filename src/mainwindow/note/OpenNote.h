@@ -21,13 +21,16 @@
 #include <optional>
 
 namespace mainwindow::style { class DocFonts; }
-struct EditorSelection;
-class EditorUndo;
 class QTextDocument;
 class QTextEdit;
 namespace platform {
 class Timer;
 }
+
+namespace mainwindow::note {
+
+struct EditorSelection;
+class EditorUndo;
 
 // What the open note asks of the note list and the run.
 class OpenNoteHost
@@ -206,3 +209,5 @@ private:
     // say nothing more until a save succeeds.
     bool m_pauseSaveFailing = false;
 };
+
+} // namespace mainwindow::note

@@ -3,6 +3,8 @@
 // narrow view of them, never the window itself.
 #pragma once
 
+namespace mainwindow::note {
+
 class EditorUndo;
 class OpenNote;
 
@@ -26,3 +28,5 @@ public:
 protected:
     ~OpenNoteAccess() = default;
 };
+
+} // namespace mainwindow::note

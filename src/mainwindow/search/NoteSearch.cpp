@@ -26,6 +26,8 @@
 #include <cstring>
 #include <vector>
 
+using mainwindow::note::OpenNoteAccess;
+
 namespace mainwindow::search {
 
 using store::NoteRow;

@@ -11,8 +11,9 @@
 
 #include <optional>
 
+namespace mainwindow::note { class OpenNoteAccess; }
+
 namespace mainwindow::list { class NoteListBox; }
-class OpenNoteAccess;
 class QLineEdit;
 class QTextEdit;
 namespace mainwindow::window {
@@ -38,7 +39,7 @@ public:
 
     // `settings` holds the scope (this note or all notes) and the open note's
     // number; a hit in another note is opened through `openNote`.
-    NoteSearch(store::SavedSettings &settings, OpenNoteAccess &openNote);
+    NoteSearch(store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote);
     void setControls(const Controls &controls);
 
     // Where the last search stands: the text to find, the 1-based position
@@ -91,7 +92,7 @@ private:
     void notFound();
 
     store::SavedSettings &m_settings;
-    OpenNoteAccess &m_openNote;
+    mainwindow::note::OpenNoteAccess &m_openNote;
     Controls m_c;
 };
 

@@ -28,6 +28,9 @@
 #include <limits>
 #include <vector>
 
+using mainwindow::note::OpenNote;
+using mainwindow::note::OpenNoteAccess;
+
 namespace mainwindow::style {
 
 using store::rgb;

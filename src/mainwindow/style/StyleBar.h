@@ -13,7 +13,8 @@
 #include <functional>
 #include <optional>
 
-class OpenNoteAccess;
+namespace mainwindow::note { class OpenNoteAccess; }
+
 class QComboBox;
 class QPoint;
 class QTextCharFormat;
@@ -81,7 +82,7 @@ public:
 
     // `settings` gives the favourite colours and their names; the snapshots
     // go through `openNote`.
-    StyleBar(const Controls &controls, store::SavedSettings &settings, OpenNoteAccess &openNote, Window window);
+    StyleBar(const Controls &controls, store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote, Window window);
 
     // The favourite colours' names into the Color menu.
     void showFavoriteColorNames();
@@ -139,7 +140,7 @@ private:
 
     Controls m_c;
     store::SavedSettings &m_settings;
-    OpenNoteAccess &w; // the open note
+    mainwindow::note::OpenNoteAccess &w; // the open note
     Window m_window;
 };
 

@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QTextEdit>
 
+using mainwindow::note::NoteEditor;
+
 using mainwindow::list::NoteListBox;
 namespace mainwindow::window {
 

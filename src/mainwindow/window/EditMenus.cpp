@@ -15,6 +15,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+using mainwindow::note::EditorSelection;
+
 namespace mainwindow::window {
 
 namespace {

@@ -12,8 +12,9 @@
 
 #include <functional>
 
+namespace mainwindow::note { class OpenNoteAccess; }
+
 namespace mainwindow::search { class NoteSearch; }
-class OpenNoteAccess;
 class QMenu;
 class QPoint;
 class QTextEdit;
@@ -39,7 +40,7 @@ public:
         platform::Timer *styleCheckTimer = nullptr; // the style read-out, re-armed by the pass
         const mainwindow::search::NoteSearch *search = nullptr;
         mainwindow::style::StyleBar *styleBar = nullptr;
-        OpenNoteAccess *openNote = nullptr; // Undo and Redo
+        mainwindow::note::OpenNoteAccess *openNote = nullptr; // Undo and Redo
         const store::SavedSettings *settings = nullptr; // the keep-sorted mode
     };
 
@@ -50,7 +51,7 @@ public:
     // The editor's selection at its last mouse-down, which the contextual
     // menu puts back (the press that opens it may have moved the caret).
     void editorPressed();
-    EditorSelection &mouseDownSelection() { return m_mouseDown; }
+    mainwindow::note::EditorSelection &mouseDownSelection() { return m_mouseDown; }
 
     void enableMenuItems();
 
@@ -70,7 +71,7 @@ public:
 
 private:
     Parts m_p;
-    EditorSelection m_mouseDown;
+    mainwindow::note::EditorSelection m_mouseDown;
     QPointer<QMenu> m_contextMenu;
 };
 

@@ -13,9 +13,10 @@
 #include <memory>
 #include <optional>
 
+namespace mainwindow::note { class OpenNoteAccess; }
+
 namespace mainwindow::style { class DocFonts; }
 namespace mainwindow::list { class NoteListBox; class NoteSorting; }
-class OpenNoteAccess;
 class QTextEdit;
 class QWidget;
 namespace store {
@@ -35,7 +36,7 @@ public:
         QTextEdit *editor = nullptr;
         const mainwindow::style::DocFonts *fonts = nullptr;
         store::SavedSettings *settings = nullptr; // the page setup is kept in it
-        OpenNoteAccess *openNote = nullptr;
+        mainwindow::note::OpenNoteAccess *openNote = nullptr;
         mainwindow::list::NoteSorting *sorting = nullptr; // imported notes find their place in a kept order
         // Bold, italic and underline off for the editor's selection.
         std::function<void()> removeStyles;

@@ -20,6 +20,8 @@
 
 #include <QFileInfo>
 
+using mainwindow::note::OpenNote;
+
 using mainwindow::list::NoteListBox;
 
 namespace mainwindow::window {

@@ -6,11 +6,12 @@
 
 #include <QString>
 
+namespace mainwindow::note { class OpenNoteAccess; }
+
 namespace mainwindow::list { class NoteListBox; class NoteListPane; }
 namespace mainwindow::style { class StyleBar; }
 
 class QWidget;
-class OpenNoteAccess;
 namespace platform {
 class Timer;
 }
@@ -33,7 +34,7 @@ public:
         mainwindow::style::StyleBar &styleBar;
         platform::Timer &styleCheckTimer; // the style read-out, armed once a note is open
         store::SavedSettings &settings;   // the open note's number, the confirmation
-        OpenNoteAccess &openNote;
+        mainwindow::note::OpenNoteAccess &openNote;
     };
     explicit NoteLifeCycle(const Parts &parts);
 

@@ -42,6 +42,9 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+using mainwindow::note::OpenNote;
+using mainwindow::note::OpenNoteHost;
+
 using mainwindow::list::NoteListBox;
 
 using mainwindow::list::NoteListPane;

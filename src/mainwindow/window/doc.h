@@ -39,6 +39,8 @@
 #include <memory>
 #include <vector>
 
+namespace mainwindow::note { class OpenNote; }
+
 class QComboBox;
 class QContextMenuEvent;
 class QMenu;
@@ -52,7 +54,6 @@ namespace mainwindow::style { class StyleBar; }
 namespace mainwindow::list { class NoteIndexWriter; class NoteListBox; class NoteListPane; }
 namespace mainwindow::search { class NoteSearch; }
 namespace mainwindow::list { class NoteSorting; }
-class OpenNote;
 namespace mainwindow::window {
 class BevelButton;
 class DocControls;
@@ -74,7 +75,7 @@ class NoteNumbers;
 class XMLPreferences;
 }
 
-class doc : public QMainWindow, public platform::MenuHandlerTarget, public OpenNoteAccess
+class doc : public QMainWindow, public platform::MenuHandlerTarget, public mainwindow::note::OpenNoteAccess
 {
     Q_OBJECT
 public:
@@ -247,7 +248,7 @@ public:
     void checkfavoritecolors() { m_styleBar->showFavoriteColorNames(); }
 
     // ---- the parts the window is made of ----
-    OpenNote &openNote() override { return *m_openNote; }
+    mainwindow::note::OpenNote &openNote() override { return *m_openNote; }
     mainwindow::list::NoteListPane &noteList() { return *m_notes; }
     mainwindow::list::NoteSorting &sorting();
     const mainwindow::style::DocFonts &fonts() const { return *m_fonts; }
@@ -292,7 +293,7 @@ public:
     void mWriteStyledTextToUndoDatabase(int level);
     void mReadStyledTextFromUndoFile(int level);
     void stylecheck() { m_styleBar->stylecheck(); }
-    EditorUndo &editorUndo() override { return m_openNote->undo(); }
+    mainwindow::note::EditorUndo &editorUndo() override { return m_openNote->undo(); }
     bool isLoading() const override { return loadingnote(); }
     mainwindow::style::StyleBar &styleBar() { return *m_styleBar; }
     mainwindow::window::EditMenus &editMenus() { return *m_editMenus; }
@@ -361,7 +362,7 @@ private:
     // What the open note asks of the list and the run.
     class OpenNoteLink;
     std::unique_ptr<OpenNoteLink> m_openNoteLink;
-    std::unique_ptr<OpenNote> m_openNote;
+    std::unique_ptr<mainwindow::note::OpenNote> m_openNote;
     std::unique_ptr<mainwindow::list::NoteListPane> m_notes;
     std::unique_ptr<mainwindow::window::NoteLifeCycle> m_life;
     std::unique_ptr<mainwindow::window::WindowStartUp> m_startUp;
