@@ -7,7 +7,6 @@
 #include <QFont>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextFragment>
 
 #include <algorithm>
 
@@ -147,21 +146,7 @@ void EditorRuns::refresh()
         const bool continued = soft && position > 0 && i > 0 && soft->contains(position - 1);
         StyleRun last = continued ? m_blocks[size_t(i - 1)].last : styleRunOf(block.charFormat(), base);
         auto runs = std::make_shared<StyledText>();
-        bool any = false;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid())
-                continue;
-            StyleRun run = styleRunOf(fragment.charFormat(), base);
-            run.text = fragment.text();
-            // A line break inside a paragraph is a paragraph break in the
-            // stored text; embedded objects have no place in it.
-            run.text.replace(QChar::LineSeparator, QLatin1Char('\r'));
-            run.text.remove(QChar::ObjectReplacementCharacter);
-            last = run;
-            any = true;
-            append(*runs, std::move(run));
-        }
+        const bool any = appendFragmentRuns(block, base, *runs, last);
         const QTextBlock next = block.next();
         last.text.clear();
         if (next.isValid() && !(soft && soft->contains(position + block.length() - 1))) {

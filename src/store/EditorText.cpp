@@ -148,6 +148,26 @@ private:
 
 } // namespace
 
+bool appendFragmentRuns(const QTextBlock &block, const QFont &base, StyledText &runs, StyleRun &last)
+{
+    bool any = false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        StyleRun run = styleOf(fragment.charFormat(), base);
+        run.text = fragment.text();
+        // A line break inside a paragraph is a paragraph break in the
+        // stored text; embedded objects have no place in it.
+        run.text.replace(QChar::LineSeparator, QLatin1Char('\r'));
+        run.text.remove(QChar::ObjectReplacementCharacter);
+        last = run;
+        any = true;
+        append(runs, std::move(run));
+    }
+    return any;
+}
+
 StyledText styledTextOf(const QTextDocument &document)
 {
     StyledText runs;
@@ -162,20 +182,8 @@ StyledText styledTextOf(const QTextDocument &document)
             any = false;
             last = styleOf(block.charFormat(), base);
         }
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid())
-                continue;
-            StyleRun run = styleOf(fragment.charFormat(), base);
-            run.text = fragment.text();
-            // A line break inside a paragraph is a paragraph break in the
-            // stored text; embedded objects have no place in it.
-            run.text.replace(QChar::LineSeparator, QLatin1Char('\r'));
-            run.text.remove(QChar::ObjectReplacementCharacter);
-            last = run;
+        if (appendFragmentRuns(block, base, runs, last))
             any = true;
-            append(runs, std::move(run));
-        }
         if (block.next().isValid() && soft && soft->contains(block.position() + block.length() - 1)) {
             continue; // no paragraph break: the paragraph goes on in the next block
         } else if (block.next().isValid()) {

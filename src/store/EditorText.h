@@ -11,6 +11,7 @@
 #include <optional>
 
 class QFont;
+class QTextBlock;
 class QTextCharFormat;
 class QTextDocument;
 
@@ -36,6 +37,12 @@ std::optional<StyledText> styledTextAfterSetting(const StyledText &runs, const Q
 // The style of a character format as a run's (no text): what the format
 // leaves unset is `base`, in black.
 StyleRun styleRunOf(const QTextCharFormat &format, const QFont &base);
+
+// Appends the runs of the block's fragments to `runs` (line separators as
+// "\r", embedded objects dropped), a run of the last run's style merged into
+// it; `last` takes the style of the block's last fragment. False when the
+// block holds no fragment.
+bool appendFragmentRuns(const QTextBlock &block, const QFont &base, StyledText &runs, StyleRun &last);
 
 // The runs' texts joined: the note's text.
 QString plainTextOf(const StyledText &runs);
