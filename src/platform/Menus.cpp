@@ -531,15 +531,24 @@ FieldState fieldState(QWidget *focus)
 
 } // namespace
 
+QWidget *MenuBarModel::editFocus(QWidget *front) const
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus && front)
+        focus = front->focusWidget();
+    // A menu bar navigated by the keyboard keeps the focus until it is left;
+    // the commands are still the field's it came from.
+    if (qobject_cast<QMenuBar *>(focus) && m_beforeMenuBar && m_beforeMenuBar->window() == focus->window())
+        return m_beforeMenuBar;
+    return focus;
+}
+
 void MenuBarModel::enableMenuItems(QWidget *window)
 {
     QWidget *front = window ? window : frontWindow();
     if (auto *target = dynamic_cast<MenuHandlerTarget *>(front))
         target->enableMenuItems();
-    QWidget *focus = QApplication::focusWidget();
-    if (!focus && front)
-        focus = front->focusWidget();
-    const FieldState s = fieldState(focus);
+    const FieldState s = fieldState(editFocus(front));
     const QClipboard *clipboard = QGuiApplication::clipboard();
     const bool canPaste = s.editable && clipboard && !clipboard->text().isEmpty();
     const struct
@@ -568,6 +577,9 @@ bool MenuBarModel::isItemShortcut(const QKeyCombination &key) const
 
 bool MenuBarModel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() == Qt::MenuBarFocusReason
+        && watched->isWidgetType() && !qobject_cast<QMenuBar *>(watched))
+        m_beforeMenuBar = static_cast<QWidget *>(watched);
     if (event->type() == QEvent::KeyPress && isAltCharacter(static_cast<QKeyEvent *>(event))
         && isTextField(watched))
         return true; // the menus had their turn at it as a shortcut
@@ -615,10 +627,7 @@ bool MenuBarModel::dispatch(MenuItem *item)
     QWidget *front = frontWindow();
 
     if (isStandardEditCommand(name)) {
-        QWidget *focus = QApplication::focusWidget();
-        if (!focus && front)
-            focus = front->focusWidget();
-        return runStandardEditCommand(name, focus);
+        return runStandardEditCommand(name, editFocus(front));
     }
     if (sameName(name, QStringLiteral("FileQuit"))) {
         quitApplication();

@@ -193,6 +193,9 @@ private:
     MenuItem *itemForViewAction(QAction *action) const;
     void onItemTriggered(bool checked);
     bool dispatch(MenuItem *item);
+    // The widget the edit commands act on: the focused one, or the one a
+    // menu bar took the keyboard from while it holds it.
+    QWidget *editFocus(QWidget *front) const;
 
     QList<MenuItem *> m_topLevel;
     std::vector<std::unique_ptr<QMenu>> m_menus;
@@ -200,6 +203,9 @@ private:
     mutable QList<QPointer<QMenuBar>> m_views;
     QHash<QString, std::function<void(int)>> m_handlers;
     QPointer<QWidget> m_frontOverride;
+    // The widget that had the focus before a menu bar took the keyboard
+    // (Alt, or a menu opened by its key and closed by Escape).
+    QPointer<QWidget> m_beforeMenuBar;
     mutable QString m_deferredName;
     mutable std::function<void()> m_deferredFill;
 };

@@ -9,6 +9,7 @@
 #include "mainwindow/list/NoteListBox.h"
 #include "platform/SharedWindow.h"
 
+#include <QClipboard>
 #include <QMenu>
 
 namespace {
@@ -129,6 +130,31 @@ TEST_F(DesktopKeys, AltAndATitlesFirstLetterOpenThatMenu)
         EXPECT_EQ(Menu()->find(m.menu)->text(), m.caption);
         EXPECT_EQ(text(), "plain bold");
     }
+}
+
+// A menu opened by Alt and closed by Escape leaves the menu bar holding the
+// keyboard: the Edit menu opened next still acts on the editor's selection.
+TEST_F(DesktopKeys, EditItemsFollowTheEditorWhileTheMenuBarHoldsTheKeyboard)
+{
+    w->Field1->setFocus();
+    select(0, 5);
+    QTest::keyClick(w->Field1, Qt::Key_F, Qt::AltModifier);
+    QMenu *file = Menu()->find("FileMenu")->submenu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == file; }, 2000));
+    QTest::keyClick(file, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !file->isVisible(); }, 2000));
+    QWidget *holder = QApplication::focusWidget();
+    ASSERT_NE(holder, nullptr);
+    QTest::keyClick(holder, Qt::Key_E, Qt::AltModifier);
+    QMenu *edit = Menu()->find("MenuEdit")->submenu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == edit; }, 2000));
+    for (const char *item : {"EditCut", "EditCopy", "EditSelectAll"})
+        EXPECT_TRUE(Menu()->find(item)->isEnabled()) << item;
+    QTest::keyClick(edit, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->isVisible(); }, 2000));
+    QApplication::clipboard()->clear();
+    EXPECT_TRUE(Menu()->choose("EditCopy"));
+    EXPECT_EQ(QApplication::clipboard()->text(), "plain");
 }
 
 } // namespace
