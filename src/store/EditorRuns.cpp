@@ -14,14 +14,6 @@ namespace store {
 
 namespace {
 
-void append(StyledText &runs, StyleRun run)
-{
-    if (!runs.isEmpty() && sameStyle(runs.last(), run))
-        runs.last().text += run.text;
-    else
-        runs.append(std::move(run));
-}
-
 // The surrogate pairs among the first `units` units of `text`.
 int pairsIn(const QString &text, qsizetype units)
 {
@@ -44,7 +36,7 @@ StyledText RunPieces::join() const
     runs.reserve(count);
     for (const auto &block : m_blocks)
         for (const StyleRun &run : *block)
-            append(runs, run);
+            appendRun(runs, run);
     return runs;
 }
 
@@ -153,7 +145,7 @@ void EditorRuns::refresh()
             // The paragraph break takes the style of the paragraph's end.
             StyleRun paragraphBreak = last;
             paragraphBreak.text = QStringLiteral("\r");
-            append(*runs, std::move(paragraphBreak));
+            appendRun(*runs, std::move(paragraphBreak));
         }
         b.runs = std::move(runs);
         b.last = std::move(last);

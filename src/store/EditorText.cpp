@@ -35,14 +35,6 @@ StyleRun styleOf(const QTextCharFormat &format, const QFont &base)
     return run;
 }
 
-void append(StyledText &runs, StyleRun run)
-{
-    if (!runs.isEmpty() && sameStyle(runs.last(), run))
-        runs.last().text += run.text;
-    else
-        runs.append(std::move(run));
-}
-
 QTextCharFormat formatOf(const StyleRun &run)
 {
     QTextCharFormat format;
@@ -148,6 +140,14 @@ private:
 
 } // namespace
 
+void appendRun(StyledText &runs, StyleRun run)
+{
+    if (!runs.isEmpty() && sameStyle(runs.last(), run))
+        runs.last().text += run.text;
+    else
+        runs.append(std::move(run));
+}
+
 bool appendFragmentRuns(const QTextBlock &block, const QFont &base, StyledText &runs, StyleRun &last)
 {
     bool any = false;
@@ -163,7 +163,7 @@ bool appendFragmentRuns(const QTextBlock &block, const QFont &base, StyledText &
         run.text.remove(QChar::ObjectReplacementCharacter);
         last = run;
         any = true;
-        append(runs, std::move(run));
+        appendRun(runs, std::move(run));
     }
     return any;
 }
@@ -189,7 +189,7 @@ StyledText styledTextOf(const QTextDocument &document)
         } else if (block.next().isValid()) {
             // The paragraph break takes the style of the paragraph's end.
             last.text = QStringLiteral("\r");
-            append(runs, std::move(last));
+            appendRun(runs, std::move(last));
         } else if (!any && runs.isEmpty() && document.characterCount() <= 1) {
             // An empty note keeps no run.
             break;
@@ -418,7 +418,7 @@ std::optional<StyledText> styledTextAfterSetting(const StyledText &runs, const Q
     const auto add = [&](const StyleRun &style, QString text) {
         StyleRun run = style;
         run.text = std::move(text);
-        append(out, std::move(run));
+        appendRun(out, std::move(run));
     };
     for (const StyleRun &run : runs) {
         const StyleRun &style = styleFor(run);

@@ -38,6 +38,9 @@ std::optional<StyledText> styledTextAfterSetting(const StyledText &runs, const Q
 // leaves unset is `base`, in black.
 StyleRun styleRunOf(const QTextCharFormat &format, const QFont &base);
 
+// Appends `run` to `runs`, into the last run when that has the same style.
+void appendRun(StyledText &runs, StyleRun run);
+
 // Appends the runs of the block's fragments to `runs` (line separators as
 // "\r", embedded objects dropped), a run of the last run's style merged into
 // it; `last` takes the style of the block's last fragment. False when the

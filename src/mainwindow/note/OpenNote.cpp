@@ -172,23 +172,26 @@ OpenNote::ProgramEdit::~ProgramEdit()
 editing::SharedContent OpenNote::content()
 {
     if (!m_content || m_contentVersion != m_editorVersion) {
-        if (&m_runs->document() != m_editor.document())
-            m_runs = std::make_unique<store::EditorRuns>(*m_editor.document());
         // The text before goes on the queue: letting go of a large note's runs
         // takes a while.
         if (m_content)
             m_queue.post([before = std::move(m_content)] {});
-        m_content = std::make_shared<const editing::Content>(m_runs->pieces());
+        m_content = std::make_shared<const editing::Content>(editorRuns().pieces());
         m_contentVersion = m_editorVersion;
     }
     return m_content;
 }
 
-EditorSelection OpenNote::selection()
+store::EditorRuns &OpenNote::editorRuns()
 {
     if (&m_runs->document() != m_editor.document())
         m_runs = std::make_unique<store::EditorRuns>(*m_editor.document());
-    return EditorSelection::of(m_editor, *m_runs);
+    return *m_runs;
+}
+
+EditorSelection OpenNote::selection()
+{
+    return EditorSelection::of(m_editor, editorRuns());
 }
 
 void OpenNote::editorChanged()

@@ -154,6 +154,8 @@ private:
     // The bytes are compared with those last loaded from or written to the
     // file, not read back.
     store::NoteBodySave saveBody(const QString &noteNumber, const QByteArray &bytes);
+    // The runs of the editor's document (a new document gets new ones).
+    store::EditorRuns &editorRuns();
     bool unchangedOnDisk(const QString &noteNumber, const QByteArray &bytes) const;
 
     QTextEdit &m_editor;
