@@ -2,7 +2,8 @@
 // the editor beside Qt building the same styled document by its fastest
 // route, one undo snapshot of it beside writing its body file, one style
 // read-out with the caret in its middle beside the same on a 1 KiB note, and
-// a key pressed as a typing pause's work starts beside a bare QTextEdit's key.
+// a key pressed as a typing pause's work starts beside a bare QTextEdit's key,
+// in the middle of the note and at its end.
 #include "Ratios.h"
 #include "WindowBenchmark.h"
 #include "Yardstick.h"
@@ -22,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,6 +37,8 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 using Clock = std::chrono::steady_clock;
 
@@ -194,24 +198,93 @@ void BM_UndoSnapshot(benchmark::State &state)
     record("snapshot", total, state);
 }
 
+// Where the keys go in the 1 MiB note, in both editors: the middle of its
+// text, and its end. Qt moves every line below an edit, so a key in the
+// middle costs both editors more than one at the end, where what the window
+// adds to a key shows most. Both editors type at the same place, into the
+// same text.
+enum class Place { Middle, End };
+
+const char *nameOf(Place place)
+{
+    return place == Place::Middle ? "middle" : "end";
+}
+
+int positionOf(const QTextDocument &document, Place place)
+{
+    return place == Place::Middle ? document.characterCount() / 2 : document.characterCount() - 1;
+}
+
+// Before the timed keys: the caret in its place and the whole text laid
+// out, as it is once the user has looked at a large note for a moment.
+void prepareForKeys(QTextEdit &editor, Place place)
+{
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(positionOf(*editor.document(), place));
+    editor.setTextCursor(cursor);
+    editor.setFocus();
+    (void)editor.document()->documentLayout()->documentSize(); // finishes the layout
+    QCoreApplication::processEvents();
+}
+
+// Each round first takes back the two keys of the round before, so that
+// every key is typed into the same text.
+void takeBackTheLastRound(QWidget *editor, bool &first)
+{
+    if (std::exchange(first, false))
+        return;
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+}
+
+std::string timingName(const char *what, Place place)
+{
+    return std::string(what) + ", " + nameOf(place);
+}
+
+// The yardstick: a bare QTextEdit holding the same text, of the same size,
+// typed into at the same place.
+struct BareEditor
+{
+    QTextEdit edit;
+
+    BareEditor(QSize size, Place place)
+    {
+        store::setStyledText(*edit.document(), bigRuns());
+        edit.resize(size);
+        edit.show();
+        if (!QTest::qWaitForWindowExposed(&edit))
+            std::abort();
+        prepareForKeys(edit, place);
+    }
+};
+
 // A key pressed as a typing pause's work starts, in the 1 MiB note: the
 // time from the pause's tick (the undo snapshot, or the save) to the key's
 // character painted. The worst of the two moments is what the user feels.
+// The bare editor's key is timed in the same rounds, one after the other,
+// so that the machine's changes of pace touch both alike.
 void BM_KeyAfterPause(benchmark::State &state)
 {
     // 0: the undo snapshot's tick, 1: the save's, 2: no tick (the editor's own key).
     const bool saveTick = state.range(0) == 1;
     const bool noTick = state.range(0) == 2;
+    const Place place = Place(state.range(1));
     auto w = openWindow();
     w->LoadNote(0, false);
-    w->Field1->setFocus();
+    prepareForKeys(*w->Field1, place);
+    BareEditor bare(w->Field1->size(), place);
     double total = 0;
+    double bareTotal = 0;
+    bool first = true;
+    bool bareFirst = true;
     for (auto _ : state) {
+        takeBackTheLastRound(w->Field1, first);
         QTest::keyClick(w->Field1, Qt::Key_A); // the typing before the pause
         // Pauses are half a second apart at least: the last one's write is over.
         w->openNote().waitForWrites();
         QCoreApplication::processEvents();
-        const auto t0 = Clock::now();
+        auto t0 = Clock::now();
         if (saveTick)
             w->openNote().typingPauseTimer()->action();
         else if (!noTick)
@@ -219,31 +292,22 @@ void BM_KeyAfterPause(benchmark::State &state)
         QTest::keyClick(w->Field1, Qt::Key_B);
         w->Field1->viewport()->repaint();
         total += std::chrono::duration<double>(Clock::now() - t0).count();
+
+        // The window's work is over before the bare editor's round.
+        w->openNote().waitForWrites();
+        takeBackTheLastRound(&bare.edit, bareFirst);
+        QTest::keyClick(&bare.edit, Qt::Key_A);
+        QCoreApplication::processEvents();
+        t0 = Clock::now();
+        QTest::keyClick(&bare.edit, Qt::Key_B);
+        bare.edit.viewport()->repaint();
+        bareTotal += std::chrono::duration<double>(Clock::now() - t0).count();
     }
     w->close();
-    record(noTick ? "key, no pause" : saveTick ? "key after save" : "key after snapshot", total, state);
-}
-
-// The yardstick: a bare QTextEdit holding the same text, one key to repaint.
-void BM_KeyInABareEditor(benchmark::State &state)
-{
-    QTextEdit edit;
-    store::setStyledText(*edit.document(), bigRuns());
-    edit.resize(600, 400);
-    edit.show();
-    if (!QTest::qWaitForWindowExposed(&edit))
-        std::abort();
-    edit.setFocus();
-    double total = 0;
-    for (auto _ : state) {
-        QTest::keyClick(&edit, Qt::Key_A);
-        QCoreApplication::processEvents();
-        const auto t0 = Clock::now();
-        QTest::keyClick(&edit, Qt::Key_B);
-        edit.viewport()->repaint();
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
-    }
-    record("bare key", total, state);
+    const std::string name =
+        timingName(noTick ? "key, no pause" : saveTick ? "key after save" : "key after snapshot", place);
+    record(name, total, state);
+    record(name + " (bare)", bareTotal, state);
 }
 
 void BM_StyleReadOut(benchmark::State &state)
@@ -270,8 +334,7 @@ BENCHMARK(BM_OpenTheLargeNote)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteTheBodyFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StyleReadOut)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KeyInABareEditor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeyAfterPause)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyAfterPause)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -280,16 +343,33 @@ int main(int argc, char **argv)
         return 1;
 
     const auto ratio = yardstick::timingRatio;
+    // A key against the bare editor's in the same rounds.
+    const auto againstBare = [&](const char *what, Place place) {
+        const std::string name = timingName(what, place);
+        return ratio(name.c_str(), (name + " (bare)").c_str());
+    };
+    // The worst of the two ticks at either place, against the bare editor,
+    // or against the window's key with no pause (each beside its own bare).
+    const auto worstAfterPause = [&](bool againstNoPause) {
+        double worst = 0;
+        for (const Place place : {Place::Middle, Place::End})
+            for (const char *tick : {"key after snapshot", "key after save"}) {
+                const double noPause = againstBare("key, no pause", place);
+                const double r = againstBare(tick, place) / (againstNoPause ? (noPause > 0 ? noPause : 1) : 1);
+                worst = std::max(worst, r);
+            }
+        return worst;
+    };
     summary::print("same run", {
                                   {"opening the 1 MiB note / Qt building its document", ratio("open", "qt build")},
                                   {"undo snapshot / writing the body file", ratio("snapshot", "body write")},
                                   {"style read-out, 1 MiB / 1 KiB note", ratio("read-out large", "read-out small")},
-                                  {"worst key after a pause, 1 MiB / bare QTextEdit",
-                                   std::max(ratio("key after snapshot", "bare key"), ratio("key after save", "bare key"))},
-                                  {"worst key after a pause / a key without one, 1 MiB",
-                                   std::max(ratio("key after snapshot", "key, no pause"),
-                                            ratio("key after save", "key, no pause"))},
-                                  {"a key without a pause, 1 MiB / bare QTextEdit", ratio("key, no pause", "bare key")},
+                                  {"worst key after a pause, 1 MiB / bare QTextEdit", worstAfterPause(false)},
+                                  {"worst key after a pause / a key without one, 1 MiB", worstAfterPause(true)},
+                                  {"a key without a pause, 1 MiB / bare QTextEdit, middle",
+                                   againstBare("key, no pause", Place::Middle)},
+                                  {"a key without a pause, 1 MiB / bare QTextEdit, end",
+                                   againstBare("key, no pause", Place::End)},
                               });
     return 0;
 }

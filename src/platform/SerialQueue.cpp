@@ -27,9 +27,19 @@ void SerialQueue::post(std::function<void()> work)
     m_changed.notify_all();
 }
 
+void SerialQueue::postWithNext(std::function<void()> work)
+{
+    std::lock_guard lock(m_mutex);
+    m_work.push_back(std::move(work));
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { run(); });
+}
+
 void SerialQueue::wait()
 {
     std::unique_lock lock(m_mutex);
+    if (!m_work.empty())
+        m_changed.notify_all(); // work given without a wake-up may be waiting
     m_changed.wait(lock, [this] { return m_work.empty() && !m_busy; });
 }
 

@@ -22,6 +22,10 @@ public:
 
     // Runs `work` after everything given before it.
     void post(std::function<void()> work);
+    // The same, but the queue is not woken for it: it runs with the next
+    // work posted, or at the next wait() (letting go of large values off
+    // the GUI thread without a wake-up of its own).
+    void postWithNext(std::function<void()> work);
     // Returns once everything given so far has run.
     void wait();
 

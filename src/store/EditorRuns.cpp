@@ -30,13 +30,15 @@ int pairsIn(const QString &text, qsizetype units)
 StyledText RunPieces::join() const
 {
     qsizetype count = 0;
-    for (const auto &block : m_blocks)
-        count += block->size();
+    for (const auto &group : m_groups)
+        for (const auto &block : *group)
+            count += block->size();
     StyledText runs;
     runs.reserve(count);
-    for (const auto &block : m_blocks)
-        for (const StyleRun &run : *block)
-            appendRun(runs, run);
+    for (const auto &group : m_groups)
+        for (const auto &block : *group)
+            for (const StyleRun &run : *block)
+                appendRun(runs, run);
     return runs;
 }
 
@@ -59,6 +61,19 @@ EditorRuns::~EditorRuns()
 void EditorRuns::forgetAll()
 {
     m_blocks.assign(size_t(m_document.blockCount()), Block{});
+    m_groups.clear();
+}
+
+void EditorRuns::groupsChangedFrom(int block, bool toTheEnd)
+{
+    const size_t first = size_t(std::max(block, 0) / kGroupSize);
+    if (toTheEnd) {
+        // Blocks came or went: every later block is in another place.
+        if (first < m_groups.size())
+            m_groups.resize(first);
+    } else if (first < m_groups.size()) {
+        m_groups[first].reset();
+    }
 }
 
 void EditorRuns::contentsChange(int position, int /*removed*/, int added)
@@ -89,15 +104,26 @@ void EditorRuns::contentsChange(int position, int /*removed*/, int added)
     }
     m_blocks.erase(at, at + changedBefore);
     m_blocks.insert(m_blocks.begin() + from, size_t(changedNow), Block{});
+    groupsChangedFrom(from, true);
 }
 
 RunPieces EditorRuns::pieces()
 {
     refresh();
+    const size_t count = m_blocks.size();
+    m_groups.resize((count + kGroupSize - 1) / kGroupSize);
+    for (size_t g = 0; g < m_groups.size(); ++g) {
+        if (m_groups[g])
+            continue;
+        auto group = std::make_shared<RunPieces::Group>();
+        const size_t end = std::min(count, (g + 1) * kGroupSize);
+        group->reserve(end - g * kGroupSize);
+        for (size_t i = g * kGroupSize; i < end; ++i)
+            group->push_back(m_blocks[i].runs);
+        m_groups[g] = std::move(group);
+    }
     RunPieces out;
-    out.m_blocks.reserve(m_blocks.size());
-    for (const Block &b : m_blocks)
-        out.m_blocks.push_back(b.runs);
+    out.m_groups = m_groups;
     return out;
 }
 
@@ -148,6 +174,7 @@ void EditorRuns::refresh()
             appendRun(*runs, std::move(paragraphBreak));
         }
         b.runs = std::move(runs);
+        groupsChangedFrom(i, false); // every block read again was changed
         b.last = std::move(last);
         b.dependsOnPrevious = continued && !any;
         b.pairs = pairsIn(block.text(), block.length());

@@ -16,7 +16,10 @@ class QTextDocument;
 
 namespace store {
 
-// The runs of a document at one moment, one piece per block.
+// The runs of a document at one moment, one piece per block. The pieces
+// come in groups of consecutive blocks, shared with the document's later
+// moments until a block of the group changes: taking a moment costs a
+// pointer per group, not per block.
 class RunPieces
 {
 public:
@@ -25,7 +28,8 @@ public:
 
 private:
     friend class EditorRuns;
-    std::vector<std::shared_ptr<const StyledText>> m_blocks;
+    using Group = std::vector<std::shared_ptr<const StyledText>>;
+    std::vector<std::shared_ptr<const Group>> m_groups;
 };
 
 class EditorRuns
@@ -58,10 +62,17 @@ private:
     void refresh();
     void contentsChange(int position, int removed, int added);
     void forgetAll();
+    // The group holding block `block`, or with `toTheEnd` that group and
+    // every later one, is made again at the next moment taken.
+    void groupsChangedFrom(int block, bool toTheEnd);
 
     const QTextDocument &m_document;
     QMetaObject::Connection m_connection;
     std::vector<Block> m_blocks;
+    // The blocks in groups of kGroupSize, as the last moment taken had them;
+    // none for a group made again at the next.
+    static constexpr int kGroupSize = 32;
+    std::vector<std::shared_ptr<const RunPieces::Group>> m_groups;
     const void *m_softBreaks = nullptr;
     quint64 m_softRevision = 0;
 };

@@ -495,10 +495,15 @@ QString noteFolder()
     return folder;
 }
 
+bool isNoteBodyName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
 QString noteBodyPath(const QString &name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
-        || name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
+    if (!isNoteBodyName(name))
         return {};
     const QString folder = noteFolder();
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;

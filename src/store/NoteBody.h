@@ -53,6 +53,9 @@ QString noteFolder();
 // The path of the note body file `name` in the note folder; empty when `name`
 // is not a plain file name (the name may come from the note index file).
 QString noteBodyPath(const QString &name);
+// `name` is a plain file name, one noteBodyPath() gives a path for; nothing
+// on disk is looked at.
+bool isNoteBodyName(const QString &name);
 
 // The lowest note number (as decimal text) whose name no item in the note
 // folder carries. It reserves nothing: a number counts as taken once its file

@@ -6,6 +6,7 @@
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/window/WindowControls.h"
 #include "mainwindow/window/doc.h"
+#include "platform/AtomicFile.h"
 #include "platform/Dates.h"
 #include "platform/Folders.h"
 #include "platform/Menus.h"
@@ -818,6 +819,26 @@ TEST_F(NoteLife, APauseSaveStillWritingIsOnDiskBeforeASwitchOrACloseReturns)
         EXPECT_TRUE(testenv::readFile(path).contains(big + "!"));
         w->close();
     }
+}
+
+// The file a pause save wrote is known as holding the note's text: leaving
+// the note unchanged writes nothing (a folder that accepts no changes then
+// still lets the user move between notes).
+TEST_F(NoteLife, LeavingANoteAfterItsPauseSaveDoesNotWriteItAgain)
+{
+    auto w = start();
+    w->createblanknote();
+    const QString path = store::noteBodyPath(platform::Str(w->settings.pUniqueNoteNumberForOpenNote));
+    w->Field1->insertPlainText("saved at the pause");
+    w->openNote().typingPauseTimer()->action();
+    w->openNote().waitForWrites();
+    QCoreApplication::processEvents(); // the window hears that the write ended
+    const std::optional<platform::FileIdentity> written = platform::fileIdentity(path, platform::Links::Refuse);
+    ASSERT_TRUE(written);
+    w->LoadNote(0, true);
+    EXPECT_EQ(platform::fileIdentity(path, platform::Links::Refuse), written);
+    EXPECT_TRUE(services().messages.isEmpty());
+    w->close();
 }
 
 TEST_F(NoteLife, TypingInANewNoteReachesTheDiskWithoutAClose)

@@ -37,3 +37,24 @@ TEST(SerialQueue, RunsWorkInOrderOneAtATimeAndWaitsForIt)
     for (int i = 0; i <= 50; ++i)
         EXPECT_EQ(done[size_t(i)], i);
 }
+
+// Work given without a wake-up runs in its place with the next work posted,
+// and a wait(), or the queue's end, runs it when nothing follows.
+TEST(SerialQueue, WorkGivenWithTheNextRunsInItsPlaceOrAtAWait)
+{
+    std::vector<int> done;
+    {
+        platform::SerialQueue queue;
+        queue.post([&] { done.push_back(0); });
+        queue.wait();
+        queue.postWithNext([&] { done.push_back(1); });
+        queue.post([&] { done.push_back(2); });
+        queue.wait();
+        EXPECT_EQ(done, (std::vector<int>{0, 1, 2}));
+        queue.postWithNext([&] { done.push_back(3); });
+        queue.wait(); // would never return if the queue slept on it
+        EXPECT_EQ(done.size(), 4u);
+        queue.postWithNext([&] { done.push_back(4); });
+    }
+    EXPECT_EQ(done, (std::vector<int>{0, 1, 2, 3, 4}));
+}

@@ -78,30 +78,43 @@ void editAtRandom(QTextDocument &document, std::mt19937 &random)
     QCoreApplication::processEvents(); // long blocks are broken once the edit is over
 }
 
+// A few paragraphs, one of them long enough to be cut into pieces; and a
+// hundred and fifty short ones, so that the blocks span several of the
+// groups the moments share.
+std::vector<store::StyledText> startingTexts()
+{
+    const QString longParagraph = QString(3 * store::kLongestBlock, QLatin1Char('x'));
+    store::StyledText many;
+    for (int i = 0; i < 150; ++i)
+        many.append(styleRun(QStringLiteral("paragraph %1\r").arg(i)).bold(i % 3 == 0));
+    return {{styleRun("first paragraph\r").bold(), styleRun("second\r").size(14), styleRun(longParagraph + "\r"),
+             styleRun("last").font("Serif")},
+            many};
+}
+
 // The caret's character position too.
 TEST(EditorRuns, StayWhatReadingTheWholeDocumentGivesThroughEdits)
 {
-    for (unsigned seed = 1; seed <= 6; ++seed) {
-        QTextDocument document;
-        store::SoftBreaks::attach(document);
-        const QString longParagraph = QString(3 * store::kLongestBlock, QLatin1Char('x'));
-        store::setStyledText(document, {styleRun("first paragraph\r").bold(), styleRun("second\r").size(14),
-                                        styleRun(longParagraph + "\r"), styleRun("last").font("Serif")});
-        store::EditorRuns runs(document);
-        std::mt19937 random(seed);
-        for (int step = 0; step < 60; ++step) {
-            ASSERT_EQ(describe(runs.pieces().join()), describe(store::styledTextOf(document)))
-                << "seed " << seed << ", step " << step;
-            const QString text = store::noteTextOf(document);
-            for (int k = 0; k < 3; ++k) {
-                const int position = int(random() % unsigned(document.characterCount()));
-                ASSERT_EQ(runs.characterPosition(position),
-                          store::characterPosition(text, store::notePosition(document, position)))
-                    << "seed " << seed << ", step " << step << ", position " << position;
+    for (const store::StyledText &start : startingTexts())
+        for (unsigned seed = 1; seed <= 6; ++seed) {
+            QTextDocument document;
+            store::SoftBreaks::attach(document);
+            store::setStyledText(document, start);
+            store::EditorRuns runs(document);
+            std::mt19937 random(seed);
+            for (int step = 0; step < 60; ++step) {
+                ASSERT_EQ(describe(runs.pieces().join()), describe(store::styledTextOf(document)))
+                    << "seed " << seed << ", step " << step;
+                const QString text = store::noteTextOf(document);
+                for (int k = 0; k < 3; ++k) {
+                    const int position = int(random() % unsigned(document.characterCount()));
+                    ASSERT_EQ(runs.characterPosition(position),
+                              store::characterPosition(text, store::notePosition(document, position)))
+                        << "seed " << seed << ", step " << step << ", position " << position;
+                }
+                editAtRandom(document, random);
             }
-            editAtRandom(document, random);
         }
-    }
 }
 
 TEST(EditorRuns, FollowADocumentReplacedWholeAndEmptied)

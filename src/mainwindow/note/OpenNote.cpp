@@ -173,9 +173,10 @@ editing::SharedContent OpenNote::content()
 {
     if (!m_content || m_contentVersion != m_editorVersion) {
         // The text before goes on the queue: letting go of a large note's runs
-        // takes a while.
+        // takes a while. It goes with the work that follows (the snapshot's
+        // or the save's), which wakes the queue anyway.
         if (m_content)
-            m_queue.post([before = std::move(m_content)] {});
+            m_queue.postWithNext([before = std::move(m_content)] {});
         m_content = std::make_shared<const editing::Content>(editorRuns().pieces());
         m_contentVersion = m_editorVersion;
     }
@@ -256,7 +257,7 @@ bool OpenNote::save(Moment moment)
     if (number <= 0 && !found)
         return true;
     const QString noteNumber = platform::Str(number);
-    if (moment == Moment::Pause && !m_guard.openNoteFailedToLoad() && !store::noteBodyPath(noteNumber).isEmpty()) {
+    if (moment == Moment::Pause && !m_guard.openNoteFailedToLoad() && store::isNoteBodyName(noteNumber)) {
         // Typing goes on while the text is encoded and written; how it went
         // is told when the write ends.
         writeInBackground(noteNumber, now);
@@ -298,7 +299,7 @@ bool OpenNote::unchangedOnDisk(const QString &noteNumber, const QByteArray &byte
 void OpenNote::writeInBackground(const QString &noteNumber, editing::SharedContent content)
 {
     QObject *ended = m_writeEnded.get();
-    auto written = std::make_shared<std::promise<bool>>();
+    auto written = std::make_shared<std::promise<WriteResult>>();
     m_writing = BackgroundWrite{noteNumber, content, written->get_future()};
     m_queue.post([noteNumber, content, stored = m_stored, written, ended, this] {
         const QByteArray &bytes = content->encoded();
@@ -307,7 +308,11 @@ void OpenNote::writeInBackground(const QString &noteNumber, editing::SharedConte
         const bool unchanged = stored && stored->noteNumber == noteNumber && stored->bytes == bytes && stored->file
                                && stored->file == fileIdentity(path);
         // Atomic, flushed, and never through a link, as every note save.
-        written->set_value(unchanged || store::writeNoteBodyBytes(noteNumber, bytes));
+        WriteResult result;
+        result.written = unchanged || store::writeNoteBodyBytes(noteNumber, bytes);
+        if (result.written)
+            result.file = unchanged ? stored->file : fileIdentity(path);
+        written->set_value(std::move(result));
         QMetaObject::invokeMethod(
             ended,
             [this] {
@@ -325,11 +330,11 @@ void OpenNote::finishBackgroundWrite()
         return;
     BackgroundWrite done = std::move(*m_writing);
     m_writing.reset();
-    const bool written = done.written.get();
+    WriteResult result = done.written.get();
+    const bool written = result.written;
     if (written && done.noteNumber == platform::Str(m_host.openNoteNumber())) {
         m_hasFile = true;
-        m_stored =
-            StoredBytes{done.noteNumber, done.content->encoded(), fileIdentity(store::noteBodyPath(done.noteNumber))};
+        m_stored = StoredBytes{done.noteNumber, done.content->encoded(), std::move(result.file)};
     } else if (!written && m_stored && m_stored->noteNumber == done.noteNumber) {
         m_stored.reset();
     }

@@ -186,11 +186,16 @@ private:
         std::optional<platform::FileIdentity> file;
     };
     std::optional<StoredBytes> m_stored;
+    struct WriteResult
+    {
+        bool written = false;
+        std::optional<platform::FileIdentity> file; // of the file written, looked at on the queue
+    };
     struct BackgroundWrite
     {
         QString noteNumber;
         editing::SharedContent content;
-        std::future<bool> written;
+        std::future<WriteResult> written;
     };
     std::optional<BackgroundWrite> m_writing;
     // Receives the word that a background write ended; gone with the note.
