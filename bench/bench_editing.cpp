@@ -107,54 +107,68 @@ std::unique_ptr<doc> openWindow()
 // The yardstick: Qt building the same styled document, formats and
 // paragraph texts made beforehand, inserted through one cursor in one edit
 // block.
-void BM_QtBuildsTheDocument(benchmark::State &state)
+struct Piece
 {
-    struct Piece
-    {
-        QString text;
-        QTextCharFormat format;
-        bool newBlock;
-    };
-    std::vector<Piece> pieces;
-    for (const store::StyleRun &r : bigRuns()) {
-        QTextCharFormat f;
-        f.setFontWeight(r.bold ? QFont::Bold : QFont::Normal);
-        f.setFontItalic(r.italic);
-        f.setFontUnderline(r.underline);
-        f.setFontPointSize(r.size);
-        f.setForeground(QColor::fromRgb(r.color));
-        f.setFontFamilies(QStringList{r.font});
-        const QStringList paragraphs = r.text.split(QLatin1Char('\r'));
-        for (qsizetype i = 0; i < paragraphs.size(); ++i)
-            pieces.push_back({paragraphs[i], f, i > 0});
-    }
-    double total = 0;
-    for (auto _ : state) {
-        QTextDocument d;
-        const auto t0 = Clock::now();
-        QTextCursor c(&d);
-        c.beginEditBlock();
-        for (const Piece &p : pieces) {
-            if (p.newBlock)
-                c.insertBlock(QTextBlockFormat(), p.format);
-            if (!p.text.isEmpty())
-                c.insertText(p.text, p.format);
+    QString text;
+    QTextCharFormat format;
+    bool newBlock;
+};
+
+// The note's runs as Qt's own insertions: formats and paragraph texts made
+// beforehand.
+const std::vector<Piece> &qtPieces()
+{
+    static const std::vector<Piece> pieces = [] {
+        std::vector<Piece> out;
+        for (const store::StyleRun &r : bigRuns()) {
+            QTextCharFormat f;
+            f.setFontWeight(r.bold ? QFont::Bold : QFont::Normal);
+            f.setFontItalic(r.italic);
+            f.setFontUnderline(r.underline);
+            f.setFontPointSize(r.size);
+            f.setForeground(QColor::fromRgb(r.color));
+            f.setFontFamilies(QStringList{r.font});
+            const QStringList paragraphs = r.text.split(QLatin1Char('\r'));
+            for (qsizetype i = 0; i < paragraphs.size(); ++i)
+                out.push_back({paragraphs[i], f, i > 0});
         }
-        c.endEditBlock();
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
-        benchmark::DoNotOptimize(d.characterCount());
+        return out;
+    }();
+    return pieces;
+}
+
+// The yardstick: Qt building the same styled document through one cursor in
+// one edit block. Seconds.
+double timeQtBuild()
+{
+    QTextDocument d;
+    const auto t0 = Clock::now();
+    QTextCursor c(&d);
+    c.beginEditBlock();
+    for (const Piece &p : qtPieces()) {
+        if (p.newBlock)
+            c.insertBlock(QTextBlockFormat(), p.format);
+        if (!p.text.isEmpty())
+            c.insertText(p.text, p.format);
     }
-    record("qt build", total, state);
+    c.endEditBlock();
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    benchmark::DoNotOptimize(d.characterCount());
+    return seconds;
 }
 
 // Opening the 1 MiB note (from the 1 KiB one, not saving it): body file read,
 // decoded and put into the editor, caret placed, undo history begun, and the
 // editor painted with the note's first lines.
+// Qt's build of the same document is timed in the same rounds, so that the
+// machine's changes of pace touch both alike.
 void BM_OpenTheLargeNote(benchmark::State &state)
 {
     auto w = openWindow();
     double total = 0;
+    double qtTotal = 0;
     for (auto _ : state) {
+        qtTotal += timeQtBuild();
         w->LoadNote(1, false);
         QCoreApplication::processEvents(); // the small note shown
         const auto t0 = Clock::now();
@@ -163,6 +177,7 @@ void BM_OpenTheLargeNote(benchmark::State &state)
         total += std::chrono::duration<double>(Clock::now() - t0).count();
     }
     record("open", total, state);
+    record("qt build", qtTotal, state);
 }
 
 // Writing the open note's body file from the editor, as leaving the note does.
@@ -329,7 +344,6 @@ void BM_StyleReadOut(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_QtBuildsTheDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTheLargeNote)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteTheBodyFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoSnapshot)->Unit(benchmark::kMillisecond);
