@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using Clock = std::chrono::steady_clock;
 
@@ -36,17 +37,32 @@ namespace {
 
 constexpr int kNotes = 10000;
 
-// The best of `rounds` timings, in seconds.
-double best(int rounds, const std::function<void()> &prepare, const std::function<void()> &run)
+// One piece of work to time, and what comes before each timing of it.
+struct Timed
 {
-    double out = 1e9;
-    for (int i = 0; i < rounds; ++i) {
-        prepare();
+    std::function<void()> prepare;
+    std::function<void()> run;
+};
+
+// The best of `rounds` timings of each of `ours` and `yardstick`, in
+// seconds, the two taking turns round by round so that the machine's changes
+// of pace touch both alike.
+std::pair<double, double> bestOfEach(int rounds, const Timed &ours, const Timed &yardstick)
+{
+    double bestOurs = 1e9;
+    double bestYardstick = 1e9;
+    const auto time = [](const Timed &t) {
+        if (t.prepare)
+            t.prepare();
         const auto t0 = Clock::now();
-        run();
-        out = std::min(out, std::chrono::duration<double>(Clock::now() - t0).count());
+        t.run();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    for (int i = 0; i < rounds; ++i) {
+        bestOurs = std::min(bestOurs, time(ours));
+        bestYardstick = std::min(bestYardstick, time(yardstick));
     }
-    return out;
+    return {bestOurs, bestYardstick};
 }
 
 QString filler(int chars, int seed)
@@ -97,24 +113,24 @@ int main(int argc, char **argv)
     for (int i = 1; i <= kNotes; ++i)
         paths << store::noteFolder() + QStringLiteral("/%1").arg(i);
     qint64 bytes = 0;
-    const double readAll = best(5, [] {}, [&] {
-        bytes = 0;
-        for (const QString &path : paths) {
-            QFile f(path);
-            if (f.open(QIODevice::ReadOnly))
-                bytes += f.readAll().size();
-        }
-    });
     bool found = false;
-    const double searchAll = best(
+    const auto [searchAll, readAll] = bestOfEach(
         5,
-        [&] {
-            w->LoadNote(0, false);
-            w->settings.findinallnotes = true;
-            w->thelasttextsearchedfor.clear();
-            w->texttosearchfor = QStringLiteral("QUETZALCOATL");
-        },
-        [&] { found = w->findtheitem(); });
+        {[&] {
+             w->LoadNote(0, false);
+             w->settings.findinallnotes = true;
+             w->thelasttextsearchedfor.clear();
+             w->texttosearchfor = QStringLiteral("QUETZALCOATL");
+         },
+         [&] { found = w->findtheitem(); }},
+        {{}, [&] {
+             bytes = 0;
+             for (const QString &path : paths) {
+                 QFile f(path);
+                 if (f.open(QIODevice::ReadOnly))
+                     bytes += f.readAll().size();
+             }
+         }});
     if (!found || w->ListBox1->Cell(kNotes - 1, 0) != QStringLiteral("Note %1").arg(kNotes))
         std::fprintf(stderr, "the search did not find the last note\n");
 
@@ -124,26 +140,19 @@ int main(int argc, char **argv)
     w->Field1->setPlainText(big);
     const QString editorText = w->Field1->document()->toRawText();
     qsizetype at = -1;
-    const double indexOf = best(9, [] {}, [&] {
-        at = editorText.indexOf(QStringLiteral("QUETZALCOATL"), 0, Qt::CaseInsensitive);
-    });
-    const double again = best(
+    const auto [again, indexOf] = bestOfEach(
         9,
-        [&] {
-            w->settings.findinallnotes = false;
-            w->thelastresult = 0;
-            w->texttosearchfor = QStringLiteral("QUETZALCOATL");
-        },
-        [&] { w->_EditFindAgain_Action(); });
+        {[&] {
+             w->settings.findinallnotes = false;
+             w->thelastresult = 0;
+             w->texttosearchfor = QStringLiteral("QUETZALCOATL");
+         },
+         [&] { w->_EditFindAgain_Action(); }},
+        {{}, [&] { at = editorText.indexOf(QStringLiteral("QUETZALCOATL"), 0, Qt::CaseInsensitive); }});
     if (w->Field1->textCursor().selectionStart() != int(at))
         std::fprintf(stderr, "Search Again did not find the word\n");
 
     qint64 separators = 0;
-    const double plainPass = best(9, [] {}, [&] {
-        separators = 0;
-        for (const QChar c : editorText)
-            separators += c == u' ' || c == u'\r' || c == u'\t' || c == QChar::ParagraphSeparator;
-    });
     if (auto *item = platform::sharedMenuBar()->find(QStringLiteral("floatingdocumentmenu")))
         item->setText(QStringLiteral("Show Word Count"));
     w->_floatingdocumentmenu_Action();
@@ -154,19 +163,29 @@ int main(int argc, char **argv)
     // A tick after an edit counts the note again; a tick with nothing changed
     // shows what was counted.
     bool added = false;
-    const double recount = best(
+    const auto [recount, plainPass] = bestOfEach(
         9,
-        [&] {
-            QTextCursor end(w->Field1->document());
-            end.movePosition(QTextCursor::End);
-            if (added)
-                end.deletePreviousChar();
-            else
-                end.insertText(QStringLiteral("x"));
-            added = !added;
-        },
-        [&] { w->checkthelength(); });
-    const double idleTick = best(9, [] {}, [&] { w->checkthelength(); });
+        {[&] {
+             QTextCursor end(w->Field1->document());
+             end.movePosition(QTextCursor::End);
+             if (added)
+                 end.deletePreviousChar();
+             else
+                 end.insertText(QStringLiteral("x"));
+             added = !added;
+         },
+         [&] { w->checkthelength(); }},
+        {{}, [&] {
+             separators = 0;
+             for (const QChar c : editorText)
+                 separators += c == u' ' || c == u'\r' || c == u'\t' || c == QChar::ParagraphSeparator;
+         }});
+    double idleTick = 1e9;
+    for (int i = 0; i < 9; ++i) {
+        const auto t0 = Clock::now();
+        w->checkthelength();
+        idleTick = std::min(idleTick, std::chrono::duration<double>(Clock::now() - t0).count());
+    }
 
     std::printf("search across %d notes (%lld bytes)   %8.2f ms\n", kNotes, static_cast<long long>(bytes),
                 searchAll * 1e3);
