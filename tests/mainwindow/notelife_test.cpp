@@ -729,6 +729,13 @@ TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
     QTest::mouseClick(w->ListBox1->viewport(), Qt::LeftButton, {}, other.center());
     staysOnNote1();
     EXPECT_EQ(services().messages, QStringList(4, notSaved));
+    // The typing pause that comes while that message is up tries again, and
+    // says nothing more: the user was just told.
+    w->openNote().typingPauseTimer()->action();
+    w->openNote().waitForWrites();
+    QCoreApplication::processEvents();
+    staysOnNote1();
+    EXPECT_EQ(services().messages.size(), 4);
 
     // The first Quit does not quit; typing in between makes the next Quit a
     // first one again; a second Quit in a row quits.

@@ -269,10 +269,11 @@ bool OpenNote::save(Moment moment)
         return true;
     }
     // The text is still in the editor; the user hears so once per attempt
-    // to leave, and once for a run of failing pauses.
+    // to leave, and once for a run of failing pauses. A failed attempt to
+    // leave begins such a run: the pause that may come while its message is
+    // up tries again, but does not say the same thing a second time.
     const bool tell = moment == Moment::Pause ? !m_pauseSaveFailing : moment != Moment::Ending;
-    if (moment == Moment::Pause)
-        m_pauseSaveFailing = true;
+    m_pauseSaveFailing = true;
     if (tell)
         platform::services().msgBox(notSavedMessage(m_hasFile, moment == Moment::Quitting));
     return false;

@@ -212,8 +212,9 @@ private:
     // The editor's page size while the text open() loaded waits for its caret
     // unlaid out (a null page size lays nothing out).
     std::optional<QSizeF> m_pageBeforeLoad;
-    // A save after a typing pause failed and the user was told; later pauses
-    // say nothing more until a save succeeds.
+    // A save failed and the user was told (or, at the end of the run, no
+    // one is left to tell); later pauses say nothing more until a save
+    // succeeds.
     bool m_pauseSaveFailing = false;
 };
 
