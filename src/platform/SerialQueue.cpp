@@ -18,12 +18,7 @@ SerialQueue::~SerialQueue()
 
 void SerialQueue::post(std::function<void()> work)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_work.push_back(std::move(work));
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { run(); });
-    }
+    postWithNext(std::move(work));
     m_changed.notify_all();
 }
 

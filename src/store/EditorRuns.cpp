@@ -64,16 +64,16 @@ void EditorRuns::forgetAll()
     m_groups.clear();
 }
 
-void EditorRuns::groupsChangedFrom(int block, bool toTheEnd)
+void EditorRuns::groupChanged(int block)
 {
-    const size_t first = size_t(std::max(block, 0) / kGroupSize);
-    if (toTheEnd) {
-        // Blocks came or went: every later block is in another place.
-        if (first < m_groups.size())
-            m_groups.resize(first);
-    } else if (first < m_groups.size()) {
-        m_groups[first].reset();
-    }
+    const size_t group = size_t(block / kGroupSize);
+    if (group < m_groups.size())
+        m_groups[group].reset();
+}
+
+void EditorRuns::groupsMovedFrom(int block)
+{
+    m_groups.resize(std::min(m_groups.size(), size_t(block / kGroupSize)));
 }
 
 void EditorRuns::contentsChange(int position, int /*removed*/, int added)
@@ -104,7 +104,7 @@ void EditorRuns::contentsChange(int position, int /*removed*/, int added)
     }
     m_blocks.erase(at, at + changedBefore);
     m_blocks.insert(m_blocks.begin() + from, size_t(changedNow), Block{});
-    groupsChangedFrom(from, true);
+    groupsMovedFrom(from);
 }
 
 RunPieces EditorRuns::pieces()
@@ -174,7 +174,7 @@ void EditorRuns::refresh()
             appendRun(*runs, std::move(paragraphBreak));
         }
         b.runs = std::move(runs);
-        groupsChangedFrom(i, false); // every block read again was changed
+        groupChanged(i); // every block read again was changed
         b.last = std::move(last);
         b.dependsOnPrevious = continued && !any;
         b.pairs = pairsIn(block.text(), block.length());

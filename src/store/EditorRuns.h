@@ -62,9 +62,11 @@ private:
     void refresh();
     void contentsChange(int position, int removed, int added);
     void forgetAll();
-    // The group holding block `block`, or with `toTheEnd` that group and
-    // every later one, is made again at the next moment taken.
-    void groupsChangedFrom(int block, bool toTheEnd);
+    // The group holding block `block` is made again at the next moment taken.
+    void groupChanged(int block);
+    // Blocks came or went at block `block`: its group and every later one
+    // are made again.
+    void groupsMovedFrom(int block);
 
     const QTextDocument &m_document;
     QMetaObject::Connection m_connection;

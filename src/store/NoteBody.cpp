@@ -109,17 +109,25 @@ inline bool inside(qint64 size, qint64 offset, qint64 length)
     return offset >= 0 && length >= 0 && offset <= size && length <= size - offset;
 }
 
-// The record at `p`, or nothing when it is damaged: the fixed fields, then the
-// font name and the NUL after it, and the text's NUL must lie inside the data;
-// all offsets are 64-bit, so nothing wraps.
-inline std::optional<RecordSpan> recordAt(const uchar *data, qint64 size, qint64 p)
+// The length of the font name of the record at `p`, or -1 when the record's
+// fixed fields, or its font name and the NUL after it, do not lie inside the
+// data; all offsets are 64-bit, so nothing wraps.
+inline qint64 fontLengthAt(const uchar *data, qint64 size, qint64 p)
 {
     if (!inside(size, p, 13))
+        return -1;
+    const qint64 fontLength = qFromBigEndian<qint32>(data + p + 9);
+    return fontLength >= 0 && inside(size, p + 13, fontLength + 1) ? fontLength : -1;
+}
+
+// The record at `p`, or nothing when it is damaged: its font name, and the
+// text's NUL, must lie inside the data.
+inline std::optional<RecordSpan> recordAt(const uchar *data, qint64 size, qint64 p)
+{
+    const qint64 fontLength = fontLengthAt(data, size, p);
+    if (fontLength < 0)
         return std::nullopt;
     const uchar *record = data + p;
-    const qint64 fontLength = qFromBigEndian<qint32>(record + 9);
-    if (fontLength < 0 || !inside(size, p + 13, fontLength + 1))
-        return std::nullopt;
     const qint64 textStart = p + 14 + fontLength;
     const void *nul = textStart < size ? std::memchr(data + textStart, 0, size_t(size - textStart)) : nullptr;
     if (!nul)
@@ -419,14 +427,10 @@ std::optional<StyledText> decodeNoteBody(QByteArrayView bytes, bool *encodesBack
     SharedTexts texts; // let go before the runs
     qint64 p = 0;
     while (p < size) {
-        // The fixed fields, then the font name and the NUL after it, must lie
-        // inside the data; all offsets are 64-bit, so nothing wraps.
-        if (!inside(size, p, 13))
+        const qint64 fontLength = fontLengthAt(data, size, p);
+        if (fontLength < 0)
             return std::nullopt;
         const uchar *const r = data + p;
-        const qint64 fontLength = qFromBigEndian<qint32>(r + 9);
-        if (fontLength < 0 || !inside(size, p + 13, fontLength + 1))
-            return std::nullopt;
         // The text, up to a NUL inside the data: decoded as it is looked for,
         // where the block at hand has room.
         const uchar *const text = r + 14 + fontLength;

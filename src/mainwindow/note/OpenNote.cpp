@@ -290,11 +290,12 @@ QString OpenNote::notSavedMessage(bool hasSavedText, bool quitting)
     return text;
 }
 
-bool OpenNote::unchangedOnDisk(const QString &noteNumber, const QByteArray &bytes) const
+bool OpenNote::unchangedOnDisk(const std::optional<StoredBytes> &stored, const QString &noteNumber,
+                               const QByteArray &bytes)
 {
     const QString path = store::noteBodyPath(noteNumber);
-    return !path.isEmpty() && m_stored && m_stored->noteNumber == noteNumber && m_stored->bytes == bytes
-           && m_stored->file && m_stored->file == fileIdentity(path);
+    return !path.isEmpty() && stored && stored->noteNumber == noteNumber && stored->bytes == bytes && stored->file
+           && stored->file == fileIdentity(path);
 }
 
 void OpenNote::writeInBackground(const QString &noteNumber, editing::SharedContent content)
@@ -305,14 +306,12 @@ void OpenNote::writeInBackground(const QString &noteNumber, editing::SharedConte
     m_queue.post([noteNumber, content, stored = m_stored, written, ended, this] {
         const QByteArray &bytes = content->encoded();
         // A file that already holds exactly this text is not written again.
-        const QString path = store::noteBodyPath(noteNumber);
-        const bool unchanged = stored && stored->noteNumber == noteNumber && stored->bytes == bytes && stored->file
-                               && stored->file == fileIdentity(path);
+        const bool unchanged = unchangedOnDisk(stored, noteNumber, bytes);
         // Atomic, flushed, and never through a link, as every note save.
         WriteResult result;
         result.written = unchanged || store::writeNoteBodyBytes(noteNumber, bytes);
         if (result.written)
-            result.file = unchanged ? stored->file : fileIdentity(path);
+            result.file = unchanged ? stored->file : fileIdentity(store::noteBodyPath(noteNumber));
         written->set_value(std::move(result));
         QMetaObject::invokeMethod(
             ended,
@@ -360,7 +359,7 @@ store::NoteBodySave OpenNote::saveBody(const QString &noteNumber, const QByteArr
     // that accepts no changes then still lets the user move between notes).
     // A link in the file's place, or no file there, holds nothing of this
     // note's: the text is written.
-    if (!m_guard.openNoteFailedToLoad() && unchangedOnDisk(noteNumber, bytes))
+    if (!m_guard.openNoteFailedToLoad() && unchangedOnDisk(m_stored, noteNumber, bytes))
         return store::NoteBodySave::Written;
     // A note whose file failed to load is not saved over with the emptied
     // editor unless the user typed into it. A write that fails leaves the

@@ -156,7 +156,7 @@ private:
     store::NoteBodySave saveBody(const QString &noteNumber, const QByteArray &bytes);
     // The runs of the editor's document (a new document gets new ones).
     store::EditorRuns &editorRuns();
-    bool unchangedOnDisk(const QString &noteNumber, const QByteArray &bytes) const;
+
 
     QTextEdit &m_editor;
     const mainwindow::style::DocFonts &m_fonts;
@@ -186,6 +186,10 @@ private:
         std::optional<platform::FileIdentity> file;
     };
     std::optional<StoredBytes> m_stored;
+    // The file `stored` tells of is note `noteNumber`'s and still holds
+    // exactly `bytes` (read on any thread).
+    static bool unchangedOnDisk(const std::optional<StoredBytes> &stored, const QString &noteNumber,
+                                const QByteArray &bytes);
     struct WriteResult
     {
         bool written = false;
