@@ -1,8 +1,9 @@
 // Property-list text from disk: the reader must never crash; its fast path
 // for plain files and its general path must agree on every input, and so
-// must the note index's one-pass reading whenever it answers; and what it
-// accepts must be written as a file that loads again and then writes the
-// very same text (one round trip reaches a fixed point).
+// must the note index's one-pass reading whenever it answers, also when it
+// reads in pieces; and what it accepts must be written as a file that loads
+// again and then writes the very same text (one round trip reaches a fixed
+// point).
 #include "store/NoteIndexFile.h"
 #include "store/XMLDictionary.h"
 
@@ -20,6 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     const QString today = QStringLiteral("Saturday, March 14, 2026");
     if (const std::optional<NoteIndexRead> rows = readNoteIndexText(text, today)) {
+        if (!loaded || *rows != noteRowsOf(general, today))
+            std::abort();
+    }
+    // Read in pieces, it answers as the one pass does, or not at all.
+    if (const std::optional<NoteIndexRead> rows = readNoteIndexTextInPieces(text, today, 3)) {
         if (!loaded || *rows != noteRowsOf(general, today))
             std::abort();
     }

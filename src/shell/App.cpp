@@ -22,7 +22,7 @@
 #include "shell/SingleInstance.h"
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
-#include "store/NoteIndexReadAhead.h"
+#include "store/NoteListReadAhead.h"
 #include "update/MacPADVersionCheckSocket.h"
 
 #include <QApplication>
@@ -241,19 +241,25 @@ void setAppFactoryForTesting(std::function<std::unique_ptr<app>()> factory)
 
 int runProgram(int &argc, char **argv, const std::function<void(QApplication &)> &frameworkStarted)
 {
-    // The lock file is made and synced to disk and, once the lock is ours,
-    // the note index read, on threads of their own while the framework
+    // The lock file is made and synced to disk, and the note index read and
+    // the note folder listed, on threads of their own while the framework
     // starts (connecting to the display, loading the theme) and the window
     // is made. The application's name is settled before those threads
     // start, so nothing changes it while they run.
     QApplication::setApplicationName(kApplicationName);
     const QString preferences = platform::preferencesFolder();
-    store::NoteIndexReadAhead noteIndex(QDir(preferences).filePath(store::kNoteIndexFileName),
-                                        platform::longDate(platform::currentDateTime().date()));
-    SingleInstance::LockAhead lockAhead(preferences, platform::temporaryFolder(), [&noteIndex, preferences] {
-        if (!preferences.isEmpty())
-            noteIndex.start();
-    });
+    const QString runtimeFolder = platform::temporaryFolder();
+    // A start that finds another instance's lock file most likely hands its
+    // files over and ends: it reads nothing ahead. (What was read ahead
+    // serves only while the files are unchanged, so a lock not yet ours is
+    // no risk to the rows.)
+    const bool othersLock = SingleInstance::lockFileExists(preferences, runtimeFolder);
+    store::NoteListReadAhead noteList(QDir(preferences).filePath(store::kNoteIndexFileName),
+                                      QDir(preferences).filePath(store::kNoteFolderName),
+                                      platform::longDate(platform::currentDateTime().date()));
+    SingleInstance::LockAhead lockAhead(preferences, runtimeFolder);
+    if (!preferences.isEmpty() && !othersLock)
+        noteList.start();
     QApplication runtime(argc, argv);
     if (frameworkStarted)
         frameworkStarted(runtime);

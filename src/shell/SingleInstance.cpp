@@ -52,8 +52,7 @@ SingleInstance::LockAhead *pendingAttempt = nullptr;
 
 } // namespace
 
-SingleInstance::LockAhead::LockAhead(const QString &configFolder, const QString &runtimeFolder,
-                                     std::function<void()> whenLocked)
+SingleInstance::LockAhead::LockAhead(const QString &configFolder, const QString &runtimeFolder)
     : m_lockPath(lockPathFor(configFolder, runtimeFolder))
 {
     if (m_lockPath.isEmpty())
@@ -65,8 +64,7 @@ SingleInstance::LockAhead::LockAhead(const QString &configFolder, const QString 
     QThread::currentThread();
     pendingAttempt = this;
     try {
-        m_thread = std::thread([this, path = m_lockPath, native = QFile::encodeName(m_lockPath),
-                                whenLocked = std::move(whenLocked)] {
+        m_thread = std::thread([this, path = m_lockPath, native = QFile::encodeName(m_lockPath)] {
             // Only a lock file that is not there yet is made here. One that is
             // there is another instance's, or one left behind: finding out
             // which reads it, and that is for the claim on the main thread.
@@ -75,10 +73,8 @@ SingleInstance::LockAhead::LockAhead(const QString &configFolder, const QString 
                 return;
             auto lock = std::make_unique<QLockFile>(path);
             lock->setStaleLockTime(0);
-            const bool locked = lock->tryLock(0);
+            lock->tryLock(0);
             m_lock = std::move(lock);
-            if (locked && whenLocked)
-                whenLocked();
         });
     } catch (const std::system_error &) {
         // No thread to be had: the claim takes the lock itself.
@@ -111,6 +107,13 @@ QString SingleInstance::lockPathFor(const QString &configFolder, const QString &
     if (runtimeFolder.isEmpty())
         return {};
     return QDir(runtimeFolder).filePath(platform::instanceName(configFolder) + kLockSuffix);
+}
+
+bool SingleInstance::lockFileExists(const QString &configFolder, const QString &runtimeFolder)
+{
+    const QString path = lockPathFor(configFolder, runtimeFolder);
+    struct stat st {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 SingleInstance::SingleInstance(const QString &configFolder, const QString &runtimeFolder, QObject *parent)

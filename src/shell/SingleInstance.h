@@ -45,13 +45,11 @@ public:
     // Made on the main thread before the application object. The next claim
     // waits for the attempt and takes its result: a lock it took in the
     // claim's own folder is the claim's; otherwise the claim goes on as it
-    // would without it. The thread never outlives this object. `whenLocked`,
-    // when given, runs on that thread once the lock is taken there (and not
-    // otherwise): work that may start only while the lock is ours.
+    // would without it. The thread never outlives this object.
     class LockAhead
     {
     public:
-        LockAhead(const QString &configFolder, const QString &runtimeFolder, std::function<void()> whenLocked = {});
+        LockAhead(const QString &configFolder, const QString &runtimeFolder);
         ~LockAhead();
         LockAhead(const LockAhead &) = delete;
         LockAhead &operator=(const LockAhead &) = delete;
@@ -100,6 +98,9 @@ public:
     QString lockPath() const { return m_lockPath; }
     // The lock's path for the instance of `configFolder` in `runtimeFolder`.
     static QString lockPathFor(const QString &configFolder, const QString &runtimeFolder);
+    // Whether anything lies at that path: most likely a running instance's
+    // lock (or one left behind, which the claim takes over).
+    static bool lockFileExists(const QString &configFolder, const QString &runtimeFolder);
 
 signals:
     // Paths a later start handed over, after it was answered.

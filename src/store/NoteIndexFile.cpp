@@ -4,7 +4,7 @@
 #include "platform/Dates.h"
 #include "platform/Folders.h"
 #include "store/NoteBody.h"
-#include "store/NoteIndexReadAhead.h"
+#include "store/NoteListReadAhead.h"
 #include "store/NoteList.h"
 #include "store/StoredFile.h"
 #include "store/XMLDictionary.h"
@@ -22,6 +22,9 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <system_error>
+#include <thread>
+#include <tuple>
 
 #include <dirent.h>
 #include <sys/mman.h>
@@ -217,18 +220,76 @@ void reserveRows(std::vector<NoteRow> &rows, size_t count)
 #endif
 }
 
+// The counted notes' rows as the readers of a note index text fill them.
+struct CountedRows
+{
+    bool countSeen = false;
+    qint64 count = 0;
+    std::vector<NoteRow> rows;
+    std::vector<quint8> seen; // per row, one bit per key of kNoteKeys
+};
+
+// The kind (of kNoteKeys) and number of a note's key; nullopt for any other
+// key.
+std::optional<std::pair<int, qint64>> noteKeyOf(QByteArrayView utf8)
+{
+    // Every note key is "Note", a word told by its first letter, and the
+    // note's number.
+    if (utf8.size() < 5 || std::memcmp(utf8.data(), "Note", 4) != 0)
+        return std::nullopt;
+    int k = 0;
+    switch (utf8[4]) {
+    case 'N': k = 0; break;
+    case 'F': k = 1; break;
+    case 'L': k = 2; break;
+    case 'S': k = 3; break;
+    case 'D': k = 4; break;
+    case 'T': k = 5; break;
+    default: return std::nullopt;
+    }
+    const QLatin1StringView prefix = kNoteKeys[k].prefix;
+    if (utf8.size() <= prefix.size() || std::memcmp(utf8.data(), prefix.data(), size_t(prefix.size())) != 0)
+        return std::nullopt;
+    const QByteArrayView digits = utf8.sliced(prefix.size());
+    // Only the plain decimal a note's key is looked up by.
+    if (digits.size() > 10 || digits[0] < '1' || digits[0] > '9')
+        return std::nullopt;
+    qint64 n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return std::pair(k, n);
+}
+
 // Takes the rows straight from the entries of a note index as they come.
 // It gives up on anything whose answer it cannot be sure of without the
 // whole dictionary: the count after a note's key or repeated, a value of
 // another type under a key the reader looks up, or a count above the keys
 // it has seen.
+//
+// A large index is read in pieces, each by a reader of its own on a thread
+// of its own, once the count is known and the rows are made: the reader of
+// a piece writes only the rows of the notes it was given, and gives up at
+// the count or at a counted note outside them.
 class IndexRowsReader final : public XMLDictionary::FlatEntries
 {
 public:
-    explicit IndexRowsReader(qsizetype textSize)
-        : m_blocks(textSize)
+    // The reader of a whole text, or of its start up to the count.
+    IndexRowsReader(qsizetype textSize, CountedRows &counted)
+        : m_counted(counted)
+        , m_blocks(textSize)
         , m_textSize(textSize)
     {
+    }
+    // The reader of a later piece, of notes `first` to `last`.
+    IndexRowsReader(qsizetype textSize, CountedRows &counted, qint64 first, qint64 last)
+        : IndexRowsReader(textSize, counted)
+    {
+        m_first = first;
+        m_last = last;
+        m_takesCount = false;
     }
 
     bool key(QByteArrayView utf8) override
@@ -241,38 +302,10 @@ public:
         m_pending = Pending::Other;
         if (utf8 == QByteArrayView("NumberOfNotes")) {
             m_pending = Pending::Count;
-            return true;
+        } else if (const std::optional<std::pair<int, qint64>> note = noteKeyOf(utf8)) {
+            m_pending = Pending::Note;
+            std::tie(m_key, m_n) = *note;
         }
-        // Every note key is "Note", a word told by its first letter, and the
-        // note's number.
-        if (utf8.size() < 5 || std::memcmp(utf8.data(), "Note", 4) != 0)
-            return true;
-        int k = 0;
-        switch (utf8[4]) {
-        case 'N': k = 0; break;
-        case 'F': k = 1; break;
-        case 'L': k = 2; break;
-        case 'S': k = 3; break;
-        case 'D': k = 4; break;
-        case 'T': k = 5; break;
-        default: return true;
-        }
-        const QLatin1StringView prefix = kNoteKeys[k].prefix;
-        if (utf8.size() <= prefix.size() || std::memcmp(utf8.data(), prefix.data(), size_t(prefix.size())) != 0)
-            return true;
-        const QByteArrayView digits = utf8.sliced(prefix.size());
-        // Only the plain decimal a note's key is looked up by.
-        if (digits.size() > 10 || digits[0] < '1' || digits[0] > '9')
-            return true;
-        qint64 n = 0;
-        for (char c : digits) {
-            if (c < '0' || c > '9')
-                return true;
-            n = n * 10 + (c - '0');
-        }
-        m_pending = Pending::Note;
-        m_key = k;
-        m_n = n;
         return true;
     }
 
@@ -285,28 +318,31 @@ public:
         case Pending::Other:
             return true;
         case Pending::Count: {
-            if (m_countSeen) {
+            if (!m_takesCount)
+                return false;
+            if (m_counted.countSeen) {
                 m_countRepeated = true; // the dictionary keeps the later count
                 return false;
             }
             if (kind != Kind::Integer)
                 return false;
-            m_countSeen = true;
+            m_counted.countSeen = true;
             const qint64 n = XMLDictionary::parseIntegerText(QString::fromUtf8(utf8));
-            m_count = qBound(qint64(std::numeric_limits<int>::min()), n, qint64(std::numeric_limits<int>::max()));
-            if (m_count <= 0)
+            const qint64 count = qBound(qint64(std::numeric_limits<int>::min()), n, qint64(std::numeric_limits<int>::max()));
+            m_counted.count = count;
+            if (count <= 0)
                 return true;
             // No text this long holds that many keys.
-            if (m_count > m_textSize / 8 + 1)
+            if (count > m_textSize / 8 + 1)
                 return false;
             // The rows are made as their notes come, each written once,
             // in the order the writer gives them.
-            reserveRows(m_rows, size_t(m_count));
-            m_seen.assign(size_t(m_count), 0);
+            reserveRows(m_counted.rows, size_t(count));
+            m_counted.seen.assign(size_t(count), 0);
             return true;
         }
         case Pending::Note: {
-            if (!m_countSeen)
+            if (!m_counted.countSeen)
                 return false;
             QString text;
             if (kind == Kind::String)
@@ -316,7 +352,7 @@ public:
             else
                 return false;
             const quint8 bit = quint8(1u << m_key);
-            if (m_n > m_count) {
+            if (m_n > m_counted.count) {
                 // Kept by the writer; read only should it name a note no
                 // counted row lists.
                 auto &[row, seen] = m_above[m_n];
@@ -324,12 +360,16 @@ public:
                 seen |= bit;
                 return true;
             }
+            if (m_n < m_first || m_n > m_last)
+                return false;
             const size_t row = size_t(m_n - 1);
-            if (row >= m_rows.size())
-                m_rows.resize(row + 1);
-            m_rows[row].cell[size_t(kNoteKeys[m_key].column)] = std::move(text);
-            if (!(m_seen[row] & bit)) {
-                m_seen[row] |= bit;
+            std::vector<NoteRow> &rows = m_counted.rows;
+            if (row >= rows.size())
+                rows.resize(row + 1); // (the reader of a piece finds its rows made)
+            rows[row].cell[size_t(kNoteKeys[m_key].column)] = std::move(text);
+            quint8 &seen = m_counted.seen[row];
+            if (!(seen & bit)) {
+                seen |= bit;
                 ++m_distinctKeys;
             }
             return true;
@@ -338,35 +378,51 @@ public:
         return false;
     }
 
-    // What the file holds, once every entry was taken; null when the count
-    // might be above the number of keys and only the whole dictionary can
-    // tell.
-    std::optional<NoteIndexRead> take(const QString &today)
+    // What the file holds, once every entry was taken by this reader and by
+    // `later`, the readers of the pieces after its own, in the file's order;
+    // null when the count might be above the number of keys and only the
+    // whole dictionary can tell.
+    std::optional<NoteIndexRead> take(const QString &today, const std::vector<IndexRowsReader *> &later = {})
     {
+        for (IndexRowsReader *reader : later) {
+            m_distinctKeys += reader->m_distinctKeys;
+            for (auto &[n, note] : reader->m_above) {
+                // Each key of a later piece as a later entry of the key.
+                auto &[row, seen] = m_above[n];
+                for (int k = 0; k < 6; ++k) {
+                    const size_t column = size_t(kNoteKeys[k].column);
+                    if (note.second & (1u << k))
+                        row.cell[column] = std::move(note.first.cell[column]);
+                }
+                seen |= note.second;
+            }
+        }
         NoteIndexRead read;
-        if (m_countSeen && m_count > m_distinctKeys + 1) // the count's own key is one
+        if (m_counted.countSeen && m_counted.count > m_distinctKeys + 1) // the count's own key is one
             return std::nullopt;
-        m_rows.resize(m_seen.size()); // notes of which no key came last
+        std::vector<NoteRow> &rows = m_counted.rows;
+        const std::vector<quint8> &seen = m_counted.seen;
+        rows.resize(seen.size()); // notes of which no key came last
         const std::array<QString, 6> defaults = defaultCells(today);
         const auto fill = [&defaults](NoteRow &row, quint8 seen) {
             for (int k = 0; k < 6; ++k)
                 if (!(seen & (1u << k)))
                     row.cell[size_t(kNoteKeys[k].column)] = defaults[size_t(k)];
         };
-        for (size_t row = 0; row < m_rows.size(); ++row) {
-            if (m_seen[row] == 0x3F)
+        for (size_t row = 0; row < rows.size(); ++row) {
+            if (seen[row] == 0x3F)
                 continue;
-            if (m_seen[row] == 0)
+            if (seen[row] == 0)
                 read.keyless.push_back(row);
-            fill(m_rows[row], m_seen[row]);
+            fill(rows[row], seen[row]);
         }
-        read.rows = std::move(m_rows);
+        read.rows = std::move(rows);
         read.above.reserve(m_above.size());
         for (auto &[n, note] : m_above) {
             fill(note.first, note.second);
             read.above.push_back(std::move(note.first));
         }
-        read.countDamaged = m_countSeen && m_count < 0;
+        read.countDamaged = m_counted.countSeen && m_counted.count < 0;
         return read;
     }
 
@@ -391,7 +447,7 @@ private:
                    && std::memcmp(slot.bytes, utf8.data(), size_t(utf8.size())) == 0;
         };
         // Most often the cell of the note before.
-        Shared *&last = m_last[size_t(k)];
+        Shared *&last = m_lastSlot[size_t(k)];
         if (last && holds(*last))
             return last->text;
         quint32 hash = 2166136261u ^ quint32(k);
@@ -415,32 +471,41 @@ private:
         char bytes[32];
         QString text;
     };
+    CountedRows &m_counted;
     CellBlocks m_blocks;
     std::array<Shared, 256> m_shared;
-    std::array<Shared *, 6> m_last{}; // per key, the slot its last cell came from
+    std::array<Shared *, 6> m_lastSlot{}; // per key, the slot its last cell came from
 
     qsizetype m_textSize;
+    qint64 m_first = 1; // the counted notes this reader writes
+    qint64 m_last = std::numeric_limits<qint64>::max();
+    bool m_takesCount = true;
     Pending m_pending = Pending::None;
     int m_key = 0;
     qint64 m_n = 0;
-    bool m_countSeen = false;
     bool m_countRepeated = false;
-    qint64 m_count = 0;
     qint64 m_distinctKeys = 0;
-    std::vector<NoteRow> m_rows;
-    std::vector<quint8> m_seen; // per row, one bit per key of kNoteKeys
     std::map<qint64, std::pair<NoteRow, quint8>> m_above; // notes above the count, with their bits
 };
 
-} // namespace
-
-namespace {
+// An index of at least this many bytes is read in pieces (some 3,000 notes).
+constexpr qsizetype kPiecesFrom = 1024 * 1024;
 
 // What a note index text holds, when the one-pass reading answers;
-// `countRepeated` tells whether it gave up at a second count.
+// `countRepeated` tells whether it gave up at a second count. A large text
+// is read in pieces on threads of their own when it has our writer's
+// layout.
 std::optional<NoteIndexRead> scanNoteIndexText(QByteArrayView text, const QString &today, bool *countRepeated)
 {
-    IndexRowsReader reader(text.size());
+    if (text.size() >= kPiecesFrom) {
+        const int pieces = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+        if (pieces > 1) {
+            if (std::optional<NoteIndexRead> read = readNoteIndexTextInPieces(text, today, pieces))
+                return read;
+        }
+    }
+    CountedRows counted;
+    IndexRowsReader reader(text.size(), counted);
     const bool scanned = XMLDictionary::ScanFlatEntries(text, reader);
     if (countRepeated)
         *countRepeated = reader.countRepeated();
@@ -448,6 +513,88 @@ std::optional<NoteIndexRead> scanNoteIndexText(QByteArrayView text, const QStrin
         return std::nullopt;
     return reader.take(today);
 }
+
+// Where a piece of a note index text may start: at the key of a note's name
+// (our writer begins every note with it) at or after `from`; with the
+// note's number.
+std::optional<std::pair<qsizetype, qint64>> pieceStart(QByteArrayView text, qsizetype from)
+{
+    static constexpr QByteArrayView kNameKey("<key>NoteName");
+    const qsizetype at = text.indexOf(kNameKey, from);
+    const qsizetype end = at < 0 ? -1 : text.indexOf('<', at + kNameKey.size());
+    if (end < 0)
+        return std::nullopt;
+    const std::optional<std::pair<int, qint64>> note = noteKeyOf(text.sliced(at + 5, end - at - 5));
+    if (!note || note->first != 0)
+        return std::nullopt;
+    return std::pair(at, note->second);
+}
+
+} // namespace
+
+std::optional<NoteIndexRead> readNoteIndexTextInPieces(QByteArrayView text, const QString &today, int pieces)
+{
+    // The start, up to the second entry, holds the count in our writer's
+    // layout: it is read first, and the rows are made for the count.
+    const qsizetype firstKey = text.indexOf("<key>");
+    const qsizetype secondKey = firstKey < 0 ? -1 : text.indexOf("<key>", firstKey + 1);
+    if (secondKey < 0 || pieces < 1)
+        return std::nullopt;
+    CountedRows counted;
+    IndexRowsReader head(text.size(), counted);
+    if (!XMLDictionary::ScanFlatEntriesPiece(text, 0, secondKey, head) || counted.count <= 0)
+        return std::nullopt;
+    const qint64 count = counted.count;
+    // The rows are made before their notes are read: only for a count the
+    // text could hold in our layout, where a note takes some 200 bytes at
+    // the least (a larger count is left to the one pass, which makes only
+    // the rows of the notes it finds).
+    if (count > text.size() / 128)
+        return std::nullopt;
+    // Each later piece starts at a note's name and is given the notes from
+    // that one to the one before the next piece's first: the pieces' first
+    // notes must come in order.
+    std::vector<qsizetype> starts{secondKey};
+    std::vector<qint64> firstNotes{1};
+    for (int i = 1; i < pieces; ++i) {
+        const qsizetype near = secondKey + (text.size() - secondKey) / pieces * i;
+        const std::optional<std::pair<qsizetype, qint64>> start = pieceStart(text, std::max(near, starts.back() + 1));
+        if (!start || start->second <= firstNotes.back() || start->second > count)
+            break;
+        starts.push_back(start->first);
+        firstNotes.push_back(start->second);
+    }
+    starts.push_back(text.size());
+    counted.rows.resize(size_t(count));
+    std::vector<std::unique_ptr<IndexRowsReader>> readers;
+    for (size_t i = 0; i + 1 < starts.size(); ++i) {
+        const qint64 last = i + 1 < firstNotes.size() ? firstNotes[i + 1] - 1 : count;
+        readers.push_back(std::make_unique<IndexRowsReader>(text.size(), counted, firstNotes[i], last));
+    }
+    std::vector<char> read(readers.size(), 0);
+    const auto readPiece = [&](size_t i) {
+        read[i] = XMLDictionary::ScanFlatEntriesPiece(text, starts[i], starts[i + 1], *readers[i]);
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < readers.size(); ++i) {
+        try {
+            threads.emplace_back(readPiece, i);
+        } catch (const std::system_error &) {
+            readPiece(i); // no thread to be had: read here
+        }
+    }
+    readPiece(0);
+    for (std::thread &t : threads)
+        t.join();
+    if (std::find(read.begin(), read.end(), 0) != read.end())
+        return std::nullopt;
+    std::vector<IndexRowsReader *> later;
+    for (const std::unique_ptr<IndexRowsReader> &r : readers)
+        later.push_back(r.get());
+    return head.take(today, later);
+}
+
+namespace {
 
 // A note key's value as text, without a message: a string, a note number
 // stored as an integer as its decimal text; else nothing.
@@ -540,7 +687,7 @@ NoteIndexRead readNoteIndex(XMLPreferences &prefs)
     std::optional<NoteIndexRead> quick;
     bool countRepeated = false;
     prefs.InitPrefFileReading(kNoteIndexFileName, [&](QByteArrayView bytes) {
-        quick = NoteIndexReadAhead::take(prefs.boundFile(), today);
+        quick = NoteListReadAhead::take(prefs.boundFile(), today);
         if (!quick)
             quick = scanNoteIndexText(bytes, today, &countRepeated);
         return quick.has_value();
@@ -796,7 +943,8 @@ std::vector<quint32> listedNumbers(const std::vector<NoteRow> &rows)
     for (const NoteRow &row : rows)
         if (const quint32 n = usableNoteNumber(row.noteNumber()))
             numbers.push_back(n);
-    std::sort(numbers.begin(), numbers.end());
+    if (!std::is_sorted(numbers.cbegin(), numbers.cend())) // a list in the order its notes were made is
+        std::sort(numbers.begin(), numbers.end());
     return numbers;
 }
 
@@ -867,9 +1015,12 @@ int listUnlistedNotes(std::vector<NoteRow> &rows, const std::vector<quint32> &on
     if (onDisk.empty())
         return 0;
     const std::vector<quint32> listed = listedNumbers(rows);
+    auto next = listed.cbegin(); // the first listed number not below the number on disk
     int found = 0;
     for (quint32 number : onDisk) {
-        if (holds(listed, number))
+        while (next != listed.cend() && *next < number)
+            ++next;
+        if (next != listed.cend() && *next == number)
             continue;
         const QString path = folder + QLatin1Char('/') + QString::number(number);
         if (const std::optional<StyledText> runs = readOwnNoteBodyFile(path)) {
@@ -923,7 +1074,8 @@ bool writeMendedIndex(XMLPreferences &prefs, const std::vector<NoteRow> &rows)
 NoteListLoad loadNoteList(XMLPreferences &prefs, const OlderNotesConversion &convertOlderNotes)
 {
     const QString folder = noteFolder();
-    const std::vector<quint32> onDisk = noteFilesInFolder(folder);
+    std::optional<std::vector<quint32>> listed = NoteListReadAhead::takeListing(folder);
+    const std::vector<quint32> onDisk = listed ? *std::move(listed) : noteFilesInFolder(folder);
     NoteListLoad load;
     bool mended = false; // the rows are not what the index holds
     if (noteIndexFileExists()) {

@@ -53,6 +53,14 @@ NoteIndexRead readNoteIndex(XMLPreferences &prefs);
 // it through the settings store). `today` is the date a row without one gets.
 std::optional<NoteIndexRead> readNoteIndexText(QByteArrayView text, const QString &today);
 
+// The same read in up to `pieces` pieces at once, each on a thread of its
+// own, as readNoteIndexText reads a large text: once the count is read, the
+// pieces start at notes' names, each given the notes up to the next one's
+// first. Null when the text is not in our writer's layout (the count first,
+// each note's keys in its own piece) or any piece gives up; what it answers
+// is always what readNoteIndexText answers.
+std::optional<NoteIndexRead> readNoteIndexTextInPieces(QByteArrayView text, const QString &today, int pieces);
+
 // What the values of a loaded note index hold, as readNoteIndex reads them
 // (a value of another type reads as the key's default), without the store's
 // messages. A count stored twice shows only in the text.

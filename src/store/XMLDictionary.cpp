@@ -635,6 +635,29 @@ public:
     template <class Sink>
     Result scan(Sink &sink)
     {
+        return scanPiece(sink, m_p, m_end);
+    }
+
+    // The piece of the text from `from` to `to` through `sink`: from the
+    // text's start, the prolog and the top-level dictionary's start tag;
+    // from anywhere else, the dictionary's entries from there on. Up to the
+    // text's end, the dictionary's end and what follows it; up to anywhere
+    // else, the entries before it, where the piece must end between two
+    // entries of the top-level dictionary. The pieces of a text read one
+    // after the other give its elements as the whole text's reading does:
+    // between entries, the reading holds no state but its place.
+    template <class Sink>
+    Result scanPiece(Sink &sink, const char *from, const char *to)
+    {
+        m_pause = to == m_end ? nullptr : to;
+        if (from != m_p) {
+            m_p = from;
+            if (!entries(sink))
+                return m_tooDeep ? Result::Failed : Result::Unsure;
+            if (m_pause)
+                return m_paused ? Result::Loaded : Result::Unsure;
+            return epilogue() ? Result::Loaded : Result::Unsure;
+        }
         // Every byte is either matched as markup here, lies in this prolog
         // (checked below) or is text (checked by text()).
         const char *begin = m_p;
@@ -663,18 +686,13 @@ public:
             return Result::Unsure;
         space();
         if (literal("/>")) {
-            // An empty top-level dictionary.
+            // An empty top-level dictionary: nothing to cut.
+            if (m_pause)
+                return Result::Unsure;
         } else if (!literal(">") || !entries(sink)) {
             return m_tooDeep ? Result::Failed : Result::Unsure;
         }
-        space();
-        if (!literal("</plist"))
-            return Result::Unsure;
-        space();
-        if (!literal(">"))
-            return Result::Unsure;
-        space();
-        if (m_p != m_end)
+        if (m_pause ? !m_paused : !epilogue())
             return Result::Unsure;
         if (hasVersion && platform::Val(QString::fromUtf8(version)) > platform::Val(QStringLiteral("1.0")))
             return Result::Failed;
@@ -682,6 +700,20 @@ public:
     }
 
 private:
+    // What follows the top-level dictionary: the root's end tag, through
+    // the end of the text.
+    bool epilogue()
+    {
+        space();
+        if (!literal("</plist"))
+            return false;
+        space();
+        if (!literal(">"))
+            return false;
+        space();
+        return m_p == m_end;
+    }
+
     // Whether the bytes from `i` to `end` hold only characters XML 1.0
     // allows, looking past `end` for a sequence that starts before it.
     static bool allowedBytes(const uchar *b, qsizetype i, qsizetype end, qsizetype n)
@@ -938,6 +970,12 @@ private:
         std::vector<Element> open{Element::Dict};
         while (true) {
             space();
+            // A piece ends exactly where the next one begins, between two
+            // entries of the top-level dictionary.
+            if (m_pause && m_p >= m_pause) {
+                m_paused = m_p == m_pause && open.size() == 1;
+                return m_paused;
+            }
             if (m_p + 1 >= m_end || *m_p != '<')
                 return false;
             if (m_p[1] == '/') {
@@ -990,6 +1028,8 @@ private:
 
     const char *m_p;
     const char *m_end;
+    const char *m_pause = nullptr; // where the piece being read ends, before the text's end
+    bool m_paused = false;         // the entries were read up to it (not to the dictionary's end)
     QByteArray m_scratch;
     bool m_tooDeep = false;
 };
@@ -999,12 +1039,18 @@ private:
 struct FlatSink
 {
     FlatEntries &entries;
+    bool keyLast = false; // the last element was a key
 
     static Step open(bool) { return Step::GiveUp; }
     static bool close() { return true; }
-    bool key(QByteArrayView utf8, bool empty) { return entries.key(empty ? QByteArrayView() : utf8); }
+    bool key(QByteArrayView utf8, bool empty)
+    {
+        keyLast = true;
+        return entries.key(empty ? QByteArrayView() : utf8);
+    }
     bool leaf(Element kind, QByteArrayView utf8, bool empty)
     {
+        keyLast = false;
         FlatEntries::Kind k = FlatEntries::Kind::String;
         switch (kind) {
         case Element::String: k = FlatEntries::Kind::String; break;
@@ -1039,6 +1085,20 @@ bool ScanFlatEntries(QByteArrayView text, FlatEntries &entries)
 {
     FlatSink sink{entries};
     return FastReader(withoutStrayLastCharacter(text)).scan(sink) == FastReader::Result::Loaded;
+}
+
+bool ScanFlatEntriesPiece(QByteArrayView text, qsizetype from, qsizetype to, FlatEntries &entries)
+{
+    const QByteArrayView t = withoutStrayLastCharacter(text);
+    to = std::min(to, t.size());
+    if (from < 0 || from >= to)
+        return false;
+    FlatSink sink{entries};
+    if (FastReader(t).scanPiece(sink, t.data() + from, t.data() + to) != FastReader::Result::Loaded)
+        return false;
+    // A key at a piece's end would pair with the next piece's first element:
+    // the dictionary drops a key followed by a key with it.
+    return to == t.size() || !sink.keyLast;
 }
 
 qint64 parseIntegerText(const QString &text)

@@ -63,6 +63,17 @@ public:
 // whether the text loads; the caller then uses LoadXMLText.
 bool ScanFlatEntries(QByteArrayView text, FlatEntries &entries);
 
+// One piece of that reading, so that pieces of a large text can be read on
+// threads of their own: the entries of `text` from offset `from` up to
+// offset `to` (0 and the text's size stand for its start and its end; a
+// piece of the middle starts and ends where an entry of the dictionary
+// begins, best at a key's start tag). Pieces that meet end to end, each
+// answering true, have given every entry of the text, piece after piece,
+// exactly as ScanFlatEntries gives them. False when a piece does not start
+// or end between entries, ends on a key (the dictionary would drop it with
+// the next piece's first key), or as ScanFlatEntries.
+bool ScanFlatEntriesPiece(QByteArrayView text, qsizetype from, qsizetype to, FlatEntries &entries);
+
 // The number an integer element's text stands for, as LoadXMLText reads it.
 qint64 parseIntegerText(const QString &text);
 

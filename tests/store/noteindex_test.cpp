@@ -5,7 +5,7 @@
 #include "platform/Dates.h"
 #include "platform/Text.h"
 #include "store/NoteBody.h"
-#include "store/NoteIndexReadAhead.h"
+#include "store/NoteListReadAhead.h"
 #include "store/NoteList.h"
 #include "store/XMLDictionary.h"
 #include "support/NoteRows.h"
@@ -21,6 +21,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace store;
 
@@ -499,6 +502,64 @@ TEST(NoteIndexText, OnePassReadingGivesTheRowsOfTheWholeDictionary)
     EXPECT_EQ(rowsOf(16).size(), 4u);
 }
 
+TEST(NoteIndexText, ReadingInPiecesGivesWhatOnePassGivesOrGivesUp)
+{
+    const QString day = QStringLiteral("Friday, March 14, 2026");
+    const auto wholeDictionary = [&](const QByteArray &text) {
+        PlistDict d;
+        EXPECT_TRUE(XMLDictionary::LoadXMLTextGeneral(d, text));
+        return noteRowsOf(d, day);
+    };
+    for (const IndexTextCase &c : indexTextCases()) {
+        for (int pieces : {1, 2, 3, 5}) {
+            const std::optional<NoteIndexRead> read = readNoteIndexTextInPieces(c.text, day, pieces);
+            if (read) {
+                EXPECT_EQ(read, readNoteIndexText(c.text, day)) << c.what << ", " << pieces << " pieces";
+            }
+        }
+    }
+    // Long lists with trouble where the pieces meet: notes 1 to 300, cut
+    // into four pieces near notes 75, 150 and 225.
+    const auto notes = [](int from, int to) {
+        QByteArray entries;
+        for (int n = from; from <= to ? n <= to : n >= to; n += from <= to ? 1 : -1)
+            entries += note(n, "Note " + QByteArray::number(n));
+        return entries;
+    };
+    struct Case
+    {
+        const char *what;
+        QByteArray entries;
+        bool inPieces; // whether the pieces answer by themselves
+    };
+    const Case cases[] = {
+        {"as written", count(300) + notes(1, 300), true},
+        {"notes above the count in several pieces, one of them twice",
+         count(290) + notes(1, 100) + note(295, "Early") + notes(101, 200) + entry("NoteName295", str("Late"))
+             + note(296, "Above") + notes(201, 290),
+         true},
+        {"a missing note and a missing key", count(300) + notes(1, 149) + entry("NoteName150", str("Half")) + notes(152, 300), true},
+        {"an early note written again late", count(300) + notes(1, 300) + entry("NoteName5", str("Again")), false},
+        {"the notes in reverse order", count(300) + notes(300, 1), false},
+        {"a second count late", count(300) + notes(1, 300) + count(300), false},
+        {"the count not first", entry("Other", str("x")) + count(300) + notes(1, 300), false},
+        {"a note of another type late", count(300) + notes(1, 299) + entry("NoteName300", "<true/>"), false},
+    };
+    for (const Case &c : cases) {
+        const QByteArray text = indexText(c.entries);
+        const std::optional<NoteIndexRead> read = readNoteIndexTextInPieces(text, day, 4);
+        EXPECT_EQ(read.has_value(), c.inPieces) << c.what;
+        if (read) {
+            EXPECT_EQ(*read, wholeDictionary(text)) << c.what;
+        }
+    }
+    const std::optional<NoteIndexRead> mixed = readNoteIndexTextInPieces(indexText(cases[1].entries), day, 4);
+    ASSERT_TRUE(mixed);
+    ASSERT_EQ(mixed->above.size(), 2u);
+    EXPECT_EQ(mixed->above[0].name(), QStringLiteral("Late"));
+    EXPECT_EQ(mixed->above[0].noteNumber(), QStringLiteral("295"));
+}
+
 TEST(NoteIndexText, EachCellOfALongListChangesAndOutlivesTheOthersOnItsOwn)
 {
     // Names and numbers of a long list are read into shared blocks: a cell
@@ -591,20 +652,20 @@ TEST_F(NoteIndex, AnIndexReadAheadServesOnlyTheFileItParsedOnItsDayAndOnlyOnce)
     ASSERT_EQ(expected[0].dateCreated(), today());
     for (const Case &c : cases) {
         testenv::writeFile(copy, c.aheadText);
-        NoteIndexReadAhead ahead(c.parsesCopy ? copy : file(), c.aheadDay);
+        NoteListReadAhead ahead(c.parsesCopy ? copy : file(), noteFolder(), c.aheadDay);
         ahead.start();
         EXPECT_EQ(readNoteIndexFile(prefs), expected) << c.what;
         EXPECT_EQ(readNoteIndexFile(prefs), expected) << c.what; // served once
         EXPECT_TRUE(messages.isEmpty()) << c.what;
     }
     {
-        NoteIndexReadAhead unused(file(), today()); // never started
+        NoteListReadAhead unused(file(), noteFolder(), today()); // never started
     }
     EXPECT_EQ(readNoteIndexFile(prefs), expected);
     {
         // The index replaced by another file once it was read ahead: the
         // rows are the new file's.
-        NoteIndexReadAhead ahead(file(), today());
+        NoteListReadAhead ahead(file(), noteFolder(), today());
         ahead.start();
         testenv::writeFile(copy, otherText);
         ASSERT_TRUE(QFile::remove(file()) && QFile::rename(copy, file()));
@@ -613,6 +674,41 @@ TEST_F(NoteIndex, AnIndexReadAheadServesOnlyTheFileItParsedOnItsDayAndOnlyOnce)
         EXPECT_EQ(rows[0].name(), QStringLiteral("Other"));
     }
     QFile::remove(copy);
+}
+
+TEST_F(NoteIndex, AFolderListedAheadServesOnlyWhileItIsUnchanged)
+{
+    const QString folder = noteFolder();
+    ASSERT_TRUE(writeNoteIndexFile(prefs, {noteRow("One").number("1").date(kDay)}, false));
+    testenv::writeFile(folder + "/1", encodeNoteBody({testenv::styleRun(QStringLiteral("One"))}));
+    // The folder last changed long ago, so that the next change shows in
+    // its times.
+    const timespec old[2] = {{1577836800, 0}, {1577836800, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), old, 0), 0);
+    {
+        // A note written into the folder once it was listed ahead is still
+        // found.
+        NoteListReadAhead ahead(file(), folder, today());
+        ahead.start();
+        ahead.wait();
+        testenv::writeFile(folder + "/2", encodeNoteBody({testenv::styleRun(QStringLiteral("Two"))}));
+        const NoteListLoad load = loadNoteList(prefs);
+        EXPECT_EQ(load.notesFoundAgain, 1);
+        ASSERT_EQ(load.rows.size(), 2u);
+        EXPECT_EQ(load.rows[1].name(), QStringLiteral("Two"));
+    }
+    {
+        // Unchanged, the listing serves once, and only for its own folder.
+        NoteListReadAhead ahead(file(), folder, today());
+        ahead.start();
+        EXPECT_EQ(NoteListReadAhead::takeListing(folder), (std::vector<quint32>{1, 2}));
+        EXPECT_EQ(NoteListReadAhead::takeListing(folder), std::nullopt);
+    }
+    {
+        NoteListReadAhead ahead(file(), folder, today());
+        ahead.start();
+        EXPECT_EQ(NoteListReadAhead::takeListing(folder + QStringLiteral("/../") + kNoteFolderName), std::nullopt);
+    }
 }
 
 TEST_F(NoteIndex, TheNoteFolderListsNumberedRegularFilesOnly)

@@ -335,3 +335,90 @@ TEST(PlistDictIndex, LargeDictionaryFindsEveryKeyInAnyOrder)
         EXPECT_FALSE(d.contains(missing)) << missing.toStdString();
     EXPECT_TRUE(d == copy);
 }
+
+namespace {
+
+// The entries a flat scan passes on, written down one after another.
+class EntryLog final : public XMLDictionary::FlatEntries
+{
+public:
+    bool key(QByteArrayView utf8) override
+    {
+        log.push_back("key " + utf8.toByteArray() + (utf8.isNull() ? " (empty)" : ""));
+        return true;
+    }
+    bool value(Kind kind, QByteArrayView utf8) override
+    {
+        log.push_back("value " + QByteArray::number(int(kind)) + ' ' + utf8.toByteArray());
+        return true;
+    }
+    std::vector<QByteArray> log;
+};
+
+} // namespace
+
+TEST(XMLDictionaryRead, AFlatScanCutInTwoAtAnyPlaceGivesTheWholeScanOrGivesUp)
+{
+    // Cut before every "<" (and at a few other places): where both pieces
+    // answer, the whole text scans and the two logs make up its log; at
+    // every key of a plain text that follows a value, both pieces answer.
+    const QByteArray texts[] = {
+        doc("\n\t<key>a</key>\n\t<string>x &amp; y</string>\n\t<key>b</key>\n\t<integer>3</integer>"
+            "\n\t<key>c</key><true/><key>d</key>\n\t<string/>\n\t<key>e</key>\n\t<real>1.5</real>"),
+        doc("\n\t<key>lone</key>\n\t<key>a</key>\n\t<string>x</string>"),      // a key after a key
+        doc("\n\t<string>loose</string>\n\t<key>a</key>\n\t<string>x</string>"), // a value without a key
+        doc("\n\t<key>a</key>\n\t<string>x</string>\n\t<key>b</key>\n\t<key>c</key>\n\t<string>y</string>"),
+        doc("\n\t<key>a</key>\n\t<array><string>x</string></array>\n\t<key>b</key>\n\t<string>y</string>"),
+        doc("\n\t<key>a</key>\n\t<string><![CDATA[<key>b</key>]]></string>\n\t<key>c</key>\n\t<string>y</string>"),
+        doc("\n\t<key>a</key>\n\t<string>x</string>\n\t<!-- <key>b</key> -->\n\t<key>c</key>\n\t<string>y</string>"),
+        doc("\n\t<key>a</key>\n\t<string>x</string>").replace("version=\"1.0\">", "version=\"2.0\">"),
+        "<plist><dict/></plist>",
+        // Entries after the dictionary's end.
+        "<plist><dict><key>a</key><string>x</string></dict>\n<key>b</key><string>y</string></dict></plist>",
+        doc("\n\t<key>a</key>\n\t<string>x</string>").chopped(1) + 'x', // a stray last character
+    };
+    for (const QByteArray &text : texts) {
+        EntryLog whole;
+        const bool wholeScans = XMLDictionary::ScanFlatEntries(text, whole);
+        bool anyCutAnswered = false;
+        for (qsizetype cut = 1; cut < text.size(); ++cut) {
+            const bool atKey = text.mid(cut).startsWith("<key>");
+            if (text[cut] != '<' && cut % 7 != 0)
+                continue;
+            EntryLog first, second;
+            const bool a = XMLDictionary::ScanFlatEntriesPiece(text, 0, cut, first);
+            const bool b = XMLDictionary::ScanFlatEntriesPiece(text, cut, text.size(), second);
+            if (a && b) {
+                anyCutAnswered = true;
+                std::vector<QByteArray> joined = first.log;
+                joined.insert(joined.end(), second.log.begin(), second.log.end());
+                EXPECT_TRUE(wholeScans) << text.constData() << " cut at " << cut;
+                EXPECT_EQ(joined, whole.log) << text.constData() << " cut at " << cut;
+            }
+            const bool afterValue = wholeScans && atKey && !text.left(cut).trimmed().endsWith("</key>");
+            if (afterValue) {
+                EXPECT_TRUE(a && b) << text.constData() << " cut at " << cut;
+            }
+        }
+        // A plain text, cut between entries, answers somewhere.
+        if (wholeScans && whole.log.size() > 2) {
+            EXPECT_TRUE(anyCutAnswered) << text.constData();
+        }
+    }
+    // Three pieces, and pieces that do not meet, or are empty.
+    const QByteArray text = texts[0];
+    const qsizetype b = text.indexOf("<key>b"), d = text.indexOf("<key>d");
+    EntryLog whole, p1, p2, p3;
+    ASSERT_TRUE(XMLDictionary::ScanFlatEntries(text, whole));
+    ASSERT_TRUE(XMLDictionary::ScanFlatEntriesPiece(text, 0, b, p1));
+    ASSERT_TRUE(XMLDictionary::ScanFlatEntriesPiece(text, b, d, p2));
+    ASSERT_TRUE(XMLDictionary::ScanFlatEntriesPiece(text, d, text.size(), p3));
+    std::vector<QByteArray> joined = p1.log;
+    joined.insert(joined.end(), p2.log.begin(), p2.log.end());
+    joined.insert(joined.end(), p3.log.begin(), p3.log.end());
+    EXPECT_EQ(joined, whole.log);
+    EntryLog unused;
+    EXPECT_FALSE(XMLDictionary::ScanFlatEntriesPiece(text, b, b, unused));
+    EXPECT_FALSE(XMLDictionary::ScanFlatEntriesPiece(text, d, b, unused));
+    EXPECT_FALSE(XMLDictionary::ScanFlatEntriesPiece(text, b + 1, d, unused)); // inside a tag
+}

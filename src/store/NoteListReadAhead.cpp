@@ -1,0 +1,95 @@
+#include "store/NoteListReadAhead.h"
+
+#include "store/NoteIndexFile.h"
+#include "store/StoredFile.h"
+
+#include <QThread>
+
+#include <system_error>
+#include <utility>
+
+namespace store {
+
+namespace {
+// The reading of this run (main thread only).
+NoteListReadAhead *pending = nullptr;
+} // namespace
+
+NoteListReadAhead::NoteListReadAhead(QString indexPath, QString noteFolder, QString today)
+    : m_indexPath(std::move(indexPath))
+    , m_noteFolder(std::move(noteFolder))
+    , m_today(std::move(today))
+{
+    pending = this;
+}
+
+NoteListReadAhead::~NoteListReadAhead()
+{
+    wait();
+    if (pending == this)
+        pending = nullptr;
+}
+
+void NoteListReadAhead::start()
+{
+    // Qt takes the first thread that asks for its thread data for its main
+    // thread: this one asks before the readings start.
+    QThread::currentThread();
+    // Without a thread to be had, the folder is listed, or the index read,
+    // when the list is filled.
+    try {
+        m_listingThread = std::thread([this] {
+            // Looked at first: a file that comes or goes while the folder
+            // is listed changes it.
+            m_listed = platform::fileIdentity(m_noteFolder);
+            if (m_listed)
+                m_listing = noteFilesInFolder(m_noteFolder);
+        });
+    } catch (const std::system_error &) {
+    }
+    try {
+        m_thread = std::thread([this] {
+            const MappedStoredFile file(m_indexPath);
+            if (!file.ok())
+                return;
+            m_rows = readNoteIndexText(file.bytes(), m_today);
+            m_parsed = file.identity();
+        });
+    } catch (const std::system_error &) {
+    }
+}
+
+void NoteListReadAhead::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_listingThread.joinable())
+        m_listingThread.join();
+}
+
+std::optional<NoteIndexRead> NoteListReadAhead::take(const QString &indexPath, const QString &today)
+{
+    NoteListReadAhead *ahead = pending;
+    if (!ahead || std::exchange(ahead->m_rowsTaken, true))
+        return std::nullopt;
+    if (ahead->m_thread.joinable())
+        ahead->m_thread.join();
+    std::optional<NoteIndexRead> rows = std::exchange(ahead->m_rows, std::nullopt);
+    if (!rows || !ahead->m_parsed || today != ahead->m_today || platform::fileIdentity(indexPath) != ahead->m_parsed)
+        return std::nullopt;
+    return rows;
+}
+
+std::optional<std::vector<quint32>> NoteListReadAhead::takeListing(const QString &noteFolder)
+{
+    NoteListReadAhead *ahead = pending;
+    if (!ahead || std::exchange(ahead->m_listingTaken, true))
+        return std::nullopt;
+    if (ahead->m_listingThread.joinable())
+        ahead->m_listingThread.join();
+    if (!ahead->m_listed || noteFolder != ahead->m_noteFolder || platform::fileIdentity(noteFolder) != ahead->m_listed)
+        return std::nullopt;
+    return std::exchange(ahead->m_listing, {});
+}
+
+} // namespace store

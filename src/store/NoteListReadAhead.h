@@ -1,0 +1,68 @@
+// What filling the note list reads, read on threads of its own at start-up:
+// the note index (50,000 notes make some 17 MB, tens of milliseconds to
+// parse) and the listing of the note folder (as long again for as many
+// files), which the main thread would otherwise spend before the list can
+// show. Started as soon as the one-instance lock is ours (no other instance
+// writes the index or the folder then), both run while the framework starts
+// and the window is made. The main thread's own reading takes the rows only
+// when the index is still the very file, unchanged, that was parsed, for
+// the same day, and the listing only when the folder is unchanged since it
+// was listed; otherwise it reads them as it always does.
+#pragma once
+
+#include "store/NoteIndexFile.h"
+#include "store/StoredFile.h"
+
+#include <QString>
+
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace store {
+
+class NoteListReadAhead
+{
+public:
+    // `indexPath` is the note index file, `noteFolder` the note folder;
+    // `today` the long date the rows are read for. The one read ahead for
+    // the run while this lives (main thread only).
+    NoteListReadAhead(QString indexPath, QString noteFolder, QString today);
+    // Waits for readings still under way.
+    ~NoteListReadAhead();
+    NoteListReadAhead(const NoteListReadAhead &) = delete;
+    NoteListReadAhead &operator=(const NoteListReadAhead &) = delete;
+
+    // Starts the readings on threads of their own; from any one thread, at
+    // most once. Without a thread to be had, that reading is not done ahead.
+    void start();
+    // Waits for the readings under way.
+    void wait();
+
+    // What was read ahead for the run, once: when the file at `indexPath`
+    // is the file that was parsed, unchanged since (platform::FileIdentity),
+    // for the same `today`. Waits for the reading to finish. nullopt when
+    // nothing was read ahead, the file differs, or it was not our own index
+    // layout.
+    static std::optional<NoteIndexRead> take(const QString &indexPath, const QString &today);
+
+    // The note numbers of the regular files in `noteFolder`, as
+    // noteFilesInFolder gives them, once: when that folder was listed and
+    // is unchanged since it was first looked at. Waits for the listing.
+    static std::optional<std::vector<quint32>> takeListing(const QString &noteFolder);
+
+private:
+    const QString m_indexPath;
+    const QString m_noteFolder;
+    const QString m_today;
+    std::optional<platform::FileIdentity> m_parsed; // the file the rows are of
+    std::optional<NoteIndexRead> m_rows;
+    bool m_rowsTaken = false;
+    std::thread m_thread;
+    std::optional<platform::FileIdentity> m_listed; // the folder, before it was listed
+    std::vector<quint32> m_listing;
+    bool m_listingTaken = false;
+    std::thread m_listingThread;
+};
+
+} // namespace store
