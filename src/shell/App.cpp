@@ -6,6 +6,7 @@
 #include "platform/Folders.h"
 #include "platform/Dates.h"
 #include "platform/DesktopStyle.h"
+#include "platform/FontConfig.h"
 #include "platform/MakerLinks.h"
 #include "platform/Menus.h"
 #include "platform/QtServices.h"
@@ -241,11 +242,12 @@ void setAppFactoryForTesting(std::function<std::unique_ptr<app>()> factory)
 
 int runProgram(int &argc, char **argv, const std::function<void(QApplication &)> &frameworkStarted)
 {
-    // The lock file is made and synced to disk, and the note index read and
-    // the note folder listed, on threads of their own while the framework
-    // starts (connecting to the display, loading the theme) and the window
-    // is made. The application's name is settled before those threads
-    // start, so nothing changes it while they run.
+    // The lock file is made and synced to disk, the note index read and the
+    // note folder listed, and the desktop's font configuration read, on
+    // threads of their own while the framework starts (connecting to the
+    // display, loading the theme) and the window is made. The application's
+    // name is settled before those threads start, so nothing changes it
+    // while they run.
     QApplication::setApplicationName(kApplicationName);
     const QString preferences = platform::preferencesFolder();
     const QString runtimeFolder = platform::temporaryFolder();
@@ -260,7 +262,9 @@ int runProgram(int &argc, char **argv, const std::function<void(QApplication &)>
     SingleInstance::LockAhead lockAhead(preferences, runtimeFolder);
     if (!preferences.isEmpty() && !othersLock)
         noteList.start();
+    platform::FontConfigurationWarmUp fonts;
     QApplication runtime(argc, argv);
+    fonts.wait(); // done by now; the window's first font is looked for next
     if (frameworkStarted)
         frameworkStarted(runtime);
     setUpRuntime();
