@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 
 namespace store {
 
@@ -192,23 +193,23 @@ int documentPosition(const QTextDocument &document, int position)
 QString noteTextOf(const QTextDocument &document)
 {
     QString text = document.toRawText();
-    const SoftBreaks *soft = SoftBreaks::of(document);
-    const std::vector<int> none;
-    const std::vector<int> &breaks = soft ? soft->positions() : none;
-    QChar *out = text.data();
-    const QChar *in = text.constData();
-    const qsizetype size = text.size();
-    auto next = breaks.cbegin();
-    qsizetype kept = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (next != breaks.cend() && *next == i) {
-            ++next;
-            continue;
+    if (const SoftBreaks *soft = SoftBreaks::of(document)) {
+        // The text between two soft breaks moves down over the breaks before it.
+        QChar *out = text.data();
+        const qsizetype size = text.size();
+        qsizetype kept = 0;
+        qsizetype from = 0;
+        for (const int at : soft->positions()) {
+            if (at < from || at >= size)
+                continue;
+            std::memmove(out + kept, out + from, size_t(at - from) * sizeof(QChar));
+            kept += at - from;
+            from = at + 1;
         }
-        const QChar c = in[i];
-        out[kept++] = c == QChar(QChar::LineSeparator) ? QChar(QChar::ParagraphSeparator) : c;
+        std::memmove(out + kept, out + from, size_t(size - from) * sizeof(QChar));
+        text.truncate(kept + size - from);
     }
-    text.truncate(kept);
+    text.replace(QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator));
     return text;
 }
 
