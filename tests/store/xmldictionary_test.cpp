@@ -298,6 +298,32 @@ TEST(XMLDictionaryRead, FastAndGeneralReadersAgree)
     }
 }
 
+// The fast reader takes a text's bytes a word at a time: a character it must
+// notice (an entity, a line end, "]]>", a control character, UTF-8 good or
+// bad, a noncharacter) is noticed at any place in the word, before the end
+// tag and after it.
+TEST(XMLDictionaryRead, FastAndGeneralReadersAgreeWhereverAnAwkwardCharacterFalls)
+{
+    const QByteArray awkward[] = {"&amp;", "\r", "\t", "]]>", "]", "\x01", "\x1F", "\xC3\xA9", "\xC3", "\xEF\xBF\xBE"};
+    for (const QByteArray &c : awkward) {
+        for (int before = 0; before <= 16; ++before) {
+            for (int after = 0; after <= 9; ++after) {
+                const QByteArray value = QByteArray(before, 'a') + c + QByteArray(after, 'b');
+                for (const QByteArray &text : {doc("<key>k</key><string>" + value + "</string>"),
+                                               doc("<key>k</key><string>" + QByteArray(before, 'a') + "</string>"
+                                                   + c + "<key>z</key><string>z</string>")}) {
+                    PlistDict fast, general;
+                    const bool a = XMLDictionary::LoadXMLText(fast, text);
+                    const bool b = XMLDictionary::LoadXMLTextGeneral(general, text);
+                    ASSERT_EQ(a, b) << text.toHex().constData();
+                    ASSERT_EQ(XMLDictionary::ExportXMLString(fast), XMLDictionary::ExportXMLString(general))
+                        << text.toHex().constData();
+                }
+            }
+        }
+    }
+}
+
 TEST(PlistDictIndex, LargeDictionaryFindsEveryKeyInAnyOrder)
 {
     // Past the size where the hashed index takes over, through several
