@@ -11,6 +11,7 @@
 #include <QTextFragment>
 
 #include <algorithm>
+#include <cstring>
 
 namespace store {
 
@@ -63,12 +64,30 @@ QTextCharFormat primedFormatOf(const StyleRun &run)
 }
 
 // The position of the first unit of `text` from `from` on that is at most
-// `low` or at least `high`, or the text's size.
+// `low` or at least `high`, or the text's size. Four units at a time: a
+// word none of whose units can be one is passed in one step.
 qsizetype nextUnitOutside(const QString &text, qsizetype from, char16_t low, char16_t high)
 {
     const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
     const qsizetype size = text.size();
+    constexpr quint64 kOnes = 0x0001000100010001ULL;
+    constexpr quint64 kTopBits = 0x8000800080008000ULL;
+    // The top bit of each unit at most `low` (a control character), at
+    // least `high` or at least 0x8000 (and perhaps of units above those, by
+    // the borrow or carry): a word without one holds no unit outside, and
+    // the units of a word with one are looked at one by one.
+    const quint64 below = kOnes * (quint64(low) + 1);
+    const quint64 toTop = kOnes * (0x8000 - std::min<quint64>(high, 0x8000));
     qsizetype i = from;
+    for (; size - i >= 4; i += 4) {
+        quint64 x;
+        std::memcpy(&x, p + i, sizeof x);
+        if ((((x - below) & ~x) | (x + toTop) | x) & kTopBits) {
+            for (qsizetype k = i; k < i + 4; ++k)
+                if (p[k] <= low || p[k] >= high)
+                    return k;
+        }
+    }
     for (; i < size; ++i)
         if (p[i] <= low || p[i] >= high)
             return i;

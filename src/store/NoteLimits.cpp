@@ -3,11 +3,26 @@
 #include <QLocale>
 #include <QtEndian>
 
+#include <bit>
 #include <cstring>
 
 namespace store {
 
 namespace {
+
+constexpr quint64 kOnes = 0x0101010101010101ULL;
+constexpr quint64 kTopBits = 0x8080808080808080ULL;
+
+// Whether one of the eight bytes is "\r", "\n" or the lead byte of U+2028,
+// U+2029, U+FDD0 or U+FDD1 (the order of the bytes does not matter).
+bool mayBreak(quint64 word)
+{
+    const auto has = [word](uchar c) {
+        const quint64 x = word ^ (kOnes * c);
+        return (x - kOnes) & ~x & kTopBits;
+    };
+    return has('\r') | has('\n') | has(0xE2) | has(0xEF);
+}
 
 bool isBreak(char16_t c)
 {
@@ -80,7 +95,7 @@ NoteLimit noteBodyLimitExceeded(QByteArrayView bytes)
             return NoteLimit::StyleRuns;
         // UTF-16 units of the UTF-8 text: one per byte that starts a
         // character, two for a character of four bytes.
-        for (const uchar *b = data + textStart; b < nul; ++b) {
+        const auto oneByte = [&](const uchar *b) {
             const uchar c = *b;
             units += (c & 0xC0) != 0x80;
             units += c >= 0xF0;
@@ -92,7 +107,23 @@ NoteLimit noteBodyLimitExceeded(QByteArrayView bytes)
                 ++breaks;
             else if (c == 0xEF && nul - b >= 3 && b[1] == 0xB7 && (b[2] == 0x90 || b[2] == 0x91))
                 ++breaks;
+        };
+        // Eight bytes at a time, unless one of them may end a paragraph.
+        const uchar *b = data + textStart;
+        for (; nul - b >= 8; b += 8) {
+            quint64 word;
+            std::memcpy(&word, b, sizeof word);
+            if (mayBreak(word)) {
+                for (int k = 0; k < 8; ++k)
+                    oneByte(b + k);
+                continue;
+            }
+            const quint64 continuations = word & ~(word << 1) & kTopBits;
+            const quint64 fourByteLeads = word & (word << 1) & (word << 2) & (word << 3) & kTopBits;
+            units += 8 - std::popcount(continuations) + std::popcount(fourByteLeads);
         }
+        for (; b < nul; ++b)
+            oneByte(b);
         if (units > kMaxNoteLength)
             return NoteLimit::Length;
         p = (nul - data) + 1;

@@ -132,9 +132,14 @@ TEST(EditorText, StyledTextAfterSettingMatchesTheDocument)
         ASSERT_TRUE(worked.has_value());
         EXPECT_EQ(*worked, store::styledTextOf(document)) << store::plainTextOf(runs).toStdString();
     }
-    // Separators and object markers are the document's to tell.
-    for (const QChar c : {QChar(QChar::ParagraphSeparator), QChar(QChar::LineSeparator), QChar(QChar::ObjectReplacementCharacter)})
-        EXPECT_FALSE(store::styledTextAfterSetting({with(bold, QStringLiteral("a") + c)}, QFont()).has_value());
+    // Separators, object and frame markers are the document's to tell,
+    // wherever they fall in the text.
+    for (const QChar c : {QChar(QChar::ParagraphSeparator), QChar(QChar::LineSeparator),
+                          QChar(QChar::ObjectReplacementCharacter), QChar(0xFDD0), QChar(0xFDD1)})
+        for (int at = 0; at < 10; ++at)
+            EXPECT_FALSE(store::styledTextAfterSetting({with(bold, QString(at, QLatin1Char('a')) + c + "bc")}, QFont())
+                             .has_value())
+                << at << " " << int(c.unicode());
 }
 
 namespace {

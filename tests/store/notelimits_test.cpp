@@ -13,6 +13,10 @@ using testenv::styleRun;
 TEST(NoteLimits, EachLimitIsToldFromTextRunsAndBodyBytes)
 {
     const QString paragraphs(store::kMaxParagraphs - 1, QLatin1Char('\r')); // the most a note may hold
+    // Characters of one to four bytes (one or two units), falling at every
+    // place of the body's words of eight bytes, as long as a note may be.
+    const QString widths = QString::fromUtf8("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80x"); // 5 units, 10 bytes
+    const QString mixed = widths.repeated(store::kMaxNoteLength / 5) + QString(store::kMaxNoteLength % 5, QLatin1Char('y'));
     struct Case
     {
         const char *what;
@@ -28,6 +32,8 @@ TEST(NoteLimits, EachLimitIsToldFromTextRunsAndBodyBytes)
         {"the most runs", store::StyledText(store::kMaxStyleRuns, styleRun("a")), NoteLimit::None},
         {"one run more", store::StyledText(store::kMaxStyleRuns + 1, styleRun("a")), NoteLimit::StyleRuns},
         {"the longest text", {styleRun(QString(store::kMaxNoteLength, QLatin1Char('x')))}, NoteLimit::None},
+        {"the longest text in characters of every width", {styleRun(mixed)}, NoteLimit::None},
+        {"one unit more of them", {styleRun(mixed + "z")}, NoteLimit::Length},
         {"one unit more",
          {styleRun(QString(store::kMaxNoteLength - 1, QLatin1Char('x'))), styleRun(QString::fromUtf8("\xF0\x9F\x98\x80"))},
          NoteLimit::Length},
