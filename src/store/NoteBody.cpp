@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/MacFileInfo.h"
+#include "store/ByteWords.h"
 #include "store/StoredFile.h"
 
 #include <QDir>
@@ -166,13 +167,12 @@ enum class TextScan {
 TextScan decodeText(const uchar *&s, const uchar *dataEnd, char16_t *&out, const char16_t *outEnd)
 {
     constexpr qint64 kGroup = 16;
-    constexpr quint64 kOnes = 0x0101010101010101ULL;
-    constexpr quint64 kTopBits = 0x8080808080808080ULL;
     // The top bit of each byte that is not ASCII or is NUL; the lowest one
     // set is exact (a NUL may set others above it).
-    const auto stops = [](quint64 bytes) {
-        const quint64 x = qFromLittleEndian(bytes); // the first byte lowest
-        return (x & kTopBits) | ((x - kOnes) & ~x & kTopBits);
+    const auto stops = [](const uchar *at) {
+        using namespace bytewords;
+        const quint64 x = load(at);
+        return (x & kTopBits) | below(x, 1);
     };
     while (true) {
         while (dataEnd - s >= kGroup && outEnd - out >= kGroup) {
@@ -182,11 +182,8 @@ TextScan decodeText(const uchar *&s, const uchar *dataEnd, char16_t *&out, const
             for (int i = 0; i < kGroup; ++i)
                 wide[i] = group[i];
             std::memcpy(out, wide, sizeof wide);
-            quint64 low, high;
-            std::memcpy(&low, s, 8);
-            std::memcpy(&high, s + 8, 8);
-            const quint64 lowStops = stops(low);
-            const quint64 highStops = stops(high);
+            const quint64 lowStops = stops(s);
+            const quint64 highStops = stops(s + 8);
             if (lowStops | highStops) {
                 // Keep the units before the first byte that stops the group.
                 const int plain = lowStops ? qCountTrailingZeroBits(lowStops) / 8

@@ -1,5 +1,7 @@
 #include "store/NoteLimits.h"
 
+#include "store/ByteWords.h"
+
 #include <QLocale>
 #include <QtEndian>
 
@@ -10,18 +12,12 @@ namespace store {
 
 namespace {
 
-constexpr quint64 kOnes = 0x0101010101010101ULL;
-constexpr quint64 kTopBits = 0x8080808080808080ULL;
-
 // Whether one of the eight bytes is "\r", "\n" or the lead byte of U+2028,
-// U+2029, U+FDD0 or U+FDD1 (the order of the bytes does not matter).
+// U+2029, U+FDD0 or U+FDD1.
 bool mayBreak(quint64 word)
 {
-    const auto has = [word](uchar c) {
-        const quint64 x = word ^ (kOnes * c);
-        return (x - kOnes) & ~x & kTopBits;
-    };
-    return has('\r') | has('\n') | has(0xE2) | has(0xEF);
+    using namespace bytewords;
+    return equal(word, '\r') | equal(word, '\n') | equal(word, 0xE2) | equal(word, 0xEF);
 }
 
 bool isBreak(char16_t c)
@@ -111,8 +107,8 @@ NoteLimit noteBodyLimitExceeded(QByteArrayView bytes)
         // Eight bytes at a time, unless one of them may end a paragraph.
         const uchar *b = data + textStart;
         for (; nul - b >= 8; b += 8) {
-            quint64 word;
-            std::memcpy(&word, b, sizeof word);
+            using namespace bytewords;
+            const quint64 word = load(b);
             if (mayBreak(word)) {
                 for (int k = 0; k < 8; ++k)
                     oneByte(b + k);

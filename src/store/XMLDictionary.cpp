@@ -4,11 +4,11 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Text.h"
+#include "store/ByteWords.h"
 #include "store/StoredFile.h"
 #include "store/Utf8Append.h"
 
 #include <QLocale>
-#include <QtEndian>
 #include <QXmlStreamReader>
 
 #include <cctype>
@@ -610,22 +610,6 @@ struct DictSink
     }
 };
 
-// Bytes of a word read first byte lowest: the top bit of each byte equal to
-// `c`, or below `limit` (at most 0x80). The lowest bit set is exact; bits
-// above it may be set by the borrow.
-constexpr quint64 kOnes = 0x0101010101010101ULL;
-constexpr quint64 kTopBits = 0x8080808080808080ULL;
-
-constexpr quint64 bytesBelow(quint64 x, uchar limit)
-{
-    return (x - kOnes * limit) & ~x & kTopBits;
-}
-
-constexpr quint64 bytesEqual(quint64 x, char c)
-{
-    return bytesBelow(x ^ (kOnes * uchar(c)), 1);
-}
-
 // The fast reader: a byte-level pass over the plain, well-formed subset that
 // we, plistlib and libplist write (UTF-8, lower-case names of the usual
 // kinds, no comments, CDATA, DTD subset or nested markup in values). It feeds
@@ -905,17 +889,16 @@ private:
         // Eight bytes at a time while the text is long enough; the bytes
         // after its end belong to markup or later texts and are left out.
         for (; m_end - lt >= 8; lt += 8) {
-            quint64 word;
-            std::memcpy(&word, lt, sizeof word);
-            const quint64 x = qFromLittleEndian(word); // the first byte lowest
-            const quint64 ends = bytesEqual(x, '<');
+            using namespace bytewords;
+            const quint64 x = load(lt);
+            const quint64 ends = equal(x, '<');
             const quint64 before = ends ? (ends & (0 - ends)) - 1 : ~quint64(0);
-            const quint64 specials = (bytesEqual(x, '&') | bytesEqual(x, '\r') | bytesEqual(x, ']')) & before;
+            const quint64 specials = (equal(x, '&') | equal(x, '\r') | equal(x, ']')) & before;
             if (!special && specials)
                 special = lt + qCountTrailingZeroBits(specials) / 8;
             // Tabs and line ends count too here: the check they lead to
             // lets them through.
-            if ((x | bytesBelow(x, 0x20)) & kTopBits & before)
+            if ((x | below(x, 0x20)) & kTopBits & before)
                 unusual = true;
             if (ends) {
                 lt += qCountTrailingZeroBits(ends) / 8;
