@@ -2,12 +2,13 @@
 // the note index (50,000 notes make some 17 MB, tens of milliseconds to
 // parse) and the listing of the note folder (as long again for as many
 // files), which the main thread would otherwise spend before the list can
-// show. Started as soon as the one-instance lock is ours (no other instance
-// writes the index or the folder then), both run while the framework starts
-// and the window is made. The main thread's own reading takes the rows only
-// when the index is still the very file, unchanged, that was parsed, for
-// the same day, and the listing only when the folder is unchanged since it
-// was listed; otherwise it reads them as it always does.
+// show. Started at the program's first moment, unless another instance's
+// lock file is there (such a start most likely hands over and ends), both
+// run while the framework starts and the window is made. Another writer of
+// the files in the meantime is no risk: the main thread's own reading takes
+// the rows only when the index is still the very file, unchanged, that was
+// parsed, for the same day, and the listing only when the folder is
+// unchanged since it was listed; otherwise it reads them as it always does.
 #pragma once
 
 #include "store/NoteIndexFile.h"
