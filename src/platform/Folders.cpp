@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,18 +25,36 @@ QString preferencesFolder()
 namespace {
 
 // A folder we may keep private files in: a real folder (not a link), ours,
-// and closed to group and others.
-bool isPrivateFolder(const QString &path)
+// and closed to group and others. When it is not, `why` says why.
+bool isPrivateFolder(const QString &path, QString *why = nullptr)
 {
     struct stat st {};
+    QString reason;
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+        reason = QStringLiteral("cannot be looked at: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    else if (S_ISLNK(st.st_mode))
+        reason = QStringLiteral("is a symbolic link");
+    else if (!S_ISDIR(st.st_mode))
+        reason = QStringLiteral("is not a folder");
+    else if (st.st_uid != ::geteuid())
+        reason = QStringLiteral("belongs to another user");
+    else if ((st.st_mode & 077) != 0)
+        reason = QStringLiteral("is open to other users");
+    if (reason.isEmpty())
+        return true;
+    if (why)
+        *why = QStringLiteral("The folder \"%1\" %2.").arg(path, reason);
+    return false;
 }
 
 } // namespace
 
 QString temporaryFolder()
+{
+    return temporaryFolder(nullptr);
+}
+
+QString temporaryFolder(QString *refusal)
 {
     // A socket's path is limited to kLongestSocketPath bytes: a runtime
     // folder with no room left for our names is passed over.
@@ -48,12 +67,24 @@ QString temporaryFolder()
     // the user's home, where no one else can make it first (a predictable
     // name in a shared folder such as /tmp can be taken by anyone).
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (cache.isEmpty() || !QDir::isAbsolutePath(cache) || !QDir().mkpath(cache))
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache)) {
+        if (refusal)
+            *refusal = QStringLiteral("There is no cache folder to make it in.");
         return {};
+    }
+    if (!QDir().mkpath(cache)) {
+        if (refusal)
+            *refusal = QStringLiteral("The cache folder \"%1\" could not be made.").arg(cache);
+        return {};
+    }
     const QString path = QDir::cleanPath(cache) + QStringLiteral("/tessaline-runtime");
-    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST) {
+        if (refusal)
+            *refusal = QStringLiteral("The folder \"%1\" could not be made: %2.")
+                           .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return {};
-    return isPrivateFolder(path) ? path : QString();
+    }
+    return isPrivateFolder(path, refusal) ? path : QString();
 }
 
 QString instanceName(const QString &configFolder)

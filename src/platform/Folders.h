@@ -19,6 +19,10 @@ QString preferencesFolder();
 // a folder that is a symbolic link, owned by another user or open to others
 // is refused.
 QString temporaryFolder();
+// The same; when there is none, `refusal` says why, as a sentence naming the
+// folder refused (a link, open to others, another user's, not a folder, or
+// one that could not be made).
+QString temporaryFolder(QString *refusal);
 
 // The longest path a local socket can have (the system's limit).
 inline constexpr qsizetype kLongestSocketPath = 107;

@@ -65,14 +65,20 @@ struct LocalReply
     };
     Action action = Wait;
     QByteArray answer;
+    // With Answer: run once the answer is out, as the last thing the server
+    // does for the connection, before the event loop turns again. Never run
+    // when the client had gone before its answer (it no longer waits for it).
+    std::function<void()> then;
 };
 
 // Listens on a local (Unix domain) socket, from the event loop of the thread
 // that made it. No client can hold it or end it: a connection not decided
 // (dropped or answered) within kRequestTime is closed, at most
-// kMostConnections are served at once while later ones wait in the system's
-// listen queue (or are refused when that is full), and it listens on
-// whatever a client does, running out of descriptors included.
+// kMostConnections are served at once (a new connection closes the one
+// served longest when that many are open: whatever a client sends comes
+// with its connection, so connections left idle cannot keep a whole
+// request out), and it listens on whatever a client does, running out of
+// descriptors included.
 class LocalServer
 {
 public:

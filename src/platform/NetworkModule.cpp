@@ -213,9 +213,15 @@ private:
 
     void acceptWaiting()
     {
-        while (m_connections.size() < kMostConnections) {
+        for (;;) {
             const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd >= 0) {
+                // Room for it: the connection served longest goes.
+                if (m_connections.size() >= kMostConnections) {
+                    QLocalSocket *oldest = m_connections.front();
+                    oldest->abort();
+                    end(oldest);
+                }
                 serve(fd);
                 continue;
             }
@@ -230,8 +236,6 @@ private:
             m_retry.start();
             return;
         }
-        // Full: the next connection is accepted when one of these ends.
-        m_notifier->setEnabled(false);
     }
 
     void serve(int fd)
@@ -242,7 +246,7 @@ private:
             ::close(fd);
             return;
         }
-        m_connections.insert(socket);
+        m_connections.push_back(socket);
         QObject::connect(socket, &QLocalSocket::disconnected, socket, [this, socket] { end(socket); });
         // Whatever a connection sends, it is served no longer than this.
         QTimer::singleShot(kRequestTime, socket, [this, socket] {
@@ -259,7 +263,7 @@ private:
     // A connection that has ended goes, and makes room for the next.
     void end(QLocalSocket *socket)
     {
-        if (!m_connections.remove(socket))
+        if (!m_connections.removeOne(socket))
             return;
         QObject::disconnect(socket, nullptr, nullptr, nullptr);
         socket->deleteLater();
@@ -275,21 +279,33 @@ private:
             return;
         // Decided: whatever comes after is not read.
         QObject::disconnect(socket, &QLocalSocket::readyRead, nullptr, nullptr);
-        if (reply.action == LocalReply::Answer) {
+        if (reply.action == LocalReply::Answer && clientWaits(socket)) {
             socket->write(reply.answer);
             socket->flush();
             socket->disconnectFromServer(); // once the answer is out
+            // The socket may be gone once this has run.
+            if (reply.then)
+                reply.then();
         } else {
             socket->abort();
             end(socket);
         }
     }
 
+    // Whether the client is still there to read an answer: one that gave up
+    // waiting has closed its end.
+    static bool clientWaits(QLocalSocket *socket)
+    {
+        char byte;
+        const ssize_t n = ::recv(int(socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR));
+    }
+
     Reader m_reader;
     int m_fd = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
     QTimer m_retry;
-    QSet<QLocalSocket *> m_connections;
+    QList<QLocalSocket *> m_connections; // the one served longest first
 };
 
 class QtLocalConnection final : public platform::LocalConnection

@@ -63,13 +63,26 @@ void bringForward(QWidget *window)
 
 // A signal or the end of the desktop session: the same close as Quit, and
 // the run ends even when a save failed (no one is left to answer).
-void closeOnRequest()
+void closeOnRequest(shell::SingleInstance &instance)
 {
+    instance.stopTakingFiles();
     if (doc *w = platform::SharedWindow<doc>::existing())
         w->closeNow();
     QApplication::closeAllWindows();
     QCoreApplication::exit(0);
 }
+
+// The real services, with every message also written to the standard error
+// (the session's log keeps what the user was told).
+class LoggedServices final : public platform::QtServices
+{
+public:
+    void msgBox(const QString &text) override
+    {
+        qWarning("Tessaline: %s", qPrintable(text));
+        QtServices::msgBox(text);
+    }
+};
 
 } // namespace
 
@@ -161,16 +174,17 @@ void app::_favoriteColorsEditFavoriteColors_Action()
 
 namespace shell {
 
-QString instanceNoLockMessage(const QString &lockPath)
+QString instanceNoLockMessage(const QString &lockPath, const QString &cause)
 {
     const QString why = QStringLiteral(", which keeps a second copy of Tessaline from changing the same notes. "
                                        "Nothing was opened or changed. ");
+    const QString because = cause.isEmpty() ? QString() : cause + QLatin1Char(' ');
     if (lockPath.isEmpty())
         return QStringLiteral("Tessaline cannot open your notes: it found no private folder of yours for its lock "
                               "file") +
-               why + QStringLiteral("Check that your cache folder can be written to and try again.");
+               why + because + QStringLiteral("Check that your cache folder can be written to and try again.");
     return QStringLiteral("Tessaline cannot open your notes: it could not make its lock file \"%1\"").arg(lockPath) +
-           why + QStringLiteral("Check that this folder can be written to and try again.");
+           why + because + QStringLiteral("Check that this folder can be written to and try again.");
 }
 
 void _InitFileTypes()
@@ -248,6 +262,9 @@ int runProgram(int &argc, char **argv, const std::function<void(QApplication &)>
     // display, loading the theme) and the window is made. The application's
     // name is settled before those threads start, so nothing changes it
     // while they run.
+    // A quit signal is caught from the first moment, and acted on once the
+    // program can save.
+    QuitRequests::catchSignals();
     QApplication::setApplicationName(kApplicationName);
     const QString preferences = platform::preferencesFolder();
     const QString runtimeFolder = platform::temporaryFolder();
@@ -276,7 +293,7 @@ void setUpRuntime()
     QApplication::setApplicationName(kApplicationName);
     QApplication::setApplicationVersion(app::ShortVersion());
     QApplication::setStyle(new platform::DesktopStyle);
-    platform::installServices(std::make_unique<platform::QtServices>());
+    platform::installServices(std::make_unique<LoggedServices>());
 }
 
 int _Main()
@@ -289,7 +306,12 @@ int _Main(const QStringList &fileArguments)
     // One instance per user, settled before the main window is made or any
     // note is read. The paths are made absolute here, against this start's
     // own working folder.
-    SingleInstance instance(platform::preferencesFolder(), platform::temporaryFolder());
+    QString noFolder;
+    const QString runtimeFolder = platform::temporaryFolder(&noFolder);
+    SingleInstance instance(platform::preferencesFolder(), runtimeFolder);
+    // A quit signal ends the run at any moment from here on, a message's
+    // included.
+    QuitRequests quitRequests([&instance] { closeOnRequest(instance); });
     QStringList absolutePaths;
     for (const QString &path : fileArguments)
         absolutePaths << QFileInfo(path).absoluteFilePath();
@@ -299,12 +321,11 @@ int _Main(const QStringList &fileArguments)
     case SingleInstance::Outcome::HandedOver:
         return 0;
     case SingleInstance::Outcome::NoAnswer:
-        qWarning("%s", qPrintable(kInstanceNotAnsweringMessage));
         platform::services().msgBox(kInstanceNotAnsweringMessage);
         return 1;
     case SingleInstance::Outcome::NoLock: {
-        const QString message = instanceNoLockMessage(instance.lockPath());
-        qWarning("%s", qPrintable(message));
+        const QString message =
+            instanceNoLockMessage(instance.lockPath(), instance.lockPath().isEmpty() ? noFolder : instance.refusal());
         platform::services().msgBox(message);
         return 1;
     }
@@ -315,7 +336,12 @@ int _Main(const QStringList &fileArguments)
     // The 32-pixel pictures, the tool bar's first among them, are decoded on
     // a thread of their own while the main window is made.
     bundleresources::runCache().prefetch();
-    QuitRequests quitRequests(closeOnRequest);
+    // Files handed over are opened only while the main window takes them:
+    // once it has begun to close, a later start waits and opens its own.
+    instance.setTakingFiles([] {
+        const doc *w = platform::SharedWindow<doc>::existing();
+        return w && !w->isClosed() && !QCoreApplication::closingDown();
+    });
     QObject::connect(&instance, &SingleInstance::filesHandedOver, &instance, [](const QStringList &paths) {
         if (doc *w = platform::SharedWindow<doc>::existing())
             bringForward(w);
@@ -335,7 +361,8 @@ int _Main(const QStringList &fileArguments)
             if (App())
                 App()->Event_Open();
         });
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&instance] {
+            instance.stopTakingFiles();
             if (App())
                 App()->Event_Close();
         });
@@ -344,7 +371,7 @@ int _Main(const QStringList &fileArguments)
                 if (App())
                     App()->openDocuments(paths);
             });
-        code = QApplication::exec();
+        code = quitRequests.exec();
     } catch (const std::exception &e) {
         qCritical("Tessaline stopped after an unexpected error: %s", e.what());
     } catch (...) {

@@ -63,8 +63,8 @@ inline const QString kInstanceNotAnsweringMessage = QStringLiteral(
 
 // Shown when the lock that keeps a second copy of the program off the same
 // notes cannot be made; `lockPath` is where it was to be made (empty when
-// no private folder could be had for it).
-QString instanceNoLockMessage(const QString &lockPath);
+// no private folder could be had for it), `cause` a sentence saying why.
+QString instanceNoLockMessage(const QString &lockPath, const QString &cause = {});
 
 // main() as the program runs it: starts taking the instance lock, makes the
 // framework's application object (calling `frameworkStarted` with it, when

@@ -1,8 +1,12 @@
 #include "shell/QuitRequests.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDialog>
+#include <QScopedValueRollback>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QWidget>
 
 #include <array>
 #include <cerrno>
@@ -16,7 +20,11 @@ namespace {
 
 constexpr std::array kSignals{SIGTERM, SIGHUP, SIGINT};
 
-// The pipe's ends; -1 while no QuitRequests is installed.
+// How often a recorded request looks again whether the program's own loop
+// turns, closing what is modal meanwhile.
+constexpr std::chrono::milliseconds kRetryTime{50};
+
+// The pipe's ends; -1 while the signals are not caught.
 volatile sig_atomic_t writeEnd = -1;
 int readEnd = -1;
 struct sigaction previous[kSignals.size()];
@@ -34,30 +42,40 @@ extern "C" void onQuitSignal(int)
     errno = savedErrno;
 }
 
+// Ends the nested event loops of pop-up menus and modal windows: each
+// returns as its Cancel would.
+void closeModalWindows()
+{
+    for (int i = 0; i < 16; ++i) {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup)
+            break;
+        popup->close();
+    }
+    for (int i = 0; i < 16; ++i) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            break;
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            break; // it would not go; tried again on the next round
+    }
+}
+
 } // namespace
 
-QuitRequests::QuitRequests(std::function<void()> close, QObject *parent)
-    : QObject(parent)
-    , m_close(std::move(close))
+void QuitRequests::catchSignals()
 {
-    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { request(); });
-
-    int fds[2];
-    if (readEnd >= 0 || ::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        qWarning("Tessaline cannot watch for quit signals");
+    if (readEnd >= 0)
         return;
-    }
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
     readEnd = fds[0];
     writeEnd = fds[1];
-    m_notifier = new QSocketNotifier(readEnd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
-        char buffer[64];
-        while (::read(readEnd, buffer, sizeof buffer) > 0) {
-        }
-        request();
-    });
-
     struct sigaction action {};
     action.sa_handler = onQuitSignal;
     sigemptyset(&action.sa_mask);
@@ -69,6 +87,31 @@ QuitRequests::QuitRequests(std::function<void()> close, QObject *parent)
         if (replaced[i])
             ::sigaction(kSignals[i], &action, nullptr);
     }
+}
+
+QuitRequests::QuitRequests(std::function<void()> close, QObject *parent)
+    : QObject(parent)
+    , m_close(std::move(close))
+{
+    m_retry.setInterval(kRetryTime);
+    connect(&m_retry, &QTimer::timeout, this, &QuitRequests::act);
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { request(); });
+
+    catchSignals();
+    if (readEnd < 0) {
+        qWarning("Tessaline cannot watch for quit signals");
+        return;
+    }
+    // A signal that came before is waiting in the pipe: the notifier fires
+    // for it in the first event loop that turns.
+    m_notifier = new QSocketNotifier(readEnd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+        char buffer[64];
+        while (::read(readEnd, buffer, sizeof buffer) > 0) {
+        }
+        request();
+    });
 }
 
 QuitRequests::~QuitRequests()
@@ -87,13 +130,44 @@ QuitRequests::~QuitRequests()
     readEnd = -1;
 }
 
+int QuitRequests::exec()
+{
+    const QScopedValueRollback<int> level(m_mainLoopLevel, QThread::currentThread()->loopLevel() + 1);
+    return QApplication::exec();
+}
+
 void QuitRequests::request()
 {
-    if (m_done)
+    m_pending = true;
+    act();
+}
+
+void QuitRequests::act()
+{
+    if (m_closing) {
+        // The close itself may ask something (a save that failed): no one
+        // is there to answer once the program was told to quit.
+        closeModalWindows();
         return;
-    m_done = true;
-    if (m_close)
-        m_close();
+    }
+    if (m_done || !m_pending) {
+        m_retry.stop();
+        return;
+    }
+    const bool inOwnLoop = m_mainLoopLevel > 0 && QThread::currentThread()->loopLevel() == m_mainLoopLevel;
+    if (inOwnLoop && !QApplication::activeModalWidget() && !QApplication::activePopupWidget()) {
+        m_done = true;
+        m_pending = false;
+        const QScopedValueRollback<bool> closing(m_closing, true);
+        m_retry.start();
+        if (m_close)
+            m_close();
+        m_retry.stop();
+        return;
+    }
+    closeModalWindows();
+    if (!m_retry.isActive())
+        m_retry.start();
 }
 
 } // namespace shell

@@ -5,10 +5,14 @@
 //
 // The signals reach the event loop through a pipe the handler writes one byte
 // to (the only thing a signal handler may safely do) and a QSocketNotifier on
-// its other end.
+// its other end. That notifier runs in whatever event loop is turning, a
+// message's own loop included, where a quit would only end the message: so
+// a request is recorded, the messages, dialogs and pop-up menus in the way
+// are closed, and the close runs once the program's own loop turns again.
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
 
@@ -21,19 +25,34 @@ class QuitRequests : public QObject
 {
     Q_OBJECT
 public:
-    // Installs the handlers; `close` runs on the first request. One object at
-    // a time; the destructor puts the previous handlers back.
+    // Installs the handlers (when catchSignals() has not already); `close`
+    // runs on the first request. One object at a time; the destructor puts
+    // the previous handlers back.
     explicit QuitRequests(std::function<void()> close, QObject *parent = nullptr);
     ~QuitRequests() override;
 
+    // Catches the signals from the program's first moment, before there is an
+    // event loop: a signal caught then is acted on once QuitRequests exists.
+    // Needs no application object.
+    static void catchSignals();
+
     bool installed() const { return m_notifier != nullptr; }
-    // Runs the close unless it ran already.
+    // Runs the close, once, as soon as the program's own event loop turns
+    // (at once when it is turning now), closing modal windows on the way.
     void request();
+    // Runs the program's own event loop (QApplication::exec()).
+    int exec();
 
 private:
+    void act();
+
     std::function<void()> m_close;
+    bool m_pending = false;
     bool m_done = false;
+    bool m_closing = false;
+    int m_mainLoopLevel = 0; // the loop level of exec()'s loop while it runs
     QSocketNotifier *m_notifier = nullptr;
+    QTimer m_retry;
 };
 
 } // namespace shell

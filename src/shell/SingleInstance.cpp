@@ -1,5 +1,7 @@
 #include "shell/SingleInstance.h"
 
+#include "shell/InstanceLock.h"
+
 #include "editing/UndoFolder.h"
 #include "platform/Folders.h"
 #include "platform/Network.h"
@@ -9,7 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QFileSystemWatcher>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
@@ -32,15 +35,18 @@ constexpr qsizetype kTagSize = sizeof(kTag) - 1;
 constexpr qsizetype kHeaderSize = kTagSize + 4;
 constexpr char kAnswer[] = "OK";
 constexpr qsizetype kAnswerSize = sizeof(kAnswer) - 1;
+// The answer of an instance that is quitting: it takes no files, and the
+// later start is to wait for its lock instead. As long as kAnswer.
+constexpr char kQuitting[] = "NO";
 // No list of file arguments comes near this; anything larger is not ours.
 constexpr quint32 kLargestPayload = 4 * 1024 * 1024;
 
 // What follows the instance's name in its lock file's name.
 const QString kLockSuffix = QStringLiteral(".lock");
 
-// A lock file whose contents cannot be read is one its writer died making,
-// unless it is brand new (its writer may be making it right now).
-constexpr qint64 kUnreadableLockAgeMs = 2000;
+// How often the running instance looks for its lock file and socket, besides
+// when the runtime folder changes.
+constexpr std::chrono::milliseconds kKeepInterval{1000};
 
 int remaining(const QDeadlineTimer &deadline)
 {
@@ -64,16 +70,15 @@ SingleInstance::LockAhead::LockAhead(const QString &configFolder, const QString 
     QThread::currentThread();
     pendingAttempt = this;
     try {
-        m_thread = std::thread([this, path = m_lockPath, native = QFile::encodeName(m_lockPath)] {
+        m_thread = std::thread([this, path = m_lockPath, configFolder, native = QFile::encodeName(m_lockPath)] {
             // Only a lock file that is not there yet is made here. One that is
             // there is another instance's, or one left behind: finding out
             // which reads it, and that is for the claim on the main thread.
             struct stat st {};
             if (::lstat(native.constData(), &st) == 0 || errno != ENOENT)
                 return;
-            auto lock = std::make_unique<QLockFile>(path);
-            lock->setStaleLockTime(0);
-            lock->tryLock(0);
+            auto lock = std::make_unique<InstanceLock>(path, configFolder);
+            lock->tryLock();
             m_lock = std::move(lock);
         });
     } catch (const std::system_error &) {
@@ -90,13 +95,13 @@ SingleInstance::LockAhead::~LockAhead()
         pendingAttempt = nullptr;
 }
 
-std::unique_ptr<QLockFile> SingleInstance::LockAhead::take(const QString &lockPath)
+std::unique_ptr<InstanceLock> SingleInstance::LockAhead::take(const QString &lockPath)
 {
     if (m_thread.joinable())
         m_thread.join();
     if (pendingAttempt == this)
         pendingAttempt = nullptr;
-    std::unique_ptr<QLockFile> lock = std::move(m_lock);
+    std::unique_ptr<InstanceLock> lock = std::move(m_lock);
     if (!lock || !lock->isLocked() || lockPath != m_lockPath)
         return nullptr;
     return lock;
@@ -120,6 +125,7 @@ SingleInstance::SingleInstance(const QString &configFolder, const QString &runti
     : QObject(parent)
     , m_runtimeFolder(runtimeFolder)
     , m_lockPath(lockPathFor(configFolder, runtimeFolder))
+    , m_configFolder(configFolder)
 {
     // The lock and the socket are named after the config folder, so copies
     // of the program kept apart by their config folders never reach each
@@ -136,8 +142,7 @@ SingleInstance::~SingleInstance()
         m_server.reset();
         QFile::remove(m_socketPath);
     }
-    if (m_lock)
-        m_lock->unlock();
+    m_lock.reset();
 }
 
 SingleInstance::Outcome SingleInstance::claim(const QStringList &paths, std::chrono::milliseconds answerTime)
@@ -147,35 +152,30 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList &paths, std::chr
         return Outcome::NoLock;
     }
     if (pendingAttempt) {
-        if (std::unique_ptr<QLockFile> lock = pendingAttempt->take(m_lockPath)) {
+        if (std::unique_ptr<InstanceLock> lock = pendingAttempt->take(m_lockPath)) {
             m_lock = std::move(lock);
             return Outcome::Running;
         }
     }
-    m_lock = std::make_unique<QLockFile>(m_lockPath);
-    // The lock is held for the whole run, so age alone never makes it stale;
-    // QLockFile takes it over when the process named in it is gone.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0))
+    m_lock = std::make_unique<InstanceLock>(m_lockPath, m_configFolder);
+    switch (m_lock->tryLock()) {
+    case InstanceLock::Result::Taken:
         return Outcome::Running;
-    if (m_lock->error() == QLockFile::LockFailedError) {
-        qint64 pid = 0;
-        QString host, appName;
-        // File times are the system's: compared with the system's clock.
-        const QDateTime modified = QFileInfo(m_lockPath).lastModified();
-        if (!m_lock->getLockInfo(&pid, &host, &appName) && modified.isValid()
-            && modified.msecsTo(QDateTime::currentDateTime()) > kUnreadableLockAgeMs
-            && m_lock->removeStaleLockFile() && m_lock->tryLock(0))
-            return Outcome::Running;
-    } else {
-        // The lock cannot be made at all: nothing would keep a second copy
-        // from changing the same notes.
-        qWarning("Tessaline could not make its lock file %s: %s", qPrintable(m_lockPath),
-                 m_lock->error() == QLockFile::PermissionError ? "permission denied" : "unknown error");
+    case InstanceLock::Result::Refused:
+        // Nothing would keep a second copy from changing the same notes.
+        m_refusal = m_lock->refusal();
+        qWarning("Tessaline could not take its lock: %s", qPrintable(m_refusal));
         m_lock.reset();
         return Outcome::NoLock;
+    case InstanceLock::Result::Held:
+        break;
     }
     return handOver(paths, answerTime);
+}
+
+bool SingleInstance::takeLock()
+{
+    return m_lock->tryLock() == InstanceLock::Result::Taken;
 }
 
 SingleInstance::Outcome SingleInstance::handOver(const QStringList &paths, std::chrono::milliseconds answerTime)
@@ -191,18 +191,6 @@ SingleInstance::Outcome SingleInstance::handOver(const QStringList &paths, std::
     }
 
     const std::unique_ptr<platform::LocalConnection> connection = network->localConnection();
-    for (;;) {
-        if (connection->connectTo(m_socketPath, std::min(remaining(deadline), 1000)))
-            break;
-        // The running instance may be starting and not listen yet, or may
-        // just have quit and freed the lock.
-        if (m_lock->tryLock(0))
-            return Outcome::Running;
-        if (deadline.hasExpired())
-            return Outcome::NoAnswer;
-        QThread::msleep(50);
-    }
-
     QByteArray payload;
     for (const QString &path : paths)
         payload += path.toUtf8() + '\0';
@@ -210,10 +198,26 @@ SingleInstance::Outcome SingleInstance::handOver(const QStringList &paths, std::
     message.resize(kHeaderSize);
     qToBigEndian(quint32(payload.size()), message.data() + kTagSize);
     message += payload;
-    // Closed unanswered, or no answer in time: fewer bytes.
-    return connection->exchange(message, kAnswerSize, remaining(deadline)) == QByteArray(kAnswer, kAnswerSize)
-               ? Outcome::HandedOver
-               : Outcome::NoAnswer;
+
+    // Until the running instance takes the files, or the lock is free (the
+    // instance may be starting and not listen yet, may be quitting, or may
+    // just have quit). An instance that is quitting says so: its lock is
+    // then waited for longer, for it may take a while to save.
+    QDeadlineTimer waitFor = deadline;
+    for (;;) {
+        if (connection->connectTo(m_socketPath, std::min(remaining(waitFor), 1000))) {
+            const QByteArray answer = connection->exchange(message, kAnswerSize, remaining(waitFor));
+            if (answer == QByteArray(kAnswer, kAnswerSize))
+                return Outcome::HandedOver;
+            if (answer == QByteArray(kQuitting, kAnswerSize))
+                waitFor = QDeadlineTimer(kQuitWaitTime);
+        }
+        if (takeLock())
+            return Outcome::Running;
+        if (waitFor.hasExpired())
+            return Outcome::NoAnswer;
+        QThread::msleep(50);
+    }
 }
 
 bool SingleInstance::listen()
@@ -233,7 +237,35 @@ bool SingleInstance::listen()
         qWarning("Tessaline could not listen on %s: %s", qPrintable(m_socketPath), qPrintable(error));
         return false;
     }
+    struct stat st {};
+    m_socketInode = ::lstat(QFile::encodeName(m_socketPath).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+    if (!m_keepTimer) {
+        // A cleaner that empties the runtime folder changes it: looked at
+        // once it has, and now and then besides.
+        m_watcher = new QFileSystemWatcher(QStringList{m_runtimeFolder}, this);
+        connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &SingleInstance::keep);
+        m_keepTimer = new QTimer(this);
+        connect(m_keepTimer, &QTimer::timeout, this, &SingleInstance::keep);
+        m_keepTimer->start(kKeepInterval);
+    }
     return true;
+}
+
+void SingleInstance::keep()
+{
+    if (!m_lock || !m_lock->isLocked())
+        return;
+    if (!m_lock->keep())
+        return; // another start holds the file just now: looked at again later
+    if (!m_server)
+        return;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(m_socketPath).constData(), &st) == 0 && S_ISSOCK(st.st_mode)
+        && quint64(st.st_ino) == m_socketInode)
+        return;
+    // The socket is gone: later starts could no longer reach this instance.
+    m_server.reset();
+    listen();
 }
 
 void SingleInstance::sweepLeftovers()
@@ -246,9 +278,8 @@ void SingleInstance::sweepLeftovers()
             continue;
         // Taken only when its instance is gone (a lock file of a process
         // that is no longer running is taken over).
-        QLockFile lock(QDir(m_runtimeFolder).filePath(name + kLockSuffix));
-        lock.setStaleLockTime(0);
-        if (lock.tryLock(0))
+        InstanceLock lock(QDir(m_runtimeFolder).filePath(name + kLockSuffix), QString());
+        if (lock.tryLock() == InstanceLock::Result::Taken)
             UndoFolder::removeLeftOver(m_runtimeFolder, name);
     }
 }
@@ -259,7 +290,7 @@ platform::LocalReply SingleInstance::read(const QByteArray &received)
         return {};
     const quint32 size = qFromBigEndian<quint32>(received.constData() + kTagSize);
     if (!received.startsWith(QByteArray(kTag, kTagSize)) || size > kLargestPayload)
-        return {platform::LocalReply::Drop, {}};
+        return {platform::LocalReply::Drop, {}, {}};
     if (received.size() < kHeaderSize + qint64(size))
         return {};
     QStringList paths;
@@ -267,11 +298,19 @@ platform::LocalReply SingleInstance::read(const QByteArray &received)
         if (!path.isEmpty())
             paths << QString::fromUtf8(path);
 
-    // Answered first, the paths reach the application from the event loop:
-    // opening the files may show messages, and the later start must not wait
-    // on them.
-    QTimer::singleShot(0, this, [this, paths] { emit filesHandedOver(paths); });
-    return {platform::LocalReply::Answer, QByteArray(kAnswer, kAnswerSize)};
+    // An instance that is quitting takes no files: the later start waits
+    // for the lock and opens them itself.
+    if (m_stopped || (m_takingFiles && !m_takingFiles()))
+        return {platform::LocalReply::Answer, QByteArray(kQuitting, kAnswerSize), {}};
+    // Answered first, then the paths reach the application at once, before
+    // anything else can happen (a quit among them): opening the files may
+    // show messages, and the later start must not wait on them. Not when the
+    // later start has gone meanwhile: it has told its user nothing was opened.
+    QPointer<SingleInstance> self(this);
+    return {platform::LocalReply::Answer, QByteArray(kAnswer, kAnswerSize), [self, paths] {
+                if (self)
+                    emit self->filesHandedOver(paths);
+            }};
 }
 
 } // namespace shell

@@ -17,7 +17,8 @@
 #include <memory>
 #include <thread>
 
-class QLockFile;
+class QFileSystemWatcher;
+class QTimer;
 
 namespace platform {
 class LocalServer;
@@ -25,6 +26,8 @@ struct LocalReply;
 } // namespace platform
 
 namespace shell {
+
+class InstanceLock;
 
 class SingleInstance : public QObject
 {
@@ -39,6 +42,9 @@ public:
 
     // How long a later start waits for the running instance to answer.
     static constexpr std::chrono::milliseconds kAnswerTime{5000};
+    // How long a later start waits for an instance that is quitting to let
+    // go of the lock.
+    static constexpr std::chrono::milliseconds kQuitWaitTime{60000};
     // Takes the lock for `configFolder` in `runtimeFolder` (as SingleInstance
     // names it) on a thread of its own, so that making
     // the lock file and syncing it to disk overlap the framework's start.
@@ -58,10 +64,10 @@ public:
         friend class SingleInstance;
         // Waits for the attempt and ends it: the lock it took when that is
         // `lockPath`'s, else nothing (a lock taken elsewhere is let go).
-        std::unique_ptr<QLockFile> take(const QString &lockPath);
+        std::unique_ptr<InstanceLock> take(const QString &lockPath);
 
         const QString m_lockPath;
-        std::unique_ptr<QLockFile> m_lock; // the thread's until it is joined
+        std::unique_ptr<InstanceLock> m_lock; // the thread's until it is joined
         std::thread m_thread;
     };
 
@@ -75,10 +81,12 @@ public:
     // instance that is no longer running is taken over) and answers Running.
     // When another instance holds it, hands it `paths` and answers HandedOver
     // once it acknowledges, or NoAnswer when it has not within `answerTime`
-    // (or the network module cannot be loaded). NoLock when the lock cannot be
-    // made at all (no runtime folder, or one that cannot be written to). Reads
-    // and writes no other file, and loads the network module only to hand
-    // over.
+    // (or the network module cannot be loaded). An instance that is quitting
+    // says so instead: then the lock is waited for (up to kQuitWaitTime) and
+    // taken. NoLock when the lock cannot be made at all (no runtime folder,
+    // one that cannot be written to, something other than a file at the
+    // lock's path: refusal() says which). Reads and writes no other file, and
+    // loads the network module only to hand over.
     Outcome claim(const QStringList &paths, std::chrono::milliseconds answerTime = kAnswerTime);
 
     // For the running instance: listens for later starts, from this
@@ -86,6 +94,23 @@ public:
     // opened or the network module cannot be loaded (later starts then find
     // no answer). Until then a later start keeps trying for its answer time.
     bool listen();
+
+    // For the running instance: whether files handed over now would be
+    // opened (asked before each hand-over is answered). A later start that
+    // comes while it says no is told the instance is quitting.
+    void setTakingFiles(std::function<bool()> takingFiles) { m_takingFiles = std::move(takingFiles); }
+    // For the running instance: from now on no hand-over is taken (the
+    // instance is quitting).
+    void stopTakingFiles() { m_stopped = true; }
+
+    // For the running instance: makes the lock file and the socket again
+    // when they have gone from the runtime folder (a cleaner may empty it),
+    // so that later starts still find this instance. Runs by itself from
+    // listen() on.
+    void keep();
+
+    // Why the lock could not be made, as a sentence (after NoLock).
+    QString refusal() const { return m_refusal; }
 
     // For the running instance: removes the undo folders that instances no
     // longer running left in the runtime folder. Each such instance's lock is
@@ -114,8 +139,18 @@ private:
     QString m_runtimeFolder;
     QString m_lockPath;
     QString m_socketPath;
-    std::unique_ptr<QLockFile> m_lock;
+    // Takes the lock, or retries it in handOver().
+    bool takeLock();
+
+    QString m_configFolder;
+    QString m_refusal;
+    std::unique_ptr<InstanceLock> m_lock;
     std::unique_ptr<platform::LocalServer> m_server;
+    quint64 m_socketInode = 0;
+    std::function<bool()> m_takingFiles;
+    bool m_stopped = false;
+    QFileSystemWatcher *m_watcher = nullptr;
+    QTimer *m_keepTimer = nullptr;
 };
 
 } // namespace shell

@@ -11,7 +11,9 @@
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
 #include "store/SettingsFile.h"
+#include "store/XMLPreferences.h"
 #include "support/RecordingServices.h"
+#include "support/StyleRuns.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -40,6 +42,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -317,9 +321,12 @@ using Outcome = shell::SingleInstance::Outcome;
 // Whether the lock at `path` is free for another taker (who then lets it go).
 bool lockIsFree(const QString &path)
 {
-    QLockFile other(path);
-    other.setStaleLockTime(0);
-    return other.tryLock(0);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
 }
 
 // Waits until the attempt has made the lock file: a claim that did not take
@@ -773,7 +780,9 @@ TEST(SingleInstance, WithoutALockTheStartSaysSoAndOpensNothing)
     QTimer::singleShot(0, &guard, [] { QCoreApplication::exit(2); });
 
     EXPECT_EQ(shell::_Main({"note.txt"}), 1);
-    EXPECT_EQ(RecordingServices::get().messages, QStringList{shell::instanceNoLockMessage({})});
+    EXPECT_EQ(RecordingServices::get().messages,
+              QStringList{shell::instanceNoLockMessage(
+                  {}, "The cache folder \"" + testenv::home() + "/not-a-folder/cache\" could not be made.")});
     EXPECT_EQ(platform::SharedWindow<doc>::existing(), nullptr);
     EXPECT_EQ(App(), nullptr);
     EXPECT_EQ(snapshot(testenv::home()), before);
@@ -866,4 +875,256 @@ TEST(QuitRequests, TheProgramSavesAndLeavesWithZeroOnSIGTERM)
     EXPECT_TRUE(QFileInfo::exists(home.config() + "/" + store::kSettingsFileName));
     EXPECT_FALSE(QFileInfo::exists(home.lockPath()));
     EXPECT_FALSE(QFileInfo::exists(home.socketPath()));
+}
+
+// A cleaner of the runtime folder takes the lock file, or everything, while
+// the program runs: it stays the one copy, and a later start still hands its
+// files to it.
+TEST(SingleInstance, TheRunningCopyStaysTheOnlyOneWhenItsRuntimeFilesGo)
+{
+    for (bool everything : {false, true}) {
+        SCOPED_TRACE(everything ? "the runtime folder emptied" : "the lock file deleted");
+        Home home;
+        Programs programs;
+        QProcess &first = programs.start(home.environment());
+        ASSERT_TRUE(waitUntilListening(home.socketPath(), first));
+        if (everything) {
+            for (const QFileInfo &entry :
+                 QDir(home.runtime()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
+                                                    : QFile::remove(entry.filePath());
+        } else {
+            ASSERT_TRUE(QFile::remove(home.lockPath()));
+        }
+        // At once, before the running copy can have noticed.
+        QProcess &second = programs.start(home.environment(), {"note.txt"});
+        EXPECT_EQ(runToEnd(second), 0) << second.readAllStandardError().toStdString();
+        EXPECT_EQ(first.state(), QProcess::Running);
+        // Found again: the lock file is the running copy's and held.
+        EXPECT_EVENTUALLY_WITHIN(
+            testenv::readFile(home.lockPath()).startsWith(QByteArray::number(first.processId()) + "\n"), 5000);
+        EXPECT_FALSE(lockIsFree(home.lockPath()));
+        QProcess &third = programs.start(home.environment());
+        EXPECT_EQ(runToEnd(third), 0) << third.readAllStandardError().toStdString();
+        ::kill(pid_t(first.processId()), SIGTERM);
+        EXPECT_TRUE(first.waitForFinished(15000));
+    }
+}
+
+// Something other than a file where the lock file belongs is refused at once,
+// and the message says what lies there.
+TEST(SingleInstance, SomethingOtherThanAFileAtTheLocksPathIsRefusedAtOnce)
+{
+    const struct
+    {
+        const char *name;
+        std::function<bool(const QString &)> make;
+        const char *said;
+    } cases[] = {
+        {"a FIFO", [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }, "a FIFO"},
+        {"a link to a device", [](const QString &p) { return QFile::link("/dev/zero", p); }, "a symbolic link"},
+        {"a folder", [](const QString &p) { return QDir().mkdir(p); }, "a folder"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Home home;
+        ASSERT_TRUE(c.make(home.lockPath()));
+        QElapsedTimer clock;
+        clock.start();
+        shell::SingleInstance instance(home.config(), home.runtime());
+        EXPECT_EQ(instance.claim({}, std::chrono::milliseconds(2000)), Outcome::NoLock);
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(instance.refusal(), QString("%1 lies where its lock file \"%2\" belongs.").arg(c.said, home.lockPath()));
+    }
+    // The program itself says so and opens nothing.
+    Home home;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home.lockPath()).constData(), 0600), 0);
+    Programs programs;
+    QProcess &program = programs.start(home.environment());
+    const QByteArray said = shell::instanceNoLockMessage(
+                                home.lockPath(), QString("a FIFO lies where its lock file \"%1\" belongs.").arg(home.lockPath()))
+                                .toUtf8();
+    QByteArray errors;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            errors += program.readAllStandardError();
+            return errors.contains(said);
+        },
+        10000))
+        << errors.toStdString();
+    // The message waits for the user; a quit signal ends it too.
+    ::kill(pid_t(program.processId()), SIGTERM);
+    EXPECT_EQ(runToEnd(program, 3000), 1);
+    EXPECT_TRUE(QDir(home.config()).isEmpty());
+}
+
+// Each refusal of the private folder says what is wrong with it.
+TEST(SingleInstance, ARefusedPrivateFolderIsNamedWithItsCause)
+{
+    QTemporaryDir dir;
+    const QString cache = dir.path() + "/cache";
+    const QString folder = cache + "/tessaline-runtime";
+    const struct
+    {
+        const char *name;
+        std::function<void()> make;
+        QString said;
+    } cases[] = {
+        {"a link", [&] { QDir().mkpath(dir.path() + "/elsewhere"); QFile::link(dir.path() + "/elsewhere", folder); },
+         "is a symbolic link"},
+        {"open to others", [&] { QDir().mkpath(folder); ::chmod(QFile::encodeName(folder).constData(), 0755); },
+         "is open to other users"},
+        {"not a folder", [&] { testenv::writeFile(folder, ""); }, "is not a folder"},
+        {"another user's",
+         [&] {
+             QDir().mkpath(folder);
+             ::chmod(QFile::encodeName(folder).constData(), 0700);
+             if (::geteuid() == 0)
+                 [[maybe_unused]] const int r = ::chown(QFile::encodeName(folder).constData(), 65534, 65534);
+         },
+         "belongs to another user"},
+    };
+    ScopedEnvironment scope;
+    scope.set("XDG_RUNTIME_DIR", QByteArray());
+    scope.set("XDG_CACHE_HOME", QFile::encodeName(cache));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.said == "belongs to another user" && ::geteuid() != 0)
+            continue; // giving a folder to another user needs root
+        QDir(cache).removeRecursively();
+        QFile::remove(folder);
+        QDir().mkpath(cache);
+        c.make();
+        QString why;
+        EXPECT_EQ(platform::temporaryFolder(&why), QString());
+        EXPECT_EQ(why, QString("The folder \"%1\" %2.").arg(folder, c.said));
+    }
+}
+
+// A quit signal that comes while a start-up message is up ends the run as
+// Quit does, and so does one that comes later on.
+TEST(QuitRequests, ASignalDuringAStartUpMessageEndsTheRun)
+{
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        Home home;
+        // A damaged note index beside three notes: two messages at start-up.
+        const QString notes = home.config() + "/" + store::kNoteFolderName;
+        QDir().mkpath(notes);
+        for (int i = 1; i <= 3; ++i)
+            testenv::writeFile(notes + "/" + QString::number(i),
+                               store::encodeNoteBody({testenv::styleRun("note " + QString::number(i))}));
+        const QString index = home.config() + "/" + store::kNoteIndexFileName;
+        const QByteArray damaged = "<?xml version=\"1.0\"?><plist><dict><key>Num";
+        testenv::writeFile(index, damaged);
+        Programs programs;
+        QProcess &program = programs.start(home.environment());
+        const QByteArray shown = store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName).toUtf8();
+        QByteArray errors;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                errors += program.readAllStandardError();
+                return errors.contains(shown);
+            },
+            15000))
+            << errors.toStdString();
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(pid_t(program.processId()), sig);
+        ASSERT_TRUE(program.waitForFinished(5000)) << "still running";
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        // The index was written for the notes, the damaged one kept.
+        EXPECT_NE(testenv::readFile(index), damaged);
+        EXPECT_EQ(testenv::readFile(index + ".damaged"), damaged);
+        EXPECT_FALSE(QFileInfo::exists(home.lockPath()));
+    }
+}
+
+// A copy that is quitting takes no files: a later start is told so, waits
+// for the lock, and runs with its files itself.
+TEST(SingleInstance, AQuittingInstanceTakesNoFilesAndALaterStartWaitsForItsLock)
+{
+    Home home;
+    auto instance = std::make_unique<shell::SingleInstance>(home.config(), home.runtime());
+    ASSERT_EQ(instance->claim({}), Outcome::Running);
+    ASSERT_TRUE(instance->listen());
+    QStringList handed;
+    QObject::connect(instance.get(), &shell::SingleInstance::filesHandedOver,
+                     [&](const QStringList &paths) { handed << paths; });
+    instance->stopTakingFiles();
+
+    std::atomic<bool> done = false;
+    Outcome outcome = Outcome::NoAnswer;
+    std::thread later([&] {
+        shell::SingleInstance second(home.config(), home.runtime());
+        outcome = second.claim({"/a.txt"});
+        done = true;
+    });
+    // Longer than the answer time: the quitting copy saves for a while.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(QTest::qWaitFor([&] { return done.load(); }, int(shell::SingleInstance::kAnswerTime.count()) + 1000));
+    instance.reset(); // it has quit
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 5000));
+    later.join();
+    EXPECT_EQ(outcome, Outcome::Running);
+    EXPECT_TRUE(handed.isEmpty());
+}
+
+// A later start that gave up waiting has told its user nothing was opened:
+// its request, read afterwards, is not carried out. One still waiting is.
+TEST(SingleInstance, ARequestWhoseSenderGaveUpIsNotCarriedOut)
+{
+    Home home;
+    shell::SingleInstance instance(home.config(), home.runtime());
+    ASSERT_EQ(instance.claim({}), Outcome::Running);
+    ASSERT_TRUE(instance.listen());
+    QStringList handed;
+    QObject::connect(&instance, &shell::SingleInstance::filesHandedOver,
+                     [&](const QStringList &paths) { handed << paths; });
+    auto send = [&](const QString &file) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(instance.socketPath());
+        std::copy(path.cbegin(), path.cend(), address.sun_path);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        const QByteArray message = handOverMessage({file});
+        EXPECT_EQ(::send(fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL), message.size());
+        return fd;
+    };
+    // Sent while the instance was busy, and the sender went before it was
+    // read; then one that waits, read after it.
+    ::close(send("/gave-up.txt"));
+    const int waiting = send("/waits.txt");
+    EXPECT_EVENTUALLY_WITHIN(handed.contains("/waits.txt"), 5000);
+    ::close(waiting);
+    EXPECT_EQ(handed, QStringList{"/waits.txt"});
+}
+
+// Idle connections of the user's own processes, more than the instance
+// serves at once, do not keep a whole request waiting.
+TEST(SingleInstance, IdleConnectionsDoNotKeepAHandOverOut)
+{
+    Home home;
+    shell::SingleInstance instance(home.config(), home.runtime());
+    ASSERT_EQ(instance.claim({}), Outcome::Running);
+    ASSERT_TRUE(instance.listen());
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < 3 * platform::LocalServer::kMostConnections; ++i) {
+        QLocalSocket &client = *idle.emplace_back(std::make_unique<QLocalSocket>());
+        client.connectToServer(instance.socketPath());
+        ASSERT_TRUE(client.waitForConnected(1000)) << i;
+    }
+    QCoreApplication::processEvents();
+    QStringList handed;
+    QObject::connect(&instance, &shell::SingleInstance::filesHandedOver,
+                     [&](const QStringList &paths) { handed = paths; });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(handOver(instance.socketPath(), {"/a.txt"}), "OK");
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(handed, QStringList{"/a.txt"});
 }
