@@ -361,7 +361,7 @@ int _Main(const QStringList &fileArguments)
             if (App())
                 App()->Event_Open();
         });
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&instance] {
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &instance, [&instance] {
             instance.stopTakingFiles();
             if (App())
                 App()->Event_Close();
