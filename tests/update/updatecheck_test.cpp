@@ -117,8 +117,11 @@ TEST_F(UpdateCheck, CannedRepliesGiveOneCodeItsMessageAndTheSheet)
          false, 5, {}, home},
         {"newer, a file address as page", FeedServer::http(200, feed("5.0", "file:///etc/passwd")), Answer, false, 5,
          {}, home},
-        {"newer, page handed on untrimmed", FeedServer::http(200, feed("5.0", " https://example.org/p\n")), Answer,
-         false, 5, {}, " https://example.org/p\n"},
+        {"newer, page between spaces: Download opens it trimmed",
+         FeedServer::http(200, feed("5.0", " https://example.org/p\n")), Answer, false, 5, {},
+         " https://example.org/p\n"},
+        {"newer, page on a line of its own", FeedServer::http(200, feed("5.0", "\r\n\t\thttps://example.org/p?a=1\r\n\t")),
+         Answer, true, 5, {}, "\r\n\t\thttps://example.org/p?a=1\r\n\t"},
         {"text before <?xml is skipped",
          FeedServer::http(200, "<key>productVersion</key><string>9.0</string>\n" + feed("4.9.4")), Answer, false, 0,
          {kUpToDate}, none},
@@ -172,8 +175,8 @@ TEST_F(UpdateCheck, CannedRepliesGiveOneCodeItsMessageAndTheSheet)
             ASSERT_TRUE(shown && shown->isVisible());
             EXPECT_EQ(shown->parentWidget(), w.get()); // a sheet of the main window
             EXPECT_EQ(shown->productURL, c.page);
-            shown->PushButton2->click();
-            EXPECT_EQ(rec.urls, QStringList{c.page});
+            QTest::mouseClick(shown->PushButton2, Qt::LeftButton);
+            EXPECT_EQ(rec.urls, QStringList{c.page.trimmed()}); // the address itself as written
             EXPECT_FALSE(shown->isVisible());
         }
         // The check leaves no connection open, and it ended once.
