@@ -46,6 +46,9 @@ public:
     // open once the GET has ended. The body is asked for uncompressed; one
     // longer than `maxBodySize` bytes, or declared longer, is not read on:
     // the GET ends there, unanswered, having held little more than that.
+    // A few redirects are followed (not from https to http); the bodies of
+    // every reply on the way count against `maxBodySize` together, and one
+    // redirect more ends the GET unanswered.
     virtual void get(const QString &url, qsizetype maxBodySize, Done done) = 0;
     // Ends the running GET as not answered; its `done` is called before
     // this returns.

@@ -38,27 +38,11 @@ public:
         abandon();
         m_done = std::move(done);
         m_maxBody = std::max<qsizetype>(0, maxBodySize);
-        m_body.clear();
+        m_taken = 0;
+        m_takenBefore = 0;
+        m_redirects = 0;
         m_tooLarge = false;
-        QNetworkRequest request{QUrl(url)};
-        // Asked for as it is: what is wanted is small, and a compressed body
-        // could inflate far past the limit inside the client before any of
-        // it reached this side.
-        request.setRawHeader("Accept-Encoding", "identity");
-        QNetworkReply *reply = m_http.get(request);
-        m_reply = reply;
-        // The body is taken out as it comes, so the client holds little of
-        // it at any time; an endless body stops at the limit.
-        reply->setReadBufferSize(kReadBufferSize);
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_http, [this, reply] {
-            if (reply == m_reply && declaredTooLarge(reply))
-                cutOff();
-        });
-        QObject::connect(reply, &QNetworkReply::readyRead, &m_http, [this, reply] {
-            if (reply == m_reply && !takeBody(reply))
-                cutOff();
-        });
-        QObject::connect(reply, &QNetworkReply::finished, &m_http, [this, reply] { finished(reply); });
+        startHop(QUrl(url));
     }
 
     void abort() override
@@ -87,22 +71,85 @@ public:
 private:
     // What the client may hold of a body that has not been taken out yet.
     static constexpr qint64 kReadBufferSize = 64 * 1024;
+    // Redirects followed in one GET; one more ends it unanswered.
+    static constexpr int kMostRedirects = 5;
 
+    // One request of the GET: the first, or one a redirect asked for. The
+    // client is not left to follow redirects itself: it would read each
+    // further reply with no limit on what it holds, and count each body on
+    // its own. Here every hop is read the same way, and the bytes of all of
+    // them count against the one limit.
+    void startHop(const QUrl &url)
+    {
+        m_body.clear();
+        m_takenBefore = m_taken;
+        QNetworkRequest request{url};
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        // Asked for as it is: what is wanted is small, and a compressed body
+        // could inflate far past the limit inside the client before any of
+        // it reached this side.
+        request.setRawHeader("Accept-Encoding", "identity");
+        QNetworkReply *reply = m_http.get(request);
+        m_reply = reply;
+        // The body is taken out as it comes, so the client holds little of
+        // it at any time; an endless body stops at the limit.
+        reply->setReadBufferSize(kReadBufferSize);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_http, [this, reply] {
+            if (reply == m_reply && declaredTooLarge(reply))
+                cutOff();
+        });
+        QObject::connect(reply, &QNetworkReply::readyRead, &m_http, [this, reply] {
+            if (reply == m_reply && !takeBody(reply))
+                cutOff();
+        });
+        QObject::connect(reply, &QNetworkReply::finished, &m_http, [this, reply] { finished(reply); });
+    }
+
+    // True when the reply declares a body longer than what the replies
+    // before it left of the limit.
     bool declaredTooLarge(QNetworkReply *reply) const
     {
         bool known = false;
         const qlonglong declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        return known && declared > m_maxBody;
+        return known && declared > qint64(m_maxBody) - m_takenBefore;
     }
 
-    // Moves what has come of the body into m_body; false once it is longer
-    // than allowed (one byte more is enough to know).
+    // Moves what has come of the body into m_body; false once the bodies of
+    // the GET are longer than allowed together (one byte more is enough to
+    // know).
     bool takeBody(QNetworkReply *reply)
     {
-        const qint64 room = qint64(m_maxBody) - m_body.size() + 1;
-        if (room > 0)
-            m_body += reply->read(std::min(reply->bytesAvailable(), room));
-        return m_body.size() <= m_maxBody;
+        const qint64 room = qint64(m_maxBody) - m_taken + 1;
+        if (room > 0) {
+            const QByteArray part = reply->read(std::min(reply->bytesAvailable(), room));
+            m_taken += part.size();
+            m_body += part;
+        }
+        return m_taken <= m_maxBody;
+    }
+
+    enum class Redirect { None, Follow, Refused };
+
+    // Whether a finished reply sends the GET on, and where to (`target`).
+    // A redirect that names no target is an answer as it stands; one past
+    // kMostRedirects, to a scheme other than http or https, or from https
+    // down to http is refused.
+    Redirect redirect(QNetworkReply *reply, int status, QUrl &target) const
+    {
+        static constexpr int kRedirects[] = {301, 302, 303, 307, 308};
+        if (std::find(std::begin(kRedirects), std::end(kRedirects), status) == std::end(kRedirects))
+            return Redirect::None;
+        const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        if (location.isEmpty())
+            return Redirect::None;
+        target = reply->url().resolved(location);
+        const QString from = reply->url().scheme().toLower();
+        const QString to = target.scheme().toLower();
+        const bool web = to == QLatin1String("http") || to == QLatin1String("https");
+        if (m_redirects >= kMostRedirects || !target.isValid() || !web
+            || (from == QLatin1String("https") && to == QLatin1String("http")))
+            return Redirect::Refused;
+        return Redirect::Follow;
     }
 
     // Stops reading a body that is too long; the GET ends unanswered.
@@ -127,12 +174,27 @@ private:
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const int error = reply->error();
         const bool contentOrServerStatus = (error > 200 && error < 300) || (error > 400 && error < 500);
-        if (!m_tooLarge && status.isValid() && (error == QNetworkReply::NoError || contentOrServerStatus)
-            && !declaredTooLarge(reply) && takeBody(reply)) {
+        const bool read = !m_tooLarge && status.isValid()
+                          && (error == QNetworkReply::NoError || contentOrServerStatus) && !declaredTooLarge(reply)
+                          && takeBody(reply);
+        QUrl target;
+        const Redirect next = read && error == QNetworkReply::NoError ? redirect(reply, status.toInt(), target)
+                                                                      : Redirect::None;
+        if (next == Redirect::Follow) {
+            ++m_redirects;
+            startHop(target);
+            return;
+        }
+        if (read && next == Redirect::None) {
             answer.answered = true;
             answer.status = status.toInt();
             answer.body = std::exchange(m_body, QByteArray());
         }
+        finish(answer);
+    }
+
+    void finish(const platform::WebReply &answer)
+    {
         m_body.clear();
         // No connection stays open once the GET has ended.
         m_http.clearConnectionCache();
@@ -146,7 +208,10 @@ private:
     QNetworkReply *m_reply = nullptr;
     Done m_done;
     qsizetype m_maxBody = 0;
-    QByteArray m_body; // what has come of the running reply's body
+    qint64 m_taken = 0;  // bytes of body read so far, of every reply of the GET
+    qint64 m_takenBefore = 0; // of them, those of the replies before the running one
+    int m_redirects = 0; // followed so far
+    QByteArray m_body;   // what has come of the running reply's body
     bool m_tooLarge = false;
 };
 

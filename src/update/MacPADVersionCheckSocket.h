@@ -58,7 +58,8 @@ public:
     QString runningVersion() const;
     void setRunningVersion(const QString &version) { m_runningVersion = version; }
     // The longest reply read: a feed is a few hundred bytes. A longer one,
-    // or one that never ends, is not read on and the check ends with code 2.
+    // or one that never ends, is not read on and the check ends with code 2;
+    // the replies of redirects on the way count towards it.
     static constexpr qsizetype kMaxReplySize = 1024 * 1024;
     // The longest a check may take before it ends with code 2.
     static constexpr int kDefaultTimeLimitMs = 15000;

@@ -60,7 +60,9 @@ void versionwindow::CreateControls()
 
 void versionwindow::PushButton2_Action()
 {
-    platform::services().showUrl(productURL);
+    // A feed written by hand may put spaces or line ends around the address;
+    // the desktop's URL handler takes such an address for none at all.
+    platform::services().showUrl(productURL.trimmed());
     done(QDialog::Accepted);
 }
 

@@ -15,7 +15,8 @@ class versionwindow : public QDialog
 public:
     explicit versionwindow(QWidget *parent = nullptr);
 
-    // The page Download opens; given with the call that shows the sheet.
+    // The page Download opens (without spaces or line ends around it); given
+    // with the call that shows the sheet.
     QString productURL;
 
     QLabel *StaticText1 = nullptr;

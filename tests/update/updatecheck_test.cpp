@@ -117,8 +117,11 @@ TEST_F(UpdateCheck, CannedRepliesGiveOneCodeItsMessageAndTheSheet)
          false, 5, {}, home},
         {"newer, a file address as page", FeedServer::http(200, feed("5.0", "file:///etc/passwd")), Answer, false, 5,
          {}, home},
-        {"newer, page handed on untrimmed", FeedServer::http(200, feed("5.0", " https://example.org/p\n")), Answer,
-         false, 5, {}, " https://example.org/p\n"},
+        {"newer, page between spaces: Download opens it trimmed",
+         FeedServer::http(200, feed("5.0", " https://example.org/p\n")), Answer, false, 5, {},
+         " https://example.org/p\n"},
+        {"newer, page on a line of its own", FeedServer::http(200, feed("5.0", "\r\n\t\thttps://example.org/p?a=1\r\n\t")),
+         Answer, true, 5, {}, "\r\n\t\thttps://example.org/p?a=1\r\n\t"},
         {"text before <?xml is skipped",
          FeedServer::http(200, "<key>productVersion</key><string>9.0</string>\n" + feed("4.9.4")), Answer, false, 0,
          {kUpToDate}, none},
@@ -172,8 +175,8 @@ TEST_F(UpdateCheck, CannedRepliesGiveOneCodeItsMessageAndTheSheet)
             ASSERT_TRUE(shown && shown->isVisible());
             EXPECT_EQ(shown->parentWidget(), w.get()); // a sheet of the main window
             EXPECT_EQ(shown->productURL, c.page);
-            shown->PushButton2->click();
-            EXPECT_EQ(rec.urls, QStringList{c.page});
+            QTest::mouseClick(shown->PushButton2, Qt::LeftButton);
+            EXPECT_EQ(rec.urls, QStringList{c.page.trimmed()}); // the address itself as written
             EXPECT_FALSE(shown->isVisible());
         }
         // The check leaves no connection open, and it ended once.
@@ -268,7 +271,93 @@ TEST_F(UpdateCheck, AReplyLongerThanAnyFeedIsNotReadOnAndEndsAsAnError)
         EXPECT_EQ(finished.at(0).at(0).toInt(), c.code);
         EXPECT_EQ(rec.messages, QStringList{c.code == 0 ? kUpToDate : kError});
         EXPECT_FALSE(server.streamRanOut());
+        // Little more than the limit was read: the rest of what was sent
+        // waits in the sockets' buffers.
+        EXPECT_LT(server.streamed, 8 * limit);
         EXPECT_EVENTUALLY_WITHIN(server.allClosed(), 5000);
+        EXPECT_FALSE(w->versionsocket->isChecking());
+    }
+}
+
+TEST_F(UpdateCheck, TheReplyLimitHoldsAcrossRedirects)
+{
+    const qsizetype limit = MacPADVersionCheckSocket::kMaxReplySize;
+    w->versionsocket->setTimeLimit(10 * 60 * 1000);
+    const QByteArray block(64 * 1024, ' ');
+    const QByteArray endlessHead = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n";
+    auto redirect = [](int status, const QString &to, const QByteArray &body = QByteArray()) {
+        return "HTTP/1.1 " + QByteArray::number(status) + " Moved\r\nLocation: " + to.toUtf8()
+               + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    };
+    auto padded = [](QByteArray f, qsizetype size) { return f.append(QByteArray(size - f.size(), ' ')); };
+    // The bytes held at any time stay near the limit: what the servers sent
+    // in all is the limit plus what the sockets buffer on the way.
+    const qint64 mostSent = 8 * limit;
+    enum Target { Endless, Declared1GB, Feed, HalfFeed, Loop, EndlessRedirect };
+    const struct
+    {
+        const char *name;
+        int status;
+        Target target;
+        int code;
+    } cases[] = {
+        {"a 301 to a body without end", 301, Endless, 2},
+        {"a 302 to a body without end", 302, Endless, 2},
+        {"a 301 to a body of 1 GB", 301, Declared1GB, 2},
+        {"a 307 to a feed is followed", 307, Feed, 0},
+        {"a redirect to itself", 302, Loop, 2},
+        {"a redirect whose own body does not end", 302, EndlessRedirect, 2},
+        {"bodies that fit one by one but not together", 302, HalfFeed, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FeedServer first;
+        FeedServer second;
+        second.streamCap = first.streamCap = 64 * limit;
+        switch (c.target) {
+        case Endless:
+            second.behaviour = FeedServer::Stream;
+            second.reply = endlessHead + feed("4.9.4");
+            second.filler = block;
+            break;
+        case Declared1GB:
+            second.behaviour = FeedServer::Stream;
+            second.reply = "HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\n\r\n" + feed("4.9.4");
+            second.filler = block;
+            break;
+        case Feed:
+            second.reply = FeedServer::http(200, feed("4.9.4"));
+            break;
+        case HalfFeed:
+            second.reply = FeedServer::http(200, padded(feed("4.9.4"), limit * 2 / 3));
+            break;
+        case Loop:
+            break;
+        case EndlessRedirect:
+            first.behaviour = FeedServer::Stream;
+            first.filler = block;
+            break;
+        }
+        const QString target = c.target == Loop ? first.url() : second.url();
+        if (c.target == EndlessRedirect)
+            first.reply = "HTTP/1.1 302 Found\r\nLocation: " + target.toUtf8() + "\r\nConnection: close\r\n\r\n";
+        else if (c.target == HalfFeed)
+            first.reply = redirect(c.status, target, QByteArray(limit * 2 / 3, ' '));
+        else
+            first.reply = redirect(c.status, target);
+        RecordingServices &rec = RecordingServices::install();
+        QSignalSpy finished(w->versionsocket, &MacPADVersionCheckSocket::Finished);
+
+        w->versionsocket->CheckVersion(first.url(), false);
+        EXPECT_EVENTUALLY_WITHIN(!finished.isEmpty() || first.streamRanOut() || second.streamRanOut(), 60000);
+        ASSERT_EQ(finished.size(), 1) << "still reading after " << first.streamed + second.streamed << " bytes";
+        EXPECT_EQ(finished.at(0).at(0).toInt(), c.code);
+        EXPECT_EQ(rec.messages, QStringList{c.code == 0 ? kUpToDate : kError});
+        EXPECT_LT(first.streamed + second.streamed, mostSent);
+        // A few redirects are followed, not more.
+        EXPECT_LE(first.requests.size() + second.requests.size(), c.target == Loop ? 6 : 2);
+        EXPECT_GE(first.requests.size() + second.requests.size(), c.target == EndlessRedirect ? 1 : 2);
+        EXPECT_EVENTUALLY_WITHIN(first.allClosed() && second.allClosed(), 5000);
         EXPECT_FALSE(w->versionsocket->isChecking());
     }
 }
