@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything into ./build, runs every benchmark program (bench/bench_*)
+# Builds everything into ./build-bench, optimised as the program is built
+# (Release; the tests' ./build is left alone), runs every benchmark program
+# (bench/bench_*)
 # and prints each ratio it reports beside its goal from bench/goals.txt.
 # Arguments name the benchmarks to run (for example "bench_store"); with none,
 # all of them run. Each program's whole output is kept in
@@ -9,11 +11,12 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-build_dir=${TESSALINE_BUILD_DIR:-$root/build}
+build_dir=${TESSALINE_BUILD_DIR:-$root/build-bench}
 
 install_missing "${program_packages[@]}" "${test_packages[@]}"
 
-cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALINE_BENCH=ON >/dev/null
+# The figures are of the code as users run it: the program's own build type.
+cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DTESSALINE_BENCH=ON >/dev/null
 cmake --build "$build_dir" -j "$jobs"
 
 programs=()

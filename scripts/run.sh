@@ -16,7 +16,7 @@ sources=("$root/CMakeLists.txt" "$root/src" "$root/resources")
 if [ ! -x "$program" ] || [ ! -f "$build_dir/CMakeCache.txt" ] ||
    [ -n "$(find "${sources[@]}" -newer "$program" -print -quit)" ]; then
   if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
       -DTESSALINE_TESTS=OFF -DTESSALINE_BENCH=OFF -DTESSALINE_FUZZ=OFF >/dev/null
   fi
   # The program gets the time the build started: a source changed while it

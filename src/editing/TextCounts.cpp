@@ -5,8 +5,14 @@
 #include <QObject>
 #include <QTextDocument>
 
+#include <QtAlgorithms>
+
 #include <algorithm>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace editing {
 
@@ -69,6 +75,53 @@ Tally join(const Tally &a, const Tally &b)
     return t;
 }
 
+// 64 units of text as bit masks, bit i for unit i: separators (space, tab
+// and the two paragraph ends), paragraph ends, and second halves of
+// surrogate pairs.
+struct Masks
+{
+    quint64 separators = 0;
+    quint64 ends = 0;
+    quint64 lowSurrogates = 0;
+};
+
+Masks masksOf(const char16_t *c, char16_t end, char16_t otherEnd)
+{
+    Masks m;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi16(short(u' '));
+    const __m128i tab = _mm_set1_epi16(short(u'\t'));
+    const __m128i endV = _mm_set1_epi16(short(end));
+    const __m128i otherEndV = _mm_set1_epi16(short(otherEnd));
+    const __m128i surrogateBits = _mm_set1_epi16(short(0xFC00));
+    const __m128i lowSurrogate = _mm_set1_epi16(short(0xDC00));
+    for (int i = 0; i < 64; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i + 8));
+        const __m128i endA = _mm_or_si128(_mm_cmpeq_epi16(a, endV), _mm_cmpeq_epi16(a, otherEndV));
+        const __m128i endB = _mm_or_si128(_mm_cmpeq_epi16(b, endV), _mm_cmpeq_epi16(b, otherEndV));
+        const __m128i sepA = _mm_or_si128(endA, _mm_or_si128(_mm_cmpeq_epi16(a, space), _mm_cmpeq_epi16(a, tab)));
+        const __m128i sepB = _mm_or_si128(endB, _mm_or_si128(_mm_cmpeq_epi16(b, space), _mm_cmpeq_epi16(b, tab)));
+        const __m128i lowA = _mm_cmpeq_epi16(_mm_and_si128(a, surrogateBits), lowSurrogate);
+        const __m128i lowB = _mm_cmpeq_epi16(_mm_and_si128(b, surrogateBits), lowSurrogate);
+        // Each 16-bit lane is all ones or all zeros: packing keeps one byte of
+        // it, and the byte's top bit is the unit's bit.
+        m.separators |= quint64(quint16(_mm_movemask_epi8(_mm_packs_epi16(sepA, sepB)))) << i;
+        m.ends |= quint64(quint16(_mm_movemask_epi8(_mm_packs_epi16(endA, endB)))) << i;
+        m.lowSurrogates |= quint64(quint16(_mm_movemask_epi8(_mm_packs_epi16(lowA, lowB)))) << i;
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        const char16_t u = c[i];
+        const bool paragraphEnd = (u == end) | (u == otherEnd);
+        m.separators |= quint64(paragraphEnd | (u == u' ') | (u == u'\t')) << i;
+        m.ends |= quint64(paragraphEnd) << i;
+        m.lowSurrogates |= quint64(char16_t(u - 0xDC00) <= 0x3FF) << i;
+    }
+#endif
+    return m;
+}
+
 // Tallies `text`, whose paragraphs end with `end` or `otherEnd`.
 Tally tally(QStringView text, char16_t end, char16_t otherEnd)
 {
@@ -76,17 +129,40 @@ Tally tally(QStringView text, char16_t end, char16_t otherEnd)
     t.units = text.size();
     if (text.isEmpty())
         return t;
-    // Spaces come every few characters, so the loop counts without branching
-    // on them: a word starts wherever a separator is followed by anything
-    // else, and a line holds content when a word starts in it.
     const char16_t *c = reinterpret_cast<const char16_t *>(text.data());
     const qsizetype size = text.size();
     bool afterSeparator = true;
+    bool lineContent = false; // a word character since the last paragraph end
     qint64 wordStarts = 0;
     qint64 lowSurrogates = 0;
-    qint64 lineStart = 0; // the word starts before the current line
     qint64 ends = 0;
-    for (qsizetype i = 0; i < size; ++i) {
+    const auto lineEnded = [&](bool content) {
+        if (ends++ == 0)
+            t.headContent = content;
+        else
+            t.closedLines += content;
+    };
+    // Sixty-four units at a time, as bit masks: a word starts wherever a
+    // separator (or the text's start) is followed by anything else, and a
+    // line holds content when a word character comes before its end.
+    qsizetype i = 0;
+    for (; size - i >= 64; i += 64) {
+        const Masks m = masksOf(c + i, end, otherEnd);
+        const quint64 word = ~m.separators;
+        wordStarts += qPopulationCount(word & ((m.separators << 1) | quint64(afterSeparator)));
+        afterSeparator = m.separators >> 63;
+        if (m.lowSurrogates) [[unlikely]]
+            lowSurrogates += qPopulationCount(m.lowSurrogates);
+        quint64 pending = word; // word characters of the line not yet ended
+        for (quint64 e = m.ends; e; e &= e - 1) {
+            const quint64 before = (quint64(1) << qCountTrailingZeroBits(e)) - 1;
+            lineEnded(lineContent || (pending & before));
+            lineContent = false;
+            pending &= ~before;
+        }
+        lineContent = lineContent || pending;
+    }
+    for (; i < size; ++i) {
         const char16_t u = c[i];
         const bool paragraphEnd = (u == end) | (u == otherEnd);
         const bool separator = paragraphEnd | (u == u' ') | (u == u'\t');
@@ -94,15 +170,12 @@ Tally tally(QStringView text, char16_t end, char16_t otherEnd)
         afterSeparator = separator;
         lowSurrogates += char16_t(u - 0xDC00) <= 0x3FF;
         if (paragraphEnd) {
-            const bool content = wordStarts != lineStart;
-            if (ends++ == 0)
-                t.headContent = content;
-            else
-                t.closedLines += content;
-            lineStart = wordStarts;
+            lineEnded(lineContent);
+            lineContent = false;
+        } else {
+            lineContent = lineContent || !separator;
         }
     }
-    const bool lastLineContent = wordStarts != lineStart;
     t.wordStarts = wordStarts;
     t.lowSurrogates = lowSurrogates;
     const char16_t first = c[0];
@@ -110,9 +183,9 @@ Tally tally(QStringView text, char16_t end, char16_t otherEnd)
     t.endsInWord = !afterSeparator;
     t.hasEnd = ends > 0;
     if (t.hasEnd)
-        t.tailContent = lastLineContent;
+        t.tailContent = lineContent;
     else
-        t.headContent = t.tailContent = lastLineContent;
+        t.headContent = t.tailContent = lineContent;
     return t;
 }
 

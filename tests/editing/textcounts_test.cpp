@@ -72,6 +72,55 @@ void expectSame(const editing::TextCounts &got, const editing::TextCounts &want,
     EXPECT_EQ(got.paragraphs, want.paragraphs) << what.toStdString();
 }
 
+// The counts by their definitions, one character at a time.
+editing::TextCounts countedOneByOne(const QString &text, QChar end)
+{
+    editing::TextCounts n;
+    bool inWord = false;
+    bool lineContent = false;
+    for (const QChar c : text) {
+        n.characters += !c.isLowSurrogate();
+        const bool separator = c == end || c == u' ' || c == u'\t';
+        n.words += !separator && !inWord;
+        inWord = !separator;
+        if (c == end) {
+            n.paragraphs += lineContent;
+            lineContent = false;
+        } else {
+            lineContent = lineContent || !separator;
+        }
+    }
+    n.paragraphs += lineContent;
+    return n;
+}
+
+TEST(TextCounts, LongTextsCountAsCharacterByCharacter)
+{
+    // Texts long enough to be counted many characters at a time, every kind
+    // of character falling on every place of a stretch and across its ends:
+    // long words and lines, long runs of blanks, empty lines, pairs.
+    const QString pieces[] = {
+        QStringLiteral("w"), QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("\r"),
+        QStringLiteral("\n"), QString(QChar(QChar::ParagraphSeparator)), QStringLiteral("\U0001F600"),
+        QString(130, u'x'), QString(70, u' '), QString(65, u'\r'),
+    };
+    const QChar ends[] = {QChar(u'\r'), QChar(QChar::ParagraphSeparator)};
+    quint32 seed = 7;
+    for (int round = 0; round < 200; ++round) {
+        QString text;
+        const int length = round < 140 ? round : 200 + round * 7;
+        while (text.size() < length) {
+            seed = seed * 1103515245u + 12345u;
+            const quint32 pick = (seed >> 16) % 40;
+            text += pieces[pick < 30 ? pick % 7 : 7 + pick % 3];
+        }
+        for (const QChar end : ends) {
+            const QString what = QStringLiteral("round %1").arg(round);
+            expectSame(editing::countText(text, end), countedOneByOne(text, end), what);
+        }
+    }
+}
+
 TEST(TextCounts, ADocumentIsCountedAsItsNoteTextForEverySelection)
 {
     // Soft breaks (no characters of the note) inside a word, beside spaces,
