@@ -290,7 +290,7 @@ void colouredTick(QPainter &p)
     p.drawPath(tick);
 }
 
-// A note with a pencil lying across it; used at 32 and at 128 pixels.
+// A note with a pencil lying across it: the program's own icon, at every size.
 void pencilOnNote(QPainter &p)
 {
     p.setPen(line(Yellow5, 1));
@@ -528,9 +528,15 @@ int main(int argc, char **argv)
         ok = write(bleedColours(drawn), out.filePath(icon.picture), formatFor(icon.picture)) && ok;
         ok = write(maskOf(drawn), out.filePath(icon.mask), formatFor(icon.mask)) && ok;
     }
-    // The icon the desktop shows for the program (installed into the icon
-    // theme): the 128-pixel picture with its transparency.
-    out.mkpath("desktop");
-    ok = write(render({"tessaline.png", nullptr, 128, pencilOnNote}), out.filePath("desktop/tessaline.png"), "png") && ok;
+    // The icon the desktop shows for the program and its windows (installed
+    // into the icon theme, and built into the program): the note and pencil
+    // with their transparency, in the icon theme's usual sizes. The scalable
+    // one, desktop/icons/scalable/tessaline.svg, is drawn by hand to match.
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QStringLiteral("desktop/icons/%1x%1").arg(size);
+        out.mkpath(folder);
+        ok = write(render({"tessaline.png", nullptr, size, pencilOnNote}), out.filePath(folder + "/tessaline.png"), "png")
+             && ok;
+    }
     return ok ? 0 : 1;
 }

@@ -77,6 +77,8 @@ BevelButton *iconButton(QWidget *parent, const char *picture, const QString &hel
         b->setToolButtonStyle(Qt::ToolButtonIconOnly); // a bevel button shows its text by default
     }
     b->setToolTip(help);
+    // A picture says nothing to a screen reader: the button is read by its help text.
+    b->setAccessibleName(help);
     b->setFocusPolicy(Qt::NoFocus);
     b->setFont(smallSystemFont());
     b->setGeometry(bounds);
@@ -170,8 +172,9 @@ void ipodexportwin::CreateControls()
 
     ipodlistbox = new QTreeWidget(c);
     ipodlistbox->setGeometry(261, 83, 200, 256);
-    ipodlistbox->setColumnCount(2);
-    ipodlistbox->setColumnHidden(1, true);
+    // One column, the file name; each row holds its file's path out of
+    // sight (a hidden column would still be read out by a screen reader).
+    ipodlistbox->setColumnCount(1);
     ipodlistbox->setHeaderHidden(true);
     ipodlistbox->setRootIsDecorated(false);
     ipodlistbox->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -262,6 +265,38 @@ bool ipodexportwin::menuAction(const QString &name, int)
         return true;
     }
     return false;
+}
+
+namespace {
+
+// The commands that open a window of the program's own: the preferences
+// (by any of their panes) and the update check's answer.
+const char *const kOtherWindowCommands[] = {
+    "prefm", "about", "SetFavorite", "FavoriteColorsEditFavoriteColors", "HelpUpdates",
+};
+
+void enableOtherWindowCommands(bool enabled)
+{
+    platform::MenuBarModel *bar = platform::applicationMenuBar();
+    if (!bar)
+        return;
+    for (const char *name : kOtherWindowCommands)
+        if (platform::MenuItem *item = bar->find(QString::fromLatin1(name)))
+            item->setEnabled(enabled);
+}
+
+} // namespace
+
+void ipodexportwin::enableMenuItems()
+{
+    if (windowModality() != Qt::NonModal)
+        enableOtherWindowCommands(false);
+}
+
+void ipodexportwin::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    enableOtherWindowCommands(true);
 }
 
 // ---- opening, closing ----
@@ -407,7 +442,17 @@ void ipodexportwin::loadipoddetails()
     if (notes.isEmpty())
         return;
     for (const ipod::IpodNoteFile &file : ipod::listNoteFiles(notes))
-        ipodlistbox->addTopLevelItem(new QTreeWidgetItem(QStringList{file.name, file.path}));
+    {
+        auto *row = new QTreeWidgetItem(QStringList{file.name});
+        row->setData(0, kPathRole, file.path);
+        ipodlistbox->addTopLevelItem(row);
+    }
+}
+
+QString ipodexportwin::ipodRowPath(int row) const
+{
+    const QTreeWidgetItem *item = ipodlistbox->topLevelItem(row);
+    return item ? item->data(0, kPathRole).toString() : QString();
 }
 
 int ipodexportwin::selectedIpodRow() const
@@ -475,7 +520,7 @@ void ipodexportwin::bImporttoMac_Action()
         return;
     }
     QTreeWidgetItem *item = ipodlistbox->topLevelItem(row);
-    const QString path = item->text(1);
+    const QString path = ipodRowPath(row);
     const QString notes = chosenNotesFolder();
     std::optional<QString> text;
     store::NoteLimit beyond = store::NoteLimit::None;
@@ -539,7 +584,7 @@ void ipodexportwin::mViewNote()
         return;
     }
     QTreeWidgetItem *item = ipodlistbox->topLevelItem(row);
-    const QString path = item->text(1);
+    const QString path = ipodRowPath(row);
     std::optional<QString> text;
     store::NoteLimit beyond = store::NoteLimit::None;
     if (ipod::isNoteFilePath(path, chosenNotesFolder()))
@@ -607,7 +652,7 @@ void ipodexportwin::clearipodfile()
         platform::services().msgBox(kChooseFileToDelete);
         return;
     }
-    const QString path = ipodlistbox->topLevelItem(row)->text(1);
+    const QString path = ipodRowPath(row);
     const QString notes = chosenNotesFolder();
     // Only a note file inside the chosen iPod's Notes folder is ever deleted.
     if (!ipod::isNoteFilePath(path, notes)) {

@@ -41,7 +41,7 @@ public:
     // ---- controls, in creation order ----
     QPushButton *okbut = nullptr;
     QFrame *Separator1 = nullptr;
-    QTreeWidget *ipodlistbox = nullptr; // column 0 the file name, hidden column 1 its path
+    QTreeWidget *ipodlistbox = nullptr; // the file names, each row holding its path (ipodRowPath)
     QLabel *noipodsfound = nullptr;
     mainwindow::window::BevelButton *deletebutton = nullptr;
     mainwindow::window::BevelButton *bImporttoMac = nullptr;
@@ -74,6 +74,10 @@ public:
     bool _EditClearNote_Action();
     // Close Window and Clear Note run the handlers above while this window is in front.
     bool menuAction(const QString &name, int index) override;
+    // While this window holds back the rest of the program, the commands that
+    // open another of its windows (Preferences, About, ...) are greyed out:
+    // what they open would stand behind it and answer nothing.
+    void enableMenuItems() override;
 
     // ---- routines ----
     void loadipoddetails();
@@ -86,6 +90,10 @@ public:
     int getvolumenumber();
     void clearipodfile();
     void lookforemptyfolders();
+
+    // The path of the iPod note file of a row of the iPod list; empty for no row.
+    QString ipodRowPath(int row) const;
+    static constexpr int kPathRole = Qt::UserRole;
 
     // The chosen iPod while it is mounted where it was found.
     std::optional<ipod::MountedVolume> chosenIpod() const;
@@ -110,6 +118,7 @@ public:
 
 protected:
     void mViewNote();
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void Layout();

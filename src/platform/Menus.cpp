@@ -1,6 +1,8 @@
 #include "platform/Menus.h"
 
 #include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -260,8 +262,125 @@ void ItemMenu::initStyleOption(QStyleOptionMenuItem *option, const QAction *acti
     option->text = tab < 0 ? caption : caption + option->text.mid(tab);
 }
 
+namespace {
+
+// How assistive technology reads one of our items: its caption as it is
+// written. Qt's own reading of a menu item takes every "&" for the mark of
+// a keyboard mnemonic and drops it ("R&D" read as "RD"), and makes up a key
+// from it; our items' captions carry no marks (see ItemMenu), and their only
+// key is their shortcut. Otherwise it answers as Qt's reading does.
+class AccessibleMenuItem final : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    explicit AccessibleMenuItem(MenuItem *item) : m_item(item) {}
+
+    bool isValid() const override { return m_item; }
+    QObject *object() const override { return m_item; }
+    QWindow *window() const override
+    {
+        QWidget *menu = owner();
+        return menu ? menu->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface *parent() const override
+    {
+        QWidget *menu = owner();
+        return menu ? QAccessible::queryAccessibleInterface(menu) : nullptr;
+    }
+    // A submenu holder shows its menu's own action, never the item: items
+    // have no children.
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *focusChild() const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!m_item || m_item->isSeparator())
+            return QString();
+        if (t == QAccessible::Name)
+            return m_item->text();
+        if (t == QAccessible::Accelerator)
+            return m_item->shortcut().toString(QKeySequence::NativeText);
+        return QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        auto *menu = qobject_cast<QMenu *>(owner());
+        if (!m_item || !menu)
+            return QRect();
+        return menu->actionGeometry(m_item).translated(menu->mapToGlobal(QPoint(0, 0)));
+    }
+    QAccessible::Role role() const override
+    {
+        return m_item && m_item->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!m_item)
+            return s;
+        QWidget *menu = owner();
+        if (!menu || !menu->isVisible() || !m_item->isVisible())
+            s.invisible = true;
+        if (auto *m = qobject_cast<QMenu *>(menu); m && m->activeAction() == m_item)
+            s.focused = true;
+        s.focusable = true;
+        s.checkable = m_item->isCheckable();
+        s.checked = m_item->isChecked();
+        s.disabled = !m_item->isEnabled();
+        return s;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        if (!m_item || m_item->isSeparator())
+            return {};
+        return {pressAction()};
+    }
+    void doAction(const QString &actionName) override
+    {
+        if (m_item && m_item->isEnabled() && actionName == pressAction())
+            m_item->trigger();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    // The menu that shows the item.
+    QWidget *owner() const
+    {
+        if (!m_item)
+            return nullptr;
+        for (QObject *o : m_item->associatedObjects())
+            if (auto *menu = qobject_cast<QMenu *>(o))
+                return menu;
+        return nullptr;
+    }
+
+    QPointer<MenuItem> m_item;
+};
+
+QAccessibleInterface *menuItemReading(const QString &, QObject *object)
+{
+    if (auto *item = qobject_cast<MenuItem *>(object))
+        return new AccessibleMenuItem(item);
+    return nullptr;
+}
+
+} // namespace
+
 MenuBarModel::MenuBarModel(QObject *parent) : QObject(parent)
 {
+    static const bool readingInstalled = [] {
+        QAccessible::installFactory(menuItemReading);
+        return true;
+    }();
+    Q_UNUSED(readingInstalled);
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
 }

@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QUrl>
@@ -65,12 +66,34 @@ DeviceServices *QtServices::devices()
     return m_devices.get();
 }
 
+namespace {
+
+// Qt sizes a message box to its text, allowing for the title only as wide
+// as it would be drawn in a window of its own: the window manager's title
+// bar, with its icon and buttons beside the title, then cuts a short
+// message's title down to "T... e". The box is made at least as wide as
+// the title in a bold face plus room for those buttons.
+int titleBarWidth(const QString &title)
+{
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    return fm.horizontalAdvance(title) + 8 * fm.height();
+}
+
+} // namespace
+
 void QtServices::msgBox(const QString &text)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(QApplication::applicationDisplayName());
     box.setText(text);
     box.setIcon(QMessageBox::NoIcon);
+    // A strut along the bottom of the box's grid sets its narrowest width;
+    // the text still wraps at Qt's own limits.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(titleBarWidth(box.windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
 }
 

@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QIcon>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -83,6 +84,18 @@ public:
         QtServices::msgBox(text);
     }
 };
+
+// The name of the desktop entry and icon the program is installed under.
+const QString kDesktopName = QStringLiteral("tessaline");
+
+// The program's own icon in the icon theme's sizes, built into the program.
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/tessaline.png").arg(size), QSize(size, size));
+    return icon;
+}
 
 } // namespace
 
@@ -348,6 +361,11 @@ int _Main(const QStringList &fileArguments)
         if (App())
             App()->openDocuments(paths);
     });
+
+    // Every window shows the program's icon, and the desktop matches them
+    // to the program's entry (its name and icon in the task bar and Alt+Tab).
+    QGuiApplication::setDesktopFileName(kDesktopName);
+    QApplication::setWindowIcon(programIcon());
 
     int code = 0;
     try {

@@ -45,10 +45,12 @@
 #include <QListWidget>
 #include <QTest>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 using mainwindow::window::BevelButton;
 using mainwindow::window::windowLinks;
@@ -162,12 +164,19 @@ protected:
             rows << w->ipodnamemenu->itemText(i);
         return rows;
     }
-    static QStringList ipodRows(ipodexportwin *w, int column = 0)
+    static QStringList ipodRows(ipodexportwin *w)
     {
         QStringList rows;
         for (int i = 0; i < w->ipodlistbox->topLevelItemCount(); ++i)
-            rows << w->ipodlistbox->topLevelItem(i)->text(column);
+            rows << w->ipodlistbox->topLevelItem(i)->text(0);
         return rows;
+    }
+    static QStringList ipodPaths(ipodexportwin *w)
+    {
+        QStringList paths;
+        for (int i = 0; i < w->ipodlistbox->topLevelItemCount(); ++i)
+            paths << w->ipodRowPath(i);
+        return paths;
     }
     static QStringList macRows(ipodexportwin *w)
     {
@@ -283,7 +292,7 @@ TEST_F(IpodWindow, OpensInTheNoIpodStateAndThePollFindsAnIpod)
     EXPECT_EQ(w->noipodsfound->text(), QString());
     EXPECT_EQ(w->lookforipodstimer->mode(), platform::Timer::Off);
     EXPECT_EQ(ipodRows(w), QStringList{"Recipe"});
-    EXPECT_EQ(ipodRows(w, 1), QStringList{pod + "/Notes/Recipe"});
+    EXPECT_EQ(ipodPaths(w), QStringList{pod + "/Notes/Recipe"});
 
     // A second use brings the same window back.
     EXPECT_EQ(open(), w);
@@ -547,8 +556,8 @@ TEST_F(IpodWindow, PathsOutsideTheChosenNotesFolderAreNeverReadOrDeleted)
     const QString outside = tmp.filePath("outside");
     putNoteFile(outside, "private");
     ipodexportwin *w = open();
-    // A row whose hidden path leads out of the Notes folder.
-    w->ipodlistbox->topLevelItem(0)->setText(1, pod + "/Notes/../../outside");
+    // A row whose path leads out of the Notes folder.
+    w->ipodlistbox->topLevelItem(0)->setData(0, ipodexportwin::kPathRole, pod + "/Notes/../../outside");
     selectIpodRow(w, 0);
 
     w->bImporttoMac_Action();
@@ -765,6 +774,103 @@ TEST_F(IpodWindow, TheBevelButtonsArePushButtons)
         EXPECT_FALSE(reading->state().checked);
         EXPECT_FALSE(reading->state().pressed);
     }
+}
+
+// A screen reader names each picture button by what it does, and reads the
+// iPod list as the names it shows: the paths the rows hold stay unread.
+TEST_F(IpodWindow, ScreenReadersNameThePictureButtonsAndReadOnlyTheNoteNames)
+{
+    const QString pod = mountIpod("NANO");
+    putNoteFile(pod + "/Notes/Recipe", "flour");
+    putNoteFile(pod + "/Notes/Shopping", "milk");
+    ipodexportwin *w = openByToolbar();
+    ASSERT_TRUE(w);
+    const struct
+    {
+        BevelButton *button;
+        const char *name;
+    } buttons[] = {
+        {w->viewbut1, "View Note"},
+        {w->viewbut, "View Note"},
+        {w->deletebutton, "Delete note from iPod"},
+        {w->ejectbut, "Eject iPod"},
+    };
+    for (const auto &b : buttons) {
+        QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(b.button);
+        ASSERT_NE(reading, nullptr);
+        EXPECT_EQ(reading->text(QAccessible::Name), b.name);
+    }
+
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(w->ipodlistbox);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->tableInterface(), nullptr);
+    EXPECT_EQ(list->tableInterface()->columnCount(), 1);
+    EXPECT_EQ(list->tableInterface()->rowCount(), 2);
+    QStringList read;
+    for (int i = 0; i < list->childCount(); ++i)
+        if (QAccessibleInterface *cell = list->child(i); cell && cell->role() != QAccessible::ColumnHeader)
+            read << cell->text(QAccessible::Name);
+    EXPECT_EQ(read, (QStringList{"Recipe", "Shopping"}));
+
+    // What a row holds out of sight is what its commands act on.
+    clickIpodRow(w, 1);
+    main->settings.showconfirmdialog = false;
+    QTest::mouseClick(w->deletebutton, Qt::LeftButton);
+    EXPECT_EQ(noteEntries(pod + "/Notes"), QStringList{"Recipe"});
+}
+
+// While the iPod window holds back the rest of the program, Preferences and
+// About would open behind it and answer nothing: they are greyed out, in its
+// menu bar and for their keys, and come back once it closes.
+TEST_F(IpodWindow, CommandsOpeningOtherWindowsAreGreyedOutWhileItIsUp)
+{
+    platform::setApplicationMenuBar(Menu()); // as under the application object
+    QStringList chosen;
+    const char *opening[] = {"prefm", "about", "SetFavorite", "FavoriteColorsEditFavoriteColors", "HelpUpdates"};
+    for (const char *name : opening)
+        Menu()->bind(name, [&chosen, name](int) { chosen << name; });
+    const auto unbind = qScopeGuard([&opening] {
+        for (const char *name : opening)
+            Menu()->bind(name, nullptr);
+    });
+    ipodexportwin *w = openByToolbar();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(QApplication::activeModalWidget(), w);
+
+    pressShortcutOf(w, "prefm");
+    EXPECT_EQ(chosen, QStringList());
+    EXPECT_NE(platform::SharedWindow<ipodexportwin>::existing(), nullptr);
+
+    // The menus, opened by clicks on the window's own bar.
+    auto *bar = w->findChild<QMenuBar *>();
+    ASSERT_NE(bar, nullptr);
+    for (const char *top : {"MenuEdit", "HelpMenu", "TheStyleMenu"}) {
+        QAction *title = Menu()->find(top)->submenu()->menuAction();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << top;
+        menu->close();
+    }
+    for (const char *name : opening)
+        EXPECT_FALSE(Menu()->find(name)->isEnabled()) << name;
+    // The rest of the Help menu hands addresses to the browser: still there.
+    EXPECT_TRUE(Menu()->find("varnholtonline")->isEnabled());
+
+    QTest::mouseClick(w->okbut, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(platform::SharedWindow<ipodexportwin>::existing(), nullptr);
+    for (const char *name : opening)
+        EXPECT_TRUE(Menu()->find(name)->isEnabled()) << name;
+    // The key works again from a window showing the bar (the main window
+    // here has none: it was made before the bar was registered).
+    QWidget other;
+    auto *layout = new QVBoxLayout(&other);
+    layout->setMenuBar(Menu()->createMenuBar(&other));
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitFor([&other] { return QApplication::activeWindow() == &other; }));
+    pressShortcutOf(&other, "prefm");
+    EXPECT_EQ(chosen, QStringList{"prefm"});
 }
 
 TEST_F(IpodWindow, TheToolbarSavesTheOpenNoteFirstTheMenuDoesNot)

@@ -55,7 +55,19 @@ install)
     grep -q "^MimeType=\(.*;\)\?$type;" "$entry" || fail "the entry does not open $type"
   done
   [ -x "$prefix/bin/tessaline" ] || fail "no program at bin/tessaline"
-  [ -f "$share/icons/hicolor/128x128/apps/tessaline.png" ] || fail "no icon at share/icons/hicolor/128x128/apps/tessaline.png"
+  # The icon in each of the theme's usual sizes, each a picture of that size,
+  # and a scalable one.
+  for size in 16 22 24 32 48 64 128 256; do
+    icon=$share/icons/hicolor/${size}x${size}/apps/tessaline.png
+    [ -f "$icon" ] || fail "no icon at share/icons/hicolor/${size}x${size}/apps/tessaline.png"
+    # A PNG's width and height are the two big-endian words at byte 16.
+    dims=$(od -An -tu1 -j16 -N8 "$icon" | awk '{ for (i = 1; i <= NF; i++) b[n++] = $i }
+      END { print b[2] * 256 + b[3] "x" b[6] * 256 + b[7] }')
+    [ "$dims" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $dims pixels"
+  done
+  svg=$share/icons/hicolor/scalable/apps/tessaline.svg
+  [ -f "$svg" ] || fail "no icon at share/icons/hicolor/scalable/apps/tessaline.svg"
+  grep -q '<svg[^>]* viewBox=' "$svg" || fail "the scalable icon is no SVG picture with a view box"
   [ -f "$share/mime/packages/tessaline-vnote.xml" ] || fail "no vNote file type at share/mime/packages"
   # The caches: the desktop finds the vNote type by its extension, and the
   # program among the handlers of each type it opens.

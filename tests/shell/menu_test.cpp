@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -456,6 +458,56 @@ TEST_F(MenuTest, AnAmpersandInACaptionIsDrawnAsItself)
     EXPECT_EQ(image, drawn(escaped));
     EXPECT_NE(image, drawn(unescaped));
     EXPECT_EQ(item.text(), QStringLiteral("R&D")); // the caption itself is left as written
+}
+
+// Assistive technology reads a caption as it is written, "&" and all, and
+// an item's key is its shortcut alone (none made up from the "&"); pressing
+// an item through it chooses the item, as a click does.
+TEST_F(MenuTest, ItemsAreReadAsWrittenAndPressedThroughAssistiveTechnology)
+{
+    Calls calls;
+    Menu()->bind("NoteCategoryMenu", calls.handler());
+    MenuItem *category = Menu()->find("NoteCategoryMenu", 2);
+    category->setText(QStringLiteral("R&D"));
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setMenuBar(Menu()->createMenuBar(&window));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QMenu *menu = Menu()->find("FileNoteCategory")->submenu();
+    menu->popup(window.mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+
+    QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_NE(reading, nullptr);
+    QStringList names;
+    QAccessibleInterface *rd = nullptr;
+    for (int i = 0; i < reading->childCount(); ++i) {
+        QAccessibleInterface *child = reading->child(i);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->parent()->object(), menu);
+        if (child->role() == QAccessible::Separator)
+            continue;
+        EXPECT_EQ(child->role(), QAccessible::MenuItem);
+        names << child->text(QAccessible::Name);
+        if (child->object() == category)
+            rd = child;
+    }
+    EXPECT_EQ(names.mid(0, 3), (QStringList{"None", "Note Category", "R&D"}));
+    ASSERT_NE(rd, nullptr);
+    EXPECT_EQ(rd->text(QAccessible::Accelerator), QString());
+    EXPECT_EQ(rd->rect(), QRect(menu->mapToGlobal(menu->actionGeometry(category).topLeft()),
+                                menu->actionGeometry(category).size()));
+    EXPECT_FALSE(rd->state().disabled);
+    EXPECT_FALSE(rd->state().invisible);
+
+    category->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    EXPECT_EQ(rd->text(QAccessible::Accelerator), QKeySequence(Qt::CTRL | Qt::Key_R).toString(QKeySequence::NativeText));
+    QAccessibleActionInterface *press = rd->actionInterface();
+    ASSERT_NE(press, nullptr);
+    press->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(calls.indexes, QList<int>{2});
+    menu->hide();
 }
 
 TEST_F(MenuTest, KeyboardShortcutsReachItemsInSubmenus)

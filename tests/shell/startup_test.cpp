@@ -10,8 +10,11 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
+#include <QWindow>
 #include <QMenuBar>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -50,6 +53,35 @@ TEST(Startup, OpensTheMainWindowWithItsMenusAndQuitsWithCodeZero)
     EXPECT_FALSE(hiddenMenuShown);
     EXPECT_FALSE(QFileInfo::exists(undo)); // the undo files and folder went on quitting
     EXPECT_EQ(App(), nullptr);             // run objects released after the loop
+}
+
+// The shown window carries the program's own icon in the icon theme's sizes
+// (what the task bar and Alt+Tab show), and names the desktop entry it
+// belongs to.
+TEST(Startup, TheWindowShowsTheProgramsIconAndNamesItsDesktopEntry)
+{
+    QList<QSize> sizes;
+    QImage shown;
+    QString desktopName;
+    QTimer::singleShot(50, [&] {
+        doc *w = mainWindow();
+        if (QTest::qWaitForWindowExposed(w) && w->windowHandle()) {
+            const QIcon icon = w->windowHandle()->icon();
+            sizes = icon.availableSizes();
+            shown = icon.pixmap(QSize(48, 48)).toImage();
+        }
+        desktopName = QGuiApplication::desktopFileName();
+        Menu()->choose("FileQuit");
+    });
+    EXPECT_EQ(shell::_Main(), 0);
+    EXPECT_EQ(desktopName, "tessaline");
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+    // The picture itself: the 48-pixel one as installed, corners clear.
+    const QImage installed(QStringLiteral(TESSALINE_SOURCE_DIR "/resources/desktop/icons/48x48/tessaline.png"));
+    ASSERT_FALSE(installed.isNull());
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), installed.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(qAlpha(installed.pixel(0, 0)), 0);
 }
 
 TEST(Startup, ClosingTheMainWindowEndsTheRun)
