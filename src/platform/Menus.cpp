@@ -658,7 +658,11 @@ QWidget *MenuBarModel::editFocus(QWidget *front) const
     // A menu bar navigated by the keyboard keeps the focus until it is left;
     // the commands are still the field's it came from.
     if (qobject_cast<QMenuBar *>(focus) && m_beforeMenuBar && m_beforeMenuBar->window() == focus->window())
-        return m_beforeMenuBar;
+        focus = m_beforeMenuBar;
+    // An editable combo box holds the focus for its text box: the commands
+    // are that box's.
+    if (auto *combo = qobject_cast<QComboBox *>(focus); combo && combo->isEditable() && combo->lineEdit())
+        return combo->lineEdit();
     return focus;
 }
 

@@ -194,7 +194,8 @@ private:
     void onItemTriggered(bool checked);
     bool dispatch(MenuItem *item);
     // The widget the edit commands act on: the focused one, or the one a
-    // menu bar took the keyboard from while it holds it.
+    // menu bar took the keyboard from while it holds it; for an editable
+    // combo box, its text box.
     QWidget *editFocus(QWidget *front) const;
 
     QList<MenuItem *> m_topLevel;

@@ -6,11 +6,14 @@
 #include "platform/Controls.h"
 #include "platform/Timer.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QToolButton>
 #include "support/Eventually.h"
+
+#include <algorithm>
 
 using mainwindow::window::BevelButton;
 using mainwindow::window::DocToolbar;
@@ -127,6 +130,24 @@ TEST_F(ControlsTest, KeyboardFocusSkipsTheStyleBarAndTabStaysInTheEditor)
     QTest::keyClick(w->Field1, Qt::Key_Tab);
     EXPECT_EQ(w->Field1->toPlainText(), "\t");
     EXPECT_EQ(QApplication::focusWidget(), w->Field1);
+}
+
+// The font box's list opens as wide as its longest name, whatever the box's
+// own width: no name is cut short in the middle.
+TEST_F(ControlsTest, TheFontBoxListIsAsWideAsItsLongestName)
+{
+    QComboBox *box = w->cFontBox;
+    ASSERT_GT(box->count(), 1);
+    box->resize(48, box->height()); // narrower than any name
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 5, box->height() / 2)); // the arrow
+    QAbstractItemView *list = box->view();
+    EXPECT_EVENTUALLY(list->isVisible());
+    int widest = 0;
+    for (int row = 0; row < box->count(); ++row)
+        widest = std::max(widest, list->sizeHintForIndex(box->model()->index(row, 0)).width());
+    EXPECT_GT(widest, box->width());
+    EXPECT_GE(list->viewport()->width(), widest);
+    box->hidePopup();
 }
 
 TEST_F(ControlsTest, TheToolbarHasItsEightItemsInOrder)

@@ -11,11 +11,13 @@
 #include "mainwindow/window/WindowControls.h"
 #include "platform/Dates.h"
 #include "store/EditorText.h"
+#include "support/Eventually.h"
 
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMenuBar>
 
 using mainwindow::style::SelectionStyle;
 using mainwindow::style::StyleBar;
@@ -121,6 +123,94 @@ TEST_F(MenuEnabling, TheStandardEditItemsFollowTheFocusedTextField)
     EXPECT_FALSE(enabled("EditSelectAll"));
     EXPECT_FALSE(enabled("EditPaste"));
     EXPECT_FALSE(enabled("EditCopy"));
+}
+
+// A click into the size or the font box gives it the focus and selects its
+// text; Cut, Copy, Paste, Clear and Select All are then the box's, in the
+// Edit menu, by their keys and in the contextual menu, and the note's text
+// is left alone.
+TEST_F(MenuEnabling, TheStandardEditItemsWorkOnTheStyleBarBoxThatHasTheFocus)
+{
+    QMenuBar *bar = w->menuBar();
+    ASSERT_NE(bar, nullptr);
+    QMenu *editMenu = item("MenuEdit")->submenu();
+    ASSERT_NE(editMenu, nullptr);
+    // Opens the Edit menu with a click on its title.
+    auto openEditMenu = [&] {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(editMenu->menuAction()).center());
+        EXPECT_EVENTUALLY(editMenu->isVisible());
+    };
+    auto clickItem = [](QMenu *menu, const char *name) {
+        QAction *a = Menu()->find(name);
+        ASSERT_TRUE(menu->actions().contains(a)) << name;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        EXPECT_EVENTUALLY(!menu->isVisible());
+    };
+    const QString note = text();
+
+    const struct
+    {
+        QComboBox *doc::*box;
+        const char *pasted;
+    } boxes[] = {{&doc::cSizeBox, "18"}, {&doc::cFontBox, "DejaVu Serif"}};
+    for (const auto &b : boxes) {
+        QComboBox *box = w.get()->*b.box;
+        SCOPED_TRACE(box->objectName().toStdString());
+        w->LoadNote(0, false);
+        select(0, 5);
+        w->tStyleCheckTimer_Action();
+        const QString shown = box->currentText();
+        ASSERT_FALSE(shown.isEmpty());
+        QLineEdit *field = box->lineEdit();
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 4, 6));
+        ASSERT_EQ(field->selectedText(), shown);
+
+        // The Edit menu: all five are on, and Copy copies the box's text.
+        QApplication::clipboard()->setText(b.pasted);
+        openEditMenu();
+        for (const char *name : {"EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"})
+            EXPECT_TRUE(item(name)->isEnabled()) << name;
+        clickItem(editMenu, "EditCopy");
+        EXPECT_EQ(QApplication::clipboard()->text(), shown);
+
+        // The keys: Select All, Cut, Paste.
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus, Qt::Key_End);
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(field->selectedText(), shown);
+        QTest::keyClick(focus, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(box->currentText(), "");
+        EXPECT_EQ(QApplication::clipboard()->text(), shown);
+        QApplication::clipboard()->setText(b.pasted);
+        QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->currentText(), b.pasted);
+
+        // Select All and Clear from the menu; nothing selected: Cut, Copy and Clear are off.
+        openEditMenu();
+        clickItem(editMenu, "EditSelectAll");
+        EXPECT_EQ(field->selectedText(), b.pasted);
+        openEditMenu();
+        clickItem(editMenu, "EditClear");
+        EXPECT_EQ(box->currentText(), "");
+        openEditMenu();
+        for (const char *name : {"EditCut", "EditCopy", "EditClear"})
+            EXPECT_FALSE(item(name)->isEnabled()) << name;
+        editMenu->close();
+
+        // The contextual menu over the box pastes into it.
+        QTest::mouseClick(w->windowHandle(), Qt::RightButton, {}, field->mapTo(w.get(), field->rect().center()));
+        QMenu *menu = w->editMenus().contextualMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EVENTUALLY(menu->isVisible());
+        EXPECT_TRUE(item("EditPaste")->isEnabled());
+        EXPECT_TRUE(item("EditSelectAll")->isEnabled());
+        clickItem(menu, "EditPaste");
+        EXPECT_EQ(box->currentText(), b.pasted);
+        EXPECT_TRUE(box->hasFocus());
+
+        EXPECT_EQ(text(), note);
+        w->Field1->setFocus();
+    }
 }
 
 TEST(MenuEnablingAtStartUp, TheWindowOpensWithTheUndoItemsSet)

@@ -239,6 +239,63 @@ TEST_F(StyleCommands, WhatIsTypedIntoABoxClickedIntoReplacesItsText)
     EXPECT_FALSE(w->cFontBox->lineEdit()->hasSelectedText());
 }
 
+// What is typed into a box and not applied with Return stays in the box while
+// the user is in it, also across a read-out; once the focus leaves (Tab, a
+// click into the editor) the box shows the selection's size or font again at
+// once, and nothing was applied.
+TEST_F(StyleCommands, ABoxLeftWithoutReturnShowsTheSelectionsValueAgain)
+{
+    const struct
+    {
+        const char *what;
+        QComboBox *doc::*box;
+        const char *typed;
+        bool byTab; // else a click into the editor
+    } cases[] = {
+        {"size, Tab", &doc::cSizeBox, "18", true},
+        {"size, click", &doc::cSizeBox, "18", false},
+        {"font, Tab", &doc::cFontBox, "Courier Test", true},
+        {"font, click", &doc::cFontBox, "Courier Test", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        w->LoadNote(0, false);
+        select(0, 5);
+        w->tStyleCheckTimer_Action();
+        w->Field1->setFocus();
+        QComboBox *box = w.get()->*c.box;
+        const QString shown = box->currentText();
+        const QString fontBefore = style().font;
+        const int levels = levelCount();
+
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, QPoint(box->lineEdit()->width() - 4, 6));
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        EXPECT_EQ(box->currentText(), c.typed);
+
+        if (c.byTab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        else
+            QTest::mouseClick(w->Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        EXPECT_FALSE(box->hasFocus());
+        EXPECT_EQ(box->currentText(), shown);
+        EXPECT_EQ(sizes(0, 5), QList<int>{12});
+        EXPECT_EQ(style().font, fontBefore);
+        EXPECT_EQ(levelCount(), levels);
+    }
+    // A read-out while the user types (a menu-enabling pass re-arms it)
+    // leaves the typed text; once the user is out of the box it writes again.
+    QLineEdit *field = w->cSizeBox->lineEdit();
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 4, 6));
+    QTest::keyClicks(QApplication::focusWidget(), "18");
+    w->tStyleCheckTimer_Action();
+    EXPECT_EQ(w->cSizeBox->currentText(), "18");
+    QTest::mouseClick(w->Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(w->cSizeBox->currentText(), "12");
+    select(6, 10);
+    w->tStyleCheckTimer_Action();
+    EXPECT_EQ(w->cSizeBox->currentText(), "14");
+}
+
 TEST_F(StyleCommands, SizesNeverGoBelowOneAndHaveNoUpperLimit)
 {
     store::StyledText runs(2);

@@ -98,10 +98,12 @@ void forEachRun(const QTextDocument &document, int from, int to, Visit visit)
 }
 
 // The read-out's write into a style bar box: only a text that changes is
-// written, so a box the user has just clicked into keeps what it selected.
+// written, so a box the user has just clicked into keeps what it selected,
+// and a box the user is typing into keeps what was typed until Return
+// applies it or the focus leaves the box.
 void showInBox(QComboBox *box, const QString &text)
 {
-    if (box->currentText() == text)
+    if (box->currentText() == text || (box->lineEdit() && box->lineEdit()->isModified()))
         return;
     const QSignalBlocker quiet(box);
     box->setEditText(text);
@@ -518,6 +520,22 @@ void StyleBar::sizeBoxGotFocus()
 void StyleBar::fontBoxGotFocus()
 {
     m_c.fontBox->lineEdit()->selectAll();
+}
+
+void StyleBar::boxLostFocus(QComboBox *box)
+{
+    // What was typed and not applied goes: the box shows the selection's
+    // value again (empty for a selection that mixes them).
+    const SelectionStyle s = SelectionStyle::of(*m_c.editor);
+    QString shown;
+    if (box == m_c.sizeBox)
+        shown = s.size == -1 ? QString() : platform::Str(s.size);
+    else if (box == m_c.fontBox)
+        shown = s.font;
+    else
+        return;
+    const QSignalBlocker quiet(box);
+    box->setEditText(shown);
 }
 
 void StyleBar::colorSwatchPressed(int x, int y)

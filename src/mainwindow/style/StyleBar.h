@@ -127,6 +127,9 @@ public:
     // A box taking the focus selects its whole text.
     void sizeBoxGotFocus();
     void fontBoxGotFocus();
+    // The focus left a box other than by Return: it shows the selection's
+    // size or font again, whatever was typed into it.
+    void boxLostFocus(QComboBox *box);
     // A press on the colour swatch at (x, y) in its own coordinates.
     void colorSwatchPressed(int x, int y);
     // The editor's selection moved: the read-out runs once it rests.

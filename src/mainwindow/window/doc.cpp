@@ -255,6 +255,17 @@ bool doc::eventFilter(QObject *watched, QEvent *event)
                 cSizeBox_GotFocus();
             else
                 cFontBox_GotFocus();
+        } else if (type == QEvent::FocusOut) {
+            // A pop-up (the box's list, a menu) or another window leaves the
+            // focus with the box, which keeps what was typed until it is back.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason
+                && reason != Qt::ActiveWindowFocusReason) {
+                if (watched == cSizeBox)
+                    cSizeBox_LostFocus();
+                else
+                    cFontBox_LostFocus();
+            }
         } else if (type == QEvent::KeyPress) {
             // Return applies what was typed into the box.
             const int key = static_cast<QKeyEvent *>(event)->key();

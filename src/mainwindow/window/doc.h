@@ -174,6 +174,8 @@ public:
     void cSizeBox_GotFocus() { m_styleBar->sizeBoxGotFocus(); }
     void cFontBox_Change() { m_styleBar->fontBoxChanged(); }
     void cFontBox_GotFocus() { m_styleBar->fontBoxGotFocus(); }
+    void cSizeBox_LostFocus() { m_styleBar->boxLostFocus(cSizeBox); }
+    void cFontBox_LostFocus() { m_styleBar->boxLostFocus(cFontBox); }
     void cItalicBox_Action() { m_styleBar->italicButton(); }
     void cUnderlineBox_Action() { m_styleBar->underlineButton(); }
     void cBoldBox_Action() { m_styleBar->boldButton(); }
