@@ -952,13 +952,31 @@ TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
     staysOnNote1();
     EXPECT_EQ(services().messages, QStringList(4, notSaved));
 
+    // Next Note, Previous Note and a search hit in another note tell it once
+    // each; the search does not also say its text was not found.
+    services().messages.clear();
+    w->Field1->setFocus();
+    QTest::keyClick(w->Field1, Qt::Key_BracketRight, Qt::ControlModifier);
+    staysOnNote1();
+    EXPECT_EQ(services().messages, QStringList{notSaved});
+    QTest::keyClick(w->Field1, Qt::Key_BracketLeft, Qt::ControlModifier);
+    staysOnNote1();
+    EXPECT_EQ(services().messages, QStringList(2, notSaved));
+    w->settings.findinallnotes = true;
+    QTest::keyClick(w->Field1, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(w->eFindField, "other");
+    QTest::keyClick(w->eFindField, Qt::Key_Return);
+    staysOnNote1();
+    EXPECT_EQ(services().messages, QStringList(3, notSaved));
+    EXPECT_EQ(services().beeps, 0);
+
     // The typing pause that comes while that message is up tries again, and
     // says nothing more: the user was just told.
     w->openNote().typingPauseTimer()->action();
     w->openNote().waitForWrites();
     QCoreApplication::processEvents();
     staysOnNote1();
-    EXPECT_EQ(services().messages.size(), 4);
+    EXPECT_EQ(services().messages.size(), 3);
 
     // The first Quit does not quit; typing in between makes the next Quit a
     // first one again; a second Quit in a row quits.
