@@ -909,6 +909,33 @@ TEST_F(NoteLife, AnotherProgramsVersionOfTheOpenNoteIsNeverThrownAway)
     }
 }
 
+// A note number written with a leading zero is that number: the row "04"
+// keeps its name and category with note 4's text, wherever that text lies.
+TEST_F(NoteLife, ANoteNumberWithALeadingZeroKeepsItsRowWithItsText)
+{
+    for (const char *fileName : {"4", "04"}) {
+        SCOPED_TRACE(fileName);
+        SetUp();
+        writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {
+            p.SetPrefInteger("NumberOfNotes", 1);
+            p.SetPrefString("NoteFileName1", "04");
+            p.SetPrefString("NoteName1", "Four");
+            p.SetPrefString("NoteLabel1", "3");
+        });
+        const QByteArray text = store::encodeNoteBody({styleRun("four's text")});
+        testenv::writeFile(testenv::notesFolder() + "/" + fileName, text);
+        auto w = start();
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
+        ASSERT_EQ(w->ListBox1->ListCount(), 1);
+        EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), "Four");
+        EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Category), "3");
+        EXPECT_EQ(w->Field1->toPlainText(), "four's text");
+        finish(w);
+        EXPECT_EQ(readPlist(store::kNoteIndexFileName).GetPrefString("NoteFileName1", ""), "4");
+        EXPECT_EQ(testenv::readFile(store::noteBodyPath("4")), text);
+    }
+}
+
 TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
 {
     const MenuShortcuts shortcuts;
