@@ -845,7 +845,10 @@ namespace {
 // A number written with leading zeros ("04") is read as the number it is
 // (note 4, whose file is "4"), as the program has always read it: the row
 // keeps its name and category with that file's text. When only a file under
-// the written name lies in the folder, its text goes to the number's file.
+// the written name lies in the folder, its text goes to the number's file;
+// when both do, the row is left to the repair (a fresh number with a copy of
+// its own file), and the number's file is listed by its own row or found
+// again: neither text is hidden.
 void readNumbersWithLeadingZeros(std::vector<NoteRow> &rows)
 {
     for (NoteRow &row : rows) {
@@ -859,10 +862,13 @@ void readNumbersWithLeadingZeros(std::vector<NoteRow> &rows)
         if (usableNoteNumber(plain) == 0)
             continue;
         const QString path = noteBodyPath(plain);
-        if (!path.isEmpty() && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
-            const QByteArray written = oldBodyBytes(cell);
-            if (!written.isEmpty() && platform::replaceFileAtomically(path, written))
-                applyNoteBodyMacCodes(path);
+        const QByteArray written = oldBodyBytes(cell);
+        if (!written.isEmpty()) {
+            if (path.isEmpty() || QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+                continue;
+            if (!platform::replaceFileAtomically(path, written))
+                continue;
+            applyNoteBodyMacCodes(path);
         }
         cell = plain;
     }
