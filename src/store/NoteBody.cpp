@@ -662,6 +662,7 @@ NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts)
     }
     load.status = NoteBodyStatus::Loaded;
     load.runs = std::move(*runs);
+    load.fileBytes = file.bytes;
     if (encodesBack)
         load.bytes = file.bytes;
     return load;
@@ -694,7 +695,9 @@ NoteBodyLoad NoteBodyGuard::open(const QString &name, const FontTags &fonts)
     NoteBodyLoad load = readNoteBodyFile(name, fonts);
     m_name = name;
     m_failed = load.failed();
+    m_locked = load.status == NoteBodyStatus::Unreadable || load.status == NoteBodyStatus::TooLarge;
     m_edited = false;
+    m_keptCopy.clear();
     return load;
 }
 
@@ -705,12 +708,13 @@ NoteBodySave NoteBodyGuard::save(const QString &name, const StyledText &runs)
 
 NoteBodySave NoteBodyGuard::saveBytes(const QString &name, const QByteArray &encoded)
 {
+    m_keptCopy.clear();
     const bool guarded = m_failed && name == m_name;
     if (guarded) {
-        if (!m_edited)
+        if (!m_edited || m_locked)
             return NoteBodySave::Refused;
         const QString path = noteBodyPath(name);
-        if (path.isEmpty() || !keepDamagedFile(path))
+        if (path.isEmpty() || !keepDamagedFile(path, &m_keptCopy))
             return NoteBodySave::Failed;
     }
     if (!writeNoteBodyBytes(name, encoded))

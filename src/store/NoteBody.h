@@ -110,6 +110,8 @@ struct NoteBodyLoad
     // The file's bytes when encodeNoteBody(runs) gives exactly them (no font
     // name mapped to another); empty otherwise.
     QByteArray bytes;
+    // The file's bytes as read, whenever it was read and decoded.
+    QByteArray fileBytes;
     bool failed() const
     {
         return status == NoteBodyStatus::Damaged || status == NoteBodyStatus::Unreadable
@@ -153,10 +155,18 @@ public:
     NoteBodySave saveBytes(const QString &name, const QByteArray &encoded);
 
     bool openNoteFailedToLoad() const { return m_failed; }
+    // The open note's file could not be read, or is beyond the limits: no
+    // save of the open note writes it.
+    bool openNoteLocked() const { return m_failed && m_locked; }
+    // Where the last save kept the damaged file it replaced; empty when it
+    // kept none.
+    const QString &keptCopy() const { return m_keptCopy; }
 
 private:
     QString m_name;
+    QString m_keptCopy;
     bool m_failed = false;
+    bool m_locked = false;
     bool m_edited = false;
 };
 

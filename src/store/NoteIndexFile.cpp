@@ -840,8 +840,45 @@ QByteArray oldBodyBytes(const QString &old)
 
 } // namespace
 
+namespace {
+
+// A number written with leading zeros ("04") is read as the number it is
+// (note 4, whose file is "4"), as the program has always read it: the row
+// keeps its name and category with that file's text. When only a file under
+// the written name lies in the folder, its text goes to the number's file;
+// when both do, the row is left to the repair (a fresh number with a copy of
+// its own file), and the number's file is listed by its own row or found
+// again: neither text is hidden.
+void readNumbersWithLeadingZeros(std::vector<NoteRow> &rows)
+{
+    for (NoteRow &row : rows) {
+        QString &cell = row.noteNumber();
+        if (cell.size() < 2 || cell.front() != u'0')
+            continue;
+        qsizetype zeros = 0;
+        while (zeros < cell.size() - 1 && cell.at(zeros) == u'0')
+            ++zeros;
+        const QString plain = cell.mid(zeros);
+        if (usableNoteNumber(plain) == 0)
+            continue;
+        const QString path = noteBodyPath(plain);
+        const QByteArray written = oldBodyBytes(cell);
+        if (!written.isEmpty()) {
+            if (path.isEmpty() || QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+                continue;
+            if (!platform::replaceFileAtomically(path, written))
+                continue;
+            applyNoteBodyMacCodes(path);
+        }
+        cell = plain;
+    }
+}
+
+} // namespace
+
 bool repairNoteNumbers(std::vector<NoteRow> &rows)
 {
+    readNumbersWithLeadingZeros(rows);
     // Usable numbers are plain decimals of at most nine digits, so as
     // integers they are equal exactly when their texts are; a set of
     // integers is much quicker to fill for a long list.

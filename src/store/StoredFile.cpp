@@ -56,7 +56,7 @@ bool isInNoteFolder(const QString &path)
     return !folder.isEmpty() && parent == folder;
 }
 
-bool keepLinkedNoteFileAside(const QString &path)
+bool keepLinkedNoteFileAside(const QString &path, QString *keptAs)
 {
     const QFileInfo link(path);
     if (!link.isSymLink())
@@ -69,25 +69,36 @@ bool keepLinkedNoteFileAside(const QString &path)
     const StoredFileRead file = platform::readRegularFile(target, platform::Links::Refuse);
     if (!file.ok())
         return true;
-    return platform::replaceFileAtomically(path + QStringLiteral(".damaged"), file.bytes);
+    const QString aside = path + QStringLiteral(".damaged");
+    if (!platform::replaceFileAtomically(aside, file.bytes))
+        return false;
+    if (keptAs)
+        *keptAs = aside;
+    return true;
 }
 
-bool keepDamagedFile(const QString &path)
+bool keepDamagedFile(const QString &path, QString *keptAs)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return true;
     if (info.isSymLink() && isInNoteFolder(path))
-        return keepLinkedNoteFileAside(path);
+        return keepLinkedNoteFileAside(path, keptAs);
     if (info.isDir())
         return false;
-    if (info.isFile() && info.size() <= storedFileSizeLimit())
-        return platform::keepDamagedCopy(path);
-    // Copying would block on a FIFO, read a device forever or write out a
-    // huge file: move the item itself aside instead.
     const QString aside = path + QStringLiteral(".damaged");
-    QFile::remove(aside);
-    return ::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0;
+    bool kept;
+    if (info.isFile() && info.size() <= storedFileSizeLimit()) {
+        kept = platform::keepDamagedCopy(path);
+    } else {
+        // Copying would block on a FIFO, read a device forever or write out
+        // a huge file: move the item itself aside instead.
+        QFile::remove(aside);
+        kept = ::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0;
+    }
+    if (kept && keptAs)
+        *keptAs = aside;
+    return kept;
 }
 
 bool writeStoredFile(const QString &path, const QByteArray &bytes, QString *error)

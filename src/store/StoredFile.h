@@ -42,15 +42,16 @@ bool isInNoteFolder(const QString &path);
 // copied, anything else that is not a folder (a FIFO, a device, a file too
 // large to copy cheaply) is moved aside. A symbolic link in the note folder
 // is handled by keepLinkedNoteFileAside. True when nothing is at `path` or it
-// was kept.
-bool keepDamagedFile(const QString &path);
+// was kept; `keptAs`, when given, gets the copy's path when one was made.
+bool keepDamagedFile(const QString &path, QString *keptAs = nullptr);
 
 // A symbolic link in place of a file of the note folder (a body file or its
 // companion) is damage: what it points to is not that note's. Its target is
 // copied to path + ".damaged" only when it is a regular file inside the note
 // folder; nothing from elsewhere is copied in, and the link's target is never
-// written. True when `path` is no link, or the copy was kept or not wanted.
-bool keepLinkedNoteFileAside(const QString &path);
+// written. True when `path` is no link, or the copy was kept or not wanted;
+// `keptAs`, when given, gets the copy's path when one was made.
+bool keepLinkedNoteFileAside(const QString &path, QString *keptAs = nullptr);
 
 // Writes a file kept beside the note folder (the settings file, the note
 // index). Dotfile managers keep such files as symbolic links, so a link's

@@ -8,6 +8,7 @@
 #include "interchange/ForkBuilder.h"
 #include "interchange/ImportFile.h"
 #include "interchange/LegacyNotes.h"
+#include "mainwindow/note/OpenNote.h"
 #include "mainwindow/note/NoteEditor.h"
 #include "mainwindow/window/NoteInterchange.h"
 #include "mainwindow/list/NoteListBox.h"
@@ -162,7 +163,8 @@ TEST_P(NoteBeyondALimit, IsRefusedWithItsLimitAndItsFileKept)
 {
     const store::NoteLimit limit = GetParam() == 0 ? store::NoteLimit::StyleRuns : store::NoteLimit::Paragraphs;
     // The window opened on the note.
-    EXPECT_EQ(services().messages, QStringList{store::noteTooLargeMessage(limit)});
+    EXPECT_EQ(services().messages,
+              QStringList{mainwindow::note::OpenNote::tooLargeMessage(store::kUntitledNote, limit)});
     EXPECT_TRUE(w->Field1->document()->isEmpty());
     const QByteArray before = testenv::readFile(store::noteBodyPath("1"));
     w->LoadNote(1, true);

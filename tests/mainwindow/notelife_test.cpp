@@ -54,6 +54,11 @@
 #include <memory>
 #include <optional>
 #include "support/Eventually.h"
+#include "support/FileRights.h"
+#include "support/WelcomeReminder.h"
+
+#include <sys/stat.h>
+#include <utime.h>
 
 using mainwindow::note::OpenNote;
 
@@ -630,10 +635,14 @@ TEST_F(NoteLife, ADamagedBodyFileIsNotOverwrittenUnlessTheUserTypes)
     EXPECT_EQ(testenv::readFile(store::noteBodyPath("2")), damaged);
 
     w->LoadNote(1, true);
+    services().messages.clear();
     w->Field1->insertPlainText("typed anew"); // the user's own text replaces it
     w->LoadNote(0, true);
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("2")))->first().text, "typed anew");
     EXPECT_EQ(testenv::readFile(store::noteBodyPath("2") + ".damaged"), damaged);
+    // The user hears where the damaged file went.
+    EXPECT_EQ(services().messages,
+              QStringList{OpenNote::damagedKeptMessage(store::kUntitledNote, store::noteBodyPath("2") + ".damaged")});
 }
 
 // With "2" a link to "1", note 2 once showed note 1's text and typing in it
@@ -673,15 +682,17 @@ TEST_F(NoteLife, TypingInANoteWhoseFileIsALinkNeverRewritesWhatItPointsTo)
     EXPECT_EQ(textOf(store::noteBodyPath("2") + ".damaged"), QStringLiteral("first"));
 
     // A note whose file became a link while it was open is saved as its own
-    // file even when what the link points to holds the same text.
+    // file when the user typed, never through the link.
     click(2);
     const QString outside = testenv::home() + "/outside-note";
     testenv::writeFile(outside, testenv::readFile(store::noteBodyPath("3")));
     ASSERT_TRUE(QFile::remove(store::noteBodyPath("3")));
     ASSERT_TRUE(QFile::link(outside, store::noteBodyPath("3")));
+    w->Field1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w->Field1, QStringLiteral("!"));
     click(0);
     EXPECT_FALSE(QFileInfo(store::noteBodyPath("3")).isSymLink());
-    EXPECT_EQ(textOf(store::noteBodyPath("3")), QStringLiteral("third"));
+    EXPECT_EQ(textOf(store::noteBodyPath("3")), QStringLiteral("third!"));
     EXPECT_FALSE(QFileInfo::exists(store::noteBodyPath("3") + ".damaged"));
     EXPECT_EQ(textOf(outside), QStringLiteral("third"));
     finish(w);
@@ -689,8 +700,245 @@ TEST_F(NoteLife, TypingInANoteWhoseFileIsALinkNeverRewritesWhatItPointsTo)
     EXPECT_EQ(textOf(store::noteBodyPath("2")), QStringLiteral("second"));
 }
 
+namespace {
+
+// Notes 1 "First" and 2 "Second" listed, with these body files.
+void twoListedNotes(const QByteArray &first, const QByteArray &second)
+{
+    writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {
+        p.SetPrefInteger("NumberOfNotes", 2);
+        p.SetPrefString("NoteFileName1", "1");
+        p.SetPrefString("NoteName1", "First");
+        p.SetPrefString("NoteFileName2", "2");
+        p.SetPrefString("NoteName2", "Second");
+    });
+    testenv::writeFile(store::noteBodyPath("1"), first);
+    testenv::writeFile(store::noteBodyPath("2"), second);
+}
+
+void clickRow(doc &w, int row)
+{
+    const QRect cell = w.ListBox1->visualRect(w.ListBox1->noteModel()->index(row));
+    QTest::mouseClick(w.ListBox1->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// The window shows the run's menu bar and is the active one, so the menu
+// items' shortcuts reach it as a user's keys do. Made before the window.
+class MenuShortcuts
+{
+public:
+    MenuShortcuts() { platform::setApplicationMenuBar(Menu()); }
+    ~MenuShortcuts()
+    {
+        Menu()->setFrontWindowForTesting(nullptr);
+        platform::setApplicationMenuBar(nullptr);
+    }
+    MenuShortcuts(const MenuShortcuts &) = delete;
+    MenuShortcuts &operator=(const MenuShortcuts &) = delete;
+    static void activate(doc &w)
+    {
+        testenv::closeWelcomeReminder(w);
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        w.Field1->setFocus();
+        Menu()->setFrontWindowForTesting(&w);
+    }
+};
+
+// Another program changes the file's times, as `touch` does.
+void touch(const QString &path)
+{
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    const struct utimbuf times{st.st_atime + 7, st.st_mtime + 7};
+    ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
+}
+
+} // namespace
+
+// A note whose file cannot be read, or holds more than a note may, says so
+// when it is opened, takes no typing, and lets the user move on and quit:
+// its file stays exactly as it was, with no copy made of it.
+TEST_F(NoteLife, ANoteThatCannotBeReadTakesNoTypingAndNeverTrapsTheUser)
+{
+    const testenv::WithoutRootFileRights asUser;
+    const QByteArray first = store::encodeNoteBody({styleRun("first")});
+    const QByteArray beyond = store::encodeNoteBody(store::StyledText(store::kMaxStyleRuns + 1, styleRun("r")));
+    const QString path = store::noteBodyPath("2");
+    struct Case
+    {
+        const char *name;
+        std::function<void()> make;
+        QString message;
+        QByteArray kept; // what the file holds, before and after
+    };
+    const Case cases[] = {
+        {"mode 000",
+         [&] {
+             testenv::writeFile(path, "held");
+             ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+         },
+         OpenNote::notReadMessage("Second", path, false), "held"},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(path + "/inside")); }, OpenNote::notReadMessage("Second", path, true), {}},
+        {"over the limits", [&] { testenv::writeFile(path, beyond); },
+         OpenNote::tooLargeMessage("Second", store::NoteLimit::StyleRuns), beyond},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        twoListedNotes(first, {});
+        QFile::remove(path);
+        c.make();
+        auto w = start();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        clickRow(*w, 1);
+        EXPECT_EQ(services().messages, QStringList{c.message});
+        EXPECT_NE(c.message.indexOf("\"Second\""), -1);
+        EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 2);
+        EXPECT_TRUE(w->Field1->isReadOnly());
+        QTest::keyClicks(w->Field1, "typed");
+        EXPECT_TRUE(w->Field1->toPlainText().isEmpty());
+
+        clickRow(*w, 0); // moving on is never refused
+        EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 1);
+        EXPECT_FALSE(w->Field1->isReadOnly());
+        EXPECT_EQ(w->Field1->toPlainText(), "first");
+        clickRow(*w, 1);
+        EXPECT_EQ(services().messages.size(), 2);
+        EXPECT_TRUE(w->close()); // the first Quit quits
+        EXPECT_EQ(services().messages.size(), 2);
+        w.reset();
+        EXPECT_EQ(QFileInfo(path).isDir(), QString(c.name) == "a folder");
+        if (QFileInfo(path).isFile()) {
+            ::chmod(QFile::encodeName(path).constData(), 0600);
+            EXPECT_EQ(testenv::readFile(path), c.kept);
+        }
+        EXPECT_FALSE(QFileInfo::exists(path + ".damaged"));
+        ::chmod(QFile::encodeName(path).constData(), 0700);
+    }
+}
+
+// Leaving a note the user has not changed writes nothing: not when its
+// file's bytes would encode differently (two adjacent runs of one style),
+// not when another program touched it, not into a folder that accepts no
+// changes. The list moves on at once, without a message.
+TEST_F(NoteLife, AnUnchangedNoteIsLeftWithoutAWrite)
+{
+    store::StyleRun a = styleRun("two ");
+    store::StyleRun b = styleRun("halves");
+    b.font = a.font;
+    const QByteArray adjacent = store::encodeNoteBody({a, b});
+    const QByteArray second = store::encodeNoteBody({styleRun("second")});
+    twoListedNotes(adjacent, second);
+    const MenuShortcuts shortcuts;
+    auto w = start();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    MenuShortcuts::activate(*w);
+    ASSERT_EQ(w->Field1->toPlainText(), "two halves");
+    ASSERT_NE(store::encodeNoteBody(store::styledTextOf(*w->Field1->document())), adjacent)
+        << "the editor holds the two runs as one";
+    const QString folder = testenv::notesFolder();
+    const std::optional<platform::FileIdentity> firstFile =
+        platform::fileIdentity(store::noteBodyPath("1"), platform::Links::Refuse);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    {
+        const testenv::WithoutRootFileRights asUser;
+        clickRow(*w, 1);
+        EXPECT_EQ(w->Field1->toPlainText(), "second");
+        touch(store::noteBodyPath("2"));
+        w->Field1->setFocus();
+        QTest::keyClick(w->Field1, Qt::Key_BracketRight, Qt::ControlModifier); // Next Note
+        EXPECT_EQ(w->Field1->toPlainText(), "two halves");
+        touch(store::noteBodyPath("1"));
+        clickRow(*w, 1);
+        EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 2);
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    EXPECT_EQ(testenv::readFile(store::noteBodyPath("1")), adjacent);
+    EXPECT_EQ(testenv::readFile(store::noteBodyPath("2")), second);
+    const std::optional<platform::FileIdentity> now =
+        platform::fileIdentity(store::noteBodyPath("1"), platform::Links::Refuse);
+    ASSERT_TRUE(now && firstFile);
+    EXPECT_EQ(now->inode, firstFile->inode);
+    w->close();
+}
+
+// Another program's version of the open note stays when the user has not
+// typed; when both changed it, the user's text is written and the other
+// version kept beside it, named in a message. Whether the save comes when
+// the note is left or when typing pauses.
+TEST_F(NoteLife, AnotherProgramsVersionOfTheOpenNoteIsNeverThrownAway)
+{
+    const QByteArray theirs = store::encodeNoteBody({styleRun("from elsewhere")});
+    const QString path = store::noteBodyPath("1");
+    for (const bool atPause : {false, true}) {
+        SCOPED_TRACE(atPause ? "pause" : "leave");
+        SetUp();
+        twoListedNotes(store::encodeNoteBody({styleRun("mine")}), store::encodeNoteBody({styleRun("second")}));
+        auto w = start();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_EQ(w->Field1->toPlainText(), "mine");
+
+        // Not typed: the other program's file stays.
+        ASSERT_TRUE(platform::replaceFileAtomically(path, theirs));
+        clickRow(*w, 1);
+        EXPECT_EQ(testenv::readFile(path), theirs);
+        clickRow(*w, 0);
+        EXPECT_EQ(w->Field1->toPlainText(), "from elsewhere");
+
+        // Both changed it.
+        const QByteArray again = store::encodeNoteBody({styleRun("changed again")});
+        testenv::writeFile(path, again);
+        w->Field1->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w->Field1, " and typed");
+        if (atPause)
+            EXPECT_EVENTUALLY(!services().messages.isEmpty());
+        else
+            clickRow(*w, 1);
+        const QString copy = path + ".other-version";
+        EXPECT_EQ(services().messages,
+                  QStringList{OpenNote::otherVersionKeptMessage("First", copy)});
+        EXPECT_EQ(testenv::readFile(copy), again);
+        EXPECT_EQ(store::plainTextOf(*store::decodeNoteBody(testenv::readFile(path))), "from elsewhere and typed");
+        w->close();
+        EXPECT_EQ(services().messages.size(), 1);
+    }
+}
+
+// A note number written with a leading zero is that number: the row "04"
+// keeps its name and category with note 4's text, wherever that text lies.
+TEST_F(NoteLife, ANoteNumberWithALeadingZeroKeepsItsRowWithItsText)
+{
+    for (const char *fileName : {"4", "04"}) {
+        SCOPED_TRACE(fileName);
+        SetUp();
+        writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {
+            p.SetPrefInteger("NumberOfNotes", 1);
+            p.SetPrefString("NoteFileName1", "04");
+            p.SetPrefString("NoteName1", "Four");
+            p.SetPrefString("NoteLabel1", "3");
+        });
+        const QByteArray text = store::encodeNoteBody({styleRun("four's text")});
+        testenv::writeFile(testenv::notesFolder() + "/" + fileName, text);
+        auto w = start();
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
+        ASSERT_EQ(w->ListBox1->ListCount(), 1);
+        EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), "Four");
+        EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Category), "3");
+        EXPECT_EQ(w->Field1->toPlainText(), "four's text");
+        finish(w);
+        EXPECT_EQ(readPlist(store::kNoteIndexFileName).GetPrefString("NoteFileName1", ""), "4");
+        EXPECT_EQ(testenv::readFile(store::noteBodyPath("4")), text);
+    }
+}
+
 TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
 {
+    const MenuShortcuts shortcuts;
     writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {
         p.SetPrefInteger("NumberOfNotes", 2);
         p.SetPrefString("NoteFileName1", "1");
@@ -701,6 +949,7 @@ TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
     auto w = start();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    MenuShortcuts::activate(*w);
     w->Field1->insertPlainText("new words ");
     const QString typed = w->Field1->toPlainText();
 
@@ -729,13 +978,32 @@ TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
     QTest::mouseClick(w->ListBox1->viewport(), Qt::LeftButton, {}, other.center());
     staysOnNote1();
     EXPECT_EQ(services().messages, QStringList(4, notSaved));
+
+    // Next Note, Previous Note and a search hit in another note tell it once
+    // each; the search does not also say its text was not found.
+    services().messages.clear();
+    w->Field1->setFocus();
+    QTest::keyClick(w->Field1, Qt::Key_BracketRight, Qt::ControlModifier);
+    staysOnNote1();
+    EXPECT_EQ(services().messages, QStringList{notSaved});
+    QTest::keyClick(w->Field1, Qt::Key_BracketLeft, Qt::ControlModifier);
+    staysOnNote1();
+    EXPECT_EQ(services().messages, QStringList(2, notSaved));
+    w->settings.findinallnotes = true;
+    QTest::keyClick(w->Field1, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(w->eFindField, "other");
+    QTest::keyClick(w->eFindField, Qt::Key_Return);
+    staysOnNote1();
+    EXPECT_EQ(services().messages, QStringList(3, notSaved));
+    EXPECT_EQ(services().beeps, 0);
+
     // The typing pause that comes while that message is up tries again, and
     // says nothing more: the user was just told.
     w->openNote().typingPauseTimer()->action();
     w->openNote().waitForWrites();
     QCoreApplication::processEvents();
     staysOnNote1();
-    EXPECT_EQ(services().messages.size(), 4);
+    EXPECT_EQ(services().messages.size(), 3);
 
     // The first Quit does not quit; typing in between makes the next Quit a
     // first one again; a second Quit in a row quits.

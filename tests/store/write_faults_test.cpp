@@ -134,7 +134,8 @@ TEST(WriteFaults, FolderInTheWayOfANoteFile)
     EXPECT_TRUE(QDir(path + QStringLiteral("/inside")).exists());
     NoteBodyGuard guard;
     EXPECT_EQ(guard.open(QStringLiteral("8"), {}).status, NoteBodyStatus::Unreadable);
-    guard.noteEdited();
-    EXPECT_EQ(guard.save(QStringLiteral("8"), bigText()), NoteBodySave::Failed);
+    guard.noteEdited(); // what could not be read is never written over
+    EXPECT_EQ(guard.save(QStringLiteral("8"), bigText()), NoteBodySave::Refused);
+    EXPECT_TRUE(QDir(path + QStringLiteral("/inside")).exists());
     QDir(path).removeRecursively();
 }

@@ -143,7 +143,10 @@ void NoteListPane::appendIndexFileRows()
 
 void NoteListPane::openNextNote()
 {
-    m_openNote.closecurrentnote();
+    // Saved before its row is looked for (a name that follows the text may
+    // move it); a note that could not be saved stays open, told once.
+    if (!m_openNote.closecurrentnote())
+        return;
     const int r = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
     const int target = r >= m_list.ListCount() - 1 ? 0 : r + 1;
     m_openNote.LoadNote(target, true);
@@ -151,7 +154,10 @@ void NoteListPane::openNextNote()
 
 void NoteListPane::openPreviousNote()
 {
-    m_openNote.closecurrentnote();
+    // Saved before its row is looked for (a name that follows the text may
+    // move it); a note that could not be saved stays open, told once.
+    if (!m_openNote.closecurrentnote())
+        return;
     const int r = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
     const int target = r <= 0 ? m_list.ListCount() - 1 : r - 1;
     m_openNote.LoadNote(target, true);

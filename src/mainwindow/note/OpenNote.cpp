@@ -13,6 +13,8 @@
 #include "store/NoteList.h"
 #include "store/StoredFile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -58,16 +60,24 @@ OpenNote::~OpenNote()
     m_queue.wait();
 }
 
-void OpenNote::open(const QString &noteNumber)
+void OpenNote::open(const QString &noteNumber, const QString &noteName)
 {
     finishBackgroundWrite();
     const store::NoteBodyLoad load = m_guard.open(noteNumber, m_fonts.tags());
     m_hasFile = load.status != store::NoteBodyStatus::Missing;
+    m_noteName = noteName.isEmpty() ? store::kUntitledNote : noteName;
     const ProgramEdit loadEdit = programEdit(EditKind::Load);
+    // A file that could not be read, or holds more than a note may, may well
+    // hold the user's text: nothing typed here could be saved without
+    // throwing it away, so nothing can be typed.
+    m_editor.setReadOnly(m_guard.openNoteLocked());
+    const QString path = store::noteBodyPath(noteNumber);
     if (load.status == store::NoteBodyStatus::Damaged)
         platform::services().msgBox(store::kNoteTextLostMessage);
     else if (load.status == store::NoteBodyStatus::TooLarge)
-        platform::services().msgBox(store::noteTooLargeMessage(load.limit));
+        platform::services().msgBox(tooLargeMessage(m_noteName, load.limit));
+    else if (load.status == store::NoteBodyStatus::Unreadable)
+        platform::services().msgBox(notReadMessage(m_noteName, path, QFileInfo(path).isDir()));
     // A missing, damaged or unreadable file leaves an empty editor, never the
     // previous note's text under this note's number.
     const store::StyledText &runs = load.status == store::NoteBodyStatus::Loaded ? load.runs : store::StyledText();
@@ -89,11 +99,12 @@ void OpenNote::open(const QString &noteNumber)
         }
     }
     m_loadedRevision = document.revision();
-    // An empty file reads as no runs, and no runs encode as no bytes.
-    if (load.status == store::NoteBodyStatus::Loaded && (!load.bytes.isEmpty() || load.runs.isEmpty()))
-        m_stored = StoredBytes{noteNumber, load.bytes, fileIdentity(store::noteBodyPath(noteNumber))};
+    if (load.status == store::NoteBodyStatus::Loaded)
+        m_stored = StoredBytes{noteNumber, load.fileBytes, fileIdentity(path)};
     else
         m_stored.reset();
+    // The editor holds the file as loaded: until it changes, nothing is saved.
+    markStored(noteNumber, m_editorVersion);
 }
 
 std::optional<editing::Snapshot> OpenNote::takeLoadedRuns()
@@ -251,19 +262,33 @@ bool OpenNote::save(Moment moment)
             // Only what the note index (XML) can hold goes into the name.
             const QString name =
                 interchange::xmlSafeNoteName(store::abbreviatedNoteName(store::plainTextOf(now->runs())));
-            m_host.setCell(r, NoteRow::Name, name.isEmpty() ? store::kUntitledNote : name);
+            m_noteName = name.isEmpty() ? store::kUntitledNote : name;
+            m_host.setCell(r, NoteRow::Name, m_noteName);
         }
     }
     if (number <= 0 && !found)
         return true;
     const QString noteNumber = platform::Str(number);
+    // A note the user has not changed since it was loaded or saved is left
+    // as its file holds it, whatever its text would encode to now: a file
+    // another program changed meanwhile stays as that program left it, and
+    // a folder that accepts no changes still lets the user move on.
+    if (unchangedSinceStored(noteNumber)) {
+        m_pauseSaveFailing = false;
+        m_quitRefused = false;
+        return true;
+    }
     if (moment == Moment::Pause && !m_guard.openNoteFailedToLoad() && store::isNoteBodyName(noteNumber)) {
         // Typing goes on while the text is encoded and written; how it went
         // is told when the write ends.
         writeInBackground(noteNumber, now);
         return true;
     }
-    if (saveBody(noteNumber, now->encoded()) != store::NoteBodySave::Failed) {
+    const quint64 version = m_editorVersion;
+    const store::NoteBodySave saved = saveBody(noteNumber, now->encoded());
+    if (saved == store::NoteBodySave::Written)
+        markStored(noteNumber, version);
+    if (saved != store::NoteBodySave::Failed) {
         m_pauseSaveFailing = false;
         m_quitRefused = false;
         return true;
@@ -290,6 +315,65 @@ QString OpenNote::notSavedMessage(bool hasSavedText, bool quitting)
     return text;
 }
 
+QString OpenNote::notReadMessage(const QString &noteName, const QString &path, bool folder)
+{
+    QString text = QStringLiteral("The note \"") + noteName + QStringLiteral("\" could not be opened: ");
+    text += folder ? QStringLiteral("a folder stands where its file should be (") + path + QStringLiteral(").")
+                   : QStringLiteral("its file (") + path
+                         + QStringLiteral(") could not be read. You may not have permission to read it.");
+    return text + QStringLiteral(" Nothing was changed, and the note cannot be typed into until its file can be read.");
+}
+
+QString OpenNote::tooLargeMessage(const QString &noteName, store::NoteLimit limit)
+{
+    return QStringLiteral("The note \"") + noteName + QStringLiteral("\" could not be opened: ")
+           + store::limitReason(limit)
+           + QStringLiteral(" Its file is kept as it is, and the note cannot be typed into.");
+}
+
+QString OpenNote::damagedKeptMessage(const QString &noteName, const QString &copy)
+{
+    return QStringLiteral("The note \"") + noteName
+           + QStringLiteral("\" was saved with your text. Its damaged file was kept as ") + copy
+           + QStringLiteral(".");
+}
+
+QString OpenNote::otherVersionKeptMessage(const QString &noteName, const QString &copy)
+{
+    return QStringLiteral("The note \"") + noteName
+           + QStringLiteral("\" was changed by another program while it was open. Your text was saved; the "
+                            "other program's version was kept as ")
+           + copy + QStringLiteral(".");
+}
+
+bool OpenNote::keepOtherVersion(const std::optional<StoredBytes> &stored, const QString &noteNumber,
+                                QString *keptAs)
+{
+    const QString path = store::noteBodyPath(noteNumber);
+    if (path.isEmpty() || !stored || stored->noteNumber != noteNumber || !stored->file)
+        return true; // nothing known of the file: nothing to tell apart
+    // Gone, or a link (written past, never through), or still ours.
+    const std::optional<platform::FileIdentity> now = fileIdentity(path);
+    if (!now || now == stored->file)
+        return true;
+    const store::StoredFileRead file = store::readStoredFile(path, platform::Links::Refuse);
+    if (file.ok() && file.bytes == stored->bytes)
+        return true; // touched, not changed
+    // A name of its own: an earlier kept version is not replaced.
+    QString aside = path + QStringLiteral(".other-version");
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
+        if (n > 1000)
+            return false;
+        aside = path + QStringLiteral(".other-version-") + QString::number(n);
+    }
+    // What could not be read (or is too large to copy) is moved aside whole.
+    const bool kept = file.ok() ? platform::replaceFileAtomically(aside, file.bytes)
+                                : QFile::rename(path, aside);
+    if (kept && keptAs)
+        *keptAs = aside;
+    return kept;
+}
+
 bool OpenNote::unchangedOnDisk(const std::optional<StoredBytes> &stored, const QString &noteNumber,
                                const QByteArray &bytes)
 {
@@ -302,14 +386,17 @@ void OpenNote::writeInBackground(const QString &noteNumber, editing::SharedConte
 {
     QObject *ended = m_writeEnded.get();
     auto written = std::make_shared<std::promise<WriteResult>>();
-    m_writing = BackgroundWrite{noteNumber, content, written->get_future()};
+    m_writing = BackgroundWrite{noteNumber, content, m_editorVersion, written->get_future()};
     m_queue.post([noteNumber, content, stored = m_stored, written, ended, this] {
         const QByteArray &bytes = content->encoded();
         // A file that already holds exactly this text is not written again.
         const bool unchanged = unchangedOnDisk(stored, noteNumber, bytes);
-        // Atomic, flushed, and never through a link, as every note save.
+        // Atomic, flushed, and never through a link, as every note save;
+        // never over another program's version without keeping it.
         WriteResult result;
-        result.written = unchanged || store::writeNoteBodyBytes(noteNumber, bytes);
+        result.written = unchanged
+                         || (keepOtherVersion(stored, noteNumber, &result.otherVersion)
+                             && store::writeNoteBodyBytes(noteNumber, bytes));
         if (result.written)
             result.file = unchanged ? stored->file : fileIdentity(store::noteBodyPath(noteNumber));
         written->set_value(std::move(result));
@@ -335,9 +422,12 @@ void OpenNote::finishBackgroundWrite()
     if (written && done.noteNumber == platform::Str(m_host.openNoteNumber())) {
         m_hasFile = true;
         m_stored = StoredBytes{done.noteNumber, done.content->encoded(), std::move(result.file)};
+        markStored(done.noteNumber, done.version);
     } else if (!written && m_stored && m_stored->noteNumber == done.noteNumber) {
         m_stored.reset();
     }
+    if (!result.otherVersion.isEmpty())
+        platform::services().msgBox(otherVersionKeptMessage(m_noteName, result.otherVersion));
     pauseSaveDone(written);
 }
 
@@ -361,10 +451,20 @@ store::NoteBodySave OpenNote::saveBody(const QString &noteNumber, const QByteArr
     // note's: the text is written.
     if (!m_guard.openNoteFailedToLoad() && unchangedOnDisk(m_stored, noteNumber, bytes))
         return store::NoteBodySave::Written;
+    // Another program's version of the file is kept before the user's text
+    // goes over it.
+    QString otherVersion;
+    if (!m_guard.openNoteFailedToLoad() && !keepOtherVersion(m_stored, noteNumber, &otherVersion))
+        return store::NoteBodySave::Failed;
     // A note whose file failed to load is not saved over with the emptied
-    // editor unless the user typed into it. A write that fails leaves the
-    // file's last saved text.
+    // editor unless the user typed into it, and never when the file could
+    // not be read at all. A write that fails leaves the file's last saved
+    // text.
     const store::NoteBodySave result = m_guard.saveBytes(noteNumber, bytes);
+    if (!otherVersion.isEmpty())
+        platform::services().msgBox(otherVersionKeptMessage(m_noteName, otherVersion));
+    if (result == store::NoteBodySave::Written && !m_guard.keptCopy().isEmpty())
+        platform::services().msgBox(damagedKeptMessage(m_noteName, m_guard.keptCopy()));
     const bool openNotes = noteNumber == platform::Str(m_host.openNoteNumber());
     if (result == store::NoteBodySave::Written && openNotes) {
         m_hasFile = true;

@@ -60,9 +60,12 @@ public:
     // The open note's undo history.
     EditorUndo &undo() { return *m_undo; }
 
-    // Loads the body file of `noteNumber` into the editor (an empty editor
-    // when the file is missing, damaged or unreadable; a damaged one is told).
-    void open(const QString &noteNumber);
+    // Loads the body file of `noteNumber`, the note the list names
+    // `noteName`, into the editor. An empty editor when the file is missing,
+    // damaged, unreadable or beyond the limits; all but a missing one are
+    // told, and a file that could not be read or is beyond the limits leaves
+    // the editor read-only until another note is opened.
+    void open(const QString &noteNumber, const QString &noteName = {});
     // The editor's runs as just loaded, worked out from the file's runs, while
     // the editor is unchanged since; taken once. Nothing when only the editor
     // can tell them. With them the file's bytes, when the runs are the file's
@@ -139,6 +142,16 @@ public:
     platform::Timer *typingPauseTimer() const { return m_typingPause; }
 
     static QString notSavedMessage(bool hasSavedText, bool quitting);
+    // Told when a note's file could not be read at all: `folder` when a
+    // folder stands in its place.
+    static QString notReadMessage(const QString &noteName, const QString &path, bool folder);
+    // Told when a note's file holds more than a note may.
+    static QString tooLargeMessage(const QString &noteName, store::NoteLimit limit);
+    // Told when the user's text replaced a damaged file, kept at `copy`.
+    static QString damagedKeptMessage(const QString &noteName, const QString &copy);
+    // Told when the user's text replaced a version another program wrote
+    // while the note was open, kept at `copy`.
+    static QString otherVersionKeptMessage(const QString &noteName, const QString &copy);
 
 private:
     enum class Moment { Leaving, Quitting, Pause, Ending };
@@ -190,15 +203,38 @@ private:
     // exactly `bytes` (read on any thread).
     static bool unchangedOnDisk(const std::optional<StoredBytes> &stored, const QString &noteNumber,
                                 const QByteArray &bytes);
+    // When another program replaced or changed the file `stored` tells of
+    // (it no longer holds `bytes`), keeps what it holds now beside it under
+    // a name of its own, given in `keptAs`, before the user's text goes over
+    // it. False when it is there but could not be kept (read on any thread).
+    static bool keepOtherVersion(const std::optional<StoredBytes> &stored, const QString &noteNumber,
+                                 QString *keptAs);
+    // The editor holds what the open note's file was last loaded with or
+    // written with, unchanged since: leaving the note writes nothing.
+    bool unchangedSinceStored(const QString &noteNumber) const
+    {
+        return m_clean && m_clean->noteNumber == noteNumber && m_clean->version == m_editorVersion;
+    }
+    void markStored(const QString &noteNumber, quint64 version) { m_clean = CleanState{noteNumber, version}; }
+    struct CleanState
+    {
+        QString noteNumber;
+        quint64 version = 0; // of the editor's changes
+    };
+    std::optional<CleanState> m_clean;
+    // The open note's name, as the list gave it or its text last named it.
+    QString m_noteName;
     struct WriteResult
     {
         bool written = false;
         std::optional<platform::FileIdentity> file; // of the file written, looked at on the queue
+        QString otherVersion; // where another program's version was kept, if it was
     };
     struct BackgroundWrite
     {
         QString noteNumber;
         editing::SharedContent content;
+        quint64 version = 0; // the editor's, when the content was taken
         std::future<WriteResult> written;
     };
     std::optional<BackgroundWrite> m_writing;

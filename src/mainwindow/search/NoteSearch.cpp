@@ -221,6 +221,7 @@ void NoteSearch::notFound()
 
 bool NoteSearch::findtheitem()
 {
+    m_openNoteNotLeft = false;
     const bool continuing = platform::textEquals(thelasttextsearchedfor, texttosearchfor);
     const int start = continuing ? thelastresult : 0;
     if (m_settings.findinallnotes) {
@@ -244,7 +245,7 @@ bool NoteSearch::findtheitem()
 void NoteSearch::findAgain()
 {
     if (m_settings.findinallnotes) {
-        if (!searchAllNotes(thelastnotesearchedin, thelastresult)) {
+        if (!searchAllNotes(thelastnotesearchedin, thelastresult) && !m_openNoteNotLeft) {
             platform::services().beep();
             notFound();
         }
@@ -264,6 +265,7 @@ void NoteSearch::findAgain()
 
 bool NoteSearch::searchAllNotes(int firstRow, int start)
 {
+    m_openNoteNotLeft = false;
     const int count = m_c.list->ListCount();
     const int open = openRow();
     int lastVisited = -1;
@@ -279,7 +281,11 @@ bool NoteSearch::searchAllNotes(int firstRow, int start)
         if (!inRow || *inRow == 0)
             continue;
         // A hit: open its note (saving the one open) and select it there.
-        m_openNote.closecurrentnote();
+        // A note that could not be saved stays open; the user was told.
+        if (!m_openNote.closecurrentnote()) {
+            m_openNoteNotLeft = true;
+            return false;
+        }
         m_openNote.LoadNote(r, true);
         if (openRow() != r)
             return false; // the open note could not be saved: it stays open
@@ -294,10 +300,8 @@ bool NoteSearch::searchAllNotes(int firstRow, int start)
     thelastresult = 0;
     thelastnotesearchedin = 0;
     // As after visiting every row: the last row's note is open.
-    if (lastVisited >= 0) {
-        m_openNote.closecurrentnote();
+    if (lastVisited >= 0 && m_openNote.closecurrentnote())
         m_openNote.LoadNote(lastVisited, true);
-    }
     return false;
 }
 
@@ -308,7 +312,7 @@ void NoteSearch::searchFromBox()
         return;
     }
     texttosearchfor = m_c.box->text();
-    if (!findtheitem())
+    if (!findtheitem() && !m_openNoteNotLeft)
         notFound();
     m_c.editor->setFocus();
 }

@@ -57,7 +57,8 @@ public:
 
     // The search of the search box: continues after the last hit when the
     // text is that of the last hit (case ignored), else starts afresh.
-    // True when a hit was found and selected; reports nothing itself.
+    // True when a hit was found and selected; reports nothing itself but
+    // that the open note could not be saved to leave it.
     bool findtheitem();
     // Search Again: continues from the stored position (and row), beeping
     // and telling the user when nothing more is found.
@@ -83,7 +84,9 @@ private:
     // The same, with the note folder as store::noteFolder() gave it.
     static std::optional<int> findInBodyFile(const QString &folder, const QString &number, const QString &what,
                                              int start);
-    // Searches the rows from `firstRow` on, the first from `start`.
+    // Searches the rows from `firstRow` on, the first from `start`. False
+    // when nothing was found, or when a hit lies in another note and the
+    // open note could not be saved to leave it (m_openNoteNotLeft).
     bool searchAllNotes(int firstRow, int start);
     // Selects the hit at 1-based position `p` in the editor.
     void selectHit(int p);
@@ -94,6 +97,9 @@ private:
     store::SavedSettings &m_settings;
     mainwindow::note::OpenNoteAccess &m_openNote;
     Controls m_c;
+    // The last search found its text in another note but could not leave
+    // the open one: the user heard why, and is not told "not found" too.
+    bool m_openNoteNotLeft = false;
 };
 
 } // namespace mainwindow::search

@@ -59,7 +59,7 @@ void NoteLifeCycle::loadNote(int row, bool saveFirst)
         list.setCellBold(r, true);
         list.setListIndex(r);
         const QString number = list.Cell(r, NoteRow::NoteNumber);
-        note.open(number);
+        note.open(number, list.Cell(r, NoteRow::Name));
         m_p.settings.pUniqueNoteNumberForOpenNote = int(store::noteNumberOf(list.row(r)));
         // A note without a body file gets one now: a number counts as taken
         // only once its file exists, so no later note can be given it too.
