@@ -8,6 +8,7 @@
 #include "WindowBenchmark.h"
 
 #include "interchange/ForkBuilder.h"
+#include "mainwindow/list/NoteListBox.h"
 #include "interchange/LegacyNotes.h"
 #include "interchange/OlderNotesConversion.h"
 #include "interchange/Rtf.h"
