@@ -1,12 +1,19 @@
 // Speed of the RTF export and import of a large note, each beside writing or
 // reading the same note's body file in the same run (goal: ratio <= 3; the
-// note is 1 MiB of text in 10,000 style runs), and of converting 1,000 older
+// note is 1 MiB of text in 10,000 style runs), of converting 1,000 older
 // notes at first start beside writing their body files and the note index
-// (goal: ratio <= 2).
+// (goal: ratio <= 2), and of importing an older saved-notes file of 10,000
+// notes through the main window beside one of 1,000 (goal: ratio <= 12, the
+// import growing with the notes and no faster).
+#include "WindowBenchmark.h"
+
+#include "interchange/ForkBuilder.h"
+#include "mainwindow/list/NoteListBox.h"
 #include "interchange/LegacyNotes.h"
 #include "interchange/OlderNotesConversion.h"
 #include "interchange/Rtf.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileTypes.h"
 #include "platform/MacFileInfo.h"
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
@@ -16,7 +23,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <chrono>
@@ -137,7 +146,7 @@ void BM_ConvertOlderNotes(benchmark::State &state)
     for (auto _ : state) {
         clear();
         const auto t0 = Clock::now();
-        const std::vector<NoteRow> rows = interchange::convertOlderNotes(folder, QStringLiteral("today"), {});
+        const std::vector<NoteRow> rows = interchange::convertOlderNotes(folder, QStringLiteral("today"), {}, QStringLiteral("Sans"));
         writeNoteIndexFile(prefs, rows, true);
         const auto t1 = Clock::now();
         clear();
@@ -162,20 +171,83 @@ void BM_ConvertOlderNotes(benchmark::State &state)
     ratios()["older notes"] = oursTotal / theirsTotal;
 }
 
+// An older saved-notes file of `notes` notes, six "STR " resources a note
+// as the format lays them out (for more than 1,000 notes its ids overlap:
+// some names are texts, as in such files).
+QString olderSavedNotesFile(const QTemporaryDir &dir, int notes)
+{
+    QMap<int, QByteArray> strings;
+    for (int i = 0; i < notes; ++i)
+        strings.insert(i, "Old " + QByteArray::number(i));
+    for (int i = 0; i < notes; ++i)
+        strings.insert(1000 + i, "{\\rtf1 {\\b text} " + QByteArray::number(i) + "}");
+    for (int id = 70000; strings.size() < notes * 6 - 1; ++id)
+        strings.insert(id, QByteArray());
+    const QString path = dir.filePath(QStringLiteral("Saved %1").arg(notes));
+    platform::writeFileAtomically(path, QByteArray());
+    platform::writeFileAtomically(
+        platform::appleDoubleCompanion(path),
+        platform::buildAppleDouble({{platform::kAppleDoubleFinderInfo, QByteArray("prefTSLN").leftJustified(32, '\0')},
+                                    {platform::kAppleDoubleResourceFork, forkbuilder::buildStrFork(strings)}}));
+    return path;
+}
+
+// File > Import of an older saved-notes file through the main window over a
+// note list of one note, the progress turning the event loop at each note
+// as the program's progress panel does.
+void BM_ImportOlderSavedNotes(benchmark::State &state)
+{
+    FileTypes::_Initialize();
+    const int notes = int(state.range(0));
+    QTemporaryDir dir;
+    const QString path = olderSavedNotesFile(dir, notes);
+    RecordingServices::get().whileProgressSteps = [](qint64) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    double total = 0;
+    for (auto _ : state) {
+        QDir(noteFolder()).removeRecursively();
+        std::vector<NoteRow> rows(1);
+        rows[0].name() = QStringLiteral("Note");
+        rows[0].noteNumber() = QStringLiteral("1");
+        rows[0].alarmTime() = kNoTime;
+        writeNoteBodyFile(QStringLiteral("1"), {StyleRun{}});
+        writeQuietStart(rows, 1);
+        const auto w = showMainWindow();
+        const auto t0 = Clock::now();
+        w->importasnewnote(path);
+        QCoreApplication::processEvents(); // what the import left for the event loop
+        const auto t1 = Clock::now();
+        if (w->ListBox1->ListCount() != notes + 1)
+            std::abort();
+        total += seconds(t1 - t0);
+        state.SetIterationTime(seconds(t1 - t0));
+    }
+    RecordingServices::get().whileProgressSteps = nullptr;
+    const std::string name = "older saved notes " + std::to_string(notes);
+    timings()[name] = total / double(state.iterations());
+    state.counters["import_ms"] = timings()[name] * 1e3;
+}
+
 } // namespace
 
 BENCHMARK(BM_RtfExport)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfImport)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertOlderNotes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImportOlderSavedNotes)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    yardstick::CoreBenchmark process(argc, argv);
+    WindowBenchmark process(argc, argv);
     if (!yardstick::runBenchmarks(argc, argv))
         return 1;
     std::vector<summary::Ratio> list;
     for (const auto &[name, ratio] : yardstick::ratios())
         list.push_back({name, ratio});
     summary::print("ours / writing the note body files, same run", list);
+    std::printf("\nOlder saved-notes file imported through the main window: 1,000 notes %.2f s, 10,000 notes %.2f s\n",
+                timings()["older saved notes 1000"], timings()["older saved notes 10000"]);
+    summary::print("same run", {{"older saved-notes import, 10,000 / 1,000 notes",
+                                 timingRatio("older saved notes 10000", "older saved notes 1000")}});
     return 0;
 }

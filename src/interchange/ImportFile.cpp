@@ -94,6 +94,11 @@ QString exportFileName(const QString &noteName, const QString &extension)
     QString name = noteName;
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     name.remove(QChar(0));
+    // A line break or tab would make a file name that shells, file managers
+    // and the panel itself show badly.
+    for (QChar &c : name)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
     return name + extension;
 }
 

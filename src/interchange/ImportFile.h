@@ -58,7 +58,8 @@ namespace interchange {
 
 // The name an export proposes: the note's name and the extension, the name
 // unchanged but for a "/" (which would point into another folder), written
-// as "-", and NUL, left out.
+// as "-", NUL, left out, and other control characters (carriage returns, line
+// feeds, tabs), written as spaces.
 QString exportFileName(const QString &noteName, const QString &extension);
 
 } // namespace interchange

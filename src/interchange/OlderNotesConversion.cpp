@@ -39,7 +39,8 @@ QList<LegacyNote> readOlderNotes(const QString &folder, const QString &today,
 } // namespace
 
 std::vector<store::NoteRow> convertOlderNotes(const QString &noteFolder, const QString &todayLongDate,
-                                              const std::function<void(const QString &)> &message)
+                                              const std::function<void(const QString &)> &message,
+                                              const QString &editorFont)
 {
     std::vector<store::NoteRow> rows;
     const QStringList names =
@@ -60,7 +61,11 @@ std::vector<store::NoteRow> convertOlderNotes(const QString &noteFolder, const Q
             ++next;
         const QString number = QString::number(next);
         taken.insert(number);
-        store::writeNoteBodyFile(number, note.runs);
+        store::StyledText runs = note.runs;
+        for (store::StyleRun &run : runs)
+            if (run.font.isEmpty())
+                run.font = editorFont;
+        store::writeNoteBodyFile(number, runs);
 
         store::NoteRow row;
         row.cell[store::NoteRow::LegacyName] = note.name;

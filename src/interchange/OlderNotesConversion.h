@@ -20,8 +20,11 @@ namespace interchange {
 // own (an older version's file named like a note number is none): an
 // earlier conversion whose note index could not be written made them, and
 // converting again would only add copies.
+// Runs that name no font (an RTF text without a font table, a note of the
+// notes file) are written in `editorFont`, the font the editor shows them in.
 std::vector<store::NoteRow> convertOlderNotes(const QString &noteFolder, const QString &todayLongDate,
-                                              const std::function<void(const QString &)> &message);
+                                              const std::function<void(const QString &)> &message,
+                                              const QString &editorFont);
 
 // What the user is told once when converted notes could not be entered in
 // the note index file: which note went into which body file (`rows` in the

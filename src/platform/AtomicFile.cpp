@@ -5,6 +5,9 @@
 #include <QSaveFile>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
+#include <vector>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -164,7 +167,36 @@ int createTemporaryBeside(const QString &path, mode_t mode, QString *temporary)
     return -1;
 }
 
+// Temporaries of ours that could not be removed when their write failed (a
+// folder made read-only under a save): each later write that succeeds tries
+// them again, so they go once the folder takes changes again, not only at
+// the next start. Only names we made are kept here, never a file of anyone
+// else's.
+std::mutex g_leftMutex;
+std::vector<QByteArray> g_leftTemporaries;
+std::function<void(const QString &)> g_beforeRename;
+
+void removeTemporary(const QByteArray &nativeTemporary)
+{
+    if (::unlink(nativeTemporary.constData()) == 0 || errno == ENOENT)
+        return;
+    const std::lock_guard lock(g_leftMutex);
+    g_leftTemporaries.push_back(nativeTemporary);
+}
+
+void retryLeftTemporaries()
+{
+    const std::lock_guard lock(g_leftMutex);
+    std::erase_if(g_leftTemporaries,
+                  [](const QByteArray &name) { return ::unlink(name.constData()) == 0 || errno == ENOENT; });
+}
+
 } // namespace
+
+void setBeforeRenameForTesting(std::function<void(const QString &)> hook)
+{
+    g_beforeRename = std::move(hook);
+}
 
 qint64 readSizeLimit()
 {
@@ -286,7 +318,7 @@ bool replaceFile(const QString &path, const QByteArray &data, QString *error, mo
     const QByteArray nativeTemporary = QFile::encodeName(temporary);
     const auto fail = [&](int code) {
         ::close(fd);
-        ::unlink(nativeTemporary.constData());
+        removeTemporary(nativeTemporary);
         setError(error, code);
         return false;
     };
@@ -298,17 +330,20 @@ bool replaceFile(const QString &path, const QByteArray &data, QString *error, mo
         return fail(errno);
     if (::close(fd) != 0) {
         const int code = errno;
-        ::unlink(nativeTemporary.constData());
+        removeTemporary(nativeTemporary);
         setError(error, code);
         return false;
     }
+    if (g_beforeRename)
+        g_beforeRename(temporary);
     // rename() replaces the item at `path` itself, a link included.
     if (::rename(nativeTemporary.constData(), native.constData()) != 0) {
         const int code = errno;
-        ::unlink(nativeTemporary.constData());
+        removeTemporary(nativeTemporary);
         setError(error, code);
         return false;
     }
+    retryLeftTemporaries();
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -118,6 +119,13 @@ bool replaceFileAtomically(const QString &path, const QByteArray &data, QString 
 // flushed to the disk first, which only a file that must outlast a power
 // failure needs.
 bool replaceScratchFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
+// A temporary of these two that could not be removed after a failed write
+// (its folder made read-only meanwhile) is removed by the next write of
+// either that succeeds.
+
+// Runs `hook` with the temporary's path just before each rename of the two
+// above (nothing when empty): tests change the folder under a save there.
+void setBeforeRenameForTesting(std::function<void(const QString &)> hook);
 
 // Keeps a damaged file aside as path + ".damaged" (replacing an older copy)
 // before the program writes over it. Returns false when the file could not be

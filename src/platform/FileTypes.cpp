@@ -82,9 +82,17 @@ QString firstMatch(const QString &typeNames, const QString &path)
     return {};
 }
 
+FileType rtfExportType()
+{
+    return {QStringLiteral("text/rtf"), QStringLiteral(".rtf"), {}, {}};
+}
+
 QString panelFilter(const QString &typeName)
 {
+    const FileType rtf = rtfExportType();
     const FileType *type = byName(typeName);
+    if (!type && platform::textEquals(typeName, rtf.name))
+        type = &rtf;
     if (!type || type->extensionList().isEmpty())
         return QStringLiteral("All files (*)");
     QStringList patterns;

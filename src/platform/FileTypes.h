@@ -35,7 +35,13 @@ bool fileMatches(const QString &typeName, const QString &path);
 // The first of the given type names (";"-joined) that the file matches, or empty.
 QString firstMatch(const QString &typeNames, const QString &path);
 
-// Name filters for open and save panels ("Text (*.txt *.text ...)").
+// The type the RTF export and the import panel name ("text/rtf", ".rtf"):
+// made for the panels only, never registered, so drops and file matching
+// know nothing of it.
+FileType rtfExportType();
+
+// Name filters for open and save panels ("Text (*.txt *.text ...)"): of a
+// registered type or of the RTF type.
 QString panelFilter(const QString &typeName);
 
 } // namespace FileTypes

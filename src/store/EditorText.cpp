@@ -459,6 +459,11 @@ std::optional<StyledText> styledTextAfterSetting(const StyledText &runs, const Q
     return out;
 }
 
+QTextCharFormat charFormatOf(const StyleRun &run)
+{
+    return formatOf(run);
+}
+
 StyleRun styleRunOf(const QTextCharFormat &format, const QFont &base)
 {
     return styleOf(format, base);

@@ -38,6 +38,9 @@ std::optional<StyledText> styledTextAfterSetting(const StyledText &runs, const Q
 // leaves unset is `base`, in black.
 StyleRun styleRunOf(const QTextCharFormat &format, const QFont &base);
 
+// The character format the editor shows a run's style in.
+QTextCharFormat charFormatOf(const StyleRun &run);
+
 // Appends `run` to `runs`, into the last run when that has the same style.
 void appendRun(StyledText &runs, StyleRun run);
 

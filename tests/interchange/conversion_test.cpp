@@ -31,6 +31,9 @@ QByteArray companion(const QByteArray &fork, const QByteArray &type = "pref")
     return platform::buildAppleDouble(entries);
 }
 
+// The font the editor shows a run that names none in.
+const QString kEditorFont = QStringLiteral("DejaVu Serif");
+
 class OlderNotes : public ::testing::Test
 {
 protected:
@@ -47,7 +50,7 @@ protected:
     }
     std::vector<NoteRow> convert()
     {
-        return convertOlderNotes(folder, kToday, [this](const QString &text) { messages << text; });
+        return convertOlderNotes(folder, kToday, [this](const QString &text) { messages << text; }, kEditorFont);
     }
     store::StyledText body(const QString &number)
     {
@@ -58,9 +61,11 @@ protected:
     QStringList messages;
 };
 
+// A run in the editor's font.
 store::StyleRun run(const QString &text, bool bold = false)
 {
     store::StyleRun r;
+    r.font = kEditorFont;
     r.text = text;
     r.bold = bold;
     return r;
@@ -93,6 +98,8 @@ TEST_F(OlderNotes, SavedNotesFileFirstWithItsNotice)
     EXPECT_EQ(rows[1].cell[NoteRow::LegacyNoteNumber], QStringLiteral("3"));
     EXPECT_EQ(rows[1].cell[NoteRow::DateCreated], kToday);
     EXPECT_EQ(body(QStringLiteral("2")), store::StyledText({run(QStringLiteral("one"), true)}));
+    // A text without a font table is written in the editor's font, not
+    // under an empty font name.
     EXPECT_EQ(body(QStringLiteral("3")), store::StyledText({run(QStringLiteral("two"))}));
 }
 
@@ -183,6 +190,6 @@ TEST_F(OlderNotes, EmptySavedNotesFileFallsBackToTheNotesFileThenNoteFiles)
 TEST_F(OlderNotes, NothingToConvert)
 {
     EXPECT_TRUE(convert().empty());
-    EXPECT_TRUE(convertOlderNotes(folder + "/missing", kToday, {}).empty());
+    EXPECT_TRUE(convertOlderNotes(folder + "/missing", kToday, {}, kEditorFont).empty());
     EXPECT_TRUE(messages.isEmpty());
 }

@@ -17,7 +17,10 @@
 #include "store/NoteBody.h"
 #include "store/NonRegularFiles.h"
 #include "support/RecordingServices.h"
+#include "support/Eventually.h"
 #include "support/TestEnv.h"
+#include "store/NoteIndexFile.h"
+#include "store/XMLPreferences.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -248,6 +251,101 @@ TEST_F(Import, OlderSavedNotesFileAddsEachOfItsNotes)
     EXPECT_EQ(saved->front().text, QStringLiteral("text 0"));
     EXPECT_TRUE(saved->front().bold);
     EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath(w->ListBox1->Cell(2, NoteRow::NoteNumber))));
+}
+
+namespace {
+
+// An older saved-notes file of `count` notes, "Old <i>" holding "text <i>".
+QString olderSavedNotesFile(const QString &path, int count)
+{
+    QMap<int, QByteArray> notes;
+    for (int i = 0; i < count; ++i) {
+        notes.insert(i, "Old " + QByteArray::number(i));
+        notes.insert(1000 + i, "{\\rtf1 text " + QByteArray::number(i) + "}");
+        for (int k = 3; k <= 6; ++k)
+            notes.insert(k * 1000 + i, "");
+    }
+    testenv::writeFile(path, QByteArray());
+    testenv::writeFile(QFileInfo(path).dir().filePath(QStringLiteral("._") + QFileInfo(path).fileName()),
+                       platform::buildAppleDouble({{platform::kAppleDoubleFinderInfo, QByteArray("prefTSLN").leftJustified(32, '\0')},
+                                                   {platform::kAppleDoubleResourceFork, forkbuilder::buildStrFork(notes)}}));
+    return path;
+}
+
+QString noteIndexPath()
+{
+    return QDir(platform::preferencesFolder()).filePath(store::kNoteIndexFileName);
+}
+
+int rowsInNoteIndexFile()
+{
+    store::XMLPreferences prefs;
+    return int(store::readNoteIndexFile(prefs).size());
+}
+
+void copyFiles(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QString &name : QDir(from).entryList(QDir::Files | QDir::Hidden))
+        QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name));
+}
+
+} // namespace
+
+// The note index is written once for the whole import, not after every
+// note (which made imports of thousands of notes take minutes); a run
+// killed half-way loses no note whose body file was written, for the next
+// start lists those again.
+TEST_F(Import, OlderSavedNotesWriteTheNoteIndexOnceAndARunCutShortLosesNoNote)
+{
+    const QString path = olderSavedNotesFile(files.filePath(QStringLiteral("Saved")), 5);
+    EXPECT_EVENTUALLY(QFileInfo::exists(noteIndexPath()));
+    ASSERT_EQ(rowsInNoteIndexFile(), 1);
+    QTemporaryDir killedAt3;
+    QList<int> indexRowsDuring;
+    services().progressSteps.clear();
+    services().whileProgressSteps = [&](qint64 step) {
+        QCoreApplication::processEvents(); // the progress panel's turn of the event loop
+        indexRowsDuring << rowsInNoteIndexFile();
+        if (step == 3) { // as the disk holds it when the program is killed here
+            copyFiles(store::noteFolder(), killedAt3.filePath(QStringLiteral("notes")));
+            QFile::copy(noteIndexPath(), killedAt3.filePath(QStringLiteral("index")));
+        }
+    };
+    w->importasnewnote(path);
+    services().whileProgressSteps = nullptr;
+    EXPECT_EQ(services().progressSteps, QList<qint64>({1, 2, 3, 4, 5}));
+    EXPECT_EQ(indexRowsDuring, QList<int>({1, 1, 1, 1, 1}));
+    EXPECT_EQ(rowsInNoteIndexFile(), 6); // at once, without waiting for the event loop
+
+    // The next start after the kill lists the three notes written by then.
+    w.reset();
+    QDir(store::noteFolder()).removeRecursively();
+    copyFiles(killedAt3.filePath(QStringLiteral("notes")), store::noteFolder());
+    QFile::remove(noteIndexPath());
+    ASSERT_TRUE(QFile::copy(killedAt3.filePath(QStringLiteral("index")), noteIndexPath()));
+    services().messages.clear();
+    w = std::make_unique<doc>();
+    EXPECT_EQ(w->ListBox1->ListCount(), 4);
+    EXPECT_EQ(services().messages, QStringList{store::notesFoundAgainMessage(3)});
+    QStringList texts;
+    for (int r = 0; r < w->ListBox1->ListCount(); ++r) {
+        const auto runs = store::decodeNoteBody(testenv::readFile(store::noteBodyPath(w->ListBox1->Cell(r, NoteRow::NoteNumber))));
+        texts << store::plainTextOf(runs.value_or(store::StyledText()));
+    }
+    texts.sort();
+    EXPECT_EQ(texts, QStringList({QString(), QStringLiteral("text 0"), QStringLiteral("text 1"), QStringLiteral("text 2")}));
+}
+
+// Cancelling keeps the notes made so far, in the note index at once.
+TEST_F(Import, CancellingAnOlderSavedNotesImportWritesTheNoteIndexOfTheNotesMade)
+{
+    const QString path = olderSavedNotesFile(files.filePath(QStringLiteral("Saved")), 5);
+    services().cancelProgressAtStep = 2;
+    w->importasnewnote(path);
+    services().cancelProgressAtStep = -1;
+    EXPECT_EQ(w->ListBox1->ListCount(), 3);
+    EXPECT_EQ(rowsInNoteIndexFile(), 3);
 }
 
 TEST_F(Import, FileMenuImportsThePanelsChoice)

@@ -18,6 +18,7 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QTextDocument>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTextEdit>
@@ -97,8 +98,18 @@ TEST_F(OlderData, FirstStartConvertsOlderNotesAndSettingsOnce)
     }
     EXPECT_EQ(w->ListBox1->Cell(2, NoteRow::Category), QStringLiteral("4"));
     EXPECT_TRUE(QFileInfo::exists(platform::preferencesFolder() + "/" + store::kNoteIndexFileName));
+    // Texts without a font table are kept in the font the editor shows
+    // them in, not under an empty font name.
+    const QString editorFont = w->Field1->document()->defaultFont().family();
+    ASSERT_FALSE(editorFont.isEmpty());
+    bold.font = editorFont;
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1"))).value_or(store::StyledText()),
               store::StyledText({bold}));
+    store::StyleRun plain;
+    plain.font = editorFont;
+    plain.text = QStringLiteral("plain 1");
+    EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("2"))).value_or(store::StyledText()),
+              store::StyledText({plain}));
     EXPECT_EQ(w->ListBox1->width(), 240);
     EXPECT_EQ(w->eFindField->width(), 240);
     EXPECT_EQ(w->settings.LabelName1, QStringLiteral("Work"));

@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -38,6 +40,64 @@ TEST(AtomicFile, ReplacesWholeFileAndReportsFailure)
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(readWholeFile(locked + "/n").value(), QByteArray("old"));
     }
+}
+
+namespace {
+
+// Runs `body` as a user whom a folder's permissions bind: in a child process
+// that has given up root (root writes anywhere), else here. Its result, or
+// -1 when the child did not finish.
+int asBoundUser(const std::function<int()> &body)
+{
+    if (::geteuid() != 0)
+        return body();
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        _exit(::setgid(65534) == 0 && ::setuid(65534) == 0 ? body() : 100);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+// A save cut short by its folder turning read-only leaves its temporary (it
+// cannot be removed then); the first save that succeeds once the folder
+// takes changes again removes it, with no restart needed.
+TEST(AtomicFile, ATemporaryLeftInAFolderMadeReadOnlyGoesOnceItIsWritableAgain)
+{
+    const int result = asBoundUser([] {
+        QByteArray pattern = QFile::encodeName(QDir::tempPath() + "/tessaline-left-XXXXXX");
+        if (!::mkdtemp(pattern.data()))
+            return 1;
+        const QString folder = QFile::decodeName(pattern);
+        const QString path = folder + "/1";
+        int failed = 0;
+        if (!replaceFileAtomically(path, "old"))
+            failed = 2;
+        setBeforeRenameForTesting([&](const QString &) { ::chmod(pattern.constData(), 0500); });
+        if (!failed && replaceFileAtomically(path, "new"))
+            failed = 3; // the rename cannot have succeeded
+        setBeforeRenameForTesting({});
+        if (!failed && entries(folder).size() != 2)
+            failed = 4; // "1" and the temporary
+        ::chmod(pattern.constData(), 0700);
+        if (!failed && !replaceFileAtomically(folder + "/2", "other"))
+            failed = 5;
+        if (!failed && entries(folder) != QStringList({QStringLiteral("1"), QStringLiteral("2")}))
+            failed = 6;
+        if (!failed && readWholeFile(path).value_or(QByteArray()) != "old")
+            failed = 7;
+        QDir(folder).removeRecursively();
+        return failed;
+    });
+    EXPECT_EQ(result, 0);
 }
 
 TEST(AtomicFile, ReplacingALinkReplacesTheLinkAndNeverItsTarget)

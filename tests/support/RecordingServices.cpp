@@ -29,9 +29,10 @@ QString RecordingServices::openPanel(const QStringList &fileTypeNames)
     return answer;
 }
 
-QString RecordingServices::savePanel(const QString &defaultName, const QString &)
+QString RecordingServices::savePanel(const QString &defaultName, const QString &fileTypeName)
 {
     savePanelDefaults << defaultName;
+    savePanelTypes << fileTypeName;
     if (savePanelAnswers.empty())
         return {};
     QString answer = savePanelAnswers.front();
@@ -56,6 +57,8 @@ public:
     bool step(qint64 done) override
     {
         m_services.progressSteps << done;
+        if (m_services.whileProgressSteps)
+            m_services.whileProgressSteps(done);
         return m_services.cancelProgressAtStep < 0 || done < m_services.cancelProgressAtStep;
     }
 

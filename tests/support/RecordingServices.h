@@ -47,6 +47,7 @@ public:
     // What the panels were asked for.
     QList<QStringList> openPanelRequests;
     QStringList savePanelDefaults;
+    QStringList savePanelTypes;
     // Answers, taken in order; an empty queue answers "cancelled".
     std::deque<QString> openPanelAnswers;
     std::deque<QString> savePanelAnswers;
@@ -63,4 +64,7 @@ public:
     QStringList progressPanels;
     QList<qint64> progressSteps;
     qint64 cancelProgressAtStep = -1;
+    // Runs at each step, as a progress panel's turns of the event loop do
+    // (set it to process events to have that).
+    std::function<void(qint64)> whileProgressSteps;
 };

@@ -3,10 +3,12 @@
 #include "mainwindow/list/NoteListBox.h"
 #include "store/NoteIndexFile.h"
 
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace mainwindow::list {
 
@@ -83,6 +85,10 @@ void NoteIndexWriter::writeIfChanged()
     // this check, over a list still empty.
     if (m_stopped || !m_loaded)
         return;
+    if (m_held > 0) {
+        m_heldChange = true;
+        return;
+    }
     if (m_hasWritten && !differsFromWritten()) {
         clearMarks();
         return;
@@ -94,6 +100,17 @@ void NoteIndexWriter::stop()
 {
     m_stopped = true;
     m_timer->stop();
+}
+
+std::shared_ptr<void> NoteIndexWriter::holdWrites()
+{
+    ++m_held;
+    return std::shared_ptr<void>(nullptr, [writer = QPointer<NoteIndexWriter>(this)](void *) {
+        if (!writer || --writer->m_held > 0)
+            return;
+        if (std::exchange(writer->m_heldChange, false))
+            writer->writeIfChanged();
+    });
 }
 
 bool NoteIndexWriter::differsFromWritten() const
@@ -147,7 +164,11 @@ void NoteIndexWriter::rowsRearranged()
 
 void NoteIndexWriter::armWrite()
 {
-    if (!m_stopped)
+    if (m_stopped)
+        return;
+    if (m_held > 0)
+        m_heldChange = true;
+    else
         m_timer->start();
 }
 

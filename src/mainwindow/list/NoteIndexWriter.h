@@ -16,6 +16,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QTimer;
@@ -43,6 +44,10 @@ public:
     void writeIfChanged();
     // No more writes on change (the run is ending).
     void stop();
+    // While the handle lives, changes of the list wait: a run of many
+    // changes (an import of thousands of notes) writes the file once, when
+    // the last handle goes, and only if the list changed.
+    std::shared_ptr<void> holdWrites();
     // True while a write runs after an earlier one failed: the store's
     // messages stay unshown.
     bool quiet() const { return m_quiet; }
@@ -79,6 +84,8 @@ private:
     bool m_quiet = false;
     bool m_stopped = false;
     bool m_loaded = false; // the list has been read from the file
+    int m_held = 0;        // handles of holdWrites() alive
+    bool m_heldChange = false; // the list changed while writes were held
 };
 
 } // namespace mainwindow::list

@@ -2,6 +2,7 @@
 
 #include "platform/Services.h"
 #include "store/EditorBlocks.h"
+#include "store/EditorText.h"
 #include "store/NoteLimits.h"
 
 #include <QKeyEvent>
@@ -19,6 +20,36 @@ namespace {
 // A paste at least this long is laid into pieces before anything of it is
 // laid out.
 constexpr qsizetype kLongPaste = store::kLongestBlock;
+
+// The rich forms QTextEdit takes from a paste, most faithful first.
+const QString kQtRichText = QStringLiteral("application/x-qrichtext");
+const QString kMarkdown = QStringLiteral("text/markdown");
+
+// What a paste from another program brings, reduced into `kept` to what a
+// note keeps: text in runs of font, size, bold, italic, underline and colour.
+// Pictures, tables, lists, highlight, strike-through and the like would
+// show until the next save and then vanish. False for a paste of plain
+// text, which takes the typing style as it always has. What the paste
+// leaves unset is `base`'s, as in the editor.
+bool keepOfRichPaste(const QMimeData &source, const QFont &base, QTextDocument &kept)
+{
+    const bool markdownFirst = !source.formats().isEmpty() && source.formats().constFirst() == kMarkdown;
+    QTextDocument rich;
+    rich.setDefaultFont(base);
+    if (source.hasFormat(kQtRichText))
+        rich.setHtml(QString::fromUtf8(source.data(kQtRichText)));
+    else if (markdownFirst)
+        rich.setMarkdown(QString::fromUtf8(source.data(kMarkdown)));
+    else if (source.hasHtml())
+        rich.setHtml(source.html());
+    else
+        return false;
+    kept.setDefaultFont(base);
+    QTextCursor into(&kept);
+    for (const store::StyleRun &run : store::styledTextOf(rich))
+        into.insertText(run.text, store::charFormatOf(run)); // a "\r" starts a paragraph
+    return true;
+}
 
 } // namespace
 
@@ -110,7 +141,13 @@ void NoteEditor::insertFromMimeData(const QMimeData *source)
 {
     if (!source || isReadOnly())
         return;
-    const QString pasted = source->hasText() ? source->text() : QString();
+    QTextDocument keptDocument;
+    const bool kept = acceptRichText() && keepOfRichPaste(*source, document()->defaultFont(), keptDocument);
+    QString pasted;
+    if (kept)
+        pasted = keptDocument.toPlainText();
+    else if (source->hasText())
+        pasted = source->text();
     // What the note would hold with the paste in place of the selection.
     const QTextCursor cursor = textCursor();
     const qsizetype selected = store::notePosition(*document(), cursor.selectionEnd())
@@ -128,8 +165,21 @@ void NoteEditor::insertFromMimeData(const QMimeData *source)
         platform::services().msgBox(pasteRefusedMessage(store::beyondLimitText(limit)));
         return;
     }
+    const auto insert = [&] {
+        if (!kept) {
+            QTextEdit::insertFromMimeData(source);
+            return;
+        }
+        QTextCursor at = textCursor();
+        if (!keptDocument.isEmpty())
+            at.insertFragment(QTextDocumentFragment(&keptDocument));
+        else
+            at.removeSelectedText();
+        setTextCursor(at);
+        ensureCursorVisible();
+    };
     if (pasted.size() < kLongPaste) {
-        QTextEdit::insertFromMimeData(source);
+        insert();
         return;
     }
     // Nothing is laid out (a null page size) until the long text is in pieces.
@@ -137,7 +187,7 @@ void NoteEditor::insertFromMimeData(const QMimeData *source)
     const int before = document()->characterCount();
     const QSizeF page = document()->pageSize();
     document()->setPageSize(QSizeF(0, 0));
-    QTextEdit::insertFromMimeData(source);
+    insert();
     const int added = document()->characterCount() - before + (cursor.selectionEnd() - at);
     store::SoftBreaks::attach(*document()).breakLongBlocks(at, at + std::max(added, 0));
     document()->setPageSize(page);

@@ -2,7 +2,8 @@
 // pieces (store/EditorBlocks.h). Between two pieces lies a soft break, no
 // character of the note: keys step over it as over nothing, a copy leaves it
 // out, and a paste of a long text is laid into pieces before it is laid out.
-// A paste that would take the note beyond what a note may hold is refused.
+// A paste that would take the note beyond what a note may hold is refused,
+// and a rich paste brings in only what a note keeps (see insertFromMimeData).
 #pragma once
 
 #include <QTextEdit>

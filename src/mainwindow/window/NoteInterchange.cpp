@@ -12,6 +12,7 @@
 #include "mainwindow/note/OpenNoteAccess.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dates.h"
+#include "platform/FileTypes.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "store/EditorBlocks.h"
@@ -59,7 +60,9 @@ void writeExport(const QString &path, const QByteArray &bytes)
 
 void NoteInterchange::importFromPanel()
 {
-    const QString path = platform::services().openPanel({QStringLiteral("Text/Any"), QStringLiteral("TSLN/NOTEDATA")});
+    // Every file may be imported; RTF files may be shown alone.
+    const QString path = platform::services().openPanel(
+        {QStringLiteral("Text/Any"), QStringLiteral("TSLN/NOTEDATA"), FileTypes::rtfExportType().name});
     if (!path.isEmpty() && QFileInfo::exists(path))
         importAsNewNote(path);
 }
@@ -228,36 +231,43 @@ void NoteInterchange::importLegacySavedNotes(const QString &path)
     }
     if (count == 0)
         return;
-    // Each note is written at once, so cancelling keeps those made so far.
+    // Each note's body file is written at once, so cancelling keeps those
+    // made so far, and a run cut short leaves them where the next start
+    // lists them. The note index is written once, when the import ends or
+    // is cancelled: rewriting it after every note made the import of
+    // thousands of notes take minutes.
     const QString today = platform::longDate(now.date());
-    const std::shared_ptr<void> numbers = m_parts.numberBatch();
-    const std::unique_ptr<platform::Progress> progress = platform::services().progress(
-        m_parts.window,
-        QStringLiteral("Importing the notes of '") + QFileInfo(path).fileName() + QStringLiteral("'..."), count);
     int textless = 0;
     store::NoteLimit beyond = store::NoteLimit::None;
-    for (int i = 0; i < count; ++i) {
-        const interchange::LegacyNote note = interchange::readLegacySavedNote(*fork, i, today);
-        if (note.textBeyond != store::NoteLimit::None) {
-            ++textless;
-            beyond = note.textBeyond;
+    {
+        const std::shared_ptr<void> indexHeld = m_parts.holdIndexWrites ? m_parts.holdIndexWrites() : nullptr;
+        const std::shared_ptr<void> numbers = m_parts.numberBatch();
+        const std::unique_ptr<platform::Progress> progress = platform::services().progress(
+            m_parts.window,
+            QStringLiteral("Importing the notes of '") + QFileInfo(path).fileName() + QStringLiteral("'..."), count);
+        for (int i = 0; i < count; ++i) {
+            const interchange::LegacyNote note = interchange::readLegacySavedNote(*fork, i, today);
+            if (note.textBeyond != store::NoteLimit::None) {
+                ++textless;
+                beyond = note.textBeyond;
+            }
+            if (m_parts.list->ListCount() > 0 && !m_parts.openNote->closecurrentnote())
+                return; // the open note's text could not be saved: stop here
+            m_parts.removeStyles();
+            m_parts.list->AddRow(store::kUntitledNote);
+            m_parts.sorting->resortByKeepSortedMode();
+            const int r = store::findJustAddedRow(m_parts.list->rows());
+            m_parts.list->setCell(r, NoteRow::Name, interchange::xmlSafeNoteName(note.name));
+            m_parts.list->setCell(r, NoteRow::NoteNumber, m_parts.newNoteNumber());
+            m_parts.openNote->LoadNote(r, false);
+            m_parts.list->setCell(r, NoteRow::Category, note.category);
+            m_parts.list->setCell(r, NoteRow::DateCreated, note.dateCreated);
+            m_parts.list->setCell(r, NoteRow::AlarmTime, note.alarmTime);
+            store::setStyledText(*m_parts.editor->document(), withMappedFonts(note.runs, m_parts.fonts->tags()));
+            m_parts.openNote->closecurrentnote(); // each imported note has its body file at once
+            if (!progress->step(i + 1))
+                break;
         }
-        if (m_parts.list->ListCount() > 0 && !m_parts.openNote->closecurrentnote())
-            return; // the open note's text could not be saved: stop here
-        m_parts.removeStyles();
-        m_parts.list->AddRow(store::kUntitledNote);
-        m_parts.sorting->resortByKeepSortedMode();
-        const int r = store::findJustAddedRow(m_parts.list->rows());
-        m_parts.list->setCell(r, NoteRow::Name, interchange::xmlSafeNoteName(note.name));
-        m_parts.list->setCell(r, NoteRow::NoteNumber, m_parts.newNoteNumber());
-        m_parts.openNote->LoadNote(r, false);
-        m_parts.list->setCell(r, NoteRow::Category, note.category);
-        m_parts.list->setCell(r, NoteRow::DateCreated, note.dateCreated);
-        m_parts.list->setCell(r, NoteRow::AlarmTime, note.alarmTime);
-        store::setStyledText(*m_parts.editor->document(), withMappedFonts(note.runs, m_parts.fonts->tags()));
-        m_parts.openNote->closecurrentnote(); // each imported note has its body file at once
-        if (!progress->step(i + 1))
-            break;
     }
     if (textless > 0)
         platform::services().msgBox(textlessNotesMessage(textless, beyond));
@@ -300,8 +310,8 @@ void NoteInterchange::exportAsText()
 
 void NoteInterchange::exportAsRtf()
 {
-    // The RTF type is made for this export only: it is never registered.
-    const QString path = askExportPath(QStringLiteral(".rtf"), QStringLiteral("text/rtf"));
+    // The RTF type is made for the panels only: it is never registered.
+    const QString path = askExportPath(QStringLiteral(".rtf"), FileTypes::rtfExportType().name);
     if (!path.isEmpty())
         writeExport(path, interchange::rtfFromStyledText(store::styledTextOf(*m_parts.editor->document())));
 }

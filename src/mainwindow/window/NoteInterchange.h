@@ -45,6 +45,9 @@ public:
         // While the handle lives, new notes take their numbers from one
         // listing of the note folder.
         std::function<std::shared_ptr<void>()> numberBatch;
+        // While the handle lives, the note index file is not rewritten at
+        // every change of the list; it is written once when the handle goes.
+        std::function<std::shared_ptr<void>()> holdIndexWrites;
     };
 
     explicit NoteInterchange(Parts parts) : m_parts(std::move(parts)) {}

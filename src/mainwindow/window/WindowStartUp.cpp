@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -125,7 +126,8 @@ void WindowStartUp::importOlderSettings()
 std::vector<store::NoteRow> WindowStartUp::convertOlderNotes()
 {
     return interchange::convertOlderNotes(olderNoteFolder(), platform::longDate(platform::currentDateTime().date()),
-                                          [](const QString &text) { platform::services().msgBox(text); });
+                                          [](const QString &text) { platform::services().msgBox(text); },
+                                          m_p.editor.document()->defaultFont().family());
 }
 
 // ---- the look and the reminders ----

@@ -58,7 +58,7 @@ public:
     // An older version's settings, where they are found.
     void importOlderSettings();
     // The notes of an older version, converted as new notes.
-    static std::vector<store::NoteRow> convertOlderNotes();
+    std::vector<store::NoteRow> convertOlderNotes();
 
     // The list's width and text size, the fields' background, the editor's font.
     void applyListAndEditorLook();

@@ -161,7 +161,8 @@ void doc::createParts()
     m_interchange = std::make_unique<NoteInterchange>(NoteInterchange::Parts{
         this, ListBox1, Field1, m_fonts.get(), &settings, this, &m_notes->sorting(), [this] { removestyles(); },
         [this] { return mAssignNewFileName(); },
-        [this]() -> std::shared_ptr<void> { return std::make_shared<NoteListPane::NoteNumberBatch>(*m_notes); }});
+        [this]() -> std::shared_ptr<void> { return std::make_shared<NoteListPane::NoteNumberBatch>(*m_notes); },
+        [this] { return m_notes->indexWriter().holdWrites(); }});
     m_alarms = std::make_unique<AlarmCheck>(*ListBox1, settings);
     m_statistics = std::make_unique<StatisticsLink>(
         *Field1, *lengthtimer,
@@ -460,7 +461,7 @@ void doc::ImportFrom481StylePrefs()
 
 std::vector<store::NoteRow> doc::convertOlderNotes()
 {
-    return WindowStartUp::convertOlderNotes();
+    return m_startUp->convertOlderNotes();
 }
 
 void doc::applyTextFieldColor(store::Rgb color)
