@@ -35,9 +35,13 @@ QString XMLPreferences::messageLookupFailed(const QString &name)
     return QStringLiteral("An error occurred whilst reading or creating the settings file '") + name + QLatin1Char('\'');
 }
 
-QString XMLPreferences::messageLoadFailed(const QString &name)
+QString XMLPreferences::messageLoadFailed(const QString &name, const QString &keptAs)
 {
-    return QStringLiteral("An error occurred when reading or creating the settings file '") + name + QLatin1Char('\'');
+    QString text = QStringLiteral("An error occurred when reading or creating the settings file '") + name + QLatin1Char('\'');
+    if (!keptAs.isEmpty())
+        text += platform::EndOfLine() + platform::EndOfLine() + QStringLiteral("The file as it was is kept as '") + keptAs
+                + QStringLiteral("'.");
+    return text;
 }
 
 QString XMLPreferences::messageSaveFailed()
@@ -86,6 +90,7 @@ bool XMLPreferences::bindTo(const QString &name)
     m_prefs.emplace();
     m_loadPending = false;
     m_loadFailed = false;
+    m_keptAside = false;
     return true;
 }
 
@@ -93,10 +98,8 @@ void XMLPreferences::InitPrefFile(const QString &name)
 {
     if (!bindTo(name))
         return;
-    if (QFileInfo::exists(m_prefFile) && !XMLDictionary::LoadXML(*m_prefs, m_prefFile)) {
-        m_loadFailed = true;
-        show(messageLoadFailed(name));
-    }
+    if (QFileInfo::exists(m_prefFile) && !XMLDictionary::LoadXML(*m_prefs, m_prefFile))
+        reportLoadFailed();
 }
 
 void XMLPreferences::InitPrefFileReading(const QString &name, const std::function<bool(QByteArrayView)> &read)
@@ -108,10 +111,8 @@ void XMLPreferences::InitPrefFileReading(const QString &name, const std::functio
         m_loadPending = true;
         return;
     }
-    if (!file.ok() || !XMLDictionary::LoadXMLText(*m_prefs, file.bytes())) {
-        m_loadFailed = true;
-        show(messageLoadFailed(name));
-    }
+    if (!file.ok() || !XMLDictionary::LoadXMLText(*m_prefs, file.bytes()))
+        reportLoadFailed();
 }
 
 void XMLPreferences::loadPending() const
@@ -119,10 +120,18 @@ void XMLPreferences::loadPending() const
     if (!m_loadPending)
         return;
     m_loadPending = false;
-    if (QFileInfo::exists(m_prefFile) && !XMLDictionary::LoadXML(*m_prefs, m_prefFile)) {
-        m_loadFailed = true;
-        show(messageLoadFailed(QFileInfo(m_prefFile).fileName()));
-    }
+    if (QFileInfo::exists(m_prefFile) && !XMLDictionary::LoadXML(*m_prefs, m_prefFile))
+        reportLoadFailed();
+}
+
+void XMLPreferences::reportLoadFailed() const
+{
+    m_loadFailed = true;
+    // Kept at once, so that the message can say where; when that fails, the
+    // next write tries again, and writes nothing unless it can.
+    QString keptAs;
+    m_keptAside = keepDamagedFile(m_prefFile, &keptAs) && !keptAs.isEmpty();
+    show(messageLoadFailed(QFileInfo(m_prefFile).fileName(), m_keptAside ? keptAs : QString()));
 }
 
 bool XMLPreferences::WritePrefFile()
@@ -131,11 +140,16 @@ bool XMLPreferences::WritePrefFile()
         return false;
     loadPending();
     // Keep what could not be read before the store's values replace it.
-    if (m_loadFailed && QFileInfo::exists(m_prefFile)) {
-        if (!keepDamagedFile(m_prefFile)) {
+    if (m_loadFailed && !m_keptAside && (QFileInfo::exists(m_prefFile) || QFileInfo(m_prefFile).isSymLink())) {
+        QString keptAs;
+        if (!keepDamagedFile(m_prefFile, &keptAs)) {
             show(messageSaveFailed());
             return false;
         }
+        m_keptAside = true;
+        if (!keptAs.isEmpty())
+            show(QStringLiteral("The settings file '") + QFileInfo(m_prefFile).fileName()
+                 + QStringLiteral("' that could not be read is kept as '") + keptAs + QStringLiteral("'."));
     }
     const QByteArray text = XMLDictionary::ExportXMLString(*m_prefs);
     if (!m_loadFailed && fileHolds(m_prefFile, text))
@@ -145,6 +159,7 @@ bool XMLPreferences::WritePrefFile()
         return false;
     }
     m_loadFailed = false;
+    m_keptAside = false;
     return true;
 }
 
@@ -236,8 +251,7 @@ void XMLPreferences::ReportDamaged()
     loadPending();
     if (!isBound() || m_loadFailed)
         return;
-    m_loadFailed = true;
-    show(messageLoadFailed(QFileInfo(m_prefFile).fileName()));
+    reportLoadFailed();
 }
 
 void XMLPreferences::SetPrefString(const QString &key, const QString &value)

@@ -76,7 +76,8 @@ public:
 
     // The messages, word for word.
     static QString messageLookupFailed(const QString &name);
-    static QString messageLoadFailed(const QString &name);
+    // With `keptAs`, the message also says where the file as it was is kept.
+    static QString messageLoadFailed(const QString &name, const QString &keptAs = QString());
     static QString messageSaveFailed();
     static QString messageNotInitialized();
     static QString messageWrongType(const QString &key);
@@ -90,12 +91,16 @@ private:
 
     // Loads the bound file when InitPrefFileReading left that for later.
     void loadPending() const;
+    // Marks the bound file as failed to load, keeps it aside as
+    // "<name>.damaged" and tells so, naming the copy.
+    void reportLoadFailed() const;
     bool bindTo(const QString &name);
 
     mutable std::optional<PlistDict> m_prefs;
     mutable bool m_loadPending = false; // see InitPrefFileReading
     QString m_prefFile;
     mutable bool m_loadFailed = false; // the bound file exists but did not load
+    mutable bool m_keptAside = false;  // ...and is kept as "<name>.damaged"
     MessageSink m_messages;
 };
 

@@ -1345,10 +1345,10 @@ TEST_F(NoteLife, AMessageWhileTheListLoadsLetsNoIndexWriteRunBeforeTheListIsLoad
     services().whileMessageShows = [](const QString &) { QCoreApplication::processEvents(); };
     auto w = start();
     services().whileMessageShows = nullptr;
-    EXPECT_EQ(services().messages, QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName)});
+    EXPECT_EQ(services().messages, QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName, prefsPath(store::kNoteIndexFileName + ".damaged"))});
     EXPECT_EQ(testenv::readFile(prefsPath(store::kNoteIndexFileName + ".damaged")), damaged);
     finish(w);
-    EXPECT_EQ(services().messages, QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName)});
+    EXPECT_EQ(services().messages, QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName, prefsPath(store::kNoteIndexFileName + ".damaged"))});
 }
 
 // An index that cannot be read hides no note: the notes on disk are listed
@@ -1363,7 +1363,7 @@ TEST_F(NoteLife, ADamagedNoteIndexHidesNoNote)
     testenv::writeFile(prefsPath(store::kNoteIndexFileName), truncated);
 
     auto w = start();
-    EXPECT_EQ(services().messages, (QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName),
+    EXPECT_EQ(services().messages, (QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName, prefsPath(store::kNoteIndexFileName + ".damaged")),
                                                 store::notesFoundAgainMessage(3)}));
     EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::Name), texts);
     EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2", "3"}));
@@ -1388,11 +1388,11 @@ TEST_F(NoteLife, ADamagedNoteIndexWithNothingToFindIsToldOfOnce)
 
     auto w = start();
     QTest::qWait(50); // the index is written once the list has changed
-    EXPECT_EQ(services().messages, QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName)});
+    EXPECT_EQ(services().messages, QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName, prefsPath(store::kNoteIndexFileName + ".damaged"))});
     EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::Name), QStringList{"Untitled Note"});
     EXPECT_EQ(testenv::readFile(prefsPath(store::kNoteIndexFileName + ".damaged")), truncated);
     finish(w);
-    EXPECT_EQ(services().messages, QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName)});
+    EXPECT_EQ(services().messages, QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName, prefsPath(store::kNoteIndexFileName + ".damaged"))});
 
     services().messages.clear();
     w = start();

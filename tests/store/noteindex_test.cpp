@@ -256,7 +256,7 @@ TEST_F(NoteIndex, FifoInPlaceOfTheIndexIsReportedAndKeptAside)
         storetest::runBlockingAtMostBriefly(file(), [&] { return loadNoteList(prefs); }, &blocked);
     EXPECT_FALSE(blocked);
     EXPECT_TRUE(load.rows.empty());
-    EXPECT_EQ(messages, QStringList{XMLPreferences::messageLoadFailed(kNoteIndexFileName)});
+    EXPECT_EQ(messages, QStringList{XMLPreferences::messageLoadFailed(kNoteIndexFileName, file() + QStringLiteral(".damaged"))});
     EXPECT_TRUE(storetest::runBlockingAtMostBriefly(
         file(), [&] { return writeNoteIndexFile(prefs, {noteRow("A").number("1").date(kDay)}, false); }, &blocked));
     EXPECT_FALSE(blocked);
@@ -605,7 +605,7 @@ TEST_F(NoteIndex, ReadingTheFileGivesTheRowsAndValuesOfTheWholeDictionary)
             EXPECT_EQ(messages.size(), c.typeMessages) << c.what;
         } else {
             EXPECT_TRUE(rows.empty()) << c.what;
-            EXPECT_EQ(messages, QStringList{XMLPreferences::messageLoadFailed(kNoteIndexFileName)}) << c.what;
+            EXPECT_EQ(messages, QStringList{XMLPreferences::messageLoadFailed(kNoteIndexFileName, file() + QStringLiteral(".damaged"))}) << c.what;
         }
     }
 }

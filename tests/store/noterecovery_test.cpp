@@ -220,7 +220,7 @@ TEST_F(NoteRecovery, EveryNoteOnDiskIsListedWhateverHappenedToTheIndex)
         EXPECT_EQ(first.notesFoundAgain, c.foundAgain);
         EXPECT_EQ(conversions, 0);
         if (c.state == IndexState::Damaged) {
-            EXPECT_EQ(messages, QStringList{XMLPreferences::messageLoadFailed(kNoteIndexFileName)});
+            EXPECT_EQ(messages, QStringList{XMLPreferences::messageLoadFailed(kNoteIndexFileName, index() + QStringLiteral(".damaged"))});
             const QFileInfo kept(index() + QStringLiteral(".damaged"));
             if (kept.isSymLink())
                 EXPECT_EQ(kept.symLinkTarget(), QStringLiteral("/dev/zero"));

@@ -174,7 +174,8 @@ TEST_F(Settings, DamagedFileGivesDefaultsIsKeptAsideAndReplaced)
     readSettingsFile(prefs, s);
     EXPECT_TRUE(s.autoversioncheck);
     EXPECT_EQ(messages, QStringList{QStringLiteral("An error occurred when reading or creating the settings file '")
-                                    + kSettingsFileName + QLatin1Char('\'')});
+                                    + kSettingsFileName + QStringLiteral("'\n\nThe file as it was is kept as '") + file()
+                                    + QStringLiteral(".damaged'.")});
     EXPECT_EQ(testenv::readFile(file() + QStringLiteral(".damaged")), QByteArray("not a property list"));
     EXPECT_TRUE(onDisk().isEmpty());
 }

@@ -103,7 +103,7 @@ TEST_F(Prefs, DamagedFileIsReportedOnceAndKeptAsideBeforeBeingReplaced)
     prefs.InitPrefFile(kName);
     EXPECT_EQ(prefs.GetPrefInteger("a", 9), 9);
     EXPECT_EQ(messages,
-              QStringList{QStringLiteral("An error occurred when reading or creating the settings file 'store-test.plist'")});
+              QStringList{XMLPreferences::messageLoadFailed(kName, file() + QStringLiteral(".damaged"))});
     prefs.SetPrefInteger("b", 2);
     ASSERT_TRUE(prefs.WritePrefFile());
     EXPECT_EQ(testenv::readFile(file() + QStringLiteral(".damaged")), damaged);
@@ -127,7 +127,7 @@ TEST_F(Prefs, AFileItsReaderTookIsNotLoadedToTellWhetherItFailed)
 
     prefs.InitPrefFileReading(kName, [](QByteArrayView) { return false; });
     EXPECT_TRUE(prefs.boundFileFailedToLoad());
-    EXPECT_EQ(messages, QStringList{XMLPreferences::messageLoadFailed(kName)});
+    EXPECT_EQ(messages, QStringList{XMLPreferences::messageLoadFailed(kName, file() + QStringLiteral(".damaged"))});
 }
 
 TEST_F(Prefs, NameOutsideThePreferencesFolderIsReportedAndTheEarlierBindingKept)
@@ -174,7 +174,7 @@ TEST_F(Prefs, FilesThatCannotBeReadSafelyAreReportedAndKeptAside)
         storetest::runBlockingAtMostBriefly(file(), [&] { prefs.InitPrefFile(kName); }, &blocked);
         EXPECT_FALSE(blocked);
         EXPECT_TRUE(prefs.values().isEmpty());
-        EXPECT_EQ(messages, QStringList{XMLPreferences::messageLoadFailed(kName)});
+        EXPECT_EQ(messages, QStringList{XMLPreferences::messageLoadFailed(kName, file() + QStringLiteral(".damaged"))});
         prefs.SetPrefInteger("b", 2);
         EXPECT_TRUE(storetest::runBlockingAtMostBriefly(file(), [&] { return prefs.WritePrefFile(); }, &blocked));
         EXPECT_FALSE(blocked);
