@@ -572,7 +572,7 @@ bool writeNoteBodyFile(const QString &name, const StyledText &runs, QString *err
     return writeNoteBodyBytes(name, encodeNoteBody(runs), error);
 }
 
-bool writeNoteBodyBytes(const QString &name, const QByteArray &encoded, QString *error)
+bool writeNoteBodyBytes(const QString &name, const QByteArray &encoded, QString *error, QString *keptAs)
 {
     const QString path = noteBodyPath(name);
     if (path.isEmpty()) {
@@ -582,7 +582,7 @@ bool writeNoteBodyBytes(const QString &name, const QByteArray &encoded, QString 
     }
     // A link in the note's place, or in its companion's, is replaced by a
     // real file: nothing it points to is ever written.
-    if (!keepLinkedNoteFileAside(path)) {
+    if (!keepLinkedNoteFileAside(path, keptAs)) {
         if (error)
             *error = QStringLiteral("the file a link in the note's place points to could not be kept");
         return false;
@@ -717,7 +717,7 @@ NoteBodySave NoteBodyGuard::saveBytes(const QString &name, const QByteArray &enc
         if (path.isEmpty() || !keepDamagedFile(path, &m_keptCopy))
             return NoteBodySave::Failed;
     }
-    if (!writeNoteBodyBytes(name, encoded))
+    if (!writeNoteBodyBytes(name, encoded, nullptr, m_keptCopy.isEmpty() ? &m_keptCopy : nullptr))
         return NoteBodySave::Failed;
     if (guarded)
         m_failed = false; // the kept copy stays; later saves replace only our own text

@@ -86,7 +86,10 @@ private:
 // when the file could not be written; the old file is then untouched.
 bool writeNoteBodyFile(const QString &name, const StyledText &runs, QString *error = nullptr);
 // The same with the bytes encodeNoteBody() made of the runs.
-bool writeNoteBodyBytes(const QString &name, const QByteArray &encoded, QString *error = nullptr);
+// `keptAs` gets where the note-folder file that a link in the note's place
+// pointed to was kept, when it was.
+bool writeNoteBodyBytes(const QString &name, const QByteArray &encoded, QString *error = nullptr,
+                        QString *keptAs = nullptr);
 
 // Hands the written file its Mac type "TsND" and creator "TSLN".
 bool applyNoteBodyMacCodes(const QString &path);

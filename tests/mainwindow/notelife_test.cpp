@@ -695,8 +695,25 @@ TEST_F(NoteLife, TypingInANoteWhoseFileIsALinkNeverRewritesWhatItPointsTo)
     EXPECT_EQ(textOf(store::noteBodyPath("3")), QStringLiteral("third!"));
     EXPECT_FALSE(QFileInfo::exists(store::noteBodyPath("3") + ".damaged"));
     EXPECT_EQ(textOf(outside), QStringLiteral("third"));
+
+    // One that became a link to another note's file: that file's text is kept
+    // aside before the user's goes in its place, and the user hears where.
+    services().messages.clear();
+    ASSERT_TRUE(QFile::remove(store::noteBodyPath("1")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("3"), store::noteBodyPath("1")));
+    w->Field1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w->Field1, QStringLiteral("?"));
+    const QString firstName = column(w->ListBox1->rows(), NoteRow::Name).value(0);
+    click(1);
+    EXPECT_FALSE(QFileInfo(store::noteBodyPath("1")).isSymLink());
+    EXPECT_EQ(textOf(store::noteBodyPath("1")), QStringLiteral("first?"));
+    EXPECT_EQ(textOf(store::noteBodyPath("1") + ".damaged"), QStringLiteral("third!"));
+    EXPECT_EQ(textOf(store::noteBodyPath("3")), QStringLiteral("third!"));
+    EXPECT_TRUE(services().messages.contains(
+        OpenNote::damagedKeptMessage(firstName, store::noteBodyPath("1") + ".damaged")))
+        << services().messages.join('\n').toStdString();
     finish(w);
-    EXPECT_EQ(textOf(store::noteBodyPath("1")), QStringLiteral("first"));
+    EXPECT_EQ(textOf(store::noteBodyPath("1")), QStringLiteral("first?"));
     EXPECT_EQ(textOf(store::noteBodyPath("2")), QStringLiteral("second"));
 }
 

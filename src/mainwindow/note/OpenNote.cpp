@@ -396,7 +396,7 @@ void OpenNote::writeInBackground(const QString &noteNumber, editing::SharedConte
         WriteResult result;
         result.written = unchanged
                          || (keepOtherVersion(stored, noteNumber, &result.otherVersion)
-                             && store::writeNoteBodyBytes(noteNumber, bytes));
+                             && store::writeNoteBodyBytes(noteNumber, bytes, nullptr, &result.linkedCopy));
         if (result.written)
             result.file = unchanged ? stored->file : fileIdentity(store::noteBodyPath(noteNumber));
         written->set_value(std::move(result));
@@ -428,6 +428,8 @@ void OpenNote::finishBackgroundWrite()
     }
     if (!result.otherVersion.isEmpty())
         platform::services().msgBox(otherVersionKeptMessage(m_noteName, result.otherVersion));
+    if (written && !result.linkedCopy.isEmpty())
+        platform::services().msgBox(damagedKeptMessage(m_noteName, result.linkedCopy));
     pauseSaveDone(written);
 }
 

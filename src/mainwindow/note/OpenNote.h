@@ -229,6 +229,7 @@ private:
         bool written = false;
         std::optional<platform::FileIdentity> file; // of the file written, looked at on the queue
         QString otherVersion; // where another program's version was kept, if it was
+        QString linkedCopy;   // where the file a link in the note's place pointed to was kept
     };
     struct BackgroundWrite
     {
