@@ -1,7 +1,8 @@
 // The open note's undo history: up to ten snapshots of the editor's styled
 // text as level files "0" (newest) to "9" in the private undo folder, each
-// with the caret and selection length of its moment. The window owns the
-// level shown and the caret arrays; this class keeps files and arrays in step.
+// with the caret and selection length of its moment. The open note's undo
+// (`EditorUndo`) owns the level shown; this class keeps the level files and
+// their carets in step.
 // Positions count characters, as the note rows do.
 #pragma once
 

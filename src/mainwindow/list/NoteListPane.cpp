@@ -131,14 +131,6 @@ void NoteListPane::load()
         m_window.openBlankNote();
 }
 
-void NoteListPane::appendIndexFileRows()
-{
-    std::vector<NoteRow> rows = m_list.rows();
-    for (NoteRow &row : store::readNoteIndexFile(m_window.prefs()))
-        rows.push_back(std::move(row));
-    m_list.setRows(std::move(rows));
-}
-
 // ---- moving between notes ----
 
 void NoteListPane::openNextNote()

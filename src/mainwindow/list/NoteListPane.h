@@ -71,8 +71,6 @@ public:
     // The rows of the note index file (or of the notes found without one),
     // the user told of what was repaired or found again.
     void load();
-    // Adds the rows of the note index file to those of the list.
-    void appendIndexFileRows();
 
     // ---- moving between notes ----
     // Saves the open note and opens the next row's (the first after the

@@ -311,22 +311,6 @@ void doc::Field1_TextChange()
     m_openNote->editorChanged();
 }
 
-void doc::mWriteStyledTextToUndoDatabase(int level)
-{
-    editorUndo().history().write(level, *Field1->document());
-}
-
-void doc::mReadStyledTextFromUndoFile(int level)
-{
-    editorUndo().history().read(level, *Field1->document(), fonts().tags());
-}
-
-bool doc::Event_ConstructContextualMenu(QMenu *base, int, int)
-{
-    m_editMenus->constructContextualMenu(base);
-    return true;
-}
-
 void doc::contextMenuEvent(QContextMenuEvent *event)
 {
     m_editMenus->popupContextualMenu(event->globalPos());
@@ -364,11 +348,6 @@ void doc::mSaveEditfieldToTextFile(const QString &noteNumber, const QTextDocumen
 {
     if (styledText)
         m_openNote->saveTextAs(noteNumber, *styledText);
-}
-
-void doc::mOpenNoteFile(const QString &noteNumber)
-{
-    m_openNote->open(noteNumber);
 }
 
 QString doc::mAssignNewFileName()
@@ -427,11 +406,6 @@ bool doc::finishRun(bool force)
 void doc::loadlistbox()
 {
     m_notes->load();
-}
-
-void doc::mReadNoteDataFile()
-{
-    m_notes->appendIndexFileRows();
 }
 
 void doc::mWriteNoteDataFile(bool legacyLayout)

@@ -109,7 +109,7 @@ public:
     // A note is being loaded into the editor (the open note's load guard).
     bool loadingnote() const;
 
-    // ---- the 19 controls, in creation order (also reachable by object name) ----
+    // ---- the 19 controls, in creation order ----
     MacPADVersionCheckSocket *versionsocket = nullptr; // the update check, idle until a check starts
     QTextEdit *Field1 = nullptr;
     mainwindow::list::NoteListBox *ListBox1 = nullptr;
@@ -196,10 +196,6 @@ public:
     // marks, the favourite colour names, and the style read-out re-armed.
     void enableMenuItems() override { Event_EnableMenuItems(); }
     void Event_EnableMenuItems() { m_editMenus->enableMenuItems(); }
-    // The window's one contextual menu, over every control: fills `base`
-    // with the menu bar's items and puts back the editor's selection of the
-    // last mouse-down in it. Always true (the menu is to be shown).
-    bool Event_ConstructContextualMenu(QMenu *base, int x, int y);
     // Applies the pane layout rule (list, search box, grip, editor). Runs
     // whenever the content is resized or the list's width changes, so the
     // geometry holds whenever the window is drawn.
@@ -230,12 +226,10 @@ public:
     void deletethecurrentfile();
     int mGetListboxRow(int noteNumber);
     void loadlistbox();
-    void mReadNoteDataFile();
     void mWriteNoteDataFile(bool legacyLayout);
     void mReadPreferences();
     void writetoprefsfile();
     QString mAssignNewFileName();
-    void mOpenNoteFile(const QString &noteNumber);
     void mSaveEditfieldToTextFile(const QString &noteNumber, const QTextDocument *styledText);
     void mSortByName() { sorting().sortBy(store::SortKey::Name); }
     void mSortByDate() { sorting().sortBy(store::SortKey::Date); }
@@ -291,9 +285,6 @@ public:
     void mUndoBackup() override { editorUndo().backup(); }
     void mUndo() { editorUndo().undo(); }
     void mRedo() { editorUndo().redo(); }
-    void mMakeCurrentUndoLevelTheNew0() { editorUndo().history().rebase(); }
-    void mWriteStyledTextToUndoDatabase(int level);
-    void mReadStyledTextFromUndoFile(int level);
     void stylecheck() { m_styleBar->stylecheck(); }
     mainwindow::note::EditorUndo &editorUndo() override { return m_openNote->undo(); }
     bool isLoading() const override { return loadingnote(); }
@@ -301,8 +292,8 @@ public:
     mainwindow::window::EditMenus &editMenus() { return *m_editMenus; }
     mainwindow::search::NoteSearch &search() { return *m_search; }
 
-    // Call points of later work (older versions' data, importing files):
-    // called at their place, bodies to come.
+    // Older versions' settings and notes, taken over at a first start, and
+    // files imported as new notes.
     void ImportFrom481StylePrefs();
     std::vector<store::NoteRow> convertOlderNotes();
     void importasnewnote(const QString &path) { m_interchange->importAsNewNote(path); }
@@ -322,7 +313,6 @@ public:
     void showUpdateAvailableSheet(const QString &productURL);
 
     // ---- importing, exporting, hand-offs and printing (NoteInterchange) ----
-    void mImport481NotesFromUserSelectedFile(const QString &path) { m_interchange->importLegacySavedNotes(path); }
     bool _FileImportAsNewNote_Action() { m_interchange->importFromPanel(); return false; }
     void mExportAsText() { m_interchange->exportAsText(); }
     void mExportAsRTF() { m_interchange->exportAsRtf(); }
