@@ -85,10 +85,25 @@ struct Masks
     quint64 lowSurrogates = 0;
 };
 
-Masks masksOf(const char16_t *c, char16_t end, char16_t otherEnd)
+// The masks of the 64 units at `c`, unit by unit: on any processor.
+Masks portableMasksOf(const char16_t *c, char16_t end, char16_t otherEnd)
 {
     Masks m;
+    for (int i = 0; i < 64; ++i) {
+        const char16_t u = c[i];
+        const bool paragraphEnd = (u == end) | (u == otherEnd);
+        m.separators |= quint64(paragraphEnd | (u == u' ') | (u == u'\t')) << i;
+        m.ends |= quint64(paragraphEnd) << i;
+        m.lowSurrogates |= quint64(char16_t(u - 0xDC00) <= 0x3FF) << i;
+    }
+    return m;
+}
+
 #if defined(__SSE2__)
+// The same, sixteen units at a time with SSE2 (every x86-64 processor).
+Masks vectorMasksOf(const char16_t *c, char16_t end, char16_t otherEnd)
+{
+    Masks m;
     const __m128i space = _mm_set1_epi16(short(u' '));
     const __m128i tab = _mm_set1_epi16(short(u'\t'));
     const __m128i endV = _mm_set1_epi16(short(end));
@@ -110,19 +125,20 @@ Masks masksOf(const char16_t *c, char16_t end, char16_t otherEnd)
         m.ends |= quint64(quint16(_mm_movemask_epi8(_mm_packs_epi16(endA, endB)))) << i;
         m.lowSurrogates |= quint64(quint16(_mm_movemask_epi8(_mm_packs_epi16(lowA, lowB)))) << i;
     }
-#else
-    for (int i = 0; i < 64; ++i) {
-        const char16_t u = c[i];
-        const bool paragraphEnd = (u == end) | (u == otherEnd);
-        m.separators |= quint64(paragraphEnd | (u == u' ') | (u == u'\t')) << i;
-        m.ends |= quint64(paragraphEnd) << i;
-        m.lowSurrogates |= quint64(char16_t(u - 0xDC00) <= 0x3FF) << i;
-    }
-#endif
     return m;
 }
+#endif
+
+using MaskBuilder = Masks (*)(const char16_t *, char16_t, char16_t);
+
+#if defined(__SSE2__)
+constexpr MaskBuilder kMasksOf = vectorMasksOf;
+#else
+constexpr MaskBuilder kMasksOf = portableMasksOf;
+#endif
 
 // Tallies `text`, whose paragraphs end with `end` or `otherEnd`.
+template <MaskBuilder masksOf = kMasksOf>
 Tally tally(QStringView text, char16_t end, char16_t otherEnd)
 {
     Tally t;
@@ -222,6 +238,11 @@ public:
 TextCounts countText(QStringView text, QChar paragraphEnd)
 {
     return tally(text, paragraphEnd.unicode(), paragraphEnd.unicode()).counts();
+}
+
+TextCounts countTextPortably(QStringView text, QChar paragraphEnd)
+{
+    return tally<portableMasksOf>(text, paragraphEnd.unicode(), paragraphEnd.unicode()).counts();
 }
 
 NoteCounts countNote(const QTextDocument &document, int from, int to)

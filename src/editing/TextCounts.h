@@ -18,6 +18,10 @@ struct TextCounts
 // Counts `text`, whose paragraphs end with `paragraphEnd` (a carriage return
 // in a note's text; the editor's plain text uses a line feed).
 TextCounts countText(QStringView text, QChar paragraphEnd = QChar(u'\r'));
+// The same, the text taken unit by unit where countText() takes sixteen
+// units at a time with the processor's vector instructions (where it has
+// them): the way a processor without them counts, for tests on any.
+TextCounts countTextPortably(QStringView text, QChar paragraphEnd = QChar(u'\r'));
 
 struct NoteCounts
 {

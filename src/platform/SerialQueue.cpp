@@ -1,5 +1,6 @@
 #include "platform/SerialQueue.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -41,7 +42,11 @@ void SerialQueue::wait()
 void SerialQueue::run()
 {
     // The GUI thread goes first: a key typed while a note is written is
-    // shown at once.
+    // shown at once. As batch work the queue never takes the processor from
+    // the GUI thread on waking (a lower priority alone does not keep it
+    // from doing so); it still gets its share of a busy processor.
+    const sched_param batch{};
+    ::sched_setscheduler(0, SCHED_BATCH, &batch);
     ::setpriority(PRIO_PROCESS, ::gettid(), 10);
     std::unique_lock lock(m_mutex);
     for (;;) {

@@ -152,6 +152,7 @@ void EditorRuns::refresh()
         m_softRevision = softRevision;
     }
     const QFont base = m_document.defaultFont();
+    FormatStyles styles(base);
     QTextBlock block;
     for (int i = 0; i < count; ++i) {
         Block &b = m_blocks[size_t(i)];
@@ -164,7 +165,7 @@ void EditorRuns::refresh()
         const bool continued = soft && position > 0 && i > 0 && soft->contains(position - 1);
         StyleRun last = continued ? m_blocks[size_t(i - 1)].last : styleRunOf(block.charFormat(), base);
         auto runs = std::make_shared<StyledText>();
-        const bool any = appendFragmentRuns(block, base, *runs, last);
+        const bool any = appendFragmentRuns(block, styles, *runs, last);
         const QTextBlock next = block.next();
         last.text.clear();
         if (next.isValid() && !(soft && soft->contains(position + block.length() - 1))) {

@@ -167,14 +167,36 @@ void appendRun(StyledText &runs, StyleRun run)
         runs.append(std::move(run));
 }
 
-bool appendFragmentRuns(const QTextBlock &block, const QFont &base, StyledText &runs, StyleRun &last)
+FormatStyles::FormatStyles(const QFont &base)
+    : m_base(std::make_unique<QFont>(base))
+{
+}
+
+FormatStyles::~FormatStyles() = default;
+
+const StyleRun &FormatStyles::of(const QTextFragment &fragment)
+{
+    const int index = fragment.charFormatIndex();
+    if (index < 0) {
+        m_unindexed = styleOf(fragment.charFormat(), *m_base);
+        return m_unindexed;
+    }
+    if (size_t(index) >= m_styles.size())
+        m_styles.resize(size_t(index) + 1);
+    std::optional<StyleRun> &style = m_styles[size_t(index)];
+    if (!style)
+        style = styleOf(fragment.charFormat(), *m_base);
+    return *style;
+}
+
+bool appendFragmentRuns(const QTextBlock &block, FormatStyles &styles, StyledText &runs, StyleRun &last)
 {
     bool any = false;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid())
             continue;
-        StyleRun run = styleOf(fragment.charFormat(), base);
+        StyleRun run = styles.of(fragment);
         run.text = fragment.text();
         // A line break inside a paragraph is a paragraph break in the
         // stored text; embedded objects have no place in it.
@@ -191,6 +213,7 @@ StyledText styledTextOf(const QTextDocument &document)
 {
     StyledText runs;
     const QFont base = document.defaultFont();
+    FormatStyles styles(base);
     const SoftBreaks *soft = SoftBreaks::of(document);
     bool any = false;
     StyleRun last;
@@ -201,7 +224,7 @@ StyledText styledTextOf(const QTextDocument &document)
             any = false;
             last = styleOf(block.charFormat(), base);
         }
-        if (appendFragmentRuns(block, base, runs, last))
+        if (appendFragmentRuns(block, styles, runs, last))
             any = true;
         if (block.next().isValid() && soft && soft->contains(block.position() + block.length() - 1)) {
             continue; // no paragraph break: the paragraph goes on in the next block

@@ -8,12 +8,15 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QFont;
 class QTextBlock;
 class QTextCharFormat;
 class QTextDocument;
+class QTextFragment;
 
 namespace store {
 
@@ -44,11 +47,33 @@ QTextCharFormat charFormatOf(const StyleRun &run);
 // Appends `run` to `runs`, into the last run when that has the same style.
 void appendRun(StyledText &runs, StyleRun run);
 
+// The styles (no text) of one document's character formats, by the index
+// the document gives each format, each worked out once: a long note has a
+// few formats for thousands of fragments. Only while the document does not
+// change, as it may then give an index to another format.
+class FormatStyles
+{
+public:
+    explicit FormatStyles(const QFont &base);
+    ~FormatStyles();
+    FormatStyles(const FormatStyles &) = delete;
+    FormatStyles &operator=(const FormatStyles &) = delete;
+
+    const QFont &base() const { return *m_base; }
+    // The style of the fragment's format.
+    const StyleRun &of(const QTextFragment &fragment);
+
+private:
+    std::unique_ptr<QFont> m_base;
+    std::vector<std::optional<StyleRun>> m_styles; // by format index
+    StyleRun m_unindexed;
+};
+
 // Appends the runs of the block's fragments to `runs` (line separators as
 // "\r", embedded objects dropped), a run of the last run's style merged into
 // it; `last` takes the style of the block's last fragment. False when the
 // block holds no fragment.
-bool appendFragmentRuns(const QTextBlock &block, const QFont &base, StyledText &runs, StyleRun &last);
+bool appendFragmentRuns(const QTextBlock &block, FormatStyles &styles, StyledText &runs, StyleRun &last);
 
 // The runs' texts joined: the note's text.
 QString plainTextOf(const StyledText &runs);

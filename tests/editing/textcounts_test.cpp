@@ -116,7 +116,9 @@ TEST(TextCounts, LongTextsCountAsCharacterByCharacter)
         }
         for (const QChar end : ends) {
             const QString what = QStringLiteral("round %1").arg(round);
-            expectSame(editing::countText(text, end), countedOneByOne(text, end), what);
+            const editing::TextCounts expected = countedOneByOne(text, end);
+            expectSame(editing::countText(text, end), expected, what);
+            expectSame(editing::countTextPortably(text, end), expected, what + QStringLiteral(", unit by unit"));
         }
     }
 }

@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 TEST(SerialQueue, RunsWorkInOrderOneAtATimeAndWaitsForIt)
 {
@@ -57,4 +62,22 @@ TEST(SerialQueue, WorkGivenWithTheNextRunsInItsPlaceOrAtAWait)
         queue.postWithNext([&] { done.push_back(4); });
     }
     EXPECT_EQ(done, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+// The queue's work gives way to the GUI thread: lower priority, and batch
+// work, which never takes the processor from the GUI thread on waking.
+TEST(SerialQueue, WorkRunsAsBatchWorkBelowTheGuiThread)
+{
+    int policy = -1;
+    int nice = 0;
+    {
+        platform::SerialQueue queue;
+        queue.post([&] {
+            policy = ::sched_getscheduler(0);
+            errno = 0;
+            nice = ::getpriority(PRIO_PROCESS, ::gettid());
+        });
+    }
+    EXPECT_EQ(policy, SCHED_BATCH);
+    EXPECT_EQ(nice, 10);
 }
