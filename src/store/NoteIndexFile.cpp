@@ -848,9 +848,10 @@ namespace {
 // the written name lies in the folder, its text goes to the number's file;
 // when both do, the row is left to the repair (a fresh number with a copy of
 // its own file), and the number's file is listed by its own row or found
-// again: neither text is hidden.
-void readNumbersWithLeadingZeros(std::vector<NoteRow> &rows)
+// again: neither text is hidden. True when a row's number was read anew.
+bool readNumbersWithLeadingZeros(std::vector<NoteRow> &rows)
 {
+    bool changed = false;
     for (NoteRow &row : rows) {
         QString &cell = row.noteNumber();
         if (cell.size() < 2 || cell.front() != u'0')
@@ -871,14 +872,15 @@ void readNumbersWithLeadingZeros(std::vector<NoteRow> &rows)
             applyNoteBodyMacCodes(path);
         }
         cell = plain;
+        changed = true;
     }
+    return changed;
 }
 
 } // namespace
 
 bool repairNoteNumbers(std::vector<NoteRow> &rows)
 {
-    readNumbersWithLeadingZeros(rows);
     // Usable numbers are plain decimals of at most nine digits, so as
     // integers they are equal exactly when their texts are; a set of
     // integers is much quicker to fill for a long list.
@@ -1137,6 +1139,10 @@ NoteListLoad loadNoteList(XMLPreferences &prefs, const OlderNotesConversion &con
                 return load; // no index is written before the list changes
         }
     }
+    // A number read anew is written at once too, without a word: the next
+    // start must not find the row and both files again.
+    if (readNumbersWithLeadingZeros(load.rows))
+        mended = true;
     if (repairNoteNumbers(load.rows)) {
         load.numbersRepaired = true;
         mended = true;

@@ -82,8 +82,7 @@ inline const QString kNoteNumbersRepairedMessage =
 // with room to spare and names one file, the same for reading and writing.
 bool isUsableNoteNumber(const QString &number);
 
-// Makes every row's note number usable and its own. A number written with
-// leading zeros first becomes the number it reads as ("04" is note 4). A row whose number is
+// Makes every row's note number usable and its own. A row whose number is
 // not usable, or names the same file as an earlier row, gets a fresh number
 // from assignNewFileName (passing over the numbers rows hold); its new body
 // file holds a copy of the old file when that is a regular file lying in the

@@ -947,6 +947,8 @@ TEST_F(NoteLife, ANoteNumberWithALeadingZeroKeepsItsRowWithItsText)
         EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), "Four");
         EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Category), "3");
         EXPECT_EQ(w->Field1->toPlainText(), "four's text");
+        // Written at once, so a start cut short finds the row by its number.
+        EXPECT_EQ(readPlist(store::kNoteIndexFileName).GetPrefString("NoteFileName1", ""), "4");
         finish(w);
         EXPECT_EQ(readPlist(store::kNoteIndexFileName).GetPrefString("NoteFileName1", ""), "4");
         EXPECT_EQ(testenv::readFile(store::noteBodyPath("4")), text);
