@@ -18,6 +18,7 @@
 #include "prefs/wPrefs.h"
 #include "shell/BundleResources.h"
 #include "shell/Menu.h"
+#include "shell/ProgramIcon.h"
 #include "shell/QuitRequests.h"
 #include "shell/SharedParts.h"
 #include "shell/SingleInstance.h"
@@ -87,15 +88,6 @@ public:
 
 // The name of the desktop entry and icon the program is installed under.
 const QString kDesktopName = QStringLiteral("tessaline");
-
-// The program's own icon in the icon theme's sizes, built into the program.
-QIcon programIcon()
-{
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/%1x%1/tessaline.png").arg(size), QSize(size, size));
-    return icon;
-}
 
 } // namespace
 

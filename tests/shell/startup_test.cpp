@@ -62,6 +62,7 @@ TEST(Startup, TheWindowShowsTheProgramsIconAndNamesItsDesktopEntry)
 {
     QList<QSize> sizes;
     QImage shown;
+    QSize between, disabled;
     QString desktopName;
     QTimer::singleShot(50, [&] {
         doc *w = mainWindow();
@@ -69,6 +70,8 @@ TEST(Startup, TheWindowShowsTheProgramsIconAndNamesItsDesktopEntry)
             const QIcon icon = w->windowHandle()->icon();
             sizes = icon.availableSizes();
             shown = icon.pixmap(QSize(48, 48)).toImage();
+            between = icon.pixmap(QSize(40, 40)).size();
+            disabled = icon.pixmap(QSize(32, 32), QIcon::Disabled).size();
         }
         desktopName = QGuiApplication::desktopFileName();
         Menu()->choose("FileQuit");
@@ -77,6 +80,8 @@ TEST(Startup, TheWindowShowsTheProgramsIconAndNamesItsDesktopEntry)
     EXPECT_EQ(desktopName, "tessaline");
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+    EXPECT_EQ(between, QSize(40, 40)); // the 48-pixel picture made smaller, never larger than asked
+    EXPECT_EQ(disabled, QSize(32, 32));
     // The picture itself: the 48-pixel one as installed, corners clear.
     const QImage installed(QStringLiteral(TESSALINE_SOURCE_DIR "/resources/desktop/icons/48x48/tessaline.png"));
     ASSERT_FALSE(installed.isNull());
