@@ -2,6 +2,7 @@
 
 #include "editing/UndoFolder.h"
 #include "mainwindow/window/doc.h"
+#include "platform/AheadThread.h"
 #include "platform/FileTypes.h"
 #include "platform/Folders.h"
 #include "platform/Dates.h"
@@ -261,12 +262,13 @@ void setAppFactoryForTesting(std::function<std::unique_ptr<app>()> factory)
 
 int runProgram(int &argc, char **argv, const std::function<void(QApplication &)> &frameworkStarted)
 {
-    // The lock file is made and synced to disk, the note index read and the
-    // note folder listed, and the desktop's font configuration read, on
-    // threads of their own while the framework starts (connecting to the
-    // display, loading the theme) and the window is made. The application's
-    // name is settled before those threads start, so nothing changes it
-    // while they run.
+    // The lock file is made, the desktop's font configuration read, the note
+    // index read and the note folder listed (and, once the instance is this
+    // one, the tool bar's pictures decoded) ahead, one after another on one
+    // thread, while the framework starts (connecting to the display, loading
+    // the theme) and the window is made; what the main thread needs before
+    // that thread has begun it, it does itself. The application's name is
+    // settled before that thread starts, so nothing changes it meanwhile.
     // A quit signal is caught from the first moment, and acted on once the
     // program can save.
     QuitRequests::catchSignals();
@@ -278,13 +280,14 @@ int runProgram(int &argc, char **argv, const std::function<void(QApplication &)>
     // serves only while the files are unchanged, so a lock not yet ours is
     // no risk to the rows.)
     const bool othersLock = SingleInstance::lockFileExists(preferences, runtimeFolder);
+    platform::AheadThread ahead;
     store::NoteListReadAhead noteList(QDir(preferences).filePath(store::kNoteIndexFileName),
                                       QDir(preferences).filePath(store::kNoteFolderName),
                                       platform::longDate(platform::currentDateTime().date()));
     SingleInstance::LockAhead lockAhead(preferences, runtimeFolder);
+    platform::FontConfigurationWarmUp fonts;
     if (!preferences.isEmpty() && !othersLock)
         noteList.start();
-    platform::FontConfigurationWarmUp fonts;
     QApplication runtime(argc, argv);
     fonts.wait(); // done by now; the window's first font is looked for next
     if (frameworkStarted)

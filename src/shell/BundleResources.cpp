@@ -1,5 +1,6 @@
 #include "shell/BundleResources.h"
 
+#include "platform/AheadThread.h"
 #include "platform/Folders.h"
 #include "platform/Services.h"
 
@@ -194,16 +195,16 @@ QString fileName(PictureId id)
     return QString::fromUtf8(Files[int(id)].file);
 }
 
-// The pictures decoded on a thread of their own, each handed over once.
+// The pictures decoded ahead (platform::AheadWork), each handed over once.
 class ResourceCache::Prefetch
 {
 public:
     explicit Prefetch(std::vector<std::pair<PictureId, QString>> files)
         : m_files(std::move(files))
-        , m_thread([this] { run(); })
+        , m_decoding([this] { run(); })
     {
     }
-    ~Prefetch() { m_thread.join(); }
+    ~Prefetch() { m_decoding.drop(); }
 
     // The picture decoded for `id`, once; a null image when it was not
     // among the files, could not be read, or was taken already.
@@ -214,6 +215,12 @@ public:
         if (it == m_files.end())
             return {};
         const size_t index = size_t(it - m_files.begin());
+        if (!m_decoding.begun()) {
+            // Not begun yet: decoded here, now, rather than waited for.
+            lock.unlock();
+            m_decoding.finish();
+            lock.lock();
+        }
         m_ready.wait(lock, [&] { return m_decoded.size() > index; });
         return std::exchange(m_decoded[index], QImage());
     }
@@ -233,7 +240,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::vector<QImage> m_decoded; // in the files' order, as far as decoded
-    std::thread m_thread;
+    platform::AheadWork m_decoding;
 };
 
 ResourceCache::ResourceCache() = default;

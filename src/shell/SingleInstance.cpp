@@ -18,7 +18,6 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <system_error>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -69,36 +68,30 @@ SingleInstance::LockAhead::LockAhead(const QString &configFolder, const QString 
     // this thread asks first.
     QThread::currentThread();
     pendingAttempt = this;
-    try {
-        m_thread = std::thread([this, path = m_lockPath, configFolder, native = QFile::encodeName(m_lockPath)] {
-            // Only a lock file that is not there yet is made here. One that is
-            // there is another instance's, or one left behind: finding out
-            // which reads it, and that is for the claim on the main thread.
-            struct stat st {};
-            if (::lstat(native.constData(), &st) == 0 || errno != ENOENT)
-                return;
-            auto lock = std::make_unique<InstanceLock>(path, configFolder);
-            lock->tryLock();
-            m_lock = std::move(lock);
-        });
-    } catch (const std::system_error &) {
-        // No thread to be had: the claim takes the lock itself.
-    }
+    m_attempt = platform::AheadWork([this, path = m_lockPath, configFolder, native = QFile::encodeName(m_lockPath)] {
+        // Only a lock file that is not there yet is made here. One that is
+        // there is another instance's, or one left behind: finding out
+        // which reads it, and that is for the claim on the main thread.
+        struct stat st {};
+        if (::lstat(native.constData(), &st) == 0 || errno != ENOENT)
+            return;
+        auto lock = std::make_unique<InstanceLock>(path, configFolder);
+        lock->tryLock();
+        m_lock = std::move(lock);
+    });
 }
 
 SingleInstance::LockAhead::~LockAhead()
 {
     // A lock no claim took is let go with m_lock.
-    if (m_thread.joinable())
-        m_thread.join();
+    m_attempt.drop();
     if (pendingAttempt == this)
         pendingAttempt = nullptr;
 }
 
 std::unique_ptr<InstanceLock> SingleInstance::LockAhead::take(const QString &lockPath)
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    m_attempt.finish();
     if (pendingAttempt == this)
         pendingAttempt = nullptr;
     std::unique_ptr<InstanceLock> lock = std::move(m_lock);

@@ -8,6 +8,8 @@
 // class's.
 #pragma once
 
+#include "platform/AheadThread.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -15,7 +17,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 class QFileSystemWatcher;
 class QTimer;
@@ -46,12 +47,12 @@ public:
     // go of the lock.
     static constexpr std::chrono::milliseconds kQuitWaitTime{60000};
     // Takes the lock for `configFolder` in `runtimeFolder` (as SingleInstance
-    // names it) on a thread of its own, so that making
-    // the lock file and syncing it to disk overlap the framework's start.
-    // Made on the main thread before the application object. The next claim
-    // waits for the attempt and takes its result: a lock it took in the
+    // names it) ahead (platform::AheadWork), so that making the lock file
+    // overlaps the framework's start. Made on the main thread before the
+    // application object. The next claim waits for the attempt (or makes it,
+    // when it has not begun) and takes its result: a lock it took in the
     // claim's own folder is the claim's; otherwise the claim goes on as it
-    // would without it. The thread never outlives this object.
+    // would without it. The attempt never outlives this object.
     class LockAhead
     {
     public:
@@ -67,8 +68,8 @@ public:
         std::unique_ptr<InstanceLock> take(const QString &lockPath);
 
         const QString m_lockPath;
-        std::unique_ptr<InstanceLock> m_lock; // the thread's until it is joined
-        std::thread m_thread;
+        std::unique_ptr<InstanceLock> m_lock; // the attempt's until it is finished
+        platform::AheadWork m_attempt;
     };
 
     // The instance of the notes in `configFolder`; `runtimeFolder` (a private

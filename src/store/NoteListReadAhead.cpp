@@ -5,7 +5,6 @@
 
 #include <QThread>
 
-#include <system_error>
 #include <utility>
 
 namespace store {
@@ -25,7 +24,8 @@ NoteListReadAhead::NoteListReadAhead(QString indexPath, QString noteFolder, QStr
 
 NoteListReadAhead::~NoteListReadAhead()
 {
-    wait();
+    m_reading.drop();
+    m_listingWork.drop();
     if (pending == this)
         pending = nullptr;
 }
@@ -35,36 +35,27 @@ void NoteListReadAhead::start()
     // Qt takes the first thread that asks for its thread data for its main
     // thread: this one asks before the readings start.
     QThread::currentThread();
-    // Without a thread to be had, the folder is listed, or the index read,
-    // when the list is filled.
-    try {
-        m_listingThread = std::thread([this] {
-            // Looked at first: a file that comes or goes while the folder
-            // is listed changes it.
-            m_listed = platform::fileIdentity(m_noteFolder);
-            if (m_listed)
-                m_listing = noteFilesInFolder(m_noteFolder);
-        });
-    } catch (const std::system_error &) {
-    }
-    try {
-        m_thread = std::thread([this] {
-            const MappedStoredFile file(m_indexPath);
-            if (!file.ok())
-                return;
-            m_rows = readNoteIndexText(file.bytes(), m_today);
-            m_parsed = file.identity();
-        });
-    } catch (const std::system_error &) {
-    }
+    // The index first: its rows are needed first.
+    m_reading = platform::AheadWork([this] {
+        const MappedStoredFile file(m_indexPath);
+        if (!file.ok())
+            return;
+        m_rows = readNoteIndexText(file.bytes(), m_today);
+        m_parsed = file.identity();
+    });
+    m_listingWork = platform::AheadWork([this] {
+        // Looked at first: a file that comes or goes while the folder is
+        // listed changes it.
+        m_listed = platform::fileIdentity(m_noteFolder);
+        if (m_listed)
+            m_listing = noteFilesInFolder(m_noteFolder);
+    });
 }
 
 void NoteListReadAhead::wait()
 {
-    if (m_thread.joinable())
-        m_thread.join();
-    if (m_listingThread.joinable())
-        m_listingThread.join();
+    m_reading.finish();
+    m_listingWork.finish();
 }
 
 std::optional<NoteIndexRead> NoteListReadAhead::take(const QString &indexPath, const QString &today)
@@ -72,8 +63,7 @@ std::optional<NoteIndexRead> NoteListReadAhead::take(const QString &indexPath, c
     NoteListReadAhead *ahead = pending;
     if (!ahead || std::exchange(ahead->m_rowsTaken, true))
         return std::nullopt;
-    if (ahead->m_thread.joinable())
-        ahead->m_thread.join();
+    ahead->m_reading.finish();
     std::optional<NoteIndexRead> rows = std::exchange(ahead->m_rows, std::nullopt);
     if (!rows || !ahead->m_parsed || today != ahead->m_today || platform::fileIdentity(indexPath) != ahead->m_parsed)
         return std::nullopt;
@@ -85,8 +75,7 @@ std::optional<std::vector<quint32>> NoteListReadAhead::takeListing(const QString
     NoteListReadAhead *ahead = pending;
     if (!ahead || std::exchange(ahead->m_listingTaken, true))
         return std::nullopt;
-    if (ahead->m_listingThread.joinable())
-        ahead->m_listingThread.join();
+    ahead->m_listingWork.finish();
     if (!ahead->m_listed || noteFolder != ahead->m_noteFolder || platform::fileIdentity(noteFolder) != ahead->m_listed)
         return std::nullopt;
     return std::exchange(ahead->m_listing, {});

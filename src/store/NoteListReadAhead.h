@@ -1,4 +1,4 @@
-// What filling the note list reads, read on threads of its own at start-up:
+// What filling the note list reads, read ahead at start-up (platform::AheadWork):
 // the note index (50,000 notes make some 17 MB, tens of milliseconds to
 // parse) and the listing of the note folder (as long again for as many
 // files), which the main thread would otherwise spend before the list can
@@ -11,13 +11,13 @@
 // unchanged since it was listed; otherwise it reads them as it always does.
 #pragma once
 
+#include "platform/AheadThread.h"
 #include "store/NoteIndexFile.h"
 #include "store/StoredFile.h"
 
 #include <QString>
 
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace store {
@@ -29,27 +29,28 @@ public:
     // `today` the long date the rows are read for. The one read ahead for
     // the run while this lives (main thread only).
     NoteListReadAhead(QString indexPath, QString noteFolder, QString today);
-    // Waits for readings still under way.
+    // Waits for readings under way; those not begun are not done.
     ~NoteListReadAhead();
     NoteListReadAhead(const NoteListReadAhead &) = delete;
     NoteListReadAhead &operator=(const NoteListReadAhead &) = delete;
 
-    // Starts the readings on threads of their own; from any one thread, at
-    // most once. Without a thread to be had, that reading is not done ahead.
+    // Starts the readings ahead; from the main thread, at most once.
     void start();
-    // Waits for the readings under way.
+    // The readings are done when this returns (here, those not begun).
     void wait();
 
     // What was read ahead for the run, once: when the file at `indexPath`
     // is the file that was parsed, unchanged since (platform::FileIdentity),
-    // for the same `today`. Waits for the reading to finish. nullopt when
+    // for the same `today`. Waits for the reading to finish (or reads here,
+    // when it has not begun). nullopt when
     // nothing was read ahead, the file differs, or it was not our own index
     // layout.
     static std::optional<NoteIndexRead> take(const QString &indexPath, const QString &today);
 
     // The note numbers of the regular files in `noteFolder`, as
     // noteFilesInFolder gives them, once: when that folder was listed and
-    // is unchanged since it was first looked at. Waits for the listing.
+    // is unchanged since it was first looked at. Waits for the listing (or
+    // lists here, when it has not begun).
     static std::optional<std::vector<quint32>> takeListing(const QString &noteFolder);
 
 private:
@@ -59,11 +60,12 @@ private:
     std::optional<platform::FileIdentity> m_parsed; // the file the rows are of
     std::optional<NoteIndexRead> m_rows;
     bool m_rowsTaken = false;
-    std::thread m_thread;
     std::optional<platform::FileIdentity> m_listed; // the folder, before it was listed
     std::vector<quint32> m_listing;
     bool m_listingTaken = false;
-    std::thread m_listingThread;
+    // Last: they go first, before what they write to.
+    platform::AheadWork m_reading;
+    platform::AheadWork m_listingWork;
 };
 
 } // namespace store
