@@ -5,8 +5,9 @@
 // style and services included) at each size and, as the yardstick, a bare Qt
 // window with a list, an editor and a menu bar started the same way, all
 // interleaved round by round so that drift of the machine cancels. Goals:
-// 50,000-note start-up within 2x the 10-note one, the 10-note start-up within
-// 1.1x the bare window, switching at 10,000 notes within 1.05x of 10 notes
+// 50,000-note start-up within 1.5x the 10-note one, the 10-note start-up
+// within 1.1x the bare window, both in time to the first frame and in the
+// processor time all its threads take up to it, switching at 10,000 notes within 1.05x of 10 notes
 // (keep-sorted off, between rows on screen), at most 30 MB more memory at
 // 10,000 notes. Switching to a far row, which scrolls the list, is measured
 // at 100 and 10,000 notes.
@@ -43,6 +44,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using Clock = std::chrono::steady_clock;
@@ -138,7 +140,24 @@ double median(std::vector<double> v)
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-double runChild(const QString &program, int notes)
+// The processor time a child took up to its exit at its first frame, all
+// its threads together (user and system), as the kernel counts it for
+// children that have ended and been collected.
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct ChildTimes
+{
+    double wall = 0; // from its start to its first frame
+    double cpu = 0;
+};
+
+ChildTimes runChild(const QString &program, int notes)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (notes > 0) {
@@ -153,6 +172,7 @@ double runChild(const QString &program, int notes)
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const double cpu0 = childrenCpuSeconds();
     const auto t0 = Clock::now();
     child.start(program, {});
     if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
@@ -168,7 +188,9 @@ double runChild(const QString &program, int notes)
         std::fprintf(stderr, "start-up child %s did not report its first frame\n", qPrintable(program));
         std::abort();
     }
-    return std::chrono::duration<double>(Clock::duration(std::chrono::nanoseconds(frame)) - t0.time_since_epoch()).count();
+    // Collected by now: waitForFinished has reaped it.
+    return {std::chrono::duration<double>(Clock::duration(std::chrono::nanoseconds(frame)) - t0.time_since_epoch()).count(),
+            childrenCpuSeconds() - cpu0};
 }
 
 void BM_ProgramStartUp(benchmark::State &state)
@@ -176,18 +198,22 @@ void BM_ProgramStartUp(benchmark::State &state)
     for (int notes : kStartUpSizes)
         useHome(notes); // the fixtures are written before any timing
     std::map<std::string, std::vector<double>> times;
+    const auto record = [&times](const std::string &name, ChildTimes t) {
+        times[name].push_back(t.wall);
+        times[name + " cpu"].push_back(t.cpu);
+    };
     int round = 0;
     for (auto _ : state) {
         const int kinds = 2 + int(std::size(kStartUpSizes));
         for (int k = 0; k < kinds; ++k) {
             const int kind = (k + round) % kinds;
             if (kind == 0)
-                times["bare window"].push_back(runChild(QStringLiteral(STARTUP_BARE), 0));
+                record("bare window", runChild(QStringLiteral(STARTUP_BARE), 0));
             else if (kind == kinds - 1)
-                times["same content"].push_back(runChild(QStringLiteral(STARTUP_SAME), 0));
+                record("same content", runChild(QStringLiteral(STARTUP_SAME), 0));
             else {
                 const int notes = kStartUpSizes[kind - 1];
-                times["program " + std::to_string(notes)].push_back(runChild(QStringLiteral(STARTUP_PROGRAM), notes));
+                record("program " + std::to_string(notes), runChild(QStringLiteral(STARTUP_PROGRAM), notes));
             }
         }
         ++round;
@@ -324,6 +350,9 @@ int main(int argc, char **argv)
          figures("%.1f ms against %.1f ms", ms("program 10000"), ms("program 10"))},
         {"program start-up, 10 notes / bare window", ratio("program 10", "bare window"),
          figures("%.1f ms against %.1f ms", ms("program 10"), ms("bare window"))},
+        {"program start-up CPU, 10 notes / bare window", ratio("program 10 cpu", "bare window cpu"),
+         figures("processor time of all threads to the first frame; %.1f ms against %.1f ms", ms("program 10 cpu"),
+                 ms("bare window cpu"))},
         {"program start-up, 10 notes / its content in a Qt window", ratio("program 10", "same content"),
          figures("%.1f ms against %.1f ms; the same first frame, made with Qt alone", ms("program 10"),
                  ms("same content"))},
