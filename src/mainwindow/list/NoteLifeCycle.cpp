@@ -1,4 +1,4 @@
-#include "mainwindow/window/NoteLifeCycle.h"
+#include "mainwindow/list/NoteLifeCycle.h"
 
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/list/NoteListPane.h"
