@@ -9,6 +9,12 @@ or names the .cpp of the same name; any other file belongs to the first
 target its folder defines, or failing that, the nearest folder above it (so a
 target's subfolders are all of that target). Targets not in LAYERS are an
 error, so a new target has to be given its place here.
+
+Inside the main window's target the folders under src/mainwindow/ are floors
+in the same way (MAINWINDOW_FLOORS): a file may include from its own folder
+and from lower floors, never from a higher one or from another folder on its
+own floor. Files directly in src/mainwindow/ are its top floor; a folder not
+in MAINWINDOW_FLOORS is an error.
 """
 import pathlib
 import re
@@ -40,6 +46,31 @@ LAYERS = [
     ["tessaline"],
 ]
 RANK = {target: rank for rank, line in enumerate(LAYERS) for target in line}
+
+# The floors of src/mainwindow/, from the bottom, written like LAYERS: a
+# folder may include from itself and from lower floors; folders on one line
+# may not include each other.
+MAINWINDOW = "mainwindow"
+MAINWINDOW_FLOORS = [
+    # The control kinds Qt has no match for, and the fonts: the Font menu's
+    # item and the fonts a note is shown in.
+    ["controls", "fonts"],
+    # The open note: its editor, undo levels and selection.
+    ["note"],
+    # The style bar, which reads and sets the open note's styles.
+    ["style"],
+    # The note list: its pane, rows, sorting and index, the note life cycle
+    # and the alarms.
+    ["list"],
+    # What works on the listed notes: the search, the note information and
+    # delete confirmation sheets, and import and export.
+    ["search", "sheets", "interchange"],
+    # The window `doc`: its controls, layout, panes, toolbar, menus, commands,
+    # links and start-up; it wires the floors below together.
+    ["window"],
+]
+FLOOR_RANK = {folder: rank for rank, line in enumerate(MAINWINDOW_FLOORS) for folder in line}
+TOP_FLOOR = len(MAINWINDOW_FLOORS)
 
 root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
 src = root / "src"
@@ -94,6 +125,24 @@ def target_of(path):
     return folder_default.get(folder.as_posix())
 
 
+def floor_of(path):
+    """The folder under src/mainwindow/ a file (a path relative to src/) is in,
+    "" when it is directly in src/mainwindow/, None when outside it."""
+    parts = path.split("/")
+    if parts[0] != MAINWINDOW or len(parts) < 2:
+        return None
+    return parts[1] if len(parts) > 2 else ""
+
+
+def floor_rank(folder):
+    return TOP_FLOOR if folder == "" else FLOOR_RANK.get(folder)
+
+
+def floor_name(folder):
+    return f"{MAINWINDOW}/{folder}" if folder else f"{MAINWINDOW}/ itself"
+
+
+unplaced = set()
 for file in sorted(src.glob("**/*")):
     if file.suffix not in (".h", ".hpp", ".cpp"):
         continue
@@ -102,6 +151,10 @@ for file in sorted(src.glob("**/*")):
     if mine is None:
         problems.append(f"src/{rel}: in no folder with a CMakeLists.txt")
         continue
+    my_floor = floor_of(rel)
+    if my_floor is not None and floor_rank(my_floor) is None and my_floor not in unplaced:
+        unplaced.add(my_floor)
+        problems.append(f"src/{MAINWINDOW}/{my_floor}: folder has no floor in scripts/check-layers.py")
     for number, line in enumerate(file.read_text(errors="replace").splitlines(), 1):
         m = INCLUDE.match(line)
         if not m:
@@ -116,6 +169,17 @@ for file in sorted(src.glob("**/*")):
         else:
             continue  # not one of ours
         shown = f'"{name}"' if quoted else f"<{name}>"
+        their_floor = floor_of(included)
+        if my_floor is not None and their_floor is not None and my_floor != their_floor:
+            low, high = floor_rank(my_floor), floor_rank(their_floor)
+            if low is None or high is None:
+                pass  # reported above as a folder without a floor
+            elif high > low:
+                problems.append(f"src/{rel}:{number}: includes {shown}, which goes up from "
+                                f"{floor_name(my_floor)} to {floor_name(their_floor)}")
+            elif high == low:
+                problems.append(f"src/{rel}:{number}: includes {shown}, sideways from "
+                                f"{floor_name(my_floor)} to {floor_name(their_floor)}")
         theirs = target_of(included)
         if theirs is None or theirs == mine:
             continue
@@ -125,7 +189,8 @@ for file in sorted(src.glob("**/*")):
             problems.append(f"src/{rel}:{number}: includes {shown}, sideways from {mine} to {theirs}")
 
 if problems:
-    print("Layer check failed (layers from the bottom: " + " -> ".join("/".join(l) for l in LAYERS) + "):")
+    print("Layer check failed (layers from the bottom: " + " -> ".join("/".join(l) for l in LAYERS)
+          + f"; {MAINWINDOW}'s floors from the bottom: " + " -> ".join("/".join(l) for l in MAINWINDOW_FLOORS) + "):")
     for p in problems:
         print("  " + p)
     sys.exit(1)

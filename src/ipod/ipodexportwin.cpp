@@ -7,7 +7,7 @@
 #include "ipod/clearipodconfirm.h"
 #include "ipod/ipodviewer.h"
 #include "mainwindow/list/NoteListBox.h"
-#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/controls/WindowControls.h"
 #include "mainwindow/window/doc.h"
 #include "platform/Dates.h"
 #include "platform/Menus.h"

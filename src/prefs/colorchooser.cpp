@@ -1,7 +1,7 @@
 #include "prefs/colorchooser.h"
 
 #include "mainwindow/style/StyleBar.h"
-#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/controls/WindowControls.h"
 #include "mainwindow/window/doc.h"
 #include "platform/SharedWindow.h"
 #include "platform/Text.h"

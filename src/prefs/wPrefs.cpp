@@ -1,8 +1,8 @@
 #include "prefs/wPrefs.h"
 
-#include "mainwindow/style/DocFonts.h"
+#include "mainwindow/fonts/DocFonts.h"
 #include "mainwindow/list/NoteListBox.h"
-#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/controls/WindowControls.h"
 #include "mainwindow/window/doc.h"
 #include "platform/MakerLinks.h"
 #include "platform/Pictures.h"

@@ -24,7 +24,7 @@
 #include "support/TestEnv.h"
 #include "ipod/SmallVolume.h"
 
-#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/controls/WindowControls.h"
 
 #include <QToolButton>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "editing/UndoFolder.h"
-#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/controls/WindowControls.h"
 #include "mainwindow/window/doc.h"
 #include "platform/Folders.h"
 #include "platform/Menus.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "mainwindow/list/NoteListBox.h"
-#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/controls/WindowControls.h"
 #include "mainwindow/window/doc.h"
 #include "platform/FileTypes.h"
 #include "platform/Folders.h"

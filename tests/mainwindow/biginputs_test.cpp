@@ -10,7 +10,7 @@
 #include "interchange/LegacyNotes.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/note/NoteEditor.h"
-#include "mainwindow/window/NoteInterchange.h"
+#include "mainwindow/interchange/NoteInterchange.h"
 #include "mainwindow/list/NoteListBox.h"
 #include "platform/FileTypes.h"
 #include "platform/MacFileInfo.h"

@@ -8,7 +8,7 @@
 #include "mainwindow/window/EditMenus.h"
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/style/StyleBar.h"
-#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/controls/WindowControls.h"
 #include "platform/Dates.h"
 #include "store/EditorText.h"
 #include "support/Eventually.h"

@@ -5,7 +5,7 @@
 #include "EditingFixture.h"
 
 #include "mainwindow/style/StyleBar.h"
-#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/controls/WindowControls.h"
 #include "platform/SharedWindow.h"
 #include "prefs/colorchooser.h"
 #include "store/EditorText.h"

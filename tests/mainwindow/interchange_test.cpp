@@ -5,7 +5,7 @@
 #include "interchange/ImportFile.h"
 #include "interchange/Rtf.h"
 #include "interchange/VNote.h"
-#include "mainwindow/window/NoteInterchange.h"
+#include "mainwindow/interchange/NoteInterchange.h"
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/window/doc.h"
 #include "platform/Dates.h"

@@ -6,7 +6,7 @@
 
 #include "mainwindow/window/DocToolbar.h"
 #include "mainwindow/list/NoteListBox.h"
-#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/controls/WindowControls.h"
 #include "mainwindow/window/doc.h"
 #include "mainwindow/sheets/noteinfowin.h"
 #include "platform/Folders.h"

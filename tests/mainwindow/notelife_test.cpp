@@ -1,10 +1,10 @@
 // The main window's start-up and closing, and the note life cycle, through
 // real files in the test's private home: settings and note index written at
 // close and read at the next start, body files, the Trash.
-#include "mainwindow/style/DocFonts.h"
+#include "mainwindow/fonts/DocFonts.h"
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/note/OpenNote.h"
-#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/controls/WindowControls.h"
 #include "mainwindow/window/doc.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dates.h"

@@ -4,7 +4,7 @@
 #include "FrontWindowFixture.h"
 
 #include "mainwindow/list/NoteListBox.h"
-#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/controls/WindowControls.h"
 #include "mainwindow/window/doc.h"
 #include "platform/Folders.h"
 #include "platform/Menus.h"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The layer check's own cases: each include, quoted or in angle brackets,
-put into a small source tree of four folders and checked with the script
-given on the command line."""
+put into a small source tree of four folders and the main window's target
+with four of its floors, and checked with the script given on the command
+line."""
 import pathlib
 import subprocess
 import sys
@@ -19,6 +20,11 @@ TREE = {
     "interchange": ("tessaline_interchange", "Side"),
     "ipod": ("tessaline_ipod_core", "Other"),
 }
+
+# The main window's folders -> their source; fonts and controls share the
+# bottom floor, list is above them and window is the top folder. Top is a
+# file directly in src/mainwindow/.
+MAINWINDOW = {"fonts": "Font", "controls": "Control", "list": "List", "window": "Window"}
 
 # (the file that includes, the include line, what the check says or None
 # when it passes)
@@ -39,6 +45,29 @@ CASES = [
     ("store/part/Part.h", '#include "ipod/Other.h"', 'includes "ipod/Other.h", which goes up'),
     ("store/part/Part.h", '#include "platform/Low.h"', None),
     ("platform/Low.cpp", '#include "store/part/Part.h"', 'includes "store/part/Part.h", which goes up'),
+    # Between the main window's floors, as between targets.
+    ("mainwindow/list/List.cpp", '#include "mainwindow/window/Window.h"',
+     'includes "mainwindow/window/Window.h", which goes up from mainwindow/list to mainwindow/window'),
+    ("mainwindow/list/List.h", "#include <mainwindow/window/Window.h>",
+     "includes <mainwindow/window/Window.h>, which goes up from mainwindow/list to mainwindow/window"),
+    ("mainwindow/list/List.cpp", '#include "../window/Window.h"',
+     'includes "../window/Window.h", which goes up from mainwindow/list to mainwindow/window'),
+    ("mainwindow/fonts/Font.cpp", '#include "mainwindow/list/part/Part.h"',
+     'includes "mainwindow/list/part/Part.h", which goes up from mainwindow/fonts to mainwindow/list'),
+    ("mainwindow/window/Window.cpp", '#include "mainwindow/Top.h"',
+     'includes "mainwindow/Top.h", which goes up from mainwindow/window to mainwindow/ itself'),
+    ("mainwindow/fonts/Font.cpp", '#include "mainwindow/controls/Control.h"',
+     'includes "mainwindow/controls/Control.h", sideways from mainwindow/fonts to mainwindow/controls'),
+    ("mainwindow/controls/Control.h", "#include <mainwindow/fonts/Font.h>",
+     "includes <mainwindow/fonts/Font.h>, sideways from mainwindow/controls to mainwindow/fonts"),
+    ("mainwindow/window/Window.cpp", '#include "mainwindow/list/List.h"', None),
+    ("mainwindow/window/Window.cpp", "#include <mainwindow/fonts/Font.h>", None),
+    ("mainwindow/list/List.cpp", '#include "../fonts/Font.h"', None),
+    ("mainwindow/list/part/Part.h", '#include "mainwindow/list/List.h"', None),
+    ("mainwindow/Top.h", '#include "mainwindow/window/Window.h"', None),
+    ("mainwindow/list/List.cpp", '#include "store/High.h"', None),
+    # A layer's upward include is still one when it reaches a floor.
+    ("store/High.cpp", '#include "mainwindow/fonts/Font.h"', 'includes "mainwindow/fonts/Font.h", which goes up'),
 ]
 
 
@@ -51,6 +80,16 @@ def make_tree(root, file, line):
         (base / f"{name}.cpp").write_text(f'#include "{folder}/{name}.h"\n')
     (root / "src/store/part").mkdir()
     (root / "src/store/part/Part.h").write_text("#pragma once\n")
+    main = root / "src/mainwindow"
+    for folder, name in MAINWINDOW.items():
+        (main / folder).mkdir(parents=True)
+        (main / folder / f"{name}.h").write_text("#pragma once\n")
+        (main / folder / f"{name}.cpp").write_text(f'#include "mainwindow/{folder}/{name}.h"\n')
+    (main / "list/part").mkdir()
+    (main / "list/part/Part.h").write_text("#pragma once\n")
+    (main / "Top.h").write_text("#pragma once\n")
+    sources = " ".join(f"{folder}/{name}.cpp" for folder, name in MAINWINDOW.items())
+    (main / "CMakeLists.txt").write_text(f"add_library(tessaline_mainwindow STATIC {sources})\n")
     path = root / "src" / file
     path.write_text(path.read_text() + line + "\n")
 
@@ -67,6 +106,16 @@ class LayerCheck(unittest.TestCase):
                 else:
                     self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
                     self.assertIn(f"src/{file}:2: {says}", run.stdout)
+
+    def test_a_main_window_folder_without_a_floor_fails(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            root = pathlib.Path(tmp)
+            make_tree(root, "mainwindow/list/List.cpp", "")
+            (root / "src/mainwindow/extra").mkdir()
+            (root / "src/mainwindow/extra/Extra.h").write_text('#include "mainwindow/fonts/Font.h"\n')
+            run = subprocess.run([sys.executable, SCRIPT, str(root)], capture_output=True, text=True)
+            self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+            self.assertIn("src/mainwindow/extra: folder has no floor in scripts/check-layers.py", run.stdout)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 // The menu bar: its complete inventory, lookup by name, dispatch of choices
 // to the front window or the application, and the views sharing one bar.
-#include "mainwindow/style/FontName.h"
+#include "mainwindow/fonts/FontName.h"
 #include "shell/Menu.h"
 #include "shell/SharedParts.h"
 

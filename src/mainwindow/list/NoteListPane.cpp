@@ -1,11 +1,11 @@
 #include "mainwindow/list/NoteListPane.h"
 
-#include "mainwindow/window/AlarmCheck.h"
+#include "mainwindow/list/AlarmCheck.h"
 #include "mainwindow/list/NoteIndexWriter.h"
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/list/NoteSorting.h"
 #include "mainwindow/note/OpenNoteAccess.h"
-#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/controls/WindowControls.h"
 #include "interchange/OlderNotesConversion.h"
 #include "platform/Dates.h"
 #include "platform/Menus.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/note/EditorUndo.h"
 
-#include "mainwindow/style/DocFonts.h"
+#include "mainwindow/fonts/DocFonts.h"
 #include "mainwindow/note/EditorSelection.h"
 #include "mainwindow/note/OpenNote.h"
 #include "platform/Timer.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/note/OpenNote.h"
 
 #include "interchange/ImportFile.h"
-#include "mainwindow/style/DocFonts.h"
+#include "mainwindow/fonts/DocFonts.h"
 #include "mainwindow/note/EditorSelection.h"
 #include "mainwindow/note/EditorUndo.h"
 #include "platform/AtomicFile.h"

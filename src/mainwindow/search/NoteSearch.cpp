@@ -1,7 +1,7 @@
 #include "mainwindow/search/NoteSearch.h"
 
 #include "mainwindow/list/NoteListBox.h"
-#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/controls/WindowControls.h"
 #include "mainwindow/note/OpenNoteAccess.h"
 #include "platform/Menus.h"
 #include "platform/Services.h"

@@ -2,8 +2,8 @@
 
 #include "interchange/ImportFile.h"
 #include "mainwindow/list/NoteListBox.h"
-#include "mainwindow/window/WindowControls.h"
-#include "mainwindow/window/AlarmCheck.h"
+#include "mainwindow/controls/WindowControls.h"
+#include "mainwindow/list/AlarmCheck.h"
 #include "platform/Dates.h"
 #include "platform/FocusSelection.h"
 #include "platform/Services.h"

@@ -1,9 +1,9 @@
 #include "mainwindow/style/StyleBar.h"
 
 #include "mainwindow/note/EditorUndo.h"
-#include "mainwindow/style/DocFonts.h"
+#include "mainwindow/fonts/DocFonts.h"
 #include "mainwindow/note/OpenNote.h"
-#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/controls/WindowControls.h"
 #include "mainwindow/note/OpenNoteAccess.h"
 #include "platform/Menus.h"
 #include "platform/Services.h"

@@ -3,7 +3,7 @@
 #include "mainwindow/window/DocToolbar.h"
 #include "mainwindow/note/NoteEditor.h"
 #include "mainwindow/list/NoteListBox.h"
-#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/controls/WindowControls.h"
 #include "mainwindow/window/WindowPanes.h"
 #include "mainwindow/window/doc.h"
 #include "platform/FocusSelection.h"

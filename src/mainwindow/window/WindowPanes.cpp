@@ -1,7 +1,7 @@
 #include "mainwindow/window/WindowPanes.h"
 
 #include "mainwindow/list/NoteListBox.h"
-#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/controls/WindowControls.h"
 
 #include <QLineEdit>
 #include <QTextEdit>

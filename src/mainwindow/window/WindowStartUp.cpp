@@ -1,7 +1,7 @@
 #include "mainwindow/window/WindowStartUp.h"
 
 #include "mainwindow/list/NoteListBox.h"
-#include "mainwindow/style/DocFonts.h"
+#include "mainwindow/fonts/DocFonts.h"
 #include "mainwindow/window/PaneLayout.h"
 #include "mainwindow/window/WindowPanes.h"
 #include "interchange/LegacySettings.h"

@@ -13,8 +13,9 @@
 #include "mainwindow/note/EditorUndo.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/search/NoteSearch.h"
+#include "mainwindow/sheets/clearconfirm.h"
 #include "mainwindow/sheets/noteinfowin.h"
-#include "mainwindow/style/DocFonts.h"
+#include "mainwindow/fonts/DocFonts.h"
 #include "mainwindow/style/StyleBar.h"
 #include "mainwindow/window/DocControls.h"
 #include "mainwindow/window/DocToolbar.h"
@@ -22,7 +23,7 @@
 #include "mainwindow/window/StaleTemporariesSweep.h"
 #include "mainwindow/window/StatisticsLink.h"
 #include "mainwindow/window/UpdateCheckReport.h"
-#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/controls/WindowControls.h"
 #include "mainwindow/window/WindowLinks.h"
 #include "mainwindow/window/WindowPanes.h"
 #include "mainwindow/window/WindowStartUp.h"
@@ -155,7 +156,10 @@ void doc::createParts()
         [this] { return m_notes && m_notes->indexWriter().quiet(); }, [this] { startAutomaticUpdateCheck(); },
         [this] { showReminderWindow(); }});
     m_life = std::make_unique<NoteLifeCycle>(
-        NoteLifeCycle::Parts{*this, *ListBox1, *m_notes, *m_styleBar, *tStyleCheckTimer, settings, *this});
+        NoteLifeCycle::Parts{[this](const QString &noteName, std::function<void()> deleteNote) {
+                                 clearconfirm::ask(*this, noteName, std::move(deleteNote));
+                             },
+                             *ListBox1, *m_notes, *m_styleBar, *tStyleCheckTimer, settings, *this});
     m_editMenus->setParts({this, Field1, tStyleCheckTimer, m_search.get(), m_styleBar.get(), this, &settings});
     m_search->setControls({eFindField, searchpopup, Field1, ListBox1});
     m_interchange = std::make_unique<NoteInterchange>(NoteInterchange::Parts{

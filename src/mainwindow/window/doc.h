@@ -10,12 +10,12 @@
 // to them.
 #pragma once
 
-#include "mainwindow/window/AlarmCheck.h"
+#include "mainwindow/list/AlarmCheck.h"
 #include "mainwindow/window/DocCommands.h"
 #include "mainwindow/window/EditMenus.h"
 #include "mainwindow/note/EditorUndo.h"
-#include "mainwindow/window/NoteInterchange.h"
-#include "mainwindow/window/NoteLifeCycle.h"
+#include "mainwindow/interchange/NoteInterchange.h"
+#include "mainwindow/list/NoteLifeCycle.h"
 #include "mainwindow/search/NoteSearch.h"
 #include "mainwindow/list/NoteSorting.h"
 #include "mainwindow/note/OpenNoteAccess.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/window/NoteInterchange.h"
+#include "mainwindow/interchange/NoteInterchange.h"
 
 #include "interchange/Handoff.h"
 #include "interchange/ImportFile.h"
@@ -6,7 +6,7 @@
 #include "interchange/PlainText.h"
 #include "interchange/Rtf.h"
 #include "interchange/VNote.h"
-#include "mainwindow/style/DocFonts.h"
+#include "mainwindow/fonts/DocFonts.h"
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/list/NoteSorting.h"
 #include "mainwindow/note/OpenNoteAccess.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/window/NoteLifeCycle.h"
+#include "mainwindow/list/NoteLifeCycle.h"
 
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/list/NoteListPane.h"
@@ -7,7 +7,6 @@
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/note/OpenNoteAccess.h"
 #include "mainwindow/style/StyleBar.h"
-#include "mainwindow/sheets/clearconfirm.h"
 #include "platform/Dates.h"
 #include "platform/Folders.h"
 #include "platform/MacFileInfo.h"
@@ -125,7 +124,7 @@ void NoteLifeCycle::askToDeleteOpenNote()
     if (!m_p.settings.showconfirmdialog)
         deleteOpenNote();
     else
-        clearconfirm::ask(m_p.window, m_p.notes.openNoteName(), [this] { deleteOpenNote(); });
+        m_p.confirmDelete(m_p.notes.openNoteName(), [this] { deleteOpenNote(); });
 }
 
 } // namespace mainwindow::window

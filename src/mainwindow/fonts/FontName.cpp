@@ -1,4 +1,4 @@
-#include "mainwindow/style/FontName.h"
+#include "mainwindow/fonts/FontName.h"
 
 namespace mainwindow::style {
 

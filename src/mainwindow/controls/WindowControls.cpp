@@ -1,4 +1,4 @@
-#include "mainwindow/window/WindowControls.h"
+#include "mainwindow/controls/WindowControls.h"
 
 #include <QMouseEvent>
 #include <QPainter>

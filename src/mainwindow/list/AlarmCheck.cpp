@@ -1,4 +1,4 @@
-#include "mainwindow/window/AlarmCheck.h"
+#include "mainwindow/list/AlarmCheck.h"
 
 #include "mainwindow/list/NoteListBox.h"
 #include "platform/Dates.h"

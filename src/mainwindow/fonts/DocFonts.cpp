@@ -1,6 +1,6 @@
-#include "mainwindow/style/DocFonts.h"
+#include "mainwindow/fonts/DocFonts.h"
 
-#include "mainwindow/style/FontName.h"
+#include "mainwindow/fonts/FontName.h"
 #include "platform/Menus.h"
 #include "store/EditorText.h"
 

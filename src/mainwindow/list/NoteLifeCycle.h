@@ -6,12 +6,13 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace mainwindow::note { class OpenNoteAccess; }
 
 namespace mainwindow::list { class NoteListBox; class NoteListPane; }
 namespace mainwindow::style { class StyleBar; }
 
-class QWidget;
 namespace platform {
 class Timer;
 }
@@ -28,7 +29,9 @@ public:
 
     struct Parts
     {
-        QWidget &window; // the confirmation sheet's
+        // Shows the confirmation sheet about the note of that name; its
+        // Delete button runs `deleteNote`.
+        std::function<void(const QString &noteName, std::function<void()> deleteNote)> confirmDelete;
         mainwindow::list::NoteListBox &list;
         mainwindow::list::NoteListPane &notes;
         mainwindow::style::StyleBar &styleBar;
