@@ -1,6 +1,8 @@
 // The main window's menu and toolbar commands: deleting through the
 // confirmation sheet, next and previous note, the word-count window, page
 // setup, and the dispatch of the bound names.
+#include "MainWindowFixture.h"
+
 #include "editing/floatinginfo.h"
 #include "mainwindow/window/DocToolbar.h"
 #include "mainwindow/list/NoteListBox.h"
@@ -42,29 +44,14 @@ using store::NoteRow;
 
 namespace {
 
-class Commands : public ::testing::Test
+class Commands : public MainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        shell::installSharedParts();
-        QDir(platform::preferencesFolder()).removeRecursively();
-        QDir(testenv::notesFolder()).removeRecursively();
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash").removeRecursively();
-        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-        services = &RecordingServices::install();
-        w = std::make_unique<doc>();
-        w->show();
-        testenv::closeWelcomeReminder(*w);
-        Menu()->setFrontWindowForTesting(w.get());
-    }
-
     void TearDown() override
     {
-        Menu()->setFrontWindowForTesting(nullptr);
         if (platform::MenuItem *item = Menu()->find("floatingdocumentmenu"))
             item->setText("Show Word Count");
-        w.reset();
+        MainWindowTest::TearDown();
     }
 
     // Three notes named by their text; the first is open.
@@ -86,9 +73,6 @@ protected:
     }
 
     static clearconfirm *sheet() { return platform::SharedWindow<clearconfirm>::existing(); }
-
-    RecordingServices *services = nullptr;
-    std::unique_ptr<doc> w;
 };
 
 TEST_F(Commands, ClearNoteAsksFirstAndOnlyDeleteDeletes)
@@ -135,7 +119,7 @@ TEST_F(Commands, ClearNoteAsksFirstAndOnlyDeleteDeletes)
     ASSERT_NE(sheet(), nullptr);
     EXPECT_TRUE(sheet()->StaticText2->text().startsWith("Are you sure you want to delete the note 'Beta'?"));
     sheet()->PushButton2->click();
-    EXPECT_TRUE(services->messages.isEmpty());
+    EXPECT_TRUE(services().messages.isEmpty());
 }
 
 TEST_F(Commands, TheQuestionQuotesTheNameUnchanged)
@@ -249,18 +233,18 @@ TEST_F(Commands, PageSetupKeepsTheConfirmedSetupForPrinting)
 {
     // The dialog starts from the last confirmed setup; a cancel keeps it.
     w->settings.PageS.clear();
-    services->pageSetupResult = "first";
-    services->pageSetupAnswer = true;
+    services().pageSetupResult = "first";
+    services().pageSetupAnswer = true;
     EXPECT_TRUE(Menu()->choose("mPSetup"));
     EXPECT_EQ(w->settings.PageS, "first");
-    services->pageSetupResult = "second";
-    services->pageSetupAnswer = false;
+    services().pageSetupResult = "second";
+    services().pageSetupAnswer = false;
     EXPECT_TRUE(Menu()->choose("mPSetup"));
     EXPECT_EQ(w->settings.PageS, "first");
-    EXPECT_EQ(services->pageSetupRequests, (QStringList{"", "first"}));
+    EXPECT_EQ(services().pageSetupRequests, (QStringList{"", "first"}));
     w->print();
-    EXPECT_EQ(services->printSetups.last(), "first");
-    EXPECT_TRUE(services->messages.isEmpty());
+    EXPECT_EQ(services().printSetups.last(), "first");
+    EXPECT_TRUE(services().messages.isEmpty());
 }
 
 TEST_F(Commands, EveryBoundNameReachesTheWindow)

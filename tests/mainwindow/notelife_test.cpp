@@ -1,6 +1,8 @@
 // The main window's start-up and closing, and the note life cycle, through
 // real files in the test's private home: settings and note index written at
 // close and read at the next start, body files, the Trash.
+#include "MainWindowFixture.h"
+
 #include "mainwindow/style/DocFonts.h"
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/note/OpenNote.h"
@@ -99,29 +101,10 @@ void type(QTextEdit *editor, const QString &text, int caret)
     editor->setTextCursor(c);
 }
 
-class NoteLife : public ::testing::Test
+class NoteLife : public MainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        shell::installSharedParts();
-        QDir(platform::preferencesFolder()).removeRecursively();
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash").removeRecursively();
-        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-        services().messages.clear();
-        services().beeps = 0;
-    }
-
-    static RecordingServices &services() { return RecordingServices::get(); }
-
-    std::unique_ptr<doc> start() { return std::make_unique<doc>(); }
-
-    // Closing saves and writes everything (and would quit a running loop).
-    static void finish(std::unique_ptr<doc> &w)
-    {
-        w->close();
-        w.reset();
-    }
+    NoteLife() : MainWindowTest(Start::ByTest) {}
 };
 
 } // namespace
