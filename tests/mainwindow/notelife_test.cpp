@@ -93,9 +93,32 @@ store::XMLPreferences readPlist(const QString &name)
     return p;
 }
 
+// Typing the note's whole text as the user does, into the shown window's
+// editor, then the caret placed.
 void type(QTextEdit *editor, const QString &text, int caret)
 {
-    editor->setPlainText(text);
+    auto *window = qobject_cast<doc *>(editor->window());
+    ASSERT_NE(window, nullptr);
+    if (!window->isVisible()) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        testenv::closeWelcomeReminder(*window);
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+    }
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton);
+    editor->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Delete);
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
+            QTest::keyClick(editor, Qt::Key_Return);
+        else if (ch.unicode() < 0x80)
+            QTest::keyClick(editor, ch.toLatin1());
+        else // a key beyond ASCII, as a keyboard layout gives it
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+    ASSERT_EQ(editor->toPlainText(), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     QTextCursor c = editor->textCursor();
     c.setPosition(caret);
     editor->setTextCursor(c);

@@ -58,10 +58,17 @@ protected:
         w->LoadNote(0, true);
     }
 
+    // A search from the box as the user starts one: a click into it, the
+    // text typed over what it held, then Return.
     void box(const QString &text)
     {
-        w->eFindField_GotFocus();
-        w->eFindField->setText(text);
+        clickBox();
+        QTest::keyClick(w->eFindField, Qt::Key_A, Qt::ControlModifier); // Select All
+        if (text.isEmpty())
+            QTest::keyClick(w->eFindField, Qt::Key_Delete);
+        else
+            QTest::keyClicks(w->eFindField, text);
+        ASSERT_EQ(w->eFindField->text(), text);
         QTest::keyClick(w->eFindField, Qt::Key_Return);
     }
 
@@ -70,12 +77,8 @@ protected:
         const QTextCursor c = w->Field1->textCursor();
         return {c.selectionStart(), c.selectionEnd() - c.selectionStart()};
     }
-    // Search Again as the menu offers it once enabled.
-    void findAgain()
-    {
-        w->Event_EnableMenuItems();
-        EXPECT_TRUE(Menu()->choose("EditFindAgain"));
-    }
+    // Search Again by its key, wherever the focus is.
+    void findAgain() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier); }
     int openRow() const { return w->mGetListboxRow(w->settings.pUniqueNoteNumberForOpenNote); }
 
     // A click into the search box, near its left end.
