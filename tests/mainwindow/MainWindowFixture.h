@@ -32,6 +32,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -159,6 +161,22 @@ protected:
     QString text() const { return w->Field1->toPlainText(); }
     // A click in the middle of a control, as the user's.
     static void click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
+
+    // Chooses an item from a top menu of the window's menu bar, by clicks.
+    void chooseFromMenuBar(const char *topMenu, const char *item)
+    {
+        auto *bar = w->findChild<QMenuBar *>();
+        ASSERT_NE(bar, nullptr) << "the window shows no menu bar";
+        QAction *title = Menu()->find(topMenu)->submenu()->menuAction();
+        ASSERT_TRUE(bar->actions().contains(title));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction *chosen = Menu()->find(item);
+        ASSERT_TRUE(menu->actions().contains(chosen));
+        ASSERT_TRUE(chosen->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    }
 
     // The menu-enabling pass as opening a menu runs it, then the item's state.
     bool enabled(const char *name)

@@ -140,10 +140,10 @@ TEST_F(Commands, WithoutConfirmationBothDeletesActAtOnce)
 {
     threeNotes();
     w->settings.showconfirmdialog = false;
-    EXPECT_TRUE(Menu()->choose("EditClearNote"));
+    chooseFromMenuBar("MenuEdit", "EditClearNote");
     EXPECT_EQ(sheet(), nullptr);
     EXPECT_EQ(w->ListBox1->ListCount(), 2);
-    w->DocToolbar1_Action(w->DocToolbar1->DeleteNote);
+    click(w->DocToolbar1->widgetForAction(w->DocToolbar1->DeleteNote));
     EXPECT_EQ(sheet(), nullptr);
     EXPECT_EQ(w->ListBox1->ListCount(), 1);
 }
@@ -190,7 +190,7 @@ TEST_F(Commands, WordCountWindowShowsCountsAndClosesEitherWay)
     c.setPosition(9, QTextCursor::KeepAnchor); // "two" + paragraph end + empty paragraph's end
     w->Field1->setTextCursor(c);
 
-    EXPECT_TRUE(Menu()->choose("floatingdocumentmenu"));
+    chooseFromMenuBar("MenuEdit", "floatingdocumentmenu");
     EXPECT_EQ(item->text(), "Hide Word Count");
     EXPECT_EQ(w->lengthtimer->mode(), platform::Timer::Multiple);
     floatinginfo *info = platform::SharedWindow<floatinginfo>::existing();
@@ -235,7 +235,7 @@ TEST_F(Commands, PageSetupKeepsTheConfirmedSetupForPrinting)
     w->settings.PageS.clear();
     services().pageSetupResult = "first";
     services().pageSetupAnswer = true;
-    EXPECT_TRUE(Menu()->choose("mPSetup"));
+    chooseFromMenuBar("FileMenu", "mPSetup");
     EXPECT_EQ(w->settings.PageS, "first");
     services().pageSetupResult = "second";
     services().pageSetupAnswer = false;
