@@ -71,8 +71,8 @@ TEST_F(PrefsTest, CommandsBringTheWindowUpOnTheirPane)
         {"Preferences... on Colors", wPrefs::ColorsPane, [&] { application._prefm_Action(); }, wPrefs::ColorsPane,
          true, Yes},
         {"toolbar Settings on Categories", wPrefs::CategoriesPane,
-         [&] { w->DocToolbar1_Action(w->DocToolbar1->Settings); }, wPrefs::CategoriesPane, false, Yes},
-        {"toolbar Settings, no window", {}, [&] { w->DocToolbar1_Action(w->DocToolbar1->Settings); },
+         [&] { openFromToolbar(); }, wPrefs::CategoriesPane, false, Yes},
+        {"toolbar Settings, no window", {}, [&] { openFromToolbar(); },
          wPrefs::GeneralPane, false, Created},
         {"About, no window", {}, [&] { application._about_Action(); }, wPrefs::AboutPane, false, Created},
         {"About on Colors", wPrefs::ColorsPane, [&] { application._about_Action(); }, wPrefs::AboutPane, false, No},
@@ -129,8 +129,7 @@ TEST_F(PrefsTest, TheAboutPaneNamesThisPlatform)
 
 TEST_F(PrefsTest, ToolbarClicksMoveOnlyThePanes)
 {
-    w->DocToolbar1_Action(w->DocToolbar1->Settings);
-    wPrefs &p = *prefs();
+    wPrefs &p = openFromToolbar();
     p.edit[2]->setText(QStringLiteral("kept"));
     const struct
     {
@@ -153,7 +152,7 @@ TEST_F(PrefsTest, ToolbarClicksMoveOnlyThePanes)
         before = expected;
     }
     // A real click: the toolbar pushes the clicked button and releases the other.
-    p.TopToolBar1->Categories->trigger();
+    showPane(p, p.TopToolBar1->Categories);
     expectPaneShown(p, wPrefs::CategoriesPane);
     EXPECT_TRUE(p.TopToolBar1->Categories->isChecked());
     EXPECT_FALSE(p.TopToolBar1->General->isChecked());
@@ -182,8 +181,7 @@ TEST_F(PrefsTest, OpenCopiesTheMainWindowsValuesIn)
     w->applyTextFieldColor(rgb(40, 50, 60));
     w->ListBox1->setTextSize(13);
 
-    w->DocToolbar1_Action(w->DocToolbar1->Settings);
-    wPrefs &p = *prefs();
+    wPrefs &p = openFromToolbar();
     EXPECT_EQ(p.windowTitle(), "Preferences");
     EXPECT_EQ(p.cv2->fillColor(), QColor(40, 50, 60));
     EXPECT_FALSE(p.showconfirmceckbox->isChecked());
@@ -360,9 +358,9 @@ TEST_F(PrefsTest, ButtonsAndLinksHandOverEncodedAddresses)
     application._varnholtonline_Action();
     application._helpreg_Action();
     application._HelpSubmitAQuestion_Action();
-    w->DocToolbar1_Action(w->DocToolbar1->Settings);
-    wPrefs &p = *prefs();
-    p.howtobutton11->click();
+    wPrefs &p = openFromToolbar();
+    showPane(p, p.TopToolBar1->About);
+    click(p.howtobutton11);
     QTest::mouseClick(p.registrationtext111, Qt::LeftButton, {}, QPoint(400, 50));
     EXPECT_EQ(services().urls, (QStringList{"https://www.varnholt.com/", "https://www.varnholt.com/donate.html",
                                             "mailto:contact@varnholt.com", "https://www.varnholt.com/donate.html",
@@ -378,14 +376,16 @@ TEST_F(PrefsTest, ButtonsAndLinksHandOverEncodedAddresses)
 
     // Check Now starts a check the user asked for: its failure is reported.
     platform::setUpdateFeedAddressForTesting(QStringLiteral("http://127.0.0.1:1/updates/tessaline.xml"));
-    p.PushButton5->click();
+    showPane(p, p.TopToolBar1->General);
+    click(p.PushButton5);
     EXPECT_EVENTUALLY_EQ_WITHIN(services().messages,
                               QStringList{"An error occurred, version checking was not possible."}, 5000);
     platform::setUpdateFeedAddressForTesting(QString());
 
     // The print mode follows the user's choice of radio button only.
-    p.blackcolors->click();
+    showPane(p, p.TopToolBar1->Colors);
+    click(p.blackcolors);
     EXPECT_EQ(p.printcolors, "printinblack");
-    p.textfieldcolors->click();
+    click(p.textfieldcolors);
     EXPECT_EQ(p.printcolors, "printincolor");
 }
