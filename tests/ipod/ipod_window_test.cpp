@@ -214,6 +214,20 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([w] { return w && QApplication::activeWindow() == w; }));
         return w;
     }
+    // A click on a control the user sees.
+    static void click(QWidget *control)
+    {
+        ASSERT_TRUE(control && control->isVisible());
+        QTest::mouseClick(control, Qt::LeftButton, {}, QRect({}, control->size()).center());
+    }
+    static void clickMacRow(ipodexportwin *w, int row)
+    {
+        QListWidgetItem *item = w->maclistbox->item(row);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(w->maclistbox->viewport(), Qt::LeftButton, {},
+                          w->maclistbox->visualItemRect(item).center());
+        ASSERT_EQ(w->maclistbox->currentRow(), row);
+    }
     static void clickIpodRow(ipodexportwin *w, int row)
     {
         QTreeWidgetItem *item = w->ipodlistbox->topLevelItem(row);
@@ -308,7 +322,8 @@ TEST_F(IpodWindow, TwoIpodsAreListedInOrderAndEachListsItsOwnNotes)
     ipodexportwin *w = open();
     EXPECT_EQ(chooserRows(w), (QStringList{"NANO", "NANO"}));
     EXPECT_EQ(ipodRows(w), QStringList{"from a"});
-    w->ipodnamemenu->setCurrentIndex(1);
+    QTest::keyClick(w->ipodnamemenu, Qt::Key_Down); // the next iPod in the chooser
+    ASSERT_EQ(w->ipodnamemenu->currentIndex(), 1);
     EXPECT_EQ(ipodRows(w), QStringList{"from b"});
     EXPECT_EQ(w->getvolumenumber(), 1);
 }
@@ -380,21 +395,21 @@ TEST_F(IpodWindow, CopyingToTheIpodWritesTheSavedNoteUnderAUniqueName)
     const QString pod = mountIpod("NANO");
     ipodexportwin *w = open();
 
-    w->bImportToIpod_Action();
+    click(w->bImportToIpod);
     EXPECT_EQ(services->messages, QStringList{"Please choose a note to copy."});
     EXPECT_EQ(services->beeps, 1);
 
-    w->maclistbox->setCurrentRow(0);
-    w->bImportToIpod_Action();
-    w->bImportToIpod_Action();
+    clickMacRow(w, 0);
+    click(w->bImportToIpod);
+    click(w->bImportToIpod);
     EXPECT_EQ(testenv::readFile(pod + "/Notes/Shop ping"), "milk");
     EXPECT_EQ(testenv::readFile(pod + "/Notes/Shop ping 1"), "milk");
-    w->maclistbox->setCurrentRow(1);
-    w->bImportToIpod_Action();
+    clickMacRow(w, 1);
+    click(w->bImportToIpod);
     EXPECT_EQ(testenv::readFile(pod + "/Notes/Long/Long Part 1"), QByteArray(4096, 'x'));
     EXPECT_EQ(testenv::readFile(pod + "/Notes/Long/Long Part 2"), "x");
-    w->maclistbox->setCurrentRow(2);
-    w->bImportToIpod_Action();
+    clickMacRow(w, 2);
+    click(w->bImportToIpod);
     EXPECT_EQ(testenv::readFile(pod + "/Notes/No body"), "") << "a missing body file gives an empty note";
 
     EXPECT_EQ(ipodRows(w), (QStringList{"No body", "Shop ping", "Shop ping 1", "Long Part 1", "Long Part 2"}));
@@ -510,13 +525,13 @@ TEST_F(IpodWindow, CopyingIntoTheListAddsANoteWithItsOwnNumberAndBody)
     putNoteFile(pod + "/Notes/Long/Long Part 2", "second part");
     ipodexportwin *w = open();
 
-    w->bImporttoMac_Action();
+    click(w->bImporttoMac);
     EXPECT_EQ(services->messages, QStringList{"Please choose a file to import."});
 
-    selectIpodRow(w, 0);
-    w->bImporttoMac_Action();
-    selectIpodRow(w, 1);
-    w->bImporttoMac_Action();
+    clickIpodRow(w, 0);
+    click(w->bImporttoMac);
+    clickIpodRow(w, 1);
+    click(w->bImporttoMac);
     EXPECT_EQ(services->messages.size(), 1);
 
     QStringList names;
@@ -581,29 +596,30 @@ TEST_F(IpodWindow, ViewingShowsEitherSidesNoteInTheSheet)
     putNoteFile(pod + "/Notes/Recipe", "flour");
     ipodexportwin *w = open();
 
-    w->viewbut_Action();
+    click(w->viewbut);
     EXPECT_EQ(services->messages, QStringList{"Please choose a file to view."});
     EXPECT_EQ(services->beeps, 1);
 
-    selectIpodRow(w, 0);
-    w->ipodlistbox_DoubleClick();
+    clickIpodRow(w, 0); // the first click of a double click
+    QTest::mouseDClick(w->ipodlistbox->viewport(), Qt::LeftButton, {},
+                       w->ipodlistbox->visualItemRect(w->ipodlistbox->topLevelItem(0)).center());
     ipodviewer *viewer = platform::SharedWindow<ipodviewer>::existing();
     ASSERT_TRUE(viewer);
     EXPECT_EQ(viewer->titletext->text(), "Recipe");
     EXPECT_EQ(viewer->field1->toPlainText(), "flour");
     EXPECT_TRUE(viewer->field1->isReadOnly());
-    viewer->PushButton1->click();
+    click(viewer->PushButton1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(platform::SharedWindow<ipodviewer>::existing());
 
     // No row chosen on the left: the first note.
-    w->viewbut1_Action();
+    click(w->viewbut1);
     viewer = platform::SharedWindow<ipodviewer>::existing();
     ASSERT_TRUE(viewer);
     EXPECT_EQ(viewer->titletext->text(), "First");
     EXPECT_EQ(viewer->field1->toPlainText(), "first text");
-    w->maclistbox->setCurrentRow(1);
-    w->viewbut1_Action();
+    clickMacRow(w, 1);
+    click(w->viewbut1);
     EXPECT_EQ(viewer->titletext->text(), "Second");
     EXPECT_EQ(viewer->field1->toPlainText(), "second text");
 }
@@ -626,12 +642,12 @@ TEST_F(IpodWindow, DeletingRemovesTheFileItsCompanionAndEmptiedPartFolders)
     ipodexportwin *w = open();
     ASSERT_EQ(ipodRows(w), (QStringList{"Top", "Long Part 1"}));
 
-    w->deletebutton_Action();
+    click(w->deletebutton);
     EXPECT_EQ(services->messages, QStringList{"Please choose a file to delete."});
     EXPECT_EQ(services->beeps, 0);
 
-    selectIpodRow(w, 1);
-    w->deletebutton_Action();
+    clickIpodRow(w, 1);
+    click(w->deletebutton);
     EXPECT_EQ(noteEntries(pod + "/Notes"), QStringList{"Top"});
     EXPECT_FALSE(QFileInfo::exists(pod + "/Notes/Long")) << "the part folder goes once empty";
     EXPECT_FALSE(QFileInfo::exists(pod + "/Notes/Empty"));
@@ -655,24 +671,24 @@ TEST_F(IpodWindow, TheConfirmationSheetDeletesOnlyOnDelete)
     putNoteFile(pod + "/Notes/Top", "t");
     ipodexportwin *w = open();
 
-    w->deletebutton_Action(); // no row selected: the sheet comes all the same
+    click(w->deletebutton); // no row selected: the sheet comes all the same
     clearipodconfirm *sheet = platform::SharedWindow<clearipodconfirm>::existing();
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(services->messages.isEmpty());
-    sheet->PushButton1->click();
+    click(sheet->PushButton1);
     EXPECT_EQ(services->messages, QStringList{"Please choose a file to delete."});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    selectIpodRow(w, 0);
-    w->deletebutton_Action();
+    clickIpodRow(w, 0);
+    click(w->deletebutton);
     sheet = platform::SharedWindow<clearipodconfirm>::existing();
     ASSERT_TRUE(sheet);
-    sheet->PushButton2->click();
+    click(sheet->PushButton2);
     EXPECT_TRUE(QFileInfo::exists(pod + "/Notes/Top"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    w->deletebutton_Action();
-    platform::SharedWindow<clearipodconfirm>::existing()->PushButton1->click();
+    click(w->deletebutton);
+    click(platform::SharedWindow<clearipodconfirm>::existing()->PushButton1);
     EXPECT_FALSE(QFileInfo::exists(pod + "/Notes/Top"));
 }
 
@@ -687,7 +703,7 @@ TEST_F(IpodWindow, EjectRunsUdisksForTheChosenIpodAndResetsTheWindow)
     ipodexportwin *w = open();
     ASSERT_EQ(ipodRows(w), QStringList{"Recipe"});
 
-    w->ejectbut_Action();
+    click(w->ejectbut);
     EXPECT_EQ(runner->calls, (QList<QStringList>{{"udisksctl", "unmount", "--block-device", "/dev/sdb1"},
                                                  {"udisksctl", "power-off", "--block-device", "/dev/sdb1"}}));
     EXPECT_TRUE(services->messages.isEmpty());
@@ -701,7 +717,7 @@ TEST_F(IpodWindow, EjectRunsUdisksForTheChosenIpodAndResetsTheWindow)
     EXPECT_EQ(ipodRows(w), QStringList{"Recipe"});
 
     runner->answer = false;
-    w->ejectbut_Action();
+    click(w->ejectbut);
     EXPECT_EQ(services->messages, QStringList{"An error occured when trying to eject this iPod."});
     EXPECT_EQ(services->beeps, 1);
     expectNoIpodState(w);

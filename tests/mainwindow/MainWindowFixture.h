@@ -1,14 +1,25 @@
-// A real main window, shown offscreen, for the main window's tests: its
-// content area can be sized exactly, and rows put into its note list.
+// A real main window for the main window's tests, over a scratch settings
+// folder, an empty Trash and the recording services. By default it is a first
+// start, shown offscreen and active in front with the run's menu bar (so the
+// items' shortcuts work) and the focus in the editor; a test may ask for it
+// over two notes, made but not shown, or not made until the test starts it.
+// Helpers size it, type, select, click and drag as a user does.
 #pragma once
 
+#include "editing/UndoFolder.h"
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/controls/WindowControls.h"
 #include "mainwindow/window/doc.h"
 #include "platform/FileTypes.h"
 #include "platform/Folders.h"
+#include "platform/Menus.h"
+#include "platform/Timer.h"
+#include "shell/Menu.h"
 #include "shell/SharedParts.h"
+#include "store/NoteBody.h"
+#include "store/NoteIndexFile.h"
 #include "store/NoteRow.h"
+#include "store/XMLPreferences.h"
 #include "support/NoteRows.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnv.h"
@@ -18,8 +29,16 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
 
 #include <memory>
 #include <vector>
@@ -28,22 +47,84 @@
 class MainWindowTest : public ::testing::Test
 {
 protected:
+    enum class Start {
+        Shown,             // a first start, shown in front
+        ShownOverTwoNotes, // the same over two notes: firstNote() and "second note"
+        Hidden,            // a first start, the window made but not shown
+        ByTest,            // no window: the test writes its files, then start()s one
+    };
+    explicit MainWindowTest(Start start = Start::Shown)
+        : m_start(start)
+    {
+    }
+
     void SetUp() override
     {
         FileTypes::_Initialize();
         shell::installSharedParts();
         platform::setResourcesFolderForTesting(QStringLiteral(TESSALINE_SOURCE_DIR "/resources"));
+        QDir(platform::preferencesFolder()).removeRecursively();
+        QDir(undoFolder()).removeRecursively();
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        QDir(data + "/Trash").removeRecursively();
+        QDir().mkpath(data); // the Trash can be set up
         RecordingServices::install();
-        w = std::make_unique<doc>();
+        if (m_start == Start::ShownOverTwoNotes) {
+            ASSERT_NO_FATAL_FAILURE(writeTwoNotes());
+        }
+        if (m_start == Start::ByTest)
+            return;
+        // A shown window has the run's menu bar, as under the application object.
+        if (m_start != Start::Hidden)
+            platform::setApplicationMenuBar(Menu());
+        w = start();
+        if (m_start == Start::Hidden)
+            return;
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         testenv::closeWelcomeReminder(*w);
+        w->activateWindow();
+        QApplication::setActiveWindow(w.get());
+        w->Field1->setFocus();
+        Menu()->setFrontWindowForTesting(w.get());
     }
 
     void TearDown() override
     {
+        Menu()->setFrontWindowForTesting(nullptr);
         w.reset(); // no Close: nothing is saved and nothing quits
+        platform::setApplicationMenuBar(nullptr);
         platform::setResourcesFolderForTesting(QString());
+    }
+
+    static RecordingServices &services() { return RecordingServices::get(); }
+
+    // A window as the program starts one, over the files there are now.
+    static std::unique_ptr<doc> start() { return std::make_unique<doc>(); }
+    // Closing saves and writes everything (and would quit a running loop).
+    static void finish(std::unique_ptr<doc> &window)
+    {
+        window->close();
+        window.reset();
+    }
+
+    // The first of the two notes: "plain " in 12 point, "bold" bold in 14 point.
+    virtual store::StyledText firstNote() const
+    {
+        store::StyledText runs(2);
+        runs[0].text = "plain ";
+        runs[1].text = "bold";
+        runs[1].bold = true;
+        runs[1].size = 14;
+        return runs;
+    }
+
+    // The window active, so that clicks and keys move the focus as a user's do.
+    void activate()
+    {
+        w->activateWindow();
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     }
 
     // Sizes the window so that its content area is W x H.
@@ -68,5 +149,74 @@ protected:
         QTest::mouseRelease(grip, Qt::LeftButton, {}, local);
     }
 
+    void select(int from, int to)
+    {
+        QTextCursor c = w->Field1->textCursor();
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        w->Field1->setTextCursor(c);
+    }
+    // Typing as the user does, at the caret.
+    void typeText(const QString &text) { QTest::keyClicks(w->Field1, text); }
+    QString text() const { return w->Field1->toPlainText(); }
+    // A click in the middle of a control, as the user's.
+    static void click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
+
+    // Chooses an item from a top menu of the window's menu bar, by clicks.
+    void chooseFromMenuBar(const char *topMenu, const char *item)
+    {
+        auto *bar = w->findChild<QMenuBar *>();
+        ASSERT_NE(bar, nullptr) << "the window shows no menu bar";
+        QAction *title = Menu()->find(topMenu)->submenu()->menuAction();
+        ASSERT_TRUE(bar->actions().contains(title));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction *chosen = Menu()->find(item);
+        ASSERT_TRUE(menu->actions().contains(chosen));
+        ASSERT_TRUE(chosen->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    }
+
+    // The menu-enabling pass as opening a menu runs it, then the item's state.
+    bool enabled(const char *name)
+    {
+        Menu()->enableMenuItems(w.get());
+        return Menu()->find(name)->isEnabled();
+    }
+
+    static QString undoFolder() { return UndoFolder::path(platform::temporaryFolder()); }
+    // The level files as they are once the writes under way are done.
+    void settleWrites() const { w->openNote().waitForWrites(); }
+    bool levelExists(int level) const
+    {
+        settleWrites();
+        return QFileInfo::exists(undoFolder() + "/" + QString::number(level));
+    }
+    int levelCount() const
+    {
+        int n = 0;
+        for (int i = 0; i < 10; ++i)
+            n += levelExists(i) ? 1 : 0;
+        return n;
+    }
+
     std::unique_ptr<doc> w;
+
+private:
+    void writeTwoNotes() const
+    {
+        store::XMLPreferences p;
+        p.InitPrefFile(store::kNoteIndexFileName);
+        p.SetPrefInteger("NumberOfNotes", 2);
+        for (int n = 1; n <= 2; ++n) {
+            p.SetPrefString(QString("NoteFileName%1").arg(n), QString::number(n));
+            p.SetPrefString(QString("NoteSelStart%1").arg(n), "0");
+        }
+        ASSERT_TRUE(p.WritePrefFile());
+        ASSERT_TRUE(store::writeNoteBodyFile("1", firstNote()));
+        ASSERT_TRUE(store::writeNoteBodyFile("2", {store::StyleRun{false, false, false, 12, 0, "", "second note"}}));
+    }
+
+    Start m_start;
 };

@@ -1,5 +1,7 @@
 // Alarms: the alarm time text read as a moment (made of all its parts at
 // once), and the check that announces each due alarm once and clears it.
+#include "MainWindowFixture.h"
+
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/window/doc.h"
 #include "platform/Folders.h"
@@ -63,22 +65,10 @@ TEST(AlarmParse, AllPartsAtOnceOnlyOutOfRangeValuesCarry)
         EXPECT_EQ(w->getdatefromstring(text).date(), platform::currentDateTime().date()) << text;
 }
 
-class Alarms : public ::testing::Test
+class Alarms : public MainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        shell::installSharedParts();
-        platform::setResourcesFolderForTesting(QStringLiteral(TESSALINE_SOURCE_DIR "/resources"));
-        QDir(platform::preferencesFolder()).removeRecursively();
-        services = &RecordingServices::install();
-        w = std::make_unique<doc>();
-    }
-    void TearDown() override
-    {
-        w.reset();
-        platform::setResourcesFolderForTesting(QString());
-    }
+    Alarms() : MainWindowTest(Start::Hidden) {}
 
     // Rows named after their alarm texts.
     void rows(const QStringList &alarms)
@@ -97,9 +87,6 @@ protected:
             out << w->ListBox1->Cell(r, NoteRow::AlarmTime);
         return out;
     }
-
-    RecordingServices *services = nullptr;
-    std::unique_ptr<doc> w;
 };
 
 TEST_F(Alarms, DueAlarmsAreAnnouncedOnceInListOrder)
@@ -108,16 +95,16 @@ TEST_F(Alarms, DueAlarmsAreAnnouncedOnceInListOrder)
     rows({"10:29;14/03/2026", "no time", "10:31;14/03/2026", "", "10:30;14/03/2026", "NO TIME", "12:30"});
     w->settings.pPlayAlarmSound = false;
     w->checkforalarms();
-    EXPECT_EQ(services->messages,
+    EXPECT_EQ(services().messages,
               (QStringList{"Alarm Reminder\n\nnote 0", "Alarm Reminder\n\nnote 3", "Alarm Reminder\n\nnote 4",
                            "Alarm Reminder\n\nnote 6"}));
-    EXPECT_TRUE(services->sounds.isEmpty());
+    EXPECT_TRUE(services().sounds.isEmpty());
     EXPECT_EQ(alarmCells(), (QStringList{"No Time", "no time", "10:31;14/03/2026", "No Time", "No Time", "NO TIME",
                                          "No Time"}));
     // A second check finds nothing more.
-    services->messages.clear();
+    services().messages.clear();
     w->checkforalarms();
-    EXPECT_TRUE(services->messages.isEmpty());
+    EXPECT_TRUE(services().messages.isEmpty());
 }
 
 TEST_F(Alarms, TheSoundPlaysWhenAllowedAndThere)
@@ -125,18 +112,18 @@ TEST_F(Alarms, TheSoundPlaysWhenAllowedAndThere)
     rows({"00:00;01/01/2020"});
     w->settings.pPlayAlarmSound = true;
     w->checkforalarms();
-    ASSERT_EQ(services->sounds.size(), 1);
-    EXPECT_TRUE(services->sounds.first().endsWith("alarmclock.mp3"));
-    EXPECT_EQ(services->messages.size(), 1);
+    ASSERT_EQ(services().sounds.size(), 1);
+    EXPECT_TRUE(services().sounds.first().endsWith("alarmclock.mp3"));
+    EXPECT_EQ(services().messages.size(), 1);
 
     // Without the sound file, the message alone.
     platform::installSoundSource([](const QString &) { return QString(); });
-    services->sounds.clear();
-    services->messages.clear();
+    services().sounds.clear();
+    services().messages.clear();
     rows({"00:00;01/01/2020"});
     w->checkforalarms();
-    EXPECT_TRUE(services->sounds.isEmpty());
-    EXPECT_EQ(services->messages, QStringList{"Alarm Reminder\n\nnote 0"});
+    EXPECT_TRUE(services().sounds.isEmpty());
+    EXPECT_EQ(services().messages, QStringList{"Alarm Reminder\n\nnote 0"});
     shell::installSharedParts();
 }
 

@@ -3,7 +3,7 @@
 // older saved-notes files beyond what a note may hold refused with a message
 // that names the limit; many files at once imported with a progress the user
 // can cancel.
-#include "EditingFixture.h"
+#include "MainWindowFixture.h"
 
 #include "interchange/ForkBuilder.h"
 #include "interchange/ImportFile.h"
@@ -55,9 +55,10 @@ QString savedText(const QString &number)
 }
 
 // The first note is one line of 40,000 letters without a space.
-class LongLine : public EditingTest
+class LongLine : public MainWindowTest
 {
 protected:
+    LongLine() : MainWindowTest(Start::ShownOverTwoNotes) {}
     store::StyledText firstNote() const override
     {
         store::StyleRun run;
@@ -143,9 +144,10 @@ TEST_F(LongLine, PastesAreLaidInPiecesAndRefusedPastTheLimit)
 namespace {
 
 // The first note is beyond what a note may hold in the way the test says.
-class NoteBeyondALimit : public EditingTest, public ::testing::WithParamInterface<int>
+class NoteBeyondALimit : public MainWindowTest, public ::testing::WithParamInterface<int>
 {
 protected:
+    NoteBeyondALimit() : MainWindowTest(Start::ShownOverTwoNotes) {}
     store::StyledText firstNote() const override
     {
         store::StyleRun run;
@@ -175,22 +177,10 @@ INSTANTIATE_TEST_SUITE_P(StyleRunsAndParagraphs, NoteBeyondALimit, ::testing::Va
 
 namespace {
 
-class ManyInputs : public EditingTest
+class ManyInputs : public MainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        FileTypes::_Initialize();
-        EditingTest::SetUp();
-        services().progressPanels.clear();
-        services().progressSteps.clear();
-        services().cancelProgressAtStep = -1;
-    }
-    void TearDown() override
-    {
-        services().cancelProgressAtStep = -1;
-        EditingTest::TearDown();
-    }
+    ManyInputs() : MainWindowTest(Start::ShownOverTwoNotes) {}
     QString file(const QString &name, const QByteArray &bytes)
     {
         const QString path = files.filePath(name);

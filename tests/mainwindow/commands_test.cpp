@@ -1,6 +1,8 @@
 // The main window's menu and toolbar commands: deleting through the
 // confirmation sheet, next and previous note, the word-count window, page
 // setup, and the dispatch of the bound names.
+#include "MainWindowFixture.h"
+
 #include "editing/floatinginfo.h"
 #include "mainwindow/window/DocToolbar.h"
 #include "mainwindow/list/NoteListBox.h"
@@ -42,29 +44,14 @@ using store::NoteRow;
 
 namespace {
 
-class Commands : public ::testing::Test
+class Commands : public MainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        shell::installSharedParts();
-        QDir(platform::preferencesFolder()).removeRecursively();
-        QDir(testenv::notesFolder()).removeRecursively();
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash").removeRecursively();
-        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-        services = &RecordingServices::install();
-        w = std::make_unique<doc>();
-        w->show();
-        testenv::closeWelcomeReminder(*w);
-        Menu()->setFrontWindowForTesting(w.get());
-    }
-
     void TearDown() override
     {
-        Menu()->setFrontWindowForTesting(nullptr);
         if (platform::MenuItem *item = Menu()->find("floatingdocumentmenu"))
             item->setText("Show Word Count");
-        w.reset();
+        MainWindowTest::TearDown();
     }
 
     // Three notes named by their text; the first is open.
@@ -86,16 +73,13 @@ protected:
     }
 
     static clearconfirm *sheet() { return platform::SharedWindow<clearconfirm>::existing(); }
-
-    RecordingServices *services = nullptr;
-    std::unique_ptr<doc> w;
 };
 
 TEST_F(Commands, ClearNoteAsksFirstAndOnlyDeleteDeletes)
 {
     threeNotes();
     ASSERT_TRUE(w->settings.showconfirmdialog); // asking is the default
-    EXPECT_TRUE(Menu()->choose("EditClearNote"));
+    QTest::keyClick(w->Field1, Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier); // Clear Note
     ASSERT_NE(sheet(), nullptr);
     EXPECT_TRUE(sheet()->isVisible());
     EXPECT_TRUE(sheet()->isModal());
@@ -104,14 +88,14 @@ TEST_F(Commands, ClearNoteAsksFirstAndOnlyDeleteDeletes)
     EXPECT_EQ(w->ListBox1->ListCount(), 3); // nothing happens before the answer
 
     // Cancel leaves everything as it was and ends this sheet.
-    sheet()->PushButton2->click();
+    click(sheet()->PushButton2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(sheet(), nullptr);
     EXPECT_EQ(w->ListBox1->ListCount(), 3);
     EXPECT_EQ(w->Field1->toPlainText(), "Alpha");
 
     // The toolbar's Delete asks the same way; the cancel key cancels too.
-    w->DocToolbar1_Action(w->DocToolbar1->DeleteNote);
+    click(w->DocToolbar1->widgetForAction(w->DocToolbar1->DeleteNote));
     ASSERT_NE(sheet(), nullptr);
     QTest::keyClick(sheet(), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -122,7 +106,7 @@ TEST_F(Commands, ClearNoteAsksFirstAndOnlyDeleteDeletes)
     const QString number = platform::Str(w->settings.pUniqueNoteNumberForOpenNote);
     w->_EditClearNote_Action();
     ASSERT_NE(sheet(), nullptr);
-    sheet()->PushButton1->click();
+    click(sheet()->PushButton1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(sheet(), nullptr);
     EXPECT_EQ(w->ListBox1->ListCount(), 2);
@@ -135,7 +119,7 @@ TEST_F(Commands, ClearNoteAsksFirstAndOnlyDeleteDeletes)
     ASSERT_NE(sheet(), nullptr);
     EXPECT_TRUE(sheet()->StaticText2->text().startsWith("Are you sure you want to delete the note 'Beta'?"));
     sheet()->PushButton2->click();
-    EXPECT_TRUE(services->messages.isEmpty());
+    EXPECT_TRUE(services().messages.isEmpty());
 }
 
 TEST_F(Commands, TheQuestionQuotesTheNameUnchanged)
@@ -156,10 +140,10 @@ TEST_F(Commands, WithoutConfirmationBothDeletesActAtOnce)
 {
     threeNotes();
     w->settings.showconfirmdialog = false;
-    EXPECT_TRUE(Menu()->choose("EditClearNote"));
+    chooseFromMenuBar("MenuEdit", "EditClearNote");
     EXPECT_EQ(sheet(), nullptr);
     EXPECT_EQ(w->ListBox1->ListCount(), 2);
-    w->DocToolbar1_Action(w->DocToolbar1->DeleteNote);
+    click(w->DocToolbar1->widgetForAction(w->DocToolbar1->DeleteNote));
     EXPECT_EQ(sheet(), nullptr);
     EXPECT_EQ(w->ListBox1->ListCount(), 1);
 }
@@ -167,16 +151,17 @@ TEST_F(Commands, WithoutConfirmationBothDeletesActAtOnce)
 TEST_F(Commands, NextAndPreviousNoteWrapAround)
 {
     threeNotes();
-    // The bound names differ from the items' names in case only.
-    EXPECT_TRUE(Menu()->choose("EditNextNote"));
+    QTest::keyClick(w->Field1, Qt::Key_BracketRight, Qt::ControlModifier); // Next Note
     EXPECT_EQ(w->Field1->toPlainText(), "Beta");
-    w->Field1->setPlainText("Beta, edited");
+    QTest::keyClick(w->Field1, Qt::Key_End, Qt::ControlModifier);
+    typeText(", edited");
+    // The bound names differ from the items' names in case only.
     EXPECT_TRUE(Menu()->choose("EditNextNote"));
     EXPECT_EQ(w->Field1->toPlainText(), "Gamma");
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("2")))->first().text, "Beta, edited");
     EXPECT_TRUE(Menu()->choose("EditNextNote"));
     EXPECT_EQ(w->Field1->toPlainText(), "Alpha"); // past the last: the first
-    EXPECT_TRUE(Menu()->choose("EditPreviousNote"));
+    QTest::keyClick(w->Field1, Qt::Key_BracketLeft, Qt::ControlModifier); // Previous Note
     EXPECT_EQ(w->Field1->toPlainText(), "Gamma"); // before the first: the last
     EXPECT_TRUE(w->ListBox1->CellBold(2));
     EXPECT_TRUE(Menu()->choose("EditPreviousNote"));
@@ -185,11 +170,10 @@ TEST_F(Commands, NextAndPreviousNoteWrapAround)
 
 TEST_F(Commands, ASingleNoteIsSavedAndReopenedByNextNote)
 {
-    w->Field1->setPlainText("only");
-    QTextCursor c = w->Field1->textCursor();
-    c.setPosition(2);
-    w->Field1->setTextCursor(c);
-    w->_editnextNote_Action();
+    typeText("only");
+    QTest::keyClick(w->Field1, Qt::Key_Left);
+    QTest::keyClick(w->Field1, Qt::Key_Left);
+    QTest::keyClick(w->Field1, Qt::Key_BracketRight, Qt::ControlModifier); // Next Note
     EXPECT_EQ(w->Field1->toPlainText(), "only");
     EXPECT_EQ(w->Field1->textCursor().position(), 2);
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1")))->first().text, "only");
@@ -206,7 +190,7 @@ TEST_F(Commands, WordCountWindowShowsCountsAndClosesEitherWay)
     c.setPosition(9, QTextCursor::KeepAnchor); // "two" + paragraph end + empty paragraph's end
     w->Field1->setTextCursor(c);
 
-    EXPECT_TRUE(Menu()->choose("floatingdocumentmenu"));
+    chooseFromMenuBar("MenuEdit", "floatingdocumentmenu");
     EXPECT_EQ(item->text(), "Hide Word Count");
     EXPECT_EQ(w->lengthtimer->mode(), platform::Timer::Multiple);
     floatinginfo *info = platform::SharedWindow<floatinginfo>::existing();
@@ -249,18 +233,18 @@ TEST_F(Commands, PageSetupKeepsTheConfirmedSetupForPrinting)
 {
     // The dialog starts from the last confirmed setup; a cancel keeps it.
     w->settings.PageS.clear();
-    services->pageSetupResult = "first";
-    services->pageSetupAnswer = true;
+    services().pageSetupResult = "first";
+    services().pageSetupAnswer = true;
+    chooseFromMenuBar("FileMenu", "mPSetup");
+    EXPECT_EQ(w->settings.PageS, "first");
+    services().pageSetupResult = "second";
+    services().pageSetupAnswer = false;
     EXPECT_TRUE(Menu()->choose("mPSetup"));
     EXPECT_EQ(w->settings.PageS, "first");
-    services->pageSetupResult = "second";
-    services->pageSetupAnswer = false;
-    EXPECT_TRUE(Menu()->choose("mPSetup"));
-    EXPECT_EQ(w->settings.PageS, "first");
-    EXPECT_EQ(services->pageSetupRequests, (QStringList{"", "first"}));
+    EXPECT_EQ(services().pageSetupRequests, (QStringList{"", "first"}));
     w->print();
-    EXPECT_EQ(services->printSetups.last(), "first");
-    EXPECT_TRUE(services->messages.isEmpty());
+    EXPECT_EQ(services().printSetups.last(), "first");
+    EXPECT_TRUE(services().messages.isEmpty());
 }
 
 TEST_F(Commands, EveryBoundNameReachesTheWindow)
@@ -295,20 +279,19 @@ TEST_F(Commands, EveryBoundNameReachesTheWindow)
 TEST_F(Commands, TheToolbarsSettingsOpensPreferencesWithoutSaving)
 {
     RecordingWindowLinks links;
-    auto click = [this](ToolButton *item) {
-        QTest::mouseClick(w->DocToolbar1->widgetForAction(item), Qt::LeftButton);
-    };
+    auto clickItem = [this](ToolButton *item) { click(w->DocToolbar1->widgetForAction(item)); };
     w->Field1->setPlainText("first");
     w->closecurrentnote();
-    w->Field1->setPlainText("typed, not saved");
-    click(w->DocToolbar1->Settings);
+    w->Field1->selectAll();
+    typeText("typed, not saved");
+    clickItem(w->DocToolbar1->Settings);
     ASSERT_EQ(links.windows(), QStringList{"preferences"});
     EXPECT_EQ(links.requests[0].asking, w.get());
     EXPECT_EQ(links.requests[0].argument, QString::number(int(WindowLinks::PreferencesPane::Unchanged)));
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1")))->first().text, "first");
     // The flexible space does nothing; iPod Transfer saves first.
     w->DocToolbar1_Action(w->DocToolbar1->ToolItem2);
-    click(w->DocToolbar1->iPodTransfer);
+    clickItem(w->DocToolbar1->iPodTransfer);
     EXPECT_EQ(links.windows(), (QStringList{"preferences", "ipod"}));
     EXPECT_EQ(links.requests[1].asking, w.get());
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1")))->first().text, "typed, not saved");

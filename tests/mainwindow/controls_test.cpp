@@ -3,7 +3,6 @@
 #include "MainWindowFixture.h"
 
 #include "mainwindow/window/DocToolbar.h"
-#include "platform/Controls.h"
 #include "platform/Timer.h"
 
 #include <QAbstractItemView>
@@ -56,7 +55,7 @@ TEST_F(ControlsTest, EveryControlIsThereByNameWithItsDesignedBoundsAndHelpTag)
     };
     for (const Designed &d : controls) {
         SCOPED_TRACE(d.name);
-        QObject *o = platform::findControl(w.get(), QString::fromLatin1(d.name));
+        QObject *o = w->findChild<QObject *>(QString::fromLatin1(d.name));
         ASSERT_NE(o, nullptr);
         auto *widget = qobject_cast<QWidget *>(o);
         if (!widget)

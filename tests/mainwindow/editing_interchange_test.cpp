@@ -2,7 +2,7 @@
 // shows after a paste from another program is what the note keeps when
 // saved and opened again; the export and import panels propose usable names
 // and filter RTF files.
-#include "EditingFixture.h"
+#include "MainWindowFixture.h"
 
 #include "mainwindow/list/NoteListBox.h"
 #include "platform/FileTypes.h"
@@ -57,6 +57,12 @@ void putOnClipboard(const QString &html, const QString &text)
     mime->setText(text);
     QGuiApplication::clipboard()->setMimeData(mime);
 }
+
+class EditingTest : public MainWindowTest
+{
+protected:
+    EditingTest() : MainWindowTest(Start::ShownOverTwoNotes) {}
+};
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // The main window's menus as editing uses them: the menu-enabling rules,
 // the style read-out into the style bar and the Style menu, the Insert
 // menu, and the contextual menu.
-#include "EditingFixture.h"
+#include "MainWindowFixture.h"
 
 #include "mainwindow/window/DocToolbar.h"
 
@@ -33,7 +33,11 @@ platform::MenuItem *item(const char *name, int index = -1)
     return index < 0 ? Menu()->find(name) : Menu()->find(name, index);
 }
 
-using MenuEnabling = EditingTest;
+class MenuEnabling : public MainWindowTest
+{
+protected:
+    MenuEnabling() : MainWindowTest(Start::ShownOverTwoNotes) {}
+};
 
 TEST_F(MenuEnabling, UndoAndRedoFollowTheLevelTheFilesAndAWaitingSnapshot)
 {
@@ -226,9 +230,10 @@ TEST(MenuEnablingAtStartUp, TheWindowOpensWithTheUndoItemsSet)
 
 // ---- the style read-out ----
 
-class StyleReadOut : public EditingTest
+class StyleReadOut : public MainWindowTest
 {
 protected:
+    StyleReadOut() : MainWindowTest(Start::ShownOverTwoNotes) {}
     void show(const store::StyledText &runs, int from, int to)
     {
         store::setStyledText(*w->Field1->document(), runs);
@@ -347,7 +352,11 @@ TEST_F(StyleReadOut, WritesNoUndoLevelAndAppliesNothing)
 
 // ---- the Insert menu ----
 
-using InsertMenu = EditingTest;
+class InsertMenu : public MainWindowTest
+{
+protected:
+    InsertMenu() : MainWindowTest(Start::ShownOverTwoNotes) {}
+};
 
 TEST_F(InsertMenu, TextsReplaceTheSelectionAndTheTypingTimerTakesTheSnapshot)
 {
@@ -389,9 +398,10 @@ TEST_F(InsertMenu, TextsReplaceTheSelectionAndTheTypingTimerTakesTheSnapshot)
 
 // ---- the contextual menu ----
 
-class ContextualMenu : public EditingTest
+class ContextualMenu : public MainWindowTest
 {
 protected:
+    ContextualMenu() : MainWindowTest(Start::ShownOverTwoNotes) {}
     // A right click at `pos` of `target`: the mouse-down, then the menu.
     QMenu *rightClick(QWidget *target, const QPoint &pos, bool pressFirst = true)
     {

@@ -2,7 +2,7 @@
 // each does to the selection (a mixed one too), whether it takes an undo
 // snapshot and whether it re-arms the style read-out; the colour swatch's
 // pop-up; the colour dialog of Other...; the default style.
-#include "EditingFixture.h"
+#include "MainWindowFixture.h"
 
 #include "mainwindow/style/StyleBar.h"
 #include "mainwindow/controls/WindowControls.h"
@@ -23,11 +23,14 @@ namespace {
 
 using store::rgb;
 
-class StyleCommands : public EditingTest
+class StyleCommands : public MainWindowTest
 {
+protected:
+    StyleCommands() : MainWindowTest(Start::ShownOverTwoNotes) {}
+
 public:
-    using EditingTest::services;
-    using EditingTest::w;
+    using MainWindowTest::services;
+    using MainWindowTest::w;
     SelectionStyle style() const { return SelectionStyle::of(*w->Field1); }
     // The sizes of the selected runs, in order.
     QList<int> sizes(int from, int to) const

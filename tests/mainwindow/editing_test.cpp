@@ -1,6 +1,6 @@
 // Editing in the real main window: the editor's events and the timers they
 // drive, undo and redo through the level files, Ctrl+Z and Ctrl+Shift+Z.
-#include "EditingFixture.h"
+#include "MainWindowFixture.h"
 
 #include "mainwindow/note/EditorSelection.h"
 #include "mainwindow/note/EditorUndo.h"
@@ -19,7 +19,11 @@ using mainwindow::note::OpenNote;
 
 namespace {
 
-using EditorEvents = EditingTest;
+class EditorEvents : public MainWindowTest
+{
+protected:
+    EditorEvents() : MainWindowTest(Start::ShownOverTwoNotes) {}
+};
 
 TEST_F(EditorEvents, LoadingANoteLeavesLevelZeroAndArmsNoSnapshot)
 {
@@ -191,7 +195,11 @@ TEST_F(EditorEvents, TheFirstLevelOfAnOpenedNoteIsWhatTheEditorShows)
     }
 }
 
-using UndoInTheWindow = EditingTest;
+class UndoInTheWindow : public MainWindowTest
+{
+protected:
+    UndoInTheWindow() : MainWindowTest(Start::ShownOverTwoNotes) {}
+};
 
 TEST_F(UndoInTheWindow, CtrlZRightAfterTypingKeepsTheTypingForRedo)
 {
@@ -295,9 +303,10 @@ TEST_F(UndoInTheWindow, ADamagedLevelKeepsTheTextAndSaysNothing)
 // "\r\n" and "\n" breaks, a break at the start of a run of another style,
 // styles coming back, a run of no text, a line separator the editor turns
 // into a break.
-class LoadedLevel : public EditingTest, public ::testing::WithParamInterface<bool>
+class LoadedLevel : public MainWindowTest, public ::testing::WithParamInterface<bool>
 {
 protected:
+    LoadedLevel() : MainWindowTest(Start::ShownOverTwoNotes) {}
     store::StyledText firstNote() const override
     {
         store::StyledText runs(5);

@@ -1,6 +1,8 @@
 // Files imported as new notes through the main window (text, vNote, RTF, our
 // own note body files and older saved-notes files, from the File menu and
 // drops on the list), and the open note exported as text, RTF and vNote.
+#include "MainWindowFixture.h"
+
 #include "interchange/ForkBuilder.h"
 #include "interchange/ImportFile.h"
 #include "interchange/Rtf.h"
@@ -38,23 +40,16 @@ using store::NoteRow;
 
 namespace {
 
-class Import : public ::testing::Test
+class Import : public MainWindowTest
 {
 protected:
+    Import() : MainWindowTest(Start::Hidden) {}
     void SetUp() override
     {
-        FileTypes::_Initialize();
-        shell::installSharedParts();
-        QDir(platform::preferencesFolder()).removeRecursively();
-        services().messages.clear();
-        services().beeps = 0;
         ASSERT_TRUE(files.isValid());
-        w = std::make_unique<doc>();
+        MainWindowTest::SetUp();
         ASSERT_EQ(w->ListBox1->ListCount(), 1); // the first start's blank note
     }
-    void TearDown() override { w.reset(); }
-
-    static RecordingServices &services() { return RecordingServices::get(); }
     QString file(const QString &name, const QByteArray &bytes)
     {
         const QString path = files.filePath(name);
@@ -66,7 +61,6 @@ protected:
     int openRow() const { return w->ListBox1->ListIndex(); }
 
     QTemporaryDir files;
-    std::unique_ptr<doc> w;
 };
 
 store::StyleRun run(const QString &text, bool bold = false, int size = 12)

@@ -2,7 +2,7 @@
 // category swatch; filled from the open note's row; the alarm fields'
 // corrections; Okay's writing, its refusal of an alarm that is not a future
 // moment, and Cancel.
-#include "FrontWindowFixture.h"
+#include "MainWindowFixture.h"
 
 #include "mainwindow/window/DocToolbar.h"
 #include "mainwindow/list/NoteListBox.h"
@@ -35,13 +35,13 @@ using store::NoteRow;
 
 namespace {
 
-class NoteInfo : public FrontWindowTest
+class NoteInfo : public MainWindowTest
 {
 protected:
     void TearDown() override
     {
         closeSheet();
-        FrontWindowTest::TearDown();
+        MainWindowTest::TearDown();
     }
     static noteinfowin *sheet() { return platform::SharedWindow<noteinfowin>::existing(); }
     static void closeSheet()
@@ -196,7 +196,7 @@ TEST_F(NoteInfo, WhatIsTypedIntoAnAlarmFieldClickedIntoReplacesItsText)
     QTest::mouseClick(s->yearfield, Qt::LeftButton, {}, QPoint(s->yearfield->width() - 5, 5));
     EXPECT_FALSE(s->yearfield->hasSelectedText());
     QTest::mouseClick(s->bOkayButton, Qt::LeftButton);
-    EXPECT_TRUE(services->messages.isEmpty());
+    EXPECT_TRUE(services().messages.isEmpty());
     EXPECT_EQ(cell(NoteRow::AlarmTime), "07:05;09/11/2031");
 }
 
@@ -206,8 +206,8 @@ TEST_F(NoteInfo, OkayRefusesAnAlarmThatIsNoFutureMoment)
     okayWithAlarm("12", "00", "31", "04", "2026");
     ASSERT_NE(sheet(), nullptr);
     EXPECT_TRUE(sheet()->isVisible());
-    EXPECT_EQ(services->beeps, 1);
-    EXPECT_EQ(services->messages, QStringList{"Please enter a valid future alarm time."});
+    EXPECT_EQ(services().beeps, 1);
+    EXPECT_EQ(services().messages, QStringList{"Please enter a valid future alarm time."});
     EXPECT_EQ(cell(NoteRow::AlarmTime), "No Time");
     // What Okay wrote before the refusal stays, also after Cancel.
     sheet()->notenamefield->setText("kept");
@@ -218,14 +218,14 @@ TEST_F(NoteInfo, OkayRefusesAnAlarmThatIsNoFutureMoment)
     EXPECT_EQ(cell(NoteRow::Name), "kept");
 
     // One minute ago is refused; the current minute is accepted (and due at once).
-    services->messages.clear();
+    services().messages.clear();
     okayWithAlarm("10", "29", "14", "03", "2026");
-    EXPECT_EQ(services->messages, QStringList{"Please enter a valid future alarm time."});
+    EXPECT_EQ(services().messages, QStringList{"Please enter a valid future alarm time."});
     closeSheet();
-    services->messages.clear();
+    services().messages.clear();
     okayWithAlarm("10", "30", "14", "03", "2026");
     EXPECT_EQ(sheet(), nullptr);
-    EXPECT_EQ(services->messages, QStringList{"Alarm Reminder\n\nkept"});
+    EXPECT_EQ(services().messages, QStringList{"Alarm Reminder\n\nkept"});
     EXPECT_EQ(cell(NoteRow::AlarmTime), "No Time");
 
     // Okay writes the fields exactly as they stand.
@@ -248,10 +248,10 @@ TEST_F(NoteInfo, AFutureDateIsTakenWholeNotFieldByField)
     };
     for (const Case &c : cases) {
         testenv::HeldClock clock(c.now);
-        services->messages.clear();
+        services().messages.clear();
         w->ListBox1->setCell(0, NoteRow::AlarmTime, "No Time");
         okayWithAlarm("12", "00", c.day, c.month, c.year);
-        EXPECT_TRUE(services->messages.isEmpty()) << c.stored;
+        EXPECT_TRUE(services().messages.isEmpty()) << c.stored;
         EXPECT_EQ(sheet(), nullptr) << c.stored;
         EXPECT_EQ(cell(NoteRow::AlarmTime).toStdString(), c.stored);
         closeSheet();

@@ -1,6 +1,8 @@
 // The main window's start-up and closing, and the note life cycle, through
 // real files in the test's private home: settings and note index written at
 // close and read at the next start, body files, the Trash.
+#include "MainWindowFixture.h"
+
 #include "mainwindow/fonts/DocFonts.h"
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/note/OpenNote.h"
@@ -91,37 +93,41 @@ store::XMLPreferences readPlist(const QString &name)
     return p;
 }
 
+// Typing the note's whole text as the user does, into the shown window's
+// editor, then the caret placed.
 void type(QTextEdit *editor, const QString &text, int caret)
 {
-    editor->setPlainText(text);
+    auto *window = qobject_cast<doc *>(editor->window());
+    ASSERT_NE(window, nullptr);
+    if (!window->isVisible()) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        testenv::closeWelcomeReminder(*window);
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+    }
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton);
+    editor->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Delete);
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
+            QTest::keyClick(editor, Qt::Key_Return);
+        else if (ch.unicode() < 0x80)
+            QTest::keyClick(editor, ch.toLatin1());
+        else // a key beyond ASCII, as a keyboard layout gives it
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+    ASSERT_EQ(editor->toPlainText(), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     QTextCursor c = editor->textCursor();
     c.setPosition(caret);
     editor->setTextCursor(c);
 }
 
-class NoteLife : public ::testing::Test
+class NoteLife : public MainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        shell::installSharedParts();
-        QDir(platform::preferencesFolder()).removeRecursively();
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash").removeRecursively();
-        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-        services().messages.clear();
-        services().beeps = 0;
-    }
-
-    static RecordingServices &services() { return RecordingServices::get(); }
-
-    std::unique_ptr<doc> start() { return std::make_unique<doc>(); }
-
-    // Closing saves and writes everything (and would quit a running loop).
-    static void finish(std::unique_ptr<doc> &w)
-    {
-        w->close();
-        w.reset();
-    }
+    NoteLife() : MainWindowTest(Start::ByTest) {}
 };
 
 } // namespace

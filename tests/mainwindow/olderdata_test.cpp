@@ -1,6 +1,8 @@
 // A first start over what older versions left in the note folder: their
 // notes become notes with body files and an index, their settings become the
 // window's, and the next start reads the new files only.
+#include "MainWindowFixture.h"
+
 #include "interchange/ForkBuilder.h"
 #include "interchange/LegacyNotes.h"
 #include "interchange/LegacySettings.h"
@@ -57,15 +59,10 @@ public:
     }
 };
 
-class OlderData : public ::testing::Test
+class OlderData : public MainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        shell::installSharedParts();
-        QDir(platform::preferencesFolder()).removeRecursively();
-        RecordingServices::get().messages.clear();
-    }
+    OlderData() : MainWindowTest(Start::ByTest) {}
 };
 
 } // namespace

@@ -2,6 +2,8 @@
 // printing module, its dialogs answered by the test, into a PDF file read
 // back with pdftotext: where the text lies on each page, that nothing else is
 // printed, and which page setup each dialog starts from.
+#include "MainWindowFixture.h"
+
 #include "mainwindow/window/DocToolbar.h"
 #include "mainwindow/window/doc.h"
 #include "platform/DeviceServices.h"
@@ -122,33 +124,32 @@ QPageLayout a5(QPageLayout::Orientation orientation, const QMarginsF &millimetre
     return QPageLayout(QPageSize(QPageSize::A5), orientation, millimetres, QPageLayout::Millimeter);
 }
 
-class Print : public ::testing::Test
+class Print : public MainWindowTest
 {
 protected:
+    Print() : MainWindowTest(Start::ByTest) {}
     void SetUp() override
     {
-        shell::installSharedParts();
-        QDir(platform::preferencesFolder()).removeRecursively();
+        MainWindowTest::SetUp();
         ASSERT_TRUE(dir.isValid());
         auto owned = std::make_unique<PdfServices>(pdf());
         services = owned.get();
         ASSERT_TRUE(services->loaded());
         platform::installServices(std::move(owned));
-        w = std::make_unique<doc>();
+        w = start();
         red.text = QStringLiteral("Red words\rsecond line");
         red.color = store::rgb(200, 0, 0);
         store::setStyledText(*w->Field1->document(), {red});
     }
     void TearDown() override
     {
-        w.reset();
+        MainWindowTest::TearDown();
         RecordingServices::install(); // the shared recording fake again
     }
     QString pdf() const { return dir.filePath(QStringLiteral("note.pdf")); }
 
     QTemporaryDir dir;
     PdfServices *services = nullptr;
-    std::unique_ptr<doc> w;
     store::StyleRun red;
 };
 

@@ -1,7 +1,7 @@
 // The search box, Search Again and the search across notes: selections,
 // messages and beeps, the search state, and what the search leaves open and
 // on disk.
-#include "FrontWindowFixture.h"
+#include "MainWindowFixture.h"
 
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/controls/WindowControls.h"
@@ -43,7 +43,7 @@ void PrintTo(const Sel &s, std::ostream *os)
     *os << "(" << s.start << ", " << s.length << ")";
 }
 
-class Search : public FrontWindowTest
+class Search : public MainWindowTest
 {
 protected:
 
@@ -58,10 +58,17 @@ protected:
         w->LoadNote(0, true);
     }
 
+    // A search from the box as the user starts one: a click into it, the
+    // text typed over what it held, then Return.
     void box(const QString &text)
     {
-        w->eFindField_GotFocus();
-        w->eFindField->setText(text);
+        clickBox();
+        QTest::keyClick(w->eFindField, Qt::Key_A, Qt::ControlModifier); // Select All
+        if (text.isEmpty())
+            QTest::keyClick(w->eFindField, Qt::Key_Delete);
+        else
+            QTest::keyClicks(w->eFindField, text);
+        ASSERT_EQ(w->eFindField->text(), text);
         QTest::keyClick(w->eFindField, Qt::Key_Return);
     }
 
@@ -70,12 +77,8 @@ protected:
         const QTextCursor c = w->Field1->textCursor();
         return {c.selectionStart(), c.selectionEnd() - c.selectionStart()};
     }
-    // Search Again as the menu offers it once enabled.
-    void findAgain()
-    {
-        w->Event_EnableMenuItems();
-        EXPECT_TRUE(Menu()->choose("EditFindAgain"));
-    }
+    // Search Again by its key, wherever the focus is.
+    void findAgain() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier); }
     int openRow() const { return w->mGetListboxRow(w->settings.pUniqueNoteNumberForOpenNote); }
 
     // A click into the search box, near its left end.
@@ -136,15 +139,15 @@ TEST_F(Search, InTheOpenNote)
         w->Field1->setTextCursor(start);
         for (const Step &s : c.steps) {
             SCOPED_TRACE(std::string(s.how) + " " + s.what);
-            services->messages.clear();
-            const int beepsBefore = services->beeps;
+            services().messages.clear();
+            const int beepsBefore = services().beeps;
             if (QByteArray(s.how) == "box")
                 box(QString::fromUtf8(s.what));
             else
                 findAgain();
             EXPECT_EQ(selection(), (Sel{s.start, s.length}));
-            EXPECT_EQ(services->messages, s.message ? QStringList{s.message} : QStringList{});
-            EXPECT_EQ(services->beeps - beepsBefore, s.beeps);
+            EXPECT_EQ(services().messages, s.message ? QStringList{s.message} : QStringList{});
+            EXPECT_EQ(services().beeps - beepsBefore, s.beeps);
         }
     }
 }
@@ -289,10 +292,10 @@ TEST_F(Search, AcrossNotesOpensTheNoteOfTheHit)
     EXPECT_EQ(selection(), (Sel{6, 1}));
 
     // Nothing after that: a beep, the message, the last row's note open.
-    services->messages.clear();
+    services().messages.clear();
     findAgain();
-    EXPECT_EQ(services->beeps, 1);
-    EXPECT_EQ(services->messages, QStringList{"Unable to find 'X'"});
+    EXPECT_EQ(services().beeps, 1);
+    EXPECT_EQ(services().messages, QStringList{"Unable to find 'X'"});
     EXPECT_EQ(openRow(), 4);
     EXPECT_EQ(w->thelastnotesearchedin, 0);
     EXPECT_EQ(w->thelastresult, 0);
@@ -308,10 +311,10 @@ TEST_F(Search, AcrossNotesOpensTheNoteOfTheHit)
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("5")))->first().text, "four, now with y");
 
     // A stored row past the last: no note opened, a miss, the next from row 0.
-    services->messages.clear();
+    services().messages.clear();
     w->thelastnotesearchedin = 9;
     findAgain();
-    EXPECT_EQ(services->messages, QStringList{"Unable to find 'zero'"});
+    EXPECT_EQ(services().messages, QStringList{"Unable to find 'zero'"});
     EXPECT_EQ(openRow(), 0);
     EXPECT_EQ(w->thelastnotesearchedin, 0);
 }
@@ -327,11 +330,11 @@ TEST_F(Search, AcrossNotesPassesOverAnUnreadableFileAndWritesNoOtherNote)
     const QByteArray last = testenv::readFile(store::noteBodyPath("4"));
     const QDateTime lastWritten = QFileInfo(store::noteBodyPath("4")).lastModified();
     w->settings.findinallnotes = true;
-    services->messages.clear();
+    services().messages.clear();
     box("x");
     EXPECT_EQ(openRow(), 3);
     EXPECT_EQ(selection(), (Sel{6, 1}));
-    EXPECT_TRUE(services->messages.isEmpty()); // no "note text lost" on the way
+    EXPECT_TRUE(services().messages.isEmpty()); // no "note text lost" on the way
     EXPECT_EQ(testenv::readFile(store::noteBodyPath("2")), damaged);
     EXPECT_TRUE(QFileInfo(store::noteBodyPath("3")).isDir());
     EXPECT_EQ(testenv::readFile(store::noteBodyPath("4")), last);

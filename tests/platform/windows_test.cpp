@@ -1,4 +1,3 @@
-#include "platform/Controls.h"
 #include "platform/SharedWindow.h"
 #include "platform/Windows.h"
 
@@ -38,8 +37,7 @@ TEST(Windows, SharedInstanceIsCreatedOnFirstUseAndAgainAfterClosing)
     EXPECT_EVENTUALLY_EQ(platform::SharedWindow<Panel>::existing(), nullptr);
     Panel *second = platform::SharedWindow<Panel>::instance();
     EXPECT_EQ(Panel::created, 2);
-    EXPECT_NE(platform::control<QLineEdit>(second, "ENAMEFIELD"), nullptr); // by name, case ignored
-    EXPECT_EQ(platform::findControl(second, "nothing"), nullptr);
+    EXPECT_NE(second->findChild<QLineEdit *>("eNameField"), nullptr); // a fresh window, with its controls
     second->close();
 }
 

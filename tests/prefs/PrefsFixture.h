@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextEdit>
 
@@ -97,8 +98,41 @@ protected:
         EXPECT_EVENTUALLY_EQ_WITHIN(QApplication::activeWindow(), static_cast<QWidget *>(w), 2000);
     }
 
-    // Puts new text into the open note without saving it.
-    void editOpenNote() { w->Field1->setPlainText(QStringLiteral("edited")); }
+    // Types new text over the open note without saving it.
+    void editOpenNote()
+    {
+        QTest::mouseClick(w->Field1->viewport(), Qt::LeftButton);
+        w->Field1->selectAll();
+        QTest::keyClicks(w->Field1, QStringLiteral("edited"));
+        ASSERT_EQ(w->Field1->toPlainText(), "edited");
+    }
+
+    // The preferences window as the toolbar's Settings opens it, by a click.
+    wPrefs &openFromToolbar()
+    {
+        click(w->DocToolbar1->widgetForAction(w->DocToolbar1->Settings));
+        EXPECT_NE(prefs(), nullptr);
+        return *prefs();
+    }
+    // A click on a pane's toolbar button.
+    static void showPane(wPrefs &p, QAction *button) { click(p.TopToolBar1->widgetForAction(button)); }
+    // A click on a control the user sees.
+    static void click(QWidget *control)
+    {
+        ASSERT_TRUE(control && control->isVisible());
+        QTest::mouseClick(control, Qt::LeftButton, {}, QRect({}, control->size()).center());
+    }
+    // Typing over a field's text: a click into it, Select All, the new text.
+    static void typeOver(QLineEdit *field, const QString &text)
+    {
+        click(field);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Delete);
+        else
+            QTest::keyClicks(field, text);
+        ASSERT_EQ(field->text(), text);
+    }
     // True when the note's body file holds the edited text.
     static bool noteSaved()
     {

@@ -71,8 +71,8 @@ TEST_F(PrefsTest, CommandsBringTheWindowUpOnTheirPane)
         {"Preferences... on Colors", wPrefs::ColorsPane, [&] { application._prefm_Action(); }, wPrefs::ColorsPane,
          true, Yes},
         {"toolbar Settings on Categories", wPrefs::CategoriesPane,
-         [&] { w->DocToolbar1_Action(w->DocToolbar1->Settings); }, wPrefs::CategoriesPane, false, Yes},
-        {"toolbar Settings, no window", {}, [&] { w->DocToolbar1_Action(w->DocToolbar1->Settings); },
+         [&] { openFromToolbar(); }, wPrefs::CategoriesPane, false, Yes},
+        {"toolbar Settings, no window", {}, [&] { openFromToolbar(); },
          wPrefs::GeneralPane, false, Created},
         {"About, no window", {}, [&] { application._about_Action(); }, wPrefs::AboutPane, false, Created},
         {"About on Colors", wPrefs::ColorsPane, [&] { application._about_Action(); }, wPrefs::AboutPane, false, No},
@@ -129,8 +129,7 @@ TEST_F(PrefsTest, TheAboutPaneNamesThisPlatform)
 
 TEST_F(PrefsTest, ToolbarClicksMoveOnlyThePanes)
 {
-    w->DocToolbar1_Action(w->DocToolbar1->Settings);
-    wPrefs &p = *prefs();
+    wPrefs &p = openFromToolbar();
     p.edit[2]->setText(QStringLiteral("kept"));
     const struct
     {
@@ -153,7 +152,7 @@ TEST_F(PrefsTest, ToolbarClicksMoveOnlyThePanes)
         before = expected;
     }
     // A real click: the toolbar pushes the clicked button and releases the other.
-    p.TopToolBar1->Categories->trigger();
+    showPane(p, p.TopToolBar1->Categories);
     expectPaneShown(p, wPrefs::CategoriesPane);
     EXPECT_TRUE(p.TopToolBar1->Categories->isChecked());
     EXPECT_FALSE(p.TopToolBar1->General->isChecked());
@@ -182,8 +181,7 @@ TEST_F(PrefsTest, OpenCopiesTheMainWindowsValuesIn)
     w->applyTextFieldColor(rgb(40, 50, 60));
     w->ListBox1->setTextSize(13);
 
-    w->DocToolbar1_Action(w->DocToolbar1->Settings);
-    wPrefs &p = *prefs();
+    wPrefs &p = openFromToolbar();
     EXPECT_EQ(p.windowTitle(), "Preferences");
     EXPECT_EQ(p.cv2->fillColor(), QColor(40, 50, 60));
     EXPECT_FALSE(p.showconfirmceckbox->isChecked());
@@ -221,28 +219,35 @@ TEST_F(PrefsTest, OpenCopiesTheMainWindowsValuesIn)
 TEST_F(PrefsTest, OkayAppliesInOrderAndTheValuesSurviveARestart)
 {
     w->ListBox1->setTextSize(13);
-    editOpenNote();
-    w->DocToolbar1_Action(w->DocToolbar1->Settings);
-    wPrefs &p = *prefs();
+    ASSERT_NO_FATAL_FAILURE(editOpenNote());
+    wPrefs &p = openFromToolbar();
     p.cv2->setFillColor(QColor(11, 22, 33));
     p.notetitlesizemenu->setCurrentIndex(3); // "12"
-    p.showconfirmceckbox->setChecked(false);
-    p.cPlayAlarmSound->setChecked(false);
-    p.cUseAbbreviatedNoteTextForTitle->setChecked(true); // not used by this Okay's save
-    p.versioncheckcheckbox->setChecked(true);
-    p.edit[0]->setText(QStringLiteral("Urgent"));
-    p.edit[9]->clear();
-    p.defaultsize->setText(QStringLiteral("24"));
+    // The boxes as the user ticks them, from their first-start states.
+    for (auto [box, wanted] : {std::pair{p.showconfirmceckbox, false}, std::pair{p.cPlayAlarmSound, false},
+                               std::pair{p.cUseAbbreviatedNoteTextForTitle, true}, // not used by this Okay's save
+                               std::pair{p.versioncheckcheckbox, true}}) {
+        ASSERT_NE(box->isChecked(), wanted);
+        click(box);
+        ASSERT_EQ(box->isChecked(), wanted);
+    }
+    showPane(p, p.TopToolBar1->Categories);
+    typeOver(p.edit[0], QStringLiteral("Urgent"));
+    typeOver(p.edit[9], QString());
+    showPane(p, p.TopToolBar1->DefaultStyle);
+    typeOver(p.defaultsize, QStringLiteral("24"));
     p.fontmenu->setCurrentIndex(p.fontmenu->findText(QStringLiteral("DejaVu Serif")));
     const QString font = p.fontmenu->currentText();
     ASSERT_EQ(font, "DejaVu Serif");
     p.defaultcolor = rgb(5, 6, 7);
-    p.boldbox->setChecked(true);
-    p.italicbox->setChecked(true);
+    click(p.boldbox);
+    click(p.italicbox);
+    ASSERT_TRUE(p.boldbox->isChecked() && p.italicbox->isChecked());
+    showPane(p, p.TopToolBar1->Colors);
     p.customcolorbox[1]->setFillColor(QColor(100, 110, 120));
-    p.customcolorfield[1]->setText(QStringLiteral("Teal-ish"));
-    p.blackcolors->click();
-    p.but1->click();
+    typeOver(p.customcolorfield[1], QStringLiteral("Teal-ish"));
+    click(p.blackcolors);
+    click(p.but1); // Okay
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     EXPECT_EQ(prefs(), nullptr); // closed
@@ -293,22 +298,25 @@ TEST_F(PrefsTest, CancelChangesNothingButWhatTheChooserWroteAtOnce)
 {
     const store::SavedSettings before = w->settings;
     const QColor background = w->Field1->palette().color(QPalette::Base);
-    editOpenNote();
-    w->DocToolbar1_Action(w->DocToolbar1->Settings);
-    wPrefs &p = *prefs();
-    p.edit[0]->setText(QStringLiteral("Changed"));
-    p.defaultsize->setText(QStringLiteral("30"));
-    p.showconfirmceckbox->setChecked(!before.showconfirmdialog);
-    p.blackcolors->click();
+    ASSERT_NO_FATAL_FAILURE(editOpenNote());
+    wPrefs &p = openFromToolbar();
+    click(p.showconfirmceckbox);
+    ASSERT_EQ(p.showconfirmceckbox->isChecked(), !before.showconfirmdialog);
+    showPane(p, p.TopToolBar1->Categories);
+    typeOver(p.edit[0], QStringLiteral("Changed"));
+    showPane(p, p.TopToolBar1->DefaultStyle);
+    typeOver(p.defaultsize, QStringLiteral("30"));
+    showPane(p, p.TopToolBar1->Colors);
+    click(p.blackcolors);
     // The background chooser's Okay writes the main window's property at once.
-    p.PushButton4->click();
+    click(p.PushButton4);
     colorchooser *c = platform::SharedWindow<colorchooser>::existing();
     ASSERT_NE(c, nullptr);
     c->redslider->setValue(1);
     c->greenslider->setValue(2);
     c->blueslider->setValue(3);
     c->PushButton1->click();
-    p.PushButton1->click(); // Cancel
+    click(p.PushButton1); // Cancel
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(prefs(), nullptr);
     EXPECT_FALSE(noteSaved());
@@ -328,9 +336,10 @@ TEST_F(PrefsTest, AnEmptyDefaultSizeIsStoredAsZeroAndAppliedAsTwelve)
 {
     for (const char *typed : {"", "0"}) {
         SCOPED_TRACE(typed);
-        w->DocToolbar1_Action(w->DocToolbar1->Settings);
-        prefs()->defaultsize->setText(QString::fromLatin1(typed));
-        prefs()->but1->click();
+        wPrefs &p = openFromToolbar();
+        showPane(p, p.TopToolBar1->DefaultStyle);
+        typeOver(p.defaultsize, QString::fromLatin1(typed));
+        click(p.but1); // Okay
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(w->settings.defaultsize, 0);
         w->Field1->selectAll();
@@ -349,9 +358,9 @@ TEST_F(PrefsTest, ButtonsAndLinksHandOverEncodedAddresses)
     application._varnholtonline_Action();
     application._helpreg_Action();
     application._HelpSubmitAQuestion_Action();
-    w->DocToolbar1_Action(w->DocToolbar1->Settings);
-    wPrefs &p = *prefs();
-    p.howtobutton11->click();
+    wPrefs &p = openFromToolbar();
+    showPane(p, p.TopToolBar1->About);
+    click(p.howtobutton11);
     QTest::mouseClick(p.registrationtext111, Qt::LeftButton, {}, QPoint(400, 50));
     EXPECT_EQ(services().urls, (QStringList{"https://www.varnholt.com/", "https://www.varnholt.com/donate.html",
                                             "mailto:contact@varnholt.com", "https://www.varnholt.com/donate.html",
@@ -367,14 +376,16 @@ TEST_F(PrefsTest, ButtonsAndLinksHandOverEncodedAddresses)
 
     // Check Now starts a check the user asked for: its failure is reported.
     platform::setUpdateFeedAddressForTesting(QStringLiteral("http://127.0.0.1:1/updates/tessaline.xml"));
-    p.PushButton5->click();
+    showPane(p, p.TopToolBar1->General);
+    click(p.PushButton5);
     EXPECT_EVENTUALLY_EQ_WITHIN(services().messages,
                               QStringList{"An error occurred, version checking was not possible."}, 5000);
     platform::setUpdateFeedAddressForTesting(QString());
 
     // The print mode follows the user's choice of radio button only.
-    p.blackcolors->click();
+    showPane(p, p.TopToolBar1->Colors);
+    click(p.blackcolors);
     EXPECT_EQ(p.printcolors, "printinblack");
-    p.textfieldcolors->click();
+    click(p.textfieldcolors);
     EXPECT_EQ(p.printcolors, "printincolor");
 }
