@@ -86,12 +86,14 @@ AheadWork::AheadWork(std::function<void()> work)
     : m_step(std::make_shared<Step>())
 {
     m_step->work = std::move(work);
-    AheadThread *ahead = AheadThread::current();
-    if (ahead && ahead->m_shared->running) {
+    if (AheadThread *ahead = AheadThread::current()) {
         m_step->shared = ahead->m_shared;
         const std::lock_guard lock(m_step->shared->mutex);
-        m_step->shared->queue.push_back(m_step);
-        m_step->shared->changed.notify_all();
+        // Without the shared thread it waits to be done when needed.
+        if (m_step->shared->running) {
+            m_step->shared->queue.push_back(m_step);
+            m_step->shared->changed.notify_all();
+        }
         return;
     }
     m_step->shared = std::make_shared<AheadThread::Shared>();
