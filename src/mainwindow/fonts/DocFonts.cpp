@@ -10,7 +10,6 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
@@ -22,22 +21,23 @@ namespace mainwindow::style {
 
 namespace {
 
-// A family name without the foundry tag at its end, for names of printable
-// ASCII that end in at most one plain tag; nullopt for any other name.
-std::optional<QString> withoutTagOfPlainName(const QString &family)
+// A family name without the foundry tag at its end ("Family [Foundry]": a
+// tag holds no bracket of its own) and the white space before the tag; any
+// other name as it is. A line feed after the tag, the name's last character,
+// stays.
+QString withoutFoundryTag(const QString &family)
 {
-    for (const QChar c : family)
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
-            return std::nullopt;
-    const qsizetype open = family.lastIndexOf(u'[');
-    if (open < 0 || !family.endsWith(u']'))
+    const qsizetype last = family.size() - (family.endsWith(u'\n') ? 2 : 1);
+    if (last < 0 || family.at(last) != u']')
         return family;
-    if (family.indexOf(u']', open) != family.size() - 1)
-        return std::nullopt;
+    const qsizetype open = family.lastIndexOf(u'[', last);
+    if (open < 0 || family.indexOf(u']', open) != last)
+        return family;
+    const auto blank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
     qsizetype end = open;
-    while (end > 0 && family.at(end - 1) == u' ')
+    while (end > 0 && blank(family.at(end - 1)))
         --end;
-    return family.left(end);
+    return family.left(end) + family.mid(last + 1);
 }
 
 } // namespace
@@ -45,17 +45,11 @@ std::optional<QString> withoutTagOfPlainName(const QString &family)
 QStringList plainFontFamilies(const QStringList &families)
 {
     // Several foundries of one family are listed as "Family [Foundry]"; users
-    // know the family by its name alone, and Qt finds it by that name. The
-    // usual names are cut by hand; the expression takes any other.
+    // know the family by its name alone, and Qt finds it by that name.
     QStringList out;
     QSet<QString> seen;
     for (QString family : families) {
-        if (std::optional<QString> plain = withoutTagOfPlainName(family)) {
-            family = *plain;
-        } else {
-            static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\[\\]]*\\]$"));
-            family.remove(foundry);
-        }
+        family = withoutFoundryTag(family);
         if (!family.isEmpty() && !seen.contains(family)) {
             seen.insert(family);
             out.append(family);
