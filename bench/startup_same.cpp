@@ -24,12 +24,21 @@
 
 namespace {
 
+// A JPEG file read by Qt's JPEG plugin alone, as a program that knows its
+// files' format reads them (without asking every image plugin first).
+QImage readJpeg(const QString &path)
+{
+    QImageReader reader(path, QByteArrayLiteral("jpg"));
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 // A picture and its mask, read as the program reads them: black in the mask
 // is opaque, white transparent.
 QIcon maskedPicture(const QString &folder, const QString &name)
 {
-    QImage picture = QImageReader(folder + name + QStringLiteral(".jpg")).read().convertToFormat(QImage::Format_ARGB32);
-    QImage mask = QImageReader(folder + name + QStringLiteral("Mask.jpg")).read().convertToFormat(QImage::Format_Grayscale8);
+    QImage picture = readJpeg(folder + name + QStringLiteral(".jpg")).convertToFormat(QImage::Format_ARGB32);
+    QImage mask = readJpeg(folder + name + QStringLiteral("Mask.jpg")).convertToFormat(QImage::Format_Grayscale8);
     if (!mask.isNull() && mask.size() == picture.size()) {
         mask.invertPixels();
         picture.setAlphaChannel(mask);
