@@ -66,10 +66,16 @@ AheadThread::~AheadThread()
 {
     if (currentAhead == this)
         currentAhead = nullptr;
+    stop();
+}
+
+void AheadThread::stop()
+{
     {
         const std::lock_guard lock(m_shared->mutex);
         // Pieces not begun stay to be done by whoever still needs them.
         m_shared->stopping = true;
+        m_shared->running = false;
         m_shared->queue.clear();
         m_shared->changed.notify_all();
     }

@@ -28,6 +28,11 @@ public:
     AheadThread(const AheadThread &) = delete;
     AheadThread &operator=(const AheadThread &) = delete;
 
+    // Ends the thread once the piece under way is done (the window is up by
+    // then, and start-up needs nothing more ahead); pieces not begun are
+    // left to be done when needed, and pieces asked for later are. Waits.
+    void stop();
+
     // The one of the start under way, or nullptr.
     static AheadThread *current();
 

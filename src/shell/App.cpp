@@ -367,7 +367,12 @@ int _Main(const QStringList &fileArguments)
         _Startup();
         // Later starts are listened for once the main window is up: the
         // socket's library is loaded then. Until then they keep trying.
-        platform::afterFirstPaint(*mainWindow(), instance, [&instance] { instance.listen(); });
+        platform::afterFirstPaint(*mainWindow(), instance, [&instance] {
+            instance.listen();
+            // The window is up: start-up needs nothing more done ahead.
+            if (platform::AheadThread *ahead = platform::AheadThread::current())
+                ahead->stop();
+        });
         // The application's Open runs once the event loop runs, and its
         // Close when the application quits.
         QTimer::singleShot(0, qApp, [] {

@@ -49,6 +49,18 @@ TEST(AheadThread, PiecesShareOneThreadAndOneNotBegunIsDoneByWhoeverNeedsIt)
     EXPECT_FALSE(dropped);
     EXPECT_EQ(AheadThread::current(), nullptr);
 
+    // Once stopped, the thread takes nothing more: a later piece is done
+    // when needed, here.
+    {
+        AheadThread ahead;
+        ahead.stop();
+        std::thread::id ran;
+        AheadWork later([&] { ran = std::this_thread::get_id(); });
+        EXPECT_FALSE(later.begun());
+        later.finish();
+        EXPECT_EQ(ran, here);
+    }
+
     // A piece the thread had not reached when it ended is still done when
     // needed.
     bool late = false;
