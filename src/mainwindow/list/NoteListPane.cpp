@@ -40,9 +40,33 @@ NoteListPane::NoteListPane(NoteListBox &list, QTextEdit &editor, RectangleContro
     , m_indexWriter(std::make_unique<NoteIndexWriter>(list, m_window.prefs, context))
     , m_sorting(std::make_unique<NoteSorting>(list, settings, openNote, context))
 {
+    connectControls();
 }
 
-NoteListPane::~NoteListPane() = default;
+NoteListPane::~NoteListPane()
+{
+    m_list.cellBackgroundPaint = nullptr;
+    m_list.noteRowsPainted = nullptr;
+}
+
+void NoteListPane::connectControls()
+{
+    QObject *context = &m_controlEvents;
+    QObject::connect(&m_list, &NoteListBox::dropObject, context,
+                     [this](const QStringList &files, int) { filesDropped(files); });
+    QObject::connect(&m_list, &NoteListBox::gotFocus, context, [this] { gotFocus(); });
+    QObject::connect(&m_list, &NoteListBox::doubleClick, context, [this] { doubleClick(); });
+    QObject::connect(&m_list, &NoteListBox::cellClick, context, [this](int row, int, int, int) { cellClick(row); });
+    QObject::connect(&m_list, &NoteListBox::change, context, [this] { selectionChanged(); });
+    m_list.cellBackgroundPaint = [this](QPainter &g, int row, int, const QRect &cell) {
+        return cellBackgroundPaint(g, row, cell);
+    };
+    // The swatch follows the open note's row whenever the list draws notes.
+    m_list.noteRowsPainted = [this] { showOpenNoteCategory(); };
+    QObject::connect(&m_list, &NoteListBox::dragRow, context, [this](int) { rowDragged(); });
+    QObject::connect(&m_swatch, &RectangleControl::mouseEnter, context, [this] { swatchEntered(); });
+    QObject::connect(&m_swatch, &RectangleControl::mouseExit, context, [this] { swatchLeft(); });
+}
 
 void NoteListPane::open()
 {

@@ -7,6 +7,7 @@
 // the style bar.
 #pragma once
 
+#include "platform/ControlEvents.h"
 #include "store/NoteRow.h"
 
 #include <QPointer>
@@ -59,7 +60,8 @@ public:
 
     // `settings` holds the keep-sorted mode; a click opens its note through
     // `openNote`, the editor taking the focus the list gives away. The index
-    // writer's and the sorting's timers run on `context`.
+    // writer's and the sorting's timers run on `context`. The pane hears the
+    // list and the swatch from here on.
     NoteListPane(NoteListBox &list, QTextEdit &editor, mainwindow::window::RectangleControl &categorySwatch,
                  store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote, Window window, QObject *context);
     ~NoteListPane();
@@ -130,6 +132,7 @@ public:
 
 private:
     platform::MenuItem *categoryItem(int index);
+    void connectControls();
 
     NoteListBox &m_list;
     QTextEdit &m_editor;
@@ -142,6 +145,7 @@ private:
     int m_rowClicked = 0;
     std::array<QPointer<platform::MenuItem>, 11> m_categoryItems;
     std::unique_ptr<store::NoteNumbers> m_noteNumbers; // during a NoteNumberBatch
+    platform::ControlEvents m_controlEvents; // the list's and the swatch's signals
 };
 
 } // namespace mainwindow::list

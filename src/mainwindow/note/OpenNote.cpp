@@ -41,11 +41,11 @@ std::optional<platform::FileIdentity> fileIdentity(const QString &path)
 }
 } // namespace
 
-OpenNote::OpenNote(QTextEdit &editor, platform::Timer &undoTimer, const DocFonts &fonts, OpenNoteHost &host)
+OpenNote::OpenNote(QTextEdit &editor, const DocFonts &fonts, OpenNoteHost &host)
     : m_editor(editor)
     , m_fonts(fonts)
     , m_host(host)
-    , m_undo(std::make_unique<EditorUndo>(editor, undoTimer, *this, fonts))
+    , m_undo(std::make_unique<EditorUndo>(editor, *this, fonts))
     , m_runs(std::make_unique<store::EditorRuns>(*editor.document()))
     , m_writeEnded(std::make_unique<QObject>())
 {
@@ -53,10 +53,14 @@ OpenNote::OpenNote(QTextEdit &editor, platform::Timer &undoTimer, const DocFonts
     m_typingPause = new platform::Timer(&editor, kTypingPauseMs, platform::Timer::Off);
     m_typingPause->setObjectName(QStringLiteral("typingPauseTimer"));
     m_typingPause->action = [this] { saveAfterTypingPause(); };
+    // Every change of the text or its styles, typed or made by the program.
+    m_editorChanges = QObject::connect(editor.document(), &QTextDocument::contentsChanged, editor.document(),
+                                       [this] { editorChanged(); });
 }
 
 OpenNote::~OpenNote()
 {
+    QObject::disconnect(m_editorChanges); // the editor outlives the note
     m_queue.wait();
 }
 

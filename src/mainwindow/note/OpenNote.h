@@ -50,9 +50,8 @@ public:
 class OpenNote
 {
 public:
-    // `undoTimer` is the undo snapshot's timer, armed by the user's edits.
-    OpenNote(QTextEdit &editor, platform::Timer &undoTimer, const mainwindow::style::DocFonts &fonts,
-             OpenNoteHost &host);
+    // Listens to the changes of the editor's document from here on.
+    OpenNote(QTextEdit &editor, const mainwindow::style::DocFonts &fonts, OpenNoteHost &host);
     ~OpenNote();
     OpenNote(const OpenNote &) = delete;
     OpenNote &operator=(const OpenNote &) = delete;
@@ -119,9 +118,9 @@ public:
     bool programEditing() const { return m_programEdits > 0; }
     bool loading() const { return m_loads > 0; }
 
-    // The one listener of the editor's changes. Every change but a load says
-    // "the note needs saving"; only the user's (typing, pasting, the Insert
-    // menu) also say "arm the undo snapshot".
+    // The one listener of the editor's document's changes. Every change but
+    // a load says "the note needs saving"; only the user's (typing, pasting,
+    // the Insert menu) also say "arm the undo snapshot".
     void editorChanged();
     // From now on an edit of the editor not made by the program is the user's,
     // saved when typing pauses.
@@ -172,6 +171,8 @@ private:
 
 
     QTextEdit &m_editor;
+    // The editor's document telling editorChanged() of its changes.
+    QMetaObject::Connection m_editorChanges;
     const mainwindow::style::DocFonts &m_fonts;
     OpenNoteHost &m_host;
     std::unique_ptr<EditorUndo> m_undo;

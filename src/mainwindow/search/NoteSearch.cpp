@@ -14,6 +14,8 @@
 #include "store/StoredFile.h"
 
 #include <QCursor>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QTextCursor>
@@ -136,6 +138,23 @@ NoteSearch::NoteSearch(store::SavedSettings &settings, OpenNoteAccess &openNote)
 void NoteSearch::setControls(const Controls &controls)
 {
     m_c = controls;
+    m_controlEvents.watch(m_c.box);
+    QObject::connect(m_c.scope, &mainwindow::window::PopupArrow::mouseDown, &m_controlEvents,
+                     [this](int, int) { showScopeMenu(); });
+}
+
+bool NoteSearch::boxEvent(QEvent *event)
+{
+    // A pop-up menu (the scope arrow's, the contextual menu) leaves the focus
+    // with the box while it is up.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        boxGotFocus();
+    else if (type == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        boxLostFocus();
+    else if (type == QEvent::KeyPress)
+        return boxKeyDown(static_cast<QKeyEvent *>(event)->text());
+    return false;
 }
 
 void NoteSearch::setSearchInAllNotes(bool all)

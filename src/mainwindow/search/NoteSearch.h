@@ -6,6 +6,8 @@
 // cannot be read is passed over.
 #pragma once
 
+#include "platform/ControlEvents.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -14,6 +16,7 @@
 namespace mainwindow::note { class OpenNoteAccess; }
 
 namespace mainwindow::list { class NoteListBox; }
+class QEvent;
 class QLineEdit;
 class QTextEdit;
 namespace mainwindow::window {
@@ -40,6 +43,8 @@ public:
     // `settings` holds the scope (this note or all notes) and the open note's
     // number; a hit in another note is opened through `openNote`.
     NoteSearch(store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote);
+    // The controls, once they are made; the search hears the search box's
+    // focus and keys and the scope arrow's press from then on.
     void setControls(const Controls &controls);
 
     // Where the last search stands: the text to find, the 1-based position
@@ -93,6 +98,7 @@ private:
     QString editorText() const;
     int openRow() const; // -1 when no row holds the open note
     void notFound();
+    bool boxEvent(QEvent *event);
 
     store::SavedSettings &m_settings;
     mainwindow::note::OpenNoteAccess &m_openNote;
@@ -100,6 +106,7 @@ private:
     // The last search found its text in another note but could not leave
     // the open one: the user heard why, and is not told "not found" too.
     bool m_openNoteNotLeft = false;
+    platform::ControlEvents m_controlEvents{[this](QObject *, QEvent *event) { return boxEvent(event); }};
 };
 
 } // namespace mainwindow::search

@@ -13,6 +13,8 @@
 #include "store/SettingsFile.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHash>
 #include <QLineEdit>
 #include <QMenu>
@@ -156,6 +158,61 @@ StyleBar::StyleBar(const Controls &controls, store::SavedSettings &settings, Ope
     , w(openNote)
     , m_window(std::move(window))
 {
+    connectControls();
+}
+
+void StyleBar::connectControls()
+{
+    QObject *context = &m_controlEvents;
+    // Only the user's choice of a row, or Return after typing, applies a
+    // box's text; the program's own writes into the box apply nothing, and
+    // neither does leaving the box (Qt's box would take a text that matches
+    // a row as chosen then).
+    QObject::connect(m_c.sizeBox, &QComboBox::activated, context, [this](int) { sizeBoxChanged(); });
+    QObject::disconnect(m_c.sizeBox->lineEdit(), &QLineEdit::editingFinished, m_c.sizeBox, nullptr);
+    m_controlEvents.watch(m_c.sizeBox);
+    QObject::connect(m_c.fontBox, &QComboBox::activated, context, [this](int) { fontBoxChanged(); });
+    QObject::disconnect(m_c.fontBox->lineEdit(), &QLineEdit::editingFinished, m_c.fontBox, nullptr);
+    m_controlEvents.watch(m_c.fontBox);
+    QObject::connect(m_c.italicBox, &QToolButton::clicked, context, [this] { italicButton(); });
+    QObject::connect(m_c.underlineBox, &QToolButton::clicked, context, [this] { underlineButton(); });
+    QObject::connect(m_c.boldBox, &QToolButton::clicked, context, [this] { boldButton(); });
+    QObject::connect(m_c.colorBox, &mainwindow::window::RectangleControl::mouseDown, context,
+                     [this](int x, int y) { colorSwatchPressed(x, y); });
+    // A selection change can leave the caret where it was (Select All with
+    // the caret at the end), so both signals count as a selection change.
+    QObject::connect(m_c.editor, &QTextEdit::cursorPositionChanged, context, [this] { selectionChanged(); });
+    QObject::connect(m_c.editor, &QTextEdit::selectionChanged, context, [this] { selectionChanged(); });
+    m_c.styleCheckTimer->action = [this] { stylecheck(); };
+}
+
+bool StyleBar::boxEvent(QObject *box, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn) {
+        if (box == m_c.sizeBox)
+            sizeBoxGotFocus();
+        else
+            fontBoxGotFocus();
+    } else if (type == QEvent::FocusOut) {
+        // A pop-up (the box's list, a menu) or another window leaves the
+        // focus with the box, which keeps what was typed until it is back.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason
+            && reason != Qt::ActiveWindowFocusReason)
+            boxLostFocus(static_cast<QComboBox *>(box));
+    } else if (type == QEvent::KeyPress) {
+        // Return applies what was typed into the box.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (box == m_c.sizeBox)
+                sizeBoxChanged();
+            else
+                fontBoxChanged();
+            return true;
+        }
+    }
+    return false;
 }
 
 void StyleBar::showFavoriteColorNames()

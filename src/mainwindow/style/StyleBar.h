@@ -5,6 +5,7 @@
 // Every command acts on the editor, wherever the keyboard focus is.
 #pragma once
 
+#include "platform/ControlEvents.h"
 #include "store/Rgb.h"
 
 #include <QString>
@@ -16,6 +17,8 @@
 namespace mainwindow::note { class OpenNoteAccess; }
 
 class QComboBox;
+class QEvent;
+class QObject;
 class QPoint;
 class QTextCharFormat;
 class QTextEdit;
@@ -81,7 +84,8 @@ public:
     };
 
     // `settings` gives the favourite colours and their names; the snapshots
-    // go through `openNote`.
+    // go through `openNote`. The style bar hears its boxes, buttons, swatch
+    // and timer and the editor's selection from here on.
     StyleBar(const Controls &controls, store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote, Window window);
 
     // The favourite colours' names into the Color menu.
@@ -140,11 +144,15 @@ private:
     void rearm();
     void snapshot();
     void otherColor();
+    void connectControls();
+    // The boxes' focus and Return.
+    bool boxEvent(QObject *box, QEvent *event);
 
     Controls m_c;
     store::SavedSettings &m_settings;
     mainwindow::note::OpenNoteAccess &w; // the open note
     Window m_window;
+    platform::ControlEvents m_controlEvents{[this](QObject *box, QEvent *event) { return boxEvent(box, event); }};
 };
 
 } // namespace mainwindow::style

@@ -2,6 +2,7 @@
 
 #include "mainwindow/note/EditorSelection.h"
 #include "mainwindow/note/EditorUndo.h"
+#include "mainwindow/note/NoteEditor.h"
 #include "mainwindow/search/NoteSearch.h"
 #include "mainwindow/note/OpenNoteAccess.h"
 #include "mainwindow/style/StyleBar.h"
@@ -27,6 +28,13 @@ platform::MenuItem *item(const char *name)
 }
 
 } // namespace
+
+void EditMenus::setParts(const Parts &parts)
+{
+    m_p = parts;
+    if (auto *editor = qobject_cast<mainwindow::note::NoteEditor *>(m_p.editor))
+        QObject::connect(editor, &mainwindow::note::NoteEditor::pressed, &m_controlEvents, [this] { editorPressed(); });
+}
 
 void EditMenus::editorPressed()
 {

@@ -1,8 +1,7 @@
 // The main window's frame and handlers: its construction in named steps
 // (the table of contents of the window), the content area and its size,
-// start-up and closing, the routing of the controls' Qt events to the
-// handlers, and the handlers themselves, each forwarding to the part that
-// does the work.
+// start-up and closing, and the handlers by name, each forwarding to the
+// part that does the work (the parts hear their controls themselves).
 #include "mainwindow/window/doc.h"
 
 #include "editing/TextCounts.h"
@@ -10,6 +9,7 @@
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/list/NoteListPane.h"
 #include "mainwindow/list/NoteSorting.h"
+#include "mainwindow/list/OpenNoteLink.h"
 #include "mainwindow/note/EditorUndo.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/search/NoteSearch.h"
@@ -35,19 +35,17 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QTextDocument>
 #include <QTextEdit>
 
 using mainwindow::note::OpenNote;
-using mainwindow::note::OpenNoteHost;
 
 using mainwindow::list::NoteListBox;
 
 using mainwindow::list::NoteListPane;
+using mainwindow::list::OpenNoteLink;
 using mainwindow::list::NoteSorting;
 using mainwindow::search::NoteSearch;
 using mainwindow::style::DocFonts;
@@ -65,29 +63,6 @@ using mainwindow::window::WindowStartUp;
 using mainwindow::window::kDesignedContentSize;
 using mainwindow::window::kMinimumContentSize;
 using mainwindow::window::windowLinks;
-
-// The open note's narrow view of the list and the run.
-class doc::OpenNoteLink : public OpenNoteHost
-{
-public:
-    // `closed` is true once the run has ended.
-    OpenNoteLink(const store::SavedSettings &settings, NoteListBox &list, const bool &closed)
-        : m_settings(settings)
-        , m_list(list)
-        , m_closed(closed)
-    {
-    }
-    qint64 openNoteNumber() const override { return m_settings.pUniqueNoteNumberForOpenNote; }
-    bool namesFollowText() const override { return m_settings.pUseAbbreviatedNoteAsName; }
-    std::optional<size_t> findNoteRow(qint64 number) const override { return m_list.findNoteRow(number); }
-    void setCell(int row, int column, const QString &text) override { m_list.setCell(row, column, text); }
-    bool pauseMaySave() const override { return !m_closed && m_list.ListCount() > 0; }
-
-private:
-    const store::SavedSettings &m_settings;
-    NoteListBox &m_list;
-    const bool &m_closed;
-};
 
 doc *mainWindow()
 {
@@ -116,12 +91,9 @@ doc::doc()
     Event_Open();
 }
 
-doc::~doc()
-{
-    // The parts go before the controls: the editor says nothing more to them.
-    if (Field1)
-        QObject::disconnect(Field1->document(), nullptr, this, nullptr);
-}
+// The parts go before the controls, and each takes its connections to them
+// along: the controls say nothing more to them.
+doc::~doc() = default;
 
 NoteSorting &doc::sorting()
 {
@@ -133,7 +105,8 @@ void doc::createParts()
     m_panes->setControls({ListBox1, eFindField, searchpopup, sliderectangle, Field1});
     m_fonts = std::make_unique<DocFonts>();
     m_openNoteLink = std::make_unique<OpenNoteLink>(settings, *ListBox1, m_closed);
-    m_openNote = std::make_unique<OpenNote>(*Field1, *mUndoBackupTimer, *m_fonts, *m_openNoteLink);
+    m_openNote = std::make_unique<OpenNote>(*Field1, *m_fonts, *m_openNoteLink);
+    mUndoBackupTimer = &m_openNote->undo().timer();
     m_notes = std::make_unique<NoteListPane>(*ListBox1, *Field1, *Rectangle1, settings, *this,
                                              NoteListPane::Window{
                                                  [this]() -> store::XMLPreferences & { return prefs(); },
@@ -174,6 +147,12 @@ void doc::createParts()
                 windowLinks().showStatisticsCounts(*this, note, selection);
             },
         });
+    // The window's own controls.
+    connect(versionsocket, &MacPADVersionCheckSocket::Finished, this, &doc::versionsocket_Finished);
+    connect(versionsocket, &MacPADVersionCheckSocket::UpdateAvailable, this, &doc::showUpdateAvailableSheet);
+    connect(DocToolbar1, &mainwindow::window::DocToolbar::itemAction, this, &doc::DocToolbar1_Action);
+    connect(Rectangle1, &mainwindow::window::RectangleControl::mouseDown, this,
+            [this](int x, int y) { Rectangle1_MouseDown(x, y); });
 }
 
 void doc::Layout()
@@ -193,7 +172,6 @@ void doc::Layout()
     m_content->resize(kDesignedContentSize);
     m_panes = std::make_unique<WindowPanes>(*this, *m_content);
     setCentralWidget(m_content);
-    m_content->installEventFilter(this);
 }
 
 void doc::fitWindowToContent()
@@ -226,60 +204,6 @@ void doc::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     Event_Paint();
-}
-
-// Routes the Qt events of the controls to the window's handlers.
-bool doc::eventFilter(QObject *watched, QEvent *event)
-{
-    const QEvent::Type type = event->type();
-    if (watched == m_content && type == QEvent::Resize) {
-        m_panes->contentResized();
-    } else if (watched == ListBox1 && (type == QEvent::Resize || type == QEvent::Show)) {
-        Event_Paint();
-    } else if (watched == eFindField) {
-        if (type == QEvent::Resize)
-            m_panes->placeSearchArrow();
-        // A pop-up menu (the scope arrow's, the contextual menu) leaves the
-        // focus with the box while it is up.
-        else if (type == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-            eFindField_GotFocus();
-        else if (type == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-            eFindField_LostFocus();
-        else if (type == QEvent::KeyPress)
-            return eFindField_KeyDown(static_cast<QKeyEvent *>(event)->text());
-    } else if (Field1 && watched == Field1->viewport() && type == QEvent::MouseButtonPress) {
-        const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
-        return Field1_MouseDown(p.x(), p.y());
-    } else if (watched == cSizeBox || watched == cFontBox) {
-        if (type == QEvent::FocusIn) {
-            if (watched == cSizeBox)
-                cSizeBox_GotFocus();
-            else
-                cFontBox_GotFocus();
-        } else if (type == QEvent::FocusOut) {
-            // A pop-up (the box's list, a menu) or another window leaves the
-            // focus with the box, which keeps what was typed until it is back.
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason
-                && reason != Qt::ActiveWindowFocusReason) {
-                if (watched == cSizeBox)
-                    cSizeBox_LostFocus();
-                else
-                    cFontBox_LostFocus();
-            }
-        } else if (type == QEvent::KeyPress) {
-            // Return applies what was typed into the box.
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                if (watched == cSizeBox)
-                    cSizeBox_Change();
-                else
-                    cFontBox_Change();
-                return true;
-            }
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---- the panes ----

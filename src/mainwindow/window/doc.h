@@ -51,7 +51,7 @@ class QTextEdit;
 class MacPADVersionCheckSocket;
 namespace mainwindow::style { class DocFonts; }
 namespace mainwindow::style { class StyleBar; }
-namespace mainwindow::list { class NoteIndexWriter; class NoteListBox; class NoteListPane; }
+namespace mainwindow::list { class NoteIndexWriter; class NoteListBox; class NoteListPane; class OpenNoteLink; }
 namespace mainwindow::search { class NoteSearch; }
 namespace mainwindow::list { class NoteSorting; }
 namespace mainwindow::window {
@@ -332,7 +332,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
@@ -343,7 +342,9 @@ private:
     void Layout();
     // Creates the 19 controls with their fonts, bounds, edge locks and wiring.
     void CreateControls();
-    // Creates the parts and hands each the controls it works on.
+    // Creates the parts and hands each the controls it works on, which it
+    // wires to its own handlers; the window wires those whose events are its
+    // own (the update check, the toolbar, the category swatch's click).
     void createParts();
     // Sizes the window so that its content area has the designed size.
     void fitWindowToContent();
@@ -352,8 +353,7 @@ private:
 
     std::unique_ptr<mainwindow::style::DocFonts> m_fonts;
     // What the open note asks of the list and the run.
-    class OpenNoteLink;
-    std::unique_ptr<OpenNoteLink> m_openNoteLink;
+    std::unique_ptr<mainwindow::list::OpenNoteLink> m_openNoteLink;
     std::unique_ptr<mainwindow::note::OpenNote> m_openNote;
     std::unique_ptr<mainwindow::list::NoteListPane> m_notes;
     std::unique_ptr<mainwindow::window::NoteLifeCycle> m_life;
