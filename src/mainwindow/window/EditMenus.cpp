@@ -33,7 +33,8 @@ void EditMenus::setParts(const Parts &parts)
 {
     m_p = parts;
     if (auto *editor = qobject_cast<mainwindow::note::NoteEditor *>(m_p.editor))
-        QObject::connect(editor, &mainwindow::note::NoteEditor::pressed, &m_controlEvents, [this] { editorPressed(); });
+        QObject::connect(editor, &mainwindow::note::NoteEditor::pressed, &m_controlEvents,
+                         [this] { editorPressed(); });
 }
 
 void EditMenus::editorPressed()
