@@ -4,6 +4,7 @@
 #include "mainwindow/list/NoteIndexWriter.h"
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/list/NoteSorting.h"
+#include "mainwindow/note/OpenNote.h"
 #include "mainwindow/note/OpenNoteAccess.h"
 #include "mainwindow/window/WindowControls.h"
 #include "interchange/OlderNotesConversion.h"
@@ -21,6 +22,7 @@
 #include <QPersistentModelIndex>
 #include <QTextEdit>
 
+using mainwindow::note::OpenNote;
 using mainwindow::note::OpenNoteAccess;
 
 using mainwindow::window::AlarmCheck;
@@ -30,15 +32,17 @@ namespace mainwindow::list {
 using store::NoteRow;
 
 NoteListPane::NoteListPane(NoteListBox &list, QTextEdit &editor, RectangleControl &categorySwatch,
-                           store::SavedSettings &settings, OpenNoteAccess &openNote, Window window, QObject *context)
+                           store::SavedSettings &settings, OpenNote &note, OpenNoteAccess &openNote, Window window,
+                           QObject *context)
     : m_list(list)
     , m_editor(editor)
     , m_swatch(categorySwatch)
     , m_settings(settings)
+    , m_note(note)
     , m_openNote(openNote)
     , m_window(std::move(window))
     , m_indexWriter(std::make_unique<NoteIndexWriter>(list, m_window.prefs, context))
-    , m_sorting(std::make_unique<NoteSorting>(list, settings, openNote, context))
+    , m_sorting(std::make_unique<NoteSorting>(list, settings, note, context))
 {
     connectControls();
 }
@@ -161,7 +165,7 @@ void NoteListPane::openNextNote()
 {
     // Saved before its row is looked for (a name that follows the text may
     // move it); a note that could not be saved stays open, told once.
-    if (!m_openNote.closecurrentnote())
+    if (!m_note.saveOnLeaving())
         return;
     const int r = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
     const int target = r >= m_list.ListCount() - 1 ? 0 : r + 1;
@@ -172,7 +176,7 @@ void NoteListPane::openPreviousNote()
 {
     // Saved before its row is looked for (a name that follows the text may
     // move it); a note that could not be saved stays open, told once.
-    if (!m_openNote.closecurrentnote())
+    if (!m_note.saveOnLeaving())
         return;
     const int r = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
     const int target = r <= 0 ? m_list.ListCount() - 1 : r - 1;

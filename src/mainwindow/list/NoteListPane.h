@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-namespace mainwindow::note { class OpenNoteAccess; }
+namespace mainwindow::note { class OpenNote; class OpenNoteAccess; }
 
 class QObject;
 class QPainter;
@@ -58,12 +58,14 @@ public:
         std::function<void()> openBlankNote;
     };
 
-    // `settings` holds the keep-sorted mode; a click opens its note through
-    // `openNote`, the editor taking the focus the list gives away. The index
+    // `settings` holds the keep-sorted mode; `note` is the open note, saved
+    // before the list leaves it; a click opens its note through `openNote`,
+    // the editor taking the focus the list gives away. The index
     // writer's and the sorting's timers run on `context`. The pane hears the
     // list and the swatch from here on.
     NoteListPane(NoteListBox &list, QTextEdit &editor, mainwindow::window::RectangleControl &categorySwatch,
-                 store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote, Window window, QObject *context);
+                 store::SavedSettings &settings, mainwindow::note::OpenNote &note,
+                 mainwindow::note::OpenNoteAccess &openNote, Window window, QObject *context);
     ~NoteListPane();
 
     NoteSorting &sorting() { return *m_sorting; }
@@ -138,6 +140,7 @@ private:
     QTextEdit &m_editor;
     mainwindow::window::RectangleControl &m_swatch;
     store::SavedSettings &m_settings;
+    mainwindow::note::OpenNote &m_note;
     mainwindow::note::OpenNoteAccess &m_openNote;
     Window m_window;
     std::unique_ptr<NoteIndexWriter> m_indexWriter;

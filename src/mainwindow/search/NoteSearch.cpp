@@ -2,6 +2,7 @@
 
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/window/WindowControls.h"
+#include "mainwindow/note/OpenNote.h"
 #include "mainwindow/note/OpenNoteAccess.h"
 #include "platform/Menus.h"
 #include "platform/Services.h"
@@ -301,7 +302,7 @@ bool NoteSearch::searchAllNotes(int firstRow, int start)
             continue;
         // A hit: open its note (saving the one open) and select it there.
         // A note that could not be saved stays open; the user was told.
-        if (!m_openNote.closecurrentnote()) {
+        if (!m_c.note->saveOnLeaving()) {
             m_openNoteNotLeft = true;
             return false;
         }
@@ -319,7 +320,7 @@ bool NoteSearch::searchAllNotes(int firstRow, int start)
     thelastresult = 0;
     thelastnotesearchedin = 0;
     // As after visiting every row: the last row's note is open.
-    if (lastVisited >= 0 && m_openNote.closecurrentnote())
+    if (lastVisited >= 0 && m_c.note->saveOnLeaving())
         m_openNote.LoadNote(lastVisited, true);
     return false;
 }

@@ -13,7 +13,7 @@
 
 #include <optional>
 
-namespace mainwindow::note { class OpenNoteAccess; }
+namespace mainwindow::note { class OpenNote; class OpenNoteAccess; }
 
 namespace mainwindow::list { class NoteListBox; }
 class QEvent;
@@ -38,6 +38,8 @@ public:
         mainwindow::window::PopupArrow *scope = nullptr;
         QTextEdit *editor = nullptr;
         mainwindow::list::NoteListBox *list = nullptr;
+        // The open note, saved before a search leaves it.
+        mainwindow::note::OpenNote *note = nullptr;
     };
 
     // `settings` holds the scope (this note or all notes) and the open note's

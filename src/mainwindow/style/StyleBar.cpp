@@ -4,7 +4,6 @@
 #include "mainwindow/style/DocFonts.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/window/WindowControls.h"
-#include "mainwindow/note/OpenNoteAccess.h"
 #include "platform/Menus.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -31,7 +30,6 @@
 #include <vector>
 
 using mainwindow::note::OpenNote;
-using mainwindow::note::OpenNoteAccess;
 
 namespace mainwindow::style {
 
@@ -152,10 +150,10 @@ SelectionStyle SelectionStyle::of(const QTextEdit &editor)
     return s;
 }
 
-StyleBar::StyleBar(const Controls &controls, store::SavedSettings &settings, OpenNoteAccess &openNote, Window window)
+StyleBar::StyleBar(const Controls &controls, store::SavedSettings &settings, OpenNote &note, Window window)
     : m_c(controls)
     , m_settings(settings)
-    , w(openNote)
+    , m_note(note)
     , m_window(std::move(window))
 {
     connectControls();
@@ -225,7 +223,7 @@ void StyleBar::showFavoriteColorNames()
 
 void StyleBar::merge(const QTextCharFormat &format)
 {
-    const OpenNote::ProgramEdit programEdit = w.openNote().programEdit();
+    const OpenNote::ProgramEdit programEdit = m_note.programEdit();
     m_c.editor->mergeCurrentCharFormat(format);
 }
 
@@ -236,7 +234,7 @@ void StyleBar::rearm()
 
 void StyleBar::snapshot()
 {
-    w.mUndoBackup();
+    m_note.undo().backup();
 }
 
 bool StyleBar::setSize(int size)
@@ -274,7 +272,7 @@ bool StyleBar::stepSize(int delta)
         platform::services().beep();
         return false;
     }
-    const OpenNote::ProgramEdit programEdit = w.openNote().programEdit();
+    const OpenNote::ProgramEdit programEdit = m_note.programEdit();
     QTextCursor edit(m_c.editor->document());
     edit.beginEditBlock();
     for (const Piece &p : pieces) {
@@ -537,7 +535,7 @@ void StyleBar::removeStyles()
     format.setFontWeight(QFont::Normal);
     format.setFontItalic(false);
     format.setFontUnderline(false);
-    const OpenNote::ProgramEdit edit = w.openNote().programEdit();
+    const OpenNote::ProgramEdit edit = m_note.programEdit();
     m_c.editor->mergeCurrentCharFormat(format);
 }
 
@@ -555,10 +553,10 @@ void StyleBar::setSelectionToFavorite()
     if (!m_settings.defaultfont.isEmpty())
         format.setFontFamilies(QStringList{DocFonts::installedFamilyFor(m_settings.defaultfont)});
     {
-        const OpenNote::ProgramEdit edit = w.openNote().programEdit();
+        const OpenNote::ProgramEdit edit = m_note.programEdit();
         m_c.editor->mergeCurrentCharFormat(format);
     }
-    w.mUndoBackup();
+    m_note.undo().backup();
 }
 
 // ---- the controls' own events ----

@@ -14,7 +14,7 @@
 #include <functional>
 #include <optional>
 
-namespace mainwindow::note { class OpenNoteAccess; }
+namespace mainwindow::note { class OpenNote; }
 
 class QComboBox;
 class QEvent;
@@ -84,9 +84,9 @@ public:
     };
 
     // `settings` gives the favourite colours and their names; the snapshots
-    // go through `openNote`. The style bar hears its boxes, buttons, swatch
+    // and the program's own edits go through `note`, the open note. The style bar hears its boxes, buttons, swatch
     // and timer and the editor's selection from here on.
-    StyleBar(const Controls &controls, store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote, Window window);
+    StyleBar(const Controls &controls, store::SavedSettings &settings, mainwindow::note::OpenNote &note, Window window);
 
     // The favourite colours' names into the Color menu.
     void showFavoriteColorNames();
@@ -150,7 +150,7 @@ private:
 
     Controls m_c;
     store::SavedSettings &m_settings;
-    mainwindow::note::OpenNoteAccess &w; // the open note
+    mainwindow::note::OpenNote &m_note;
     Window m_window;
     platform::ControlEvents m_controlEvents{[this](QObject *box, QEvent *event) { return boxEvent(box, event); }};
 };

@@ -4,7 +4,7 @@
 #include "mainwindow/note/EditorUndo.h"
 #include "mainwindow/note/NoteEditor.h"
 #include "mainwindow/search/NoteSearch.h"
-#include "mainwindow/note/OpenNoteAccess.h"
+#include "mainwindow/note/OpenNote.h"
 #include "mainwindow/style/StyleBar.h"
 #include "platform/Dates.h"
 #include "platform/Menus.h"
@@ -51,9 +51,9 @@ void EditMenus::enableMenuItems()
     platform::MenuItem *undo = item("EditUndo");
     platform::MenuItem *redo = item("EditRedo");
     if (undo)
-        undo->setEnabled(m_p.openNote->editorUndo().undoEnabled());
+        undo->setEnabled(m_p.openNote->undo().undoEnabled());
     if (redo)
-        redo->setEnabled(m_p.openNote->editorUndo().redoEnabled());
+        redo->setEnabled(m_p.openNote->undo().redoEnabled());
 
     platform::MenuItem *byCategory = item("SortNotesKeepNotesSortedByCategory");
     platform::MenuItem *byDate = item("SortNotesKeepNotesSortedByDateCreated");

@@ -13,7 +13,7 @@
 
 #include <functional>
 
-namespace mainwindow::note { class OpenNoteAccess; }
+namespace mainwindow::note { class OpenNote; }
 
 namespace mainwindow::search { class NoteSearch; }
 class QMenu;
@@ -41,7 +41,7 @@ public:
         platform::Timer *styleCheckTimer = nullptr; // the style read-out, re-armed by the pass
         const mainwindow::search::NoteSearch *search = nullptr;
         mainwindow::style::StyleBar *styleBar = nullptr;
-        mainwindow::note::OpenNoteAccess *openNote = nullptr; // Undo and Redo
+        mainwindow::note::OpenNote *openNote = nullptr; // Undo and Redo
         const store::SavedSettings *settings = nullptr; // the keep-sorted mode
     };
 

@@ -5,7 +5,6 @@
 #include "mainwindow/list/NoteSorting.h"
 #include "mainwindow/note/EditorUndo.h"
 #include "mainwindow/note/OpenNote.h"
-#include "mainwindow/note/OpenNoteAccess.h"
 #include "mainwindow/style/StyleBar.h"
 #include "mainwindow/sheets/clearconfirm.h"
 #include "platform/Dates.h"
@@ -39,10 +38,10 @@ NoteLifeCycle::NoteLifeCycle(const Parts &parts)
 void NoteLifeCycle::loadNote(int row, bool saveFirst)
 {
     NoteListBox &list = m_p.list;
-    OpenNote &note = m_p.openNote.openNote();
+    OpenNote &note = m_p.openNote;
     // A note whose text could not be saved stays open: leaving it would
     // throw the typing away.
-    if (saveFirst && list.ListCount() > 0 && !m_p.openNote.closecurrentnote()) {
+    if (saveFirst && list.ListCount() > 0 && !m_p.openNote.saveOnLeaving()) {
         list.setListIndex(list.rowOfNoteNumber(m_p.settings.pUniqueNoteNumberForOpenNote));
         return;
     }
@@ -66,10 +65,10 @@ void NoteLifeCycle::loadNote(int row, bool saveFirst)
         note.claimFile(number);
         m_p.notes.showOpenNoteCategory();
         note.placeCaret(list.Cell(r, NoteRow::Caret));
-        m_p.openNote.editorUndo().clear();
+        m_p.openNote.undo().clear();
         // The first level is the text just loaded: written from its runs
         // rather than read back out of the editor.
-        m_p.openNote.editorUndo().backupLoaded(note.takeLoadedRuns());
+        m_p.openNote.undo().backupLoaded(note.takeLoadedRuns());
     }
     m_p.styleCheckTimer.setMode(platform::Timer::Single);
 }
@@ -78,7 +77,7 @@ void NoteLifeCycle::createBlankNote()
 {
     NoteListBox &list = m_p.list;
     const QDateTime now = platform::currentDateTime();
-    if (list.ListCount() > 0 && !m_p.openNote.closecurrentnote())
+    if (list.ListCount() > 0 && !m_p.openNote.saveOnLeaving())
         return; // the open note's text could not be saved: it stays open
     list.AddRow(store::kUntitledNote);
     m_p.notes.sorting().resortByKeepSortedMode();
@@ -88,13 +87,13 @@ void NoteLifeCycle::createBlankNote()
     list.setCell(r, NoteRow::AlarmTime, store::kNoTime);
     loadNote(r, false);
     m_p.styleBar.removeStyles();
-    m_p.openNote.editorUndo().clear();
+    m_p.openNote.undo().clear();
     m_p.styleBar.setSelectionToFavorite();
 }
 
 void NoteLifeCycle::deleteOpenNote()
 {
-    if (!m_p.openNote.closecurrentnote())
+    if (!m_p.openNote.saveOnLeaving())
         return;
     const qint64 number = m_p.settings.pUniqueNoteNumberForOpenNote;
     const QString path = store::noteBodyPath(platform::Str(number));
@@ -114,7 +113,7 @@ void NoteLifeCycle::deleteOpenNote()
     if (const std::optional<size_t> found = m_p.list.findNoteRow(number))
         m_p.list.RemoveRow(int(*found));
     m_p.styleBar.setSelectionToFavorite();
-    OpenNote &note = m_p.openNote.openNote();
+    OpenNote &note = m_p.openNote;
     note.clearEditor();
     note.forgetFile(); // the file is in the Trash: nothing below may save over it
     loadNote(0, false);

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace mainwindow::note { class OpenNoteAccess; }
+namespace mainwindow::note { class OpenNote; }
 
 namespace mainwindow::list { class NoteListBox; class NoteListPane; }
 namespace mainwindow::style { class StyleBar; }
@@ -34,7 +34,7 @@ public:
         mainwindow::style::StyleBar &styleBar;
         platform::Timer &styleCheckTimer; // the style read-out, armed once a note is open
         store::SavedSettings &settings;   // the open note's number, the confirmation
-        mainwindow::note::OpenNoteAccess &openNote;
+        mainwindow::note::OpenNote &openNote;
     };
     explicit NoteLifeCycle(const Parts &parts);
 

@@ -107,7 +107,7 @@ void doc::createParts()
     m_openNoteLink = std::make_unique<OpenNoteLink>(settings, *ListBox1, m_closed);
     m_openNote = std::make_unique<OpenNote>(*Field1, *m_fonts, *m_openNoteLink);
     mUndoBackupTimer = &m_openNote->undo().timer();
-    m_notes = std::make_unique<NoteListPane>(*ListBox1, *Field1, *Rectangle1, settings, *this,
+    m_notes = std::make_unique<NoteListPane>(*ListBox1, *Field1, *Rectangle1, settings, *m_openNote, *this,
                                              NoteListPane::Window{
                                                  [this]() -> store::XMLPreferences & { return prefs(); },
                                                  [this](const QStringList &files) { importFiles(files); },
@@ -121,18 +121,20 @@ void doc::createParts()
     m_styleBar = std::make_unique<StyleBar>(
         StyleBar::Controls{Field1, cSizeBox, cFontBox, cBoldBox, cItalicBox, cUnderlineBox, cColorBox,
                            tStyleCheckTimer},
-        settings, *this,
+        settings, *m_openNote,
         StyleBar::Window{[this] { windowLinks().chooseSelectionColor(*this); }, [this] { setselectiontofavorite(); }});
     m_startUp = std::make_unique<WindowStartUp>(WindowStartUp::Parts{
         *this, *ListBox1, *m_panes, *Field1, *eFindField, settings,
         [this] { return m_notes && m_notes->indexWriter().quiet(); }, [this] { startAutomaticUpdateCheck(); },
         [this] { showReminderWindow(); }});
     m_life = std::make_unique<NoteLifeCycle>(
-        NoteLifeCycle::Parts{*this, *ListBox1, *m_notes, *m_styleBar, *tStyleCheckTimer, settings, *this});
-    m_editMenus->setParts({this, Field1, tStyleCheckTimer, m_search.get(), m_styleBar.get(), this, &settings});
-    m_search->setControls({eFindField, searchpopup, Field1, ListBox1});
+        NoteLifeCycle::Parts{*this, *ListBox1, *m_notes, *m_styleBar, *tStyleCheckTimer, settings, *m_openNote});
+    m_editMenus->setParts(
+        {this, Field1, tStyleCheckTimer, m_search.get(), m_styleBar.get(), m_openNote.get(), &settings});
+    m_search->setControls({eFindField, searchpopup, Field1, ListBox1, m_openNote.get()});
     m_interchange = std::make_unique<NoteInterchange>(NoteInterchange::Parts{
-        this, ListBox1, Field1, m_fonts.get(), &settings, this, &m_notes->sorting(), [this] { removestyles(); },
+        this, ListBox1, Field1, m_fonts.get(), &settings, m_openNote.get(), this, &m_notes->sorting(),
+        [this] { removestyles(); },
         [this] { return mAssignNewFileName(); },
         [this]() -> std::shared_ptr<void> { return std::make_shared<NoteListPane::NoteNumberBatch>(*m_notes); },
         [this] { return m_notes->indexWriter().holdWrites(); }});

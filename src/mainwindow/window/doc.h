@@ -4,8 +4,9 @@
 // note and its undo, the note list (its rows, sorting, index file and note
 // numbers), search, the style bar, the fonts, the edit menus, the panes'
 // layout, the note life cycle, start-up and the settings file, interchange
-// and alarms. What they ask of the open note goes through OpenNoteAccess,
-// which the window offers. Its own methods are the handlers by name, one-line
+// and alarms. The open note is made first among them, and the parts that
+// need it get it; opening another note goes through OpenNoteAccess, which
+// the window offers. Its own methods are the handlers by name, one-line
 // forwarders to those parts (doc.cpp); DocCommands binds the menu and toolbar items' names
 // to them.
 #pragma once
@@ -221,7 +222,7 @@ public:
     // Saves the open note (its caret and name into its row, its text into its
     // body file). False, after telling the user, when the text could not be
     // written: it is then still in the editor only.
-    bool closecurrentnote() override;
+    bool closecurrentnote();
     void createblanknote();
     void deletethecurrentfile();
     int mGetListboxRow(int noteNumber);
@@ -244,7 +245,7 @@ public:
     void checkfavoritecolors() { m_styleBar->showFavoriteColorNames(); }
 
     // ---- the parts the window is made of ----
-    mainwindow::note::OpenNote &openNote() override { return *m_openNote; }
+    mainwindow::note::OpenNote &openNote() { return *m_openNote; }
     mainwindow::list::NoteListPane &noteList() { return *m_notes; }
     mainwindow::list::NoteSorting &sorting();
     const mainwindow::style::DocFonts &fonts() const { return *m_fonts; }
@@ -282,12 +283,12 @@ public:
     void removestyles() { m_styleBar->removeStyles(); }
     void setselectiontofavorite() { m_styleBar->setSelectionToFavorite(); }
     void mClearTheUndos() { editorUndo().clear(); }
-    void mUndoBackup() override { editorUndo().backup(); }
+    void mUndoBackup() { editorUndo().backup(); }
     void mUndo() { editorUndo().undo(); }
     void mRedo() { editorUndo().redo(); }
     void stylecheck() { m_styleBar->stylecheck(); }
-    mainwindow::note::EditorUndo &editorUndo() override { return m_openNote->undo(); }
-    bool isLoading() const override { return loadingnote(); }
+    mainwindow::note::EditorUndo &editorUndo() { return m_openNote->undo(); }
+    bool isLoading() const { return loadingnote(); }
     mainwindow::style::StyleBar &styleBar() { return *m_styleBar; }
     mainwindow::window::EditMenus &editMenus() { return *m_editMenus; }
     mainwindow::search::NoteSearch &search() { return *m_search; }
