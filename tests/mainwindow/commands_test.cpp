@@ -82,7 +82,7 @@ protected:
 
     QString openName() const
     {
-        return w->ListBox1->Cell(w->mGetListboxRow(w->settings.pUniqueNoteNumberForOpenNote), NoteRow::Name);
+        return w->ListBox1->Cell(w->mGetListboxRow(int(w->openNote().number())), NoteRow::Name);
     }
 
     static clearconfirm *sheet() { return platform::SharedWindow<clearconfirm>::existing(); }
@@ -119,7 +119,7 @@ TEST_F(Commands, ClearNoteAsksFirstAndOnlyDeleteDeletes)
     EXPECT_EQ(w->ListBox1->ListCount(), 3);
 
     // Delete: the row goes, the body file goes to the Trash, the first row opens.
-    const QString number = platform::Str(w->settings.pUniqueNoteNumberForOpenNote);
+    const QString number = platform::Str(w->openNote().number());
     w->_EditClearNote_Action();
     ASSERT_NE(sheet(), nullptr);
     sheet()->PushButton1->click();

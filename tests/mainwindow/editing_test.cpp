@@ -335,7 +335,6 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutALineSeparator, LoadedLevel, ::testing::B
 class LoneNoteHost : public mainwindow::note::OpenNoteHost
 {
 public:
-    qint64 openNoteNumber() const override { return 7; }
     bool namesFollowText() const override { return false; }
     std::optional<size_t> findNoteRow(qint64) const override { return std::nullopt; }
     void setCell(int, int, const QString &) override {}
@@ -351,6 +350,7 @@ TEST(OpenNoteAlone, TypingIsSavedAfterThePauseAndSnapshotWhenTheTypingRests)
     mainwindow::note::NoteEditor editor;
     LoneNoteHost host;
     OpenNote note(editor, fonts, host);
+    note.setNumber(7);
     note.open("7");
     note.placeCaret("");
     note.watchEdits();

@@ -76,7 +76,7 @@ protected:
         w->Event_EnableMenuItems();
         EXPECT_TRUE(Menu()->choose("EditFindAgain"));
     }
-    int openRow() const { return w->mGetListboxRow(w->settings.pUniqueNoteNumberForOpenNote); }
+    int openRow() const { return w->mGetListboxRow(int(w->openNote().number())); }
 
     // A click into the search box, near its left end.
     void clickBox() { QTest::mouseClick(w->eFindField, Qt::LeftButton, {}, QPoint(4, w->eFindField->height() / 2)); }

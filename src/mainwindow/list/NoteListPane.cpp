@@ -167,7 +167,7 @@ void NoteListPane::openNextNote()
     // move it); a note that could not be saved stays open, told once.
     if (!m_note.saveOnLeaving())
         return;
-    const int r = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
+    const int r = m_list.rowOfNoteNumber(m_note.number());
     const int target = r >= m_list.ListCount() - 1 ? 0 : r + 1;
     m_openNote.LoadNote(target, true);
 }
@@ -178,7 +178,7 @@ void NoteListPane::openPreviousNote()
     // move it); a note that could not be saved stays open, told once.
     if (!m_note.saveOnLeaving())
         return;
-    const int r = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
+    const int r = m_list.rowOfNoteNumber(m_note.number());
     const int target = r <= 0 ? m_list.ListCount() - 1 : r - 1;
     m_openNote.LoadNote(target, true);
 }
@@ -187,7 +187,7 @@ QString NoteListPane::openNoteName() const
 {
     if (m_list.ListCount() == 0)
         return {};
-    return m_list.Cell(m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote), NoteRow::Name);
+    return m_list.Cell(m_list.rowOfNoteNumber(m_note.number()), NoteRow::Name);
 }
 
 // ---- categories ----
@@ -196,7 +196,7 @@ void NoteListPane::setOpenNoteCategory(int index)
 {
     if (m_list.ListCount() > 0 && index >= 0 && index <= 10) {
         // "None" stores "0"; the row is the open note's, row 0 when none holds it.
-        const int row = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
+        const int row = m_list.rowOfNoteNumber(m_note.number());
         m_list.setCell(row, NoteRow::Category, platform::Str(index));
     }
     showOpenNoteCategory();
@@ -220,7 +220,7 @@ void NoteListPane::showOpenNoteCategory()
     }
     if (m_list.ListCount() == 0)
         return;
-    const int r = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
+    const int r = m_list.rowOfNoteNumber(m_note.number());
     const std::optional<int> category = store::categoryOf(m_list.Cell(r, NoteRow::Category));
     if (!category)
         return; // no category: nothing ticked, the swatch keeps its colour
@@ -241,7 +241,7 @@ void NoteListPane::showCategoryNames()
 void NoteListPane::swatchEntered()
 {
     m_swatch.window()->setCursor(Qt::PointingHandCursor);
-    const int row = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
+    const int row = m_list.rowOfNoteNumber(m_note.number());
     const std::array<QString, 10> names = m_settings.labelNameTexts();
     const auto category = store::categoryOf(m_list.Cell(row, NoteRow::Category));
     if (category && *category >= 1 && *category <= 10)

@@ -1,5 +1,5 @@
-// What the open note asks of the note list and the run: its number in the
-// settings, the row that holds it, and whether a typing pause may save.
+// What the open note asks of the note list and the run: the row that holds
+// its number, and whether a typing pause may save.
 #pragma once
 
 #include "mainwindow/list/NoteListBox.h"
@@ -18,7 +18,6 @@ public:
         , m_closed(closed)
     {
     }
-    qint64 openNoteNumber() const override { return m_settings.pUniqueNoteNumberForOpenNote; }
     bool namesFollowText() const override { return m_settings.pUseAbbreviatedNoteAsName; }
     std::optional<size_t> findNoteRow(qint64 number) const override { return m_list.findNoteRow(number); }
     void setCell(int row, int column, const QString &text) override { m_list.setCell(row, column, text); }

@@ -149,7 +149,7 @@ void OpenNote::placeCaret(const QString &caretCell)
 void OpenNote::claimFile(const QString &noteNumber)
 {
     finishBackgroundWrite();
-    const qint64 number = m_host.openNoteNumber();
+    const qint64 number = m_number;
     if (!m_hasFile && number > 0 && platform::Str(number) == noteNumber)
         saveBody(noteNumber, store::encodeNoteBody({}));
 }
@@ -251,7 +251,7 @@ bool OpenNote::save(Moment moment)
     finishBackgroundWrite();
     if (moment == Moment::Leaving)
         m_quitRefused = false; // a Quit after this is a first one again
-    const qint64 number = m_host.openNoteNumber();
+    const qint64 number = m_number;
     const std::optional<size_t> found = m_host.findNoteRow(number);
     const editing::SharedContent now = content();
     // A note whose number is in no row has no row to write to: its caret and
@@ -423,7 +423,7 @@ void OpenNote::finishBackgroundWrite()
     m_writing.reset();
     WriteResult result = done.written.get();
     const bool written = result.written;
-    if (written && done.noteNumber == platform::Str(m_host.openNoteNumber())) {
+    if (written && done.noteNumber == platform::Str(m_number)) {
         m_hasFile = true;
         m_stored = StoredBytes{done.noteNumber, done.content->encoded(), std::move(result.file)};
         markStored(done.noteNumber, done.version);
@@ -471,7 +471,7 @@ store::NoteBodySave OpenNote::saveBody(const QString &noteNumber, const QByteArr
         platform::services().msgBox(otherVersionKeptMessage(m_noteName, otherVersion));
     if (result == store::NoteBodySave::Written && !m_guard.keptCopy().isEmpty())
         platform::services().msgBox(damagedKeptMessage(m_noteName, m_guard.keptCopy()));
-    const bool openNotes = noteNumber == platform::Str(m_host.openNoteNumber());
+    const bool openNotes = noteNumber == platform::Str(m_number);
     if (result == store::NoteBodySave::Written && openNotes) {
         m_hasFile = true;
         m_stored = StoredBytes{noteNumber, bytes, fileIdentity(store::noteBodyPath(noteNumber))};

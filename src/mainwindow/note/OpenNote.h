@@ -32,13 +32,12 @@ namespace mainwindow::note {
 struct EditorSelection;
 class EditorUndo;
 
-// What the open note asks of the note list and the run.
+// What the open note asks of the note list and the run: its row, found by
+// its number.
 class OpenNoteHost
 {
 public:
     virtual ~OpenNoteHost() = default;
-    // The number of the note open in the editor (0 or less: none).
-    virtual qint64 openNoteNumber() const = 0;
     // The note's row takes its text's first words as its name.
     virtual bool namesFollowText() const = 0;
     virtual std::optional<size_t> findNoteRow(qint64 number) const = 0;
@@ -58,6 +57,12 @@ public:
 
     // The open note's undo history.
     EditorUndo &undo() { return *m_undo; }
+
+    // The number of the note open in the editor (0 or less: none). The
+    // settings file takes a copy of it when it is written, and gives it back
+    // at start-up.
+    qint64 number() const { return m_number; }
+    void setNumber(qint64 number) { m_number = number; }
 
     // Loads the body file of `noteNumber`, the note the list names
     // `noteName`, into the editor. An empty editor when the file is missing,
@@ -175,6 +180,7 @@ private:
     QMetaObject::Connection m_editorChanges;
     const mainwindow::style::DocFonts &m_fonts;
     OpenNoteHost &m_host;
+    qint64 m_number = 0;
     std::unique_ptr<EditorUndo> m_undo;
     // Where the pause save and the undo levels are written, in turn.
     platform::SerialQueue m_queue;

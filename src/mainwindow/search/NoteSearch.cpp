@@ -219,7 +219,7 @@ QString NoteSearch::editorText() const
 
 int NoteSearch::openRow() const
 {
-    const std::optional<size_t> row = store::findNoteRow(m_c.list->rows(), m_settings.pUniqueNoteNumberForOpenNote);
+    const std::optional<size_t> row = store::findNoteRow(m_c.list->rows(), m_c.note->number());
     return row ? int(*row) : -1;
 }
 

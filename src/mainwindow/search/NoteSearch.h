@@ -38,12 +38,11 @@ public:
         mainwindow::window::PopupArrow *scope = nullptr;
         QTextEdit *editor = nullptr;
         mainwindow::list::NoteListBox *list = nullptr;
-        // The open note, saved before a search leaves it.
+        // The open note: its number, and saved before a search leaves it.
         mainwindow::note::OpenNote *note = nullptr;
     };
 
-    // `settings` holds the scope (this note or all notes) and the open note's
-    // number; a hit in another note is opened through `openNote`.
+    // `settings` holds the scope (this note or all notes); a hit in another note is opened through `openNote`.
     NoteSearch(store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote);
     // The controls, once they are made; the search hears the search box's
     // focus and keys and the scope arrow's press from then on.

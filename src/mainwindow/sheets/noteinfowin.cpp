@@ -2,6 +2,7 @@
 
 #include "interchange/ImportFile.h"
 #include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/note/OpenNote.h"
 #include "mainwindow/window/WindowControls.h"
 #include "mainwindow/window/AlarmCheck.h"
 #include "platform/Dates.h"
@@ -179,7 +180,7 @@ noteinfowin *noteinfowin::show(const Note &note)
 
 int noteinfowin::openRow() const
 {
-    return m_note.list->rowOfNoteNumber(m_note.settings->pUniqueNoteNumberForOpenNote);
+    return m_note.list->rowOfNoteNumber(m_note.openNote->number());
 }
 
 void noteinfowin::PopupMenu1_Open(const Note &note)

@@ -286,7 +286,7 @@ QString NoteInterchange::textlessNotesMessage(int notes, store::NoteLimit limit)
 
 QString NoteInterchange::openNoteName() const
 {
-    const int row = m_parts.list->rowOfNoteNumber(m_parts.settings->pUniqueNoteNumberForOpenNote);
+    const int row = m_parts.list->rowOfNoteNumber(m_parts.note->number());
     return row >= 0 && row < m_parts.list->ListCount() ? m_parts.list->Cell(row, NoteRow::Name) : QString();
 }
 

@@ -42,7 +42,7 @@ void NoteLifeCycle::loadNote(int row, bool saveFirst)
     // A note whose text could not be saved stays open: leaving it would
     // throw the typing away.
     if (saveFirst && list.ListCount() > 0 && !m_p.openNote.saveOnLeaving()) {
-        list.setListIndex(list.rowOfNoteNumber(m_p.settings.pUniqueNoteNumberForOpenNote));
+        list.setListIndex(list.rowOfNoteNumber(note.number()));
         return;
     }
     const OpenNote::ProgramEdit load = note.programEdit(OpenNote::EditKind::Load);
@@ -59,7 +59,7 @@ void NoteLifeCycle::loadNote(int row, bool saveFirst)
         list.setListIndex(r);
         const QString number = list.Cell(r, NoteRow::NoteNumber);
         note.open(number, list.Cell(r, NoteRow::Name));
-        m_p.settings.pUniqueNoteNumberForOpenNote = int(store::noteNumberOf(list.row(r)));
+        note.setNumber(int(store::noteNumberOf(list.row(r))));
         // A note without a body file gets one now: a number counts as taken
         // only once its file exists, so no later note can be given it too.
         note.claimFile(number);
@@ -95,7 +95,7 @@ void NoteLifeCycle::deleteOpenNote()
 {
     if (!m_p.openNote.saveOnLeaving())
         return;
-    const qint64 number = m_p.settings.pUniqueNoteNumberForOpenNote;
+    const qint64 number = m_p.openNote.number();
     const QString path = store::noteBodyPath(platform::Str(number));
     if (!path.isEmpty() && QFileInfo::exists(path)) {
         // A note whose file stays where it was keeps its row: it is not deleted.

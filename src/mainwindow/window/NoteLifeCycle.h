@@ -33,7 +33,7 @@ public:
         mainwindow::list::NoteListPane &notes;
         mainwindow::style::StyleBar &styleBar;
         platform::Timer &styleCheckTimer; // the style read-out, armed once a note is open
-        store::SavedSettings &settings;   // the open note's number, the confirmation
+        store::SavedSettings &settings;   // the confirmation
         mainwindow::note::OpenNote &openNote;
     };
     explicit NoteLifeCycle(const Parts &parts);

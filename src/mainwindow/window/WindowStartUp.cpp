@@ -1,6 +1,7 @@
 #include "mainwindow/window/WindowStartUp.h"
 
 #include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/note/OpenNote.h"
 #include "mainwindow/style/DocFonts.h"
 #include "mainwindow/window/PaneLayout.h"
 #include "mainwindow/window/WindowPanes.h"
@@ -92,6 +93,7 @@ void WindowStartUp::applyStoredWindowLook()
 void WindowStartUp::writeSettingsFile()
 {
     storeWindowLook();
+    m_p.settings.pUniqueNoteNumberForOpenNote = int(m_p.openNote.number());
     store::writeSettingsFile(prefs(), m_p.settings);
 }
 

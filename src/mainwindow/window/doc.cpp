@@ -124,7 +124,7 @@ void doc::createParts()
         settings, *m_openNote,
         StyleBar::Window{[this] { windowLinks().chooseSelectionColor(*this); }, [this] { setselectiontofavorite(); }});
     m_startUp = std::make_unique<WindowStartUp>(WindowStartUp::Parts{
-        *this, *ListBox1, *m_panes, *Field1, *eFindField, settings,
+        *this, *ListBox1, *m_panes, *Field1, *eFindField, settings, *m_openNote,
         [this] { return m_notes && m_notes->indexWriter().quiet(); }, [this] { startAutomaticUpdateCheck(); },
         [this] { showReminderWindow(); }});
     m_life = std::make_unique<NoteLifeCycle>(
@@ -299,12 +299,13 @@ void doc::Event_Open()
     else
         ImportFrom481StylePrefs();
     store::fillEmptySettings(settings); // defaults for what is still empty
+    m_openNote->setNumber(settings.pUniqueNoteNumberForOpenNote); // the note open when the run last ended
     updatenotecategories();
     m_startUp->applyListAndEditorLook();
     platform::sharedMenuBar()->enableMenuItems(this); // the menus' states from the start
     ListBox1->setDefaultRowHeight(ListBox1->textSize() + 5);
     loadlistbox();
-    LoadNote(mGetListboxRow(settings.pUniqueNoteNumberForOpenNote), false);
+    LoadNote(mGetListboxRow(int(m_openNote->number())), false);
     ListBox1->setHeading(0, QStringLiteral("Note Title"));
     m_openNote->watchEdits(); // the user's typing from here on
     checkforalarms();
@@ -455,7 +456,7 @@ bool doc::_editpreviousNote_Action()
 // The note information sheet for the open note; the note is not saved first.
 bool doc::_fileeditNoteInformation_Action()
 {
-    noteinfowin::show({this, ListBox1, &settings, [this] {
+    noteinfowin::show({this, ListBox1, m_openNote.get(), &settings, [this] {
                            checkforalarms();
                            setthelabel();
                            resortByKeepSortedMode();

@@ -85,7 +85,8 @@ public:
 
     // ---- properties ----
     // The settings read at start-up and written at close, under their own
-    // names (settings.defaultfont, settings.LabelName1, ...).
+    // names (settings.defaultfont, settings.LabelName1, ...). The open note's
+    // number is the open note's own; the settings take a copy when written.
     store::SavedSettings settings;
 
 private:
