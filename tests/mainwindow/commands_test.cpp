@@ -69,7 +69,7 @@ protected:
 
     QString openName() const
     {
-        return w->ListBox1->Cell(w->mGetListboxRow(w->settings.pUniqueNoteNumberForOpenNote), NoteRow::Name);
+        return w->ListBox1->Cell(w->mGetListboxRow(int(w->openNote().number())), NoteRow::Name);
     }
 
     static clearconfirm *sheet() { return platform::SharedWindow<clearconfirm>::existing(); }
@@ -103,7 +103,7 @@ TEST_F(Commands, ClearNoteAsksFirstAndOnlyDeleteDeletes)
     EXPECT_EQ(w->ListBox1->ListCount(), 3);
 
     // Delete: the row goes, the body file goes to the Trash, the first row opens.
-    const QString number = platform::Str(w->settings.pUniqueNoteNumberForOpenNote);
+    const QString number = platform::Str(w->openNote().number());
     w->_EditClearNote_Action();
     ASSERT_NE(sheet(), nullptr);
     click(sheet()->PushButton1);

@@ -5,7 +5,9 @@
 #include "mainwindow/note/EditorSelection.h"
 #include "mainwindow/note/EditorUndo.h"
 #include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/note/NoteEditor.h"
 #include "mainwindow/note/OpenNote.h"
+#include "mainwindow/fonts/DocFonts.h"
 #include "platform/AtomicFile.h"
 #include "store/EditorText.h"
 
@@ -335,5 +337,49 @@ TEST_P(LoadedLevel, LevelZeroHoldsWhatTheEditorHolds)
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutALineSeparator, LoadedLevel, ::testing::Bool());
+
+// The open note on an editor of its own, with no window around it: what the
+// user types reaches the note's body file, and arms the undo snapshot that
+// its own timer takes, through the note's own hold on its editor.
+class LoneNoteHost : public mainwindow::note::OpenNoteHost
+{
+public:
+    bool namesFollowText() const override { return false; }
+    std::optional<size_t> findNoteRow(qint64) const override { return std::nullopt; }
+    void setCell(int, int, const QString &) override {}
+    bool pauseMaySave() const override { return true; }
+};
+
+TEST(OpenNoteAlone, TypingIsSavedAfterThePauseAndSnapshotWhenTheTypingRests)
+{
+    QDir(UndoFolder::path(platform::temporaryFolder())).removeRecursively();
+    ASSERT_TRUE(store::writeNoteBodyFile("7", {store::StyleRun{false, false, false, 12, 0, "", "old"}}));
+    RecordingServices::get().messages.clear();
+    const mainwindow::style::DocFonts fonts;
+    mainwindow::note::NoteEditor editor;
+    LoneNoteHost host;
+    OpenNote note(editor, fonts, host);
+    note.setNumber(7);
+    note.open("7");
+    note.placeCaret("");
+    note.watchEdits();
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    editor.setFocus();
+
+    QTest::keyClicks(&editor, " new");
+    platform::Timer &snapshot = note.undo().timer();
+    EXPECT_EQ(snapshot.mode(), platform::Timer::Multiple);
+    EXPECT_EQ(snapshot.period(), 450);
+    auto saved = [] {
+        const std::optional<store::StyledText> runs = store::readOwnNoteBodyFile(store::noteBodyPath("7"));
+        return runs ? store::plainTextOf(*runs) : QString();
+    };
+    EXPECT_EVENTUALLY_EQ(saved(), "old new");
+    EXPECT_EVENTUALLY_EQ(snapshot.mode(), platform::Timer::Off);
+    note.waitForWrites();
+    EXPECT_TRUE(note.undo().history().levelExists(0));
+    EXPECT_TRUE(RecordingServices::get().messages.empty());
+}
 
 } // namespace

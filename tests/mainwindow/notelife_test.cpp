@@ -229,7 +229,7 @@ TEST_F(NoteLife, FirstStartMakesOneUntitledNoteAndCloseWritesBothFiles)
     ASSERT_EQ(w->ListBox1->ListCount(), 1);
     EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), "Untitled Note");
     EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::NoteNumber), "1");
-    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 1);
+    EXPECT_EQ(w->openNote().number(), 1);
     EXPECT_TRUE(w->ListBox1->CellBold(0));
     EXPECT_EQ(w->ListBox1->ListIndex(), 0);
     QCoreApplication::processEvents(); // the new row reaches the note index on the next turn
@@ -402,7 +402,7 @@ TEST_F(NoteLife, ARestartBringsBackTheSameNotesAndTheNoteOpenLast)
                     NoteRow::AlarmTime})
         EXPECT_EQ(column(w->ListBox1->rows(), col), column(before, col)) << col;
     EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::Category), (QStringList{"", "3", "10"}));
-    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 2);
+    EXPECT_EQ(w->openNote().number(), 2);
     EXPECT_TRUE(w->ListBox1->CellBold(1));
     EXPECT_EQ(w->Field1->toPlainText(), "second\nnote text");
     EXPECT_EQ(w->Field1->textCursor().position(), 3);
@@ -427,9 +427,37 @@ TEST_F(NoteLife, AStoredOpenNoteThatNoRowHoldsReopensTheFirstRow)
         p.SetPrefString("NoteFileName2", "8");
     });
     auto w = start();
-    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 7);
+    EXPECT_EQ(w->openNote().number(), 7);
     EXPECT_TRUE(w->ListBox1->CellBold(0));
     EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::AlarmTime), "No Time");
+}
+
+// The note open at Quit is the one the next start opens, whichever the user
+// moved to during the run.
+TEST_F(NoteLife, TheNoteOpenAtQuitIsOpenedAtTheNextStart)
+{
+    writePlist(store::kSettingsFileName, [](store::XMLPreferences &p) { p.SetPrefInteger("UniqueNoteNumberForOpenNote", 7); });
+    writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {
+        p.SetPrefInteger("NumberOfNotes", 2);
+        p.SetPrefString("NoteName1", "a");
+        p.SetPrefString("NoteFileName1", "7");
+        p.SetPrefString("NoteName2", "b");
+        p.SetPrefString("NoteFileName2", "8");
+    });
+    auto w = start();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_EQ(w->openNote().number(), 7);
+    const QRect second = w->ListBox1->visualRect(w->ListBox1->noteModel()->index(1));
+    QTest::mouseClick(w->ListBox1->viewport(), Qt::LeftButton, {}, second.center());
+    ASSERT_EQ(w->openNote().number(), 8);
+    finish(w);
+    EXPECT_EQ(readPlist(store::kSettingsFileName).GetPrefInteger("UniqueNoteNumberForOpenNote", 0), 8);
+
+    w = start();
+    EXPECT_EQ(w->openNote().number(), 8);
+    EXPECT_TRUE(w->ListBox1->CellBold(1));
+    EXPECT_FALSE(w->ListBox1->CellBold(0));
 }
 
 TEST_F(NoteLife, CreateSwitchDeleteToTheTrashAndReuseTheNumber)
@@ -438,7 +466,7 @@ TEST_F(NoteLife, CreateSwitchDeleteToTheTrashAndReuseTheNumber)
     type(w->Field1, "one", 1);
     w->createblanknote();
     EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2"}));
-    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 2);
+    EXPECT_EQ(w->openNote().number(), 2);
     EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::AlarmTime), "No Time");
     EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::DateCreated), platform::longDate(platform::currentDateTime().date()));
     EXPECT_TRUE(w->Field1->toPlainText().isEmpty());
@@ -457,7 +485,7 @@ TEST_F(NoteLife, CreateSwitchDeleteToTheTrashAndReuseTheNumber)
     type(w->Field1, "one, edited", 0);
     w->deletethecurrentfile();
     EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"2"}));
-    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 2);
+    EXPECT_EQ(w->openNote().number(), 2);
     EXPECT_EQ(w->Field1->toPlainText(), "two");
     EXPECT_FALSE(QFileInfo::exists(store::noteBodyPath("1")));
     const QByteArray trashed = testenv::readFile(trashFolder() + "/1");
@@ -490,7 +518,7 @@ TEST_F(NoteLife, ANoteWhoseFileCannotGoToTheTrashKeepsItsRow)
     w->deletethecurrentfile();
     EXPECT_EQ(services().messages, QStringList{doc::kNoteNotTrashedMessage});
     EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2"}));
-    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 1);
+    EXPECT_EQ(w->openNote().number(), 1);
     EXPECT_EQ(w->Field1->toPlainText(), "still here");
     EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath("1")));
     QFile::remove(trash);
@@ -577,7 +605,7 @@ TEST_F(NoteLife, LoadNoteRowsAndCarets)
     w->LoadNote(2, false);
     EXPECT_EQ(w->Field1->textCursor().position(), 10); // past the end: held inside the text
     w->LoadNote(7, false);                             // past the last row: row 0
-    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 1);
+    EXPECT_EQ(w->openNote().number(), 1);
     EXPECT_FALSE(w->loadingnote());
 }
 
@@ -587,7 +615,7 @@ TEST_F(NoteLife, SavingANoteWhoseNumberIsInNoRowLeavesTheOtherRowsAlone)
     w->settings.pUseAbbreviatedNoteAsName = true;
     w->ListBox1->setCell(0, NoteRow::Name, "Keep me");
     w->ListBox1->setCell(0, NoteRow::Caret, "4");
-    w->settings.pUniqueNoteNumberForOpenNote = 99;
+    w->openNote().setNumber(99);
     type(w->Field1, "stray text", 6);
     w->closecurrentnote();
     EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), "Keep me");
@@ -818,13 +846,13 @@ TEST_F(NoteLife, ANoteThatCannotBeReadTakesNoTypingAndNeverTrapsTheUser)
         clickRow(*w, 1);
         EXPECT_EQ(services().messages, QStringList{c.message});
         EXPECT_NE(c.message.indexOf("\"Second\""), -1);
-        EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 2);
+        EXPECT_EQ(w->openNote().number(), 2);
         EXPECT_TRUE(w->Field1->isReadOnly());
         QTest::keyClicks(w->Field1, "typed");
         EXPECT_TRUE(w->Field1->toPlainText().isEmpty());
 
         clickRow(*w, 0); // moving on is never refused
-        EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 1);
+        EXPECT_EQ(w->openNote().number(), 1);
         EXPECT_FALSE(w->Field1->isReadOnly());
         EXPECT_EQ(w->Field1->toPlainText(), "first");
         clickRow(*w, 1);
@@ -876,7 +904,7 @@ TEST_F(NoteLife, AnUnchangedNoteIsLeftWithoutAWrite)
         EXPECT_EQ(w->Field1->toPlainText(), "two halves");
         touch(store::noteBodyPath("1"));
         clickRow(*w, 1);
-        EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 2);
+        EXPECT_EQ(w->openNote().number(), 2);
         EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
     }
     ::chmod(QFile::encodeName(folder).constData(), 0700);
@@ -983,7 +1011,7 @@ TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
     ASSERT_TRUE(QFile::rename(path, path + ".aside"));
     ASSERT_TRUE(QDir().mkpath(path));
     auto staysOnNote1 = [&] {
-        EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 1);
+        EXPECT_EQ(w->openNote().number(), 1);
         EXPECT_EQ(w->ListBox1->ListCount(), 2);
         EXPECT_TRUE(w->ListBox1->CellBold(0));
         EXPECT_EQ(w->ListBox1->ListIndex(), 0);
@@ -1109,7 +1137,7 @@ TEST_F(NoteLife, APauseSaveStillWritingIsOnDiskBeforeASwitchOrACloseReturns)
         SCOPED_TRACE(name);
         auto w = start();
         w->createblanknote();
-        const QString path = store::noteBodyPath(platform::Str(w->settings.pUniqueNoteNumberForOpenNote));
+        const QString path = store::noteBodyPath(platform::Str(w->openNote().number()));
         const QByteArray big(1 << 20, 'x');
         w->Field1->insertPlainText(QString::fromLatin1(big));
         w->openNote().typingPauseTimer()->action(); // the write starts and typing goes on
@@ -1128,7 +1156,7 @@ TEST_F(NoteLife, LeavingANoteAfterItsPauseSaveDoesNotWriteItAgain)
 {
     auto w = start();
     w->createblanknote();
-    const QString path = store::noteBodyPath(platform::Str(w->settings.pUniqueNoteNumberForOpenNote));
+    const QString path = store::noteBodyPath(platform::Str(w->openNote().number()));
     w->Field1->insertPlainText("saved at the pause");
     w->openNote().typingPauseTimer()->action();
     w->openNote().waitForWrites();
@@ -1543,7 +1571,7 @@ TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
     EXPECT_EQ(column(list->rows(), NoteRow::Name),
               (QStringList{"fig", "kiwi", "pear", "Untitled Note", "Untitled Note", "zucchini"}));
     EXPECT_EQ(list->Cell(4, NoteRow::NoteNumber), "6");
-    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 6);
+    EXPECT_EQ(w->openNote().number(), 6);
 
     // A one-off sort by another key switches it off; choosing the mode's item twice turns it on, then off.
     w->_FileSortNotesByDate_Action();

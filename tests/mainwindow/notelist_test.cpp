@@ -133,14 +133,14 @@ TEST_F(NoteListTest, AClickOpensTheClickedNoteEvenWhenKeepSortedMovesIt)
     w->settings.pKeepNotesSorted = "Name";
 
     click(1); // Banana
-    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 2);
+    EXPECT_EQ(w->openNote().number(), 2);
     EXPECT_EQ(names(w->ListBox1->rows()), (QStringList{"Banana", "Cherry", "Zebra"}));
     EXPECT_EQ(w->ListBox1->ListIndex(), 0);
     EXPECT_TRUE(w->ListBox1->CellBold(0));
     EXPECT_FALSE(w->ListBox1->CellBold(2));
     QCoreApplication::processEvents();
     EXPECT_EQ(names(w->ListBox1->rows()), (QStringList{"Banana", "Cherry", "Zebra"}));
-    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 2);
+    EXPECT_EQ(w->openNote().number(), 2);
 }
 
 TEST_F(NoteListTest, ADoubleClickRenamesTheClickedNoteInPlace)
@@ -162,10 +162,10 @@ TEST_F(NoteListTest, ADoubleClickRenamesTheClickedNoteInPlace)
 
     // The name is kept as typed and not re-sorted until the selection changes.
     EXPECT_EQ(names(w->ListBox1->rows()), (QStringList{"Apple", "Kiwi", "Banana"}));
-    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 2);
+    EXPECT_EQ(w->openNote().number(), 2);
     click(0);
     EXPECT_EQ(names(w->ListBox1->rows()), (QStringList{"Apple", "Banana", "Kiwi"}));
-    EXPECT_EQ(w->settings.pUniqueNoteNumberForOpenNote, 1);
+    EXPECT_EQ(w->openNote().number(), 1);
 }
 
 TEST_F(NoteListTest, DraggingARowReordersAndSwitchesKeepSortedOff)
@@ -278,7 +278,7 @@ TEST_F(NoteListTest, TheSwatchHelpTagNamesTheOpenNotesCategory)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.category.toStdString());
         setRows({noteRow("a").number(5), noteRow("b").number(7).category(c.category)});
-        w->settings.pUniqueNoteNumberForOpenNote = 7;
+        w->openNote().setNumber(7);
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         QApplication::sendEvent(w->Rectangle1, &enter);
         EXPECT_EQ(w->Rectangle1->toolTip(), c.helpTag);
@@ -289,7 +289,7 @@ TEST_F(NoteListTest, TheSwatchHelpTagNamesTheOpenNotesCategory)
     }
     // After a category name changes, the next entry shows the new name.
     setRows({noteRow("a").number(5).category("3")});
-    w->settings.pUniqueNoteNumberForOpenNote = 5;
+    w->openNote().setNumber(5);
     w->settings.LabelName3 = "Lemon";
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QApplication::sendEvent(w->Rectangle1, &enter);

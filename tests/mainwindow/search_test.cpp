@@ -79,7 +79,7 @@ protected:
     }
     // Search Again by its key, wherever the focus is.
     void findAgain() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier); }
-    int openRow() const { return w->mGetListboxRow(w->settings.pUniqueNoteNumberForOpenNote); }
+    int openRow() const { return w->mGetListboxRow(int(w->openNote().number())); }
 
     // A click into the search box, near its left end.
     void clickBox() { QTest::mouseClick(w->eFindField, Qt::LeftButton, {}, QPoint(4, w->eFindField->height() / 2)); }

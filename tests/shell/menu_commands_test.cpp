@@ -72,7 +72,7 @@ public:
             out << row.name();
         return out;
     }
-    int openRow() { return w->mGetListboxRow(w->settings.pUniqueNoteNumberForOpenNote); }
+    int openRow() { return w->mGetListboxRow(int(w->openNote().number())); }
 
     // Rows whose name, category and date created sort in three different
     // orders; the first three stand as the reverse of `expected`, and any

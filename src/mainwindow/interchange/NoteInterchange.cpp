@@ -9,6 +9,7 @@
 #include "mainwindow/fonts/DocFonts.h"
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/list/NoteSorting.h"
+#include "mainwindow/note/OpenNote.h"
 #include "mainwindow/note/OpenNoteAccess.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dates.h"
@@ -92,7 +93,7 @@ void NoteInterchange::importAsNewNote(const QString &path)
         refuse(interchange::importTooLargeMessage(fileName, content->exceeded));
         return;
     }
-    if (m_parts.list->ListCount() > 0 && !m_parts.openNote->closecurrentnote())
+    if (m_parts.list->ListCount() > 0 && !m_parts.note->saveOnLeaving())
         return; // the open note's text could not be saved: it stays open
     m_parts.removeStyles();
     const QString name = interchange::xmlSafeNoteName(QFileInfo(path).fileName());
@@ -251,7 +252,7 @@ void NoteInterchange::importLegacySavedNotes(const QString &path)
                 ++textless;
                 beyond = note.textBeyond;
             }
-            if (m_parts.list->ListCount() > 0 && !m_parts.openNote->closecurrentnote())
+            if (m_parts.list->ListCount() > 0 && !m_parts.note->saveOnLeaving())
                 return; // the open note's text could not be saved: stop here
             m_parts.removeStyles();
             m_parts.list->AddRow(store::kUntitledNote);
@@ -264,7 +265,7 @@ void NoteInterchange::importLegacySavedNotes(const QString &path)
             m_parts.list->setCell(r, NoteRow::DateCreated, note.dateCreated);
             m_parts.list->setCell(r, NoteRow::AlarmTime, note.alarmTime);
             store::setStyledText(*m_parts.editor->document(), withMappedFonts(note.runs, m_parts.fonts->tags()));
-            m_parts.openNote->closecurrentnote(); // each imported note has its body file at once
+            m_parts.note->saveOnLeaving(); // each imported note has its body file at once
             if (!progress->step(i + 1))
                 break;
         }
@@ -285,7 +286,7 @@ QString NoteInterchange::textlessNotesMessage(int notes, store::NoteLimit limit)
 
 QString NoteInterchange::openNoteName() const
 {
-    const int row = m_parts.list->rowOfNoteNumber(m_parts.settings->pUniqueNoteNumberForOpenNote);
+    const int row = m_parts.list->rowOfNoteNumber(m_parts.note->number());
     return row >= 0 && row < m_parts.list->ListCount() ? m_parts.list->Cell(row, NoteRow::Name) : QString();
 }
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-namespace mainwindow::note { class OpenNoteAccess; }
+namespace mainwindow::note { class OpenNote; class OpenNoteAccess; }
 
 namespace mainwindow::style { class DocFonts; }
 namespace mainwindow::list { class NoteListBox; class NoteSorting; }
@@ -36,6 +36,7 @@ public:
         QTextEdit *editor = nullptr;
         const mainwindow::style::DocFonts *fonts = nullptr;
         store::SavedSettings *settings = nullptr; // the page setup is kept in it
+        mainwindow::note::OpenNote *note = nullptr; // the open note, saved before another is opened
         mainwindow::note::OpenNoteAccess *openNote = nullptr;
         mainwindow::list::NoteSorting *sorting = nullptr; // imported notes find their place in a kept order
         // Bold, italic and underline off for the editor's selection.

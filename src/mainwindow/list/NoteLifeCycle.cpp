@@ -5,7 +5,6 @@
 #include "mainwindow/list/NoteSorting.h"
 #include "mainwindow/note/EditorUndo.h"
 #include "mainwindow/note/OpenNote.h"
-#include "mainwindow/note/OpenNoteAccess.h"
 #include "mainwindow/style/StyleBar.h"
 #include "platform/Dates.h"
 #include "platform/Folders.h"
@@ -38,11 +37,11 @@ NoteLifeCycle::NoteLifeCycle(const Parts &parts)
 void NoteLifeCycle::loadNote(int row, bool saveFirst)
 {
     NoteListBox &list = m_p.list;
-    OpenNote &note = m_p.openNote.openNote();
+    OpenNote &note = m_p.openNote;
     // A note whose text could not be saved stays open: leaving it would
     // throw the typing away.
-    if (saveFirst && list.ListCount() > 0 && !m_p.openNote.closecurrentnote()) {
-        list.setListIndex(list.rowOfNoteNumber(m_p.settings.pUniqueNoteNumberForOpenNote));
+    if (saveFirst && list.ListCount() > 0 && !m_p.openNote.saveOnLeaving()) {
+        list.setListIndex(list.rowOfNoteNumber(note.number()));
         return;
     }
     const OpenNote::ProgramEdit load = note.programEdit(OpenNote::EditKind::Load);
@@ -59,16 +58,16 @@ void NoteLifeCycle::loadNote(int row, bool saveFirst)
         list.setListIndex(r);
         const QString number = list.Cell(r, NoteRow::NoteNumber);
         note.open(number, list.Cell(r, NoteRow::Name));
-        m_p.settings.pUniqueNoteNumberForOpenNote = int(store::noteNumberOf(list.row(r)));
+        note.setNumber(int(store::noteNumberOf(list.row(r))));
         // A note without a body file gets one now: a number counts as taken
         // only once its file exists, so no later note can be given it too.
         note.claimFile(number);
         m_p.notes.showOpenNoteCategory();
         note.placeCaret(list.Cell(r, NoteRow::Caret));
-        m_p.openNote.editorUndo().clear();
+        m_p.openNote.undo().clear();
         // The first level is the text just loaded: written from its runs
         // rather than read back out of the editor.
-        m_p.openNote.editorUndo().backupLoaded(note.takeLoadedRuns());
+        m_p.openNote.undo().backupLoaded(note.takeLoadedRuns());
     }
     m_p.styleCheckTimer.setMode(platform::Timer::Single);
 }
@@ -77,7 +76,7 @@ void NoteLifeCycle::createBlankNote()
 {
     NoteListBox &list = m_p.list;
     const QDateTime now = platform::currentDateTime();
-    if (list.ListCount() > 0 && !m_p.openNote.closecurrentnote())
+    if (list.ListCount() > 0 && !m_p.openNote.saveOnLeaving())
         return; // the open note's text could not be saved: it stays open
     list.AddRow(store::kUntitledNote);
     m_p.notes.sorting().resortByKeepSortedMode();
@@ -87,15 +86,15 @@ void NoteLifeCycle::createBlankNote()
     list.setCell(r, NoteRow::AlarmTime, store::kNoTime);
     loadNote(r, false);
     m_p.styleBar.removeStyles();
-    m_p.openNote.editorUndo().clear();
+    m_p.openNote.undo().clear();
     m_p.styleBar.setSelectionToFavorite();
 }
 
 void NoteLifeCycle::deleteOpenNote()
 {
-    if (!m_p.openNote.closecurrentnote())
+    if (!m_p.openNote.saveOnLeaving())
         return;
-    const qint64 number = m_p.settings.pUniqueNoteNumberForOpenNote;
+    const qint64 number = m_p.openNote.number();
     const QString path = store::noteBodyPath(platform::Str(number));
     if (!path.isEmpty() && QFileInfo::exists(path)) {
         // A note whose file stays where it was keeps its row: it is not deleted.
@@ -113,7 +112,7 @@ void NoteLifeCycle::deleteOpenNote()
     if (const std::optional<size_t> found = m_p.list.findNoteRow(number))
         m_p.list.RemoveRow(int(*found));
     m_p.styleBar.setSelectionToFavorite();
-    OpenNote &note = m_p.openNote.openNote();
+    OpenNote &note = m_p.openNote;
     note.clearEditor();
     note.forgetFile(); // the file is in the Trash: nothing below may save over it
     loadNote(0, false);

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace mainwindow::note { class OpenNoteAccess; }
+namespace mainwindow::note { class OpenNote; }
 
 namespace mainwindow::list { class NoteListBox; class NoteListPane; }
 namespace mainwindow::style { class StyleBar; }
@@ -36,8 +36,8 @@ public:
         mainwindow::list::NoteListPane &notes;
         mainwindow::style::StyleBar &styleBar;
         platform::Timer &styleCheckTimer; // the style read-out, armed once a note is open
-        store::SavedSettings &settings;   // the open note's number, the confirmation
-        mainwindow::note::OpenNoteAccess &openNote;
+        store::SavedSettings &settings;   // the confirmation
+        mainwindow::note::OpenNote &openNote;
     };
     explicit NoteLifeCycle(const Parts &parts);
 

@@ -4,6 +4,7 @@
 #include "mainwindow/list/NoteIndexWriter.h"
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/list/NoteSorting.h"
+#include "mainwindow/note/OpenNote.h"
 #include "mainwindow/note/OpenNoteAccess.h"
 #include "mainwindow/controls/WindowControls.h"
 #include "interchange/OlderNotesConversion.h"
@@ -21,6 +22,7 @@
 #include <QPersistentModelIndex>
 #include <QTextEdit>
 
+using mainwindow::note::OpenNote;
 using mainwindow::note::OpenNoteAccess;
 
 using mainwindow::window::AlarmCheck;
@@ -30,19 +32,45 @@ namespace mainwindow::list {
 using store::NoteRow;
 
 NoteListPane::NoteListPane(NoteListBox &list, QTextEdit &editor, RectangleControl &categorySwatch,
-                           store::SavedSettings &settings, OpenNoteAccess &openNote, Window window, QObject *context)
+                           store::SavedSettings &settings, OpenNote &note, OpenNoteAccess &openNote, Window window,
+                           QObject *context)
     : m_list(list)
     , m_editor(editor)
     , m_swatch(categorySwatch)
     , m_settings(settings)
+    , m_note(note)
     , m_openNote(openNote)
     , m_window(std::move(window))
     , m_indexWriter(std::make_unique<NoteIndexWriter>(list, m_window.prefs, context))
-    , m_sorting(std::make_unique<NoteSorting>(list, settings, openNote, context))
+    , m_sorting(std::make_unique<NoteSorting>(list, settings, note, context))
 {
+    connectControls();
 }
 
-NoteListPane::~NoteListPane() = default;
+NoteListPane::~NoteListPane()
+{
+    m_list.cellBackgroundPaint = nullptr;
+    m_list.noteRowsPainted = nullptr;
+}
+
+void NoteListPane::connectControls()
+{
+    QObject *context = &m_controlEvents;
+    QObject::connect(&m_list, &NoteListBox::dropObject, context,
+                     [this](const QStringList &files, int) { filesDropped(files); });
+    QObject::connect(&m_list, &NoteListBox::gotFocus, context, [this] { gotFocus(); });
+    QObject::connect(&m_list, &NoteListBox::doubleClick, context, [this] { doubleClick(); });
+    QObject::connect(&m_list, &NoteListBox::cellClick, context, [this](int row, int, int, int) { cellClick(row); });
+    QObject::connect(&m_list, &NoteListBox::change, context, [this] { selectionChanged(); });
+    m_list.cellBackgroundPaint = [this](QPainter &g, int row, int, const QRect &cell) {
+        return cellBackgroundPaint(g, row, cell);
+    };
+    // The swatch follows the open note's row whenever the list draws notes.
+    m_list.noteRowsPainted = [this] { showOpenNoteCategory(); };
+    QObject::connect(&m_list, &NoteListBox::dragRow, context, [this](int) { rowDragged(); });
+    QObject::connect(&m_swatch, &RectangleControl::mouseEnter, context, [this] { swatchEntered(); });
+    QObject::connect(&m_swatch, &RectangleControl::mouseExit, context, [this] { swatchLeft(); });
+}
 
 void NoteListPane::open()
 {
@@ -137,9 +165,9 @@ void NoteListPane::openNextNote()
 {
     // Saved before its row is looked for (a name that follows the text may
     // move it); a note that could not be saved stays open, told once.
-    if (!m_openNote.closecurrentnote())
+    if (!m_note.saveOnLeaving())
         return;
-    const int r = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
+    const int r = m_list.rowOfNoteNumber(m_note.number());
     const int target = r >= m_list.ListCount() - 1 ? 0 : r + 1;
     m_openNote.LoadNote(target, true);
 }
@@ -148,9 +176,9 @@ void NoteListPane::openPreviousNote()
 {
     // Saved before its row is looked for (a name that follows the text may
     // move it); a note that could not be saved stays open, told once.
-    if (!m_openNote.closecurrentnote())
+    if (!m_note.saveOnLeaving())
         return;
-    const int r = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
+    const int r = m_list.rowOfNoteNumber(m_note.number());
     const int target = r <= 0 ? m_list.ListCount() - 1 : r - 1;
     m_openNote.LoadNote(target, true);
 }
@@ -159,7 +187,7 @@ QString NoteListPane::openNoteName() const
 {
     if (m_list.ListCount() == 0)
         return {};
-    return m_list.Cell(m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote), NoteRow::Name);
+    return m_list.Cell(m_list.rowOfNoteNumber(m_note.number()), NoteRow::Name);
 }
 
 // ---- categories ----
@@ -168,7 +196,7 @@ void NoteListPane::setOpenNoteCategory(int index)
 {
     if (m_list.ListCount() > 0 && index >= 0 && index <= 10) {
         // "None" stores "0"; the row is the open note's, row 0 when none holds it.
-        const int row = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
+        const int row = m_list.rowOfNoteNumber(m_note.number());
         m_list.setCell(row, NoteRow::Category, platform::Str(index));
     }
     showOpenNoteCategory();
@@ -192,7 +220,7 @@ void NoteListPane::showOpenNoteCategory()
     }
     if (m_list.ListCount() == 0)
         return;
-    const int r = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
+    const int r = m_list.rowOfNoteNumber(m_note.number());
     const std::optional<int> category = store::categoryOf(m_list.Cell(r, NoteRow::Category));
     if (!category)
         return; // no category: nothing ticked, the swatch keeps its colour
@@ -213,7 +241,7 @@ void NoteListPane::showCategoryNames()
 void NoteListPane::swatchEntered()
 {
     m_swatch.window()->setCursor(Qt::PointingHandCursor);
-    const int row = m_list.rowOfNoteNumber(m_settings.pUniqueNoteNumberForOpenNote);
+    const int row = m_list.rowOfNoteNumber(m_note.number());
     const std::array<QString, 10> names = m_settings.labelNameTexts();
     const auto category = store::categoryOf(m_list.Cell(row, NoteRow::Category));
     if (category && *category >= 1 && *category <= 10)

@@ -7,6 +7,7 @@
 // the style bar.
 #pragma once
 
+#include "platform/ControlEvents.h"
 #include "store/NoteRow.h"
 
 #include <QPointer>
@@ -17,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-namespace mainwindow::note { class OpenNoteAccess; }
+namespace mainwindow::note { class OpenNote; class OpenNoteAccess; }
 
 class QObject;
 class QPainter;
@@ -57,11 +58,14 @@ public:
         std::function<void()> openBlankNote;
     };
 
-    // `settings` holds the keep-sorted mode; a click opens its note through
-    // `openNote`, the editor taking the focus the list gives away. The index
-    // writer's and the sorting's timers run on `context`.
+    // `settings` holds the keep-sorted mode; `note` is the open note, saved
+    // before the list leaves it; a click opens its note through `openNote`,
+    // the editor taking the focus the list gives away. The index
+    // writer's and the sorting's timers run on `context`. The pane hears the
+    // list and the swatch from here on.
     NoteListPane(NoteListBox &list, QTextEdit &editor, mainwindow::window::RectangleControl &categorySwatch,
-                 store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote, Window window, QObject *context);
+                 store::SavedSettings &settings, mainwindow::note::OpenNote &note,
+                 mainwindow::note::OpenNoteAccess &openNote, Window window, QObject *context);
     ~NoteListPane();
 
     NoteSorting &sorting() { return *m_sorting; }
@@ -130,11 +134,13 @@ public:
 
 private:
     platform::MenuItem *categoryItem(int index);
+    void connectControls();
 
     NoteListBox &m_list;
     QTextEdit &m_editor;
     mainwindow::window::RectangleControl &m_swatch;
     store::SavedSettings &m_settings;
+    mainwindow::note::OpenNote &m_note;
     mainwindow::note::OpenNoteAccess &m_openNote;
     Window m_window;
     std::unique_ptr<NoteIndexWriter> m_indexWriter;
@@ -142,6 +148,7 @@ private:
     int m_rowClicked = 0;
     std::array<QPointer<platform::MenuItem>, 11> m_categoryItems;
     std::unique_ptr<store::NoteNumbers> m_noteNumbers; // during a NoteNumberBatch
+    platform::ControlEvents m_controlEvents; // the list's and the swatch's signals
 };
 
 } // namespace mainwindow::list

@@ -1,7 +1,7 @@
 #include "mainwindow/list/NoteSorting.h"
 
 #include "mainwindow/list/NoteListBox.h"
-#include "mainwindow/note/OpenNoteAccess.h"
+#include "mainwindow/note/OpenNote.h"
 #include "platform/Dates.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -13,13 +13,13 @@
 #include <algorithm>
 #include <numeric>
 
-using mainwindow::note::OpenNoteAccess;
+using mainwindow::note::OpenNote;
 
 namespace mainwindow::list {
 
 using store::NoteRow;
 
-NoteSorting::NoteSorting(NoteListBox &list, store::SavedSettings &settings, const OpenNoteAccess &openNote,
+NoteSorting::NoteSorting(NoteListBox &list, store::SavedSettings &settings, const OpenNote &openNote,
                          QObject *context)
     : m_list(list)
     , m_settings(settings)
@@ -98,7 +98,7 @@ void NoteSorting::selectionChanged()
 {
     // A note being loaded selects its row: re-sorting then would move rows
     // under LoadNote's feet, so the re-sort waits until the load is done.
-    if (m_openNote.isLoading()) {
+    if (m_openNote.loading()) {
         if (!m_resortPending) {
             m_resortPending = true;
             QTimer::singleShot(0, m_context, [this] { runPendingResort(); });
@@ -111,7 +111,7 @@ void NoteSorting::selectionChanged()
 
 void NoteSorting::runPendingResort()
 {
-    if (m_resortPending && !m_openNote.isLoading())
+    if (m_resortPending && !m_openNote.loading())
         selectionChanged();
 }
 

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace mainwindow::note { class OpenNoteAccess; }
+namespace mainwindow::note { class OpenNote; }
 
 namespace mainwindow::note {
 }
@@ -29,7 +29,7 @@ class NoteSorting
 public:
     // Sorts the rows of `list`; `settings` holds the keep-sorted mode. A
     // re-sort put off during a load runs on `context`'s thread.
-    NoteSorting(NoteListBox &list, store::SavedSettings &settings, const mainwindow::note::OpenNoteAccess &openNote, QObject *context);
+    NoteSorting(NoteListBox &list, store::SavedSettings &settings, const mainwindow::note::OpenNote &openNote, QObject *context);
 
     // A one-off sort by `key`: the keep-sorted mode stays only when it is
     // that key's, then the list is sorted.
@@ -58,7 +58,7 @@ public:
 private:
     NoteListBox &m_list;
     store::SavedSettings &m_settings;
-    const mainwindow::note::OpenNoteAccess &m_openNote;
+    const mainwindow::note::OpenNote &m_openNote;
     QObject *m_context;
     std::vector<qint64> m_dateKeys;
     bool m_resortPending = false;

@@ -12,13 +12,20 @@ using mainwindow::style::DocFonts;
 
 namespace mainwindow::note {
 
-EditorUndo::EditorUndo(QTextEdit &editor, platform::Timer &timer, OpenNote &note, const DocFonts &fonts)
+namespace {
+// How long typing rests before its snapshot is taken.
+constexpr int kSnapshotPauseMs = 450;
+} // namespace
+
+EditorUndo::EditorUndo(QTextEdit &editor, OpenNote &note, const DocFonts &fonts)
     : m_editor(editor)
-    , m_timer(timer)
+    , m_timer(*new platform::Timer(&editor, kSnapshotPauseMs, platform::Timer::Off))
     , m_note(note)
     , m_fonts(fonts)
     , m_history(m_level, m_cursor, m_length)
 {
+    m_timer.setObjectName(QStringLiteral("mUndoBackupTimer"));
+    m_timer.action = [this] { timerAction(); };
 }
 
 void EditorUndo::arm()

@@ -23,8 +23,9 @@ class OpenNote;
 class EditorUndo
 {
 public:
-    // `timer` takes the typing's snapshot; `note` tells the program's edits.
-    EditorUndo(QTextEdit &editor, platform::Timer &timer, OpenNote &note, const mainwindow::style::DocFonts &fonts);
+    // `note` tells the program's edits. The snapshot timer is made here, on
+    // the editor.
+    EditorUndo(QTextEdit &editor, OpenNote &note, const mainwindow::style::DocFonts &fonts);
     EditorUndo(const EditorUndo &) = delete;
     EditorUndo &operator=(const EditorUndo &) = delete;
 
@@ -33,6 +34,9 @@ public:
     void setCurrentLevel(int level) { m_level = level; }
 
     editing::UndoHistory &history() { return m_history; }
+    // Takes the typing's snapshot 450 ms after the user's last change, then
+    // goes off.
+    platform::Timer &timer() { return m_timer; }
 
     // The user changed the editor's text: arms the snapshot timer.
     void arm();

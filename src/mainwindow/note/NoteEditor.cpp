@@ -65,6 +65,13 @@ QString NoteEditor::pasteRefusedMessage(const QString &limitText)
            + QStringLiteral(", more than a note can hold.");
 }
 
+bool NoteEditor::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        Q_EMIT pressed();
+    return QTextEdit::viewportEvent(event);
+}
+
 void NoteEditor::keyPressEvent(QKeyEvent *event)
 {
     const store::SoftBreaks *soft = store::SoftBreaks::of(*document());

@@ -19,7 +19,12 @@ public:
     // The message of a paste refused because the note would go beyond a limit.
     static QString pasteRefusedMessage(const QString &limitText);
 
+Q_SIGNALS:
+    // A mouse button went down in the text, before the editor handles it.
+    void pressed();
+
 protected:
+    bool viewportEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;

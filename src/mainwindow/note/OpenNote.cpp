@@ -41,11 +41,11 @@ std::optional<platform::FileIdentity> fileIdentity(const QString &path)
 }
 } // namespace
 
-OpenNote::OpenNote(QTextEdit &editor, platform::Timer &undoTimer, const DocFonts &fonts, OpenNoteHost &host)
+OpenNote::OpenNote(QTextEdit &editor, const DocFonts &fonts, OpenNoteHost &host)
     : m_editor(editor)
     , m_fonts(fonts)
     , m_host(host)
-    , m_undo(std::make_unique<EditorUndo>(editor, undoTimer, *this, fonts))
+    , m_undo(std::make_unique<EditorUndo>(editor, *this, fonts))
     , m_runs(std::make_unique<store::EditorRuns>(*editor.document()))
     , m_writeEnded(std::make_unique<QObject>())
 {
@@ -53,10 +53,14 @@ OpenNote::OpenNote(QTextEdit &editor, platform::Timer &undoTimer, const DocFonts
     m_typingPause = new platform::Timer(&editor, kTypingPauseMs, platform::Timer::Off);
     m_typingPause->setObjectName(QStringLiteral("typingPauseTimer"));
     m_typingPause->action = [this] { saveAfterTypingPause(); };
+    // Every change of the text or its styles, typed or made by the program.
+    m_editorChanges = QObject::connect(editor.document(), &QTextDocument::contentsChanged, editor.document(),
+                                       [this] { editorChanged(); });
 }
 
 OpenNote::~OpenNote()
 {
+    QObject::disconnect(m_editorChanges); // the editor outlives the note
     m_queue.wait();
 }
 
@@ -145,7 +149,7 @@ void OpenNote::placeCaret(const QString &caretCell)
 void OpenNote::claimFile(const QString &noteNumber)
 {
     finishBackgroundWrite();
-    const qint64 number = m_host.openNoteNumber();
+    const qint64 number = m_number;
     if (!m_hasFile && number > 0 && platform::Str(number) == noteNumber)
         saveBody(noteNumber, store::encodeNoteBody({}));
 }
@@ -247,7 +251,7 @@ bool OpenNote::save(Moment moment)
     finishBackgroundWrite();
     if (moment == Moment::Leaving)
         m_quitRefused = false; // a Quit after this is a first one again
-    const qint64 number = m_host.openNoteNumber();
+    const qint64 number = m_number;
     const std::optional<size_t> found = m_host.findNoteRow(number);
     const editing::SharedContent now = content();
     // A note whose number is in no row has no row to write to: its caret and
@@ -419,7 +423,7 @@ void OpenNote::finishBackgroundWrite()
     m_writing.reset();
     WriteResult result = done.written.get();
     const bool written = result.written;
-    if (written && done.noteNumber == platform::Str(m_host.openNoteNumber())) {
+    if (written && done.noteNumber == platform::Str(m_number)) {
         m_hasFile = true;
         m_stored = StoredBytes{done.noteNumber, done.content->encoded(), std::move(result.file)};
         markStored(done.noteNumber, done.version);
@@ -467,7 +471,7 @@ store::NoteBodySave OpenNote::saveBody(const QString &noteNumber, const QByteArr
         platform::services().msgBox(otherVersionKeptMessage(m_noteName, otherVersion));
     if (result == store::NoteBodySave::Written && !m_guard.keptCopy().isEmpty())
         platform::services().msgBox(damagedKeptMessage(m_noteName, m_guard.keptCopy()));
-    const bool openNotes = noteNumber == platform::Str(m_host.openNoteNumber());
+    const bool openNotes = noteNumber == platform::Str(m_number);
     if (result == store::NoteBodySave::Written && openNotes) {
         m_hasFile = true;
         m_stored = StoredBytes{noteNumber, bytes, fileIdentity(store::noteBodyPath(noteNumber))};

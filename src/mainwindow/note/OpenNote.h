@@ -32,13 +32,12 @@ namespace mainwindow::note {
 struct EditorSelection;
 class EditorUndo;
 
-// What the open note asks of the note list and the run.
+// What the open note asks of the note list and the run: its row, found by
+// its number.
 class OpenNoteHost
 {
 public:
     virtual ~OpenNoteHost() = default;
-    // The number of the note open in the editor (0 or less: none).
-    virtual qint64 openNoteNumber() const = 0;
     // The note's row takes its text's first words as its name.
     virtual bool namesFollowText() const = 0;
     virtual std::optional<size_t> findNoteRow(qint64 number) const = 0;
@@ -50,15 +49,20 @@ public:
 class OpenNote
 {
 public:
-    // `undoTimer` is the undo snapshot's timer, armed by the user's edits.
-    OpenNote(QTextEdit &editor, platform::Timer &undoTimer, const mainwindow::style::DocFonts &fonts,
-             OpenNoteHost &host);
+    // Listens to the changes of the editor's document from here on.
+    OpenNote(QTextEdit &editor, const mainwindow::style::DocFonts &fonts, OpenNoteHost &host);
     ~OpenNote();
     OpenNote(const OpenNote &) = delete;
     OpenNote &operator=(const OpenNote &) = delete;
 
     // The open note's undo history.
     EditorUndo &undo() { return *m_undo; }
+
+    // The number of the note open in the editor (0 or less: none). The
+    // settings file takes a copy of it when it is written, and gives it back
+    // at start-up.
+    qint64 number() const { return m_number; }
+    void setNumber(qint64 number) { m_number = number; }
 
     // Loads the body file of `noteNumber`, the note the list names
     // `noteName`, into the editor. An empty editor when the file is missing,
@@ -119,9 +123,9 @@ public:
     bool programEditing() const { return m_programEdits > 0; }
     bool loading() const { return m_loads > 0; }
 
-    // The one listener of the editor's changes. Every change but a load says
-    // "the note needs saving"; only the user's (typing, pasting, the Insert
-    // menu) also say "arm the undo snapshot".
+    // The one listener of the editor's document's changes. Every change but
+    // a load says "the note needs saving"; only the user's (typing, pasting,
+    // the Insert menu) also say "arm the undo snapshot".
     void editorChanged();
     // From now on an edit of the editor not made by the program is the user's,
     // saved when typing pauses.
@@ -172,8 +176,11 @@ private:
 
 
     QTextEdit &m_editor;
+    // The editor's document telling editorChanged() of its changes.
+    QMetaObject::Connection m_editorChanges;
     const mainwindow::style::DocFonts &m_fonts;
     OpenNoteHost &m_host;
+    qint64 m_number = 0;
     std::unique_ptr<EditorUndo> m_undo;
     // Where the pause save and the undo levels are written, in turn.
     platform::SerialQueue m_queue;

@@ -2,6 +2,7 @@
 
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/controls/WindowControls.h"
+#include "mainwindow/note/OpenNote.h"
 #include "mainwindow/note/OpenNoteAccess.h"
 #include "platform/Menus.h"
 #include "platform/Services.h"
@@ -14,6 +15,8 @@
 #include "store/StoredFile.h"
 
 #include <QCursor>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QTextCursor>
@@ -136,6 +139,23 @@ NoteSearch::NoteSearch(store::SavedSettings &settings, OpenNoteAccess &openNote)
 void NoteSearch::setControls(const Controls &controls)
 {
     m_c = controls;
+    m_controlEvents.watch(m_c.box);
+    QObject::connect(m_c.scope, &mainwindow::window::PopupArrow::mouseDown, &m_controlEvents,
+                     [this](int, int) { showScopeMenu(); });
+}
+
+bool NoteSearch::boxEvent(QEvent *event)
+{
+    // A pop-up menu (the scope arrow's, the contextual menu) leaves the focus
+    // with the box while it is up.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        boxGotFocus();
+    else if (type == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        boxLostFocus();
+    else if (type == QEvent::KeyPress)
+        return boxKeyDown(static_cast<QKeyEvent *>(event)->text());
+    return false;
 }
 
 void NoteSearch::setSearchInAllNotes(bool all)
@@ -199,7 +219,7 @@ QString NoteSearch::editorText() const
 
 int NoteSearch::openRow() const
 {
-    const std::optional<size_t> row = store::findNoteRow(m_c.list->rows(), m_settings.pUniqueNoteNumberForOpenNote);
+    const std::optional<size_t> row = store::findNoteRow(m_c.list->rows(), m_c.note->number());
     return row ? int(*row) : -1;
 }
 
@@ -282,7 +302,7 @@ bool NoteSearch::searchAllNotes(int firstRow, int start)
             continue;
         // A hit: open its note (saving the one open) and select it there.
         // A note that could not be saved stays open; the user was told.
-        if (!m_openNote.closecurrentnote()) {
+        if (!m_c.note->saveOnLeaving()) {
             m_openNoteNotLeft = true;
             return false;
         }
@@ -300,7 +320,7 @@ bool NoteSearch::searchAllNotes(int firstRow, int start)
     thelastresult = 0;
     thelastnotesearchedin = 0;
     // As after visiting every row: the last row's note is open.
-    if (lastVisited >= 0 && m_openNote.closecurrentnote())
+    if (lastVisited >= 0 && m_c.note->saveOnLeaving())
         m_openNote.LoadNote(lastVisited, true);
     return false;
 }

@@ -6,14 +6,17 @@
 // cannot be read is passed over.
 #pragma once
 
+#include "platform/ControlEvents.h"
+
 #include <QString>
 #include <QStringView>
 
 #include <optional>
 
-namespace mainwindow::note { class OpenNoteAccess; }
+namespace mainwindow::note { class OpenNote; class OpenNoteAccess; }
 
 namespace mainwindow::list { class NoteListBox; }
+class QEvent;
 class QLineEdit;
 class QTextEdit;
 namespace mainwindow::window {
@@ -35,11 +38,14 @@ public:
         mainwindow::window::PopupArrow *scope = nullptr;
         QTextEdit *editor = nullptr;
         mainwindow::list::NoteListBox *list = nullptr;
+        // The open note: its number, and saved before a search leaves it.
+        mainwindow::note::OpenNote *note = nullptr;
     };
 
-    // `settings` holds the scope (this note or all notes) and the open note's
-    // number; a hit in another note is opened through `openNote`.
+    // `settings` holds the scope (this note or all notes); a hit in another note is opened through `openNote`.
     NoteSearch(store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote);
+    // The controls, once they are made; the search hears the search box's
+    // focus and keys and the scope arrow's press from then on.
     void setControls(const Controls &controls);
 
     // Where the last search stands: the text to find, the 1-based position
@@ -93,6 +99,7 @@ private:
     QString editorText() const;
     int openRow() const; // -1 when no row holds the open note
     void notFound();
+    bool boxEvent(QEvent *event);
 
     store::SavedSettings &m_settings;
     mainwindow::note::OpenNoteAccess &m_openNote;
@@ -100,6 +107,7 @@ private:
     // The last search found its text in another note but could not leave
     // the open one: the user heard why, and is not told "not found" too.
     bool m_openNoteNotLeft = false;
+    platform::ControlEvents m_controlEvents{[this](QObject *, QEvent *event) { return boxEvent(event); }};
 };
 
 } // namespace mainwindow::search

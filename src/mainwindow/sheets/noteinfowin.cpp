@@ -4,6 +4,7 @@
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/controls/WindowControls.h"
 #include "mainwindow/list/AlarmCheck.h"
+#include "mainwindow/note/OpenNote.h"
 #include "platform/Dates.h"
 #include "platform/FocusSelection.h"
 #include "platform/Services.h"
@@ -179,7 +180,7 @@ noteinfowin *noteinfowin::show(const Note &note)
 
 int noteinfowin::openRow() const
 {
-    return m_note.list->rowOfNoteNumber(m_note.settings->pUniqueNoteNumberForOpenNote);
+    return m_note.list->rowOfNoteNumber(m_note.openNote->number());
 }
 
 void noteinfowin::PopupMenu1_Open(const Note &note)

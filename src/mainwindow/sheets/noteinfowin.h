@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 namespace mainwindow::list { class NoteListBox; }
+namespace mainwindow::note { class OpenNote; }
 namespace mainwindow::window {
 class RectangleControl;
 }
@@ -36,6 +37,7 @@ public:
     {
         QWidget *window = nullptr;
         mainwindow::list::NoteListBox *list = nullptr;
+        const mainwindow::note::OpenNote *openNote = nullptr; // its number names the row
         const store::SavedSettings *settings = nullptr;
         std::function<void()> changed;
     };

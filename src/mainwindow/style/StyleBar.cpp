@@ -4,7 +4,6 @@
 #include "mainwindow/fonts/DocFonts.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/controls/WindowControls.h"
-#include "mainwindow/note/OpenNoteAccess.h"
 #include "platform/Menus.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -13,6 +12,8 @@
 #include "store/SettingsFile.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHash>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,7 +30,6 @@
 #include <vector>
 
 using mainwindow::note::OpenNote;
-using mainwindow::note::OpenNoteAccess;
 
 namespace mainwindow::style {
 
@@ -150,12 +150,67 @@ SelectionStyle SelectionStyle::of(const QTextEdit &editor)
     return s;
 }
 
-StyleBar::StyleBar(const Controls &controls, store::SavedSettings &settings, OpenNoteAccess &openNote, Window window)
+StyleBar::StyleBar(const Controls &controls, store::SavedSettings &settings, OpenNote &note, Window window)
     : m_c(controls)
     , m_settings(settings)
-    , w(openNote)
+    , m_note(note)
     , m_window(std::move(window))
 {
+    connectControls();
+}
+
+void StyleBar::connectControls()
+{
+    QObject *context = &m_controlEvents;
+    // Only the user's choice of a row, or Return after typing, applies a
+    // box's text; the program's own writes into the box apply nothing, and
+    // neither does leaving the box (Qt's box would take a text that matches
+    // a row as chosen then).
+    QObject::connect(m_c.sizeBox, &QComboBox::activated, context, [this](int) { sizeBoxChanged(); });
+    QObject::disconnect(m_c.sizeBox->lineEdit(), &QLineEdit::editingFinished, m_c.sizeBox, nullptr);
+    m_controlEvents.watch(m_c.sizeBox);
+    QObject::connect(m_c.fontBox, &QComboBox::activated, context, [this](int) { fontBoxChanged(); });
+    QObject::disconnect(m_c.fontBox->lineEdit(), &QLineEdit::editingFinished, m_c.fontBox, nullptr);
+    m_controlEvents.watch(m_c.fontBox);
+    QObject::connect(m_c.italicBox, &QToolButton::clicked, context, [this] { italicButton(); });
+    QObject::connect(m_c.underlineBox, &QToolButton::clicked, context, [this] { underlineButton(); });
+    QObject::connect(m_c.boldBox, &QToolButton::clicked, context, [this] { boldButton(); });
+    QObject::connect(m_c.colorBox, &mainwindow::window::RectangleControl::mouseDown, context,
+                     [this](int x, int y) { colorSwatchPressed(x, y); });
+    // A selection change can leave the caret where it was (Select All with
+    // the caret at the end), so both signals count as a selection change.
+    QObject::connect(m_c.editor, &QTextEdit::cursorPositionChanged, context, [this] { selectionChanged(); });
+    QObject::connect(m_c.editor, &QTextEdit::selectionChanged, context, [this] { selectionChanged(); });
+    m_c.styleCheckTimer->action = [this] { stylecheck(); };
+}
+
+bool StyleBar::boxEvent(QObject *box, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn) {
+        if (box == m_c.sizeBox)
+            sizeBoxGotFocus();
+        else
+            fontBoxGotFocus();
+    } else if (type == QEvent::FocusOut) {
+        // A pop-up (the box's list, a menu) or another window leaves the
+        // focus with the box, which keeps what was typed until it is back.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason
+            && reason != Qt::ActiveWindowFocusReason)
+            boxLostFocus(static_cast<QComboBox *>(box));
+    } else if (type == QEvent::KeyPress) {
+        // Return applies what was typed into the box.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (box == m_c.sizeBox)
+                sizeBoxChanged();
+            else
+                fontBoxChanged();
+            return true;
+        }
+    }
+    return false;
 }
 
 void StyleBar::showFavoriteColorNames()
@@ -168,7 +223,7 @@ void StyleBar::showFavoriteColorNames()
 
 void StyleBar::merge(const QTextCharFormat &format)
 {
-    const OpenNote::ProgramEdit programEdit = w.openNote().programEdit();
+    const OpenNote::ProgramEdit programEdit = m_note.programEdit();
     m_c.editor->mergeCurrentCharFormat(format);
 }
 
@@ -179,7 +234,7 @@ void StyleBar::rearm()
 
 void StyleBar::snapshot()
 {
-    w.mUndoBackup();
+    m_note.undo().backup();
 }
 
 bool StyleBar::setSize(int size)
@@ -217,7 +272,7 @@ bool StyleBar::stepSize(int delta)
         platform::services().beep();
         return false;
     }
-    const OpenNote::ProgramEdit programEdit = w.openNote().programEdit();
+    const OpenNote::ProgramEdit programEdit = m_note.programEdit();
     QTextCursor edit(m_c.editor->document());
     edit.beginEditBlock();
     for (const Piece &p : pieces) {
@@ -480,7 +535,7 @@ void StyleBar::removeStyles()
     format.setFontWeight(QFont::Normal);
     format.setFontItalic(false);
     format.setFontUnderline(false);
-    const OpenNote::ProgramEdit edit = w.openNote().programEdit();
+    const OpenNote::ProgramEdit edit = m_note.programEdit();
     m_c.editor->mergeCurrentCharFormat(format);
 }
 
@@ -498,10 +553,10 @@ void StyleBar::setSelectionToFavorite()
     if (!m_settings.defaultfont.isEmpty())
         format.setFontFamilies(QStringList{DocFonts::installedFamilyFor(m_settings.defaultfont)});
     {
-        const OpenNote::ProgramEdit edit = w.openNote().programEdit();
+        const OpenNote::ProgramEdit edit = m_note.programEdit();
         m_c.editor->mergeCurrentCharFormat(format);
     }
-    w.mUndoBackup();
+    m_note.undo().backup();
 }
 
 // ---- the controls' own events ----

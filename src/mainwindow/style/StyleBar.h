@@ -5,6 +5,7 @@
 // Every command acts on the editor, wherever the keyboard focus is.
 #pragma once
 
+#include "platform/ControlEvents.h"
 #include "store/Rgb.h"
 
 #include <QString>
@@ -13,9 +14,11 @@
 #include <functional>
 #include <optional>
 
-namespace mainwindow::note { class OpenNoteAccess; }
+namespace mainwindow::note { class OpenNote; }
 
 class QComboBox;
+class QEvent;
+class QObject;
 class QPoint;
 class QTextCharFormat;
 class QTextEdit;
@@ -81,8 +84,9 @@ public:
     };
 
     // `settings` gives the favourite colours and their names; the snapshots
-    // go through `openNote`.
-    StyleBar(const Controls &controls, store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote, Window window);
+    // and the program's own edits go through `note`, the open note. The style bar hears its boxes, buttons, swatch
+    // and timer and the editor's selection from here on.
+    StyleBar(const Controls &controls, store::SavedSettings &settings, mainwindow::note::OpenNote &note, Window window);
 
     // The favourite colours' names into the Color menu.
     void showFavoriteColorNames();
@@ -140,11 +144,15 @@ private:
     void rearm();
     void snapshot();
     void otherColor();
+    void connectControls();
+    // The boxes' focus and Return.
+    bool boxEvent(QObject *box, QEvent *event);
 
     Controls m_c;
     store::SavedSettings &m_settings;
-    mainwindow::note::OpenNoteAccess &w; // the open note
+    mainwindow::note::OpenNote &m_note;
     Window m_window;
+    platform::ControlEvents m_controlEvents{[this](QObject *box, QEvent *event) { return boxEvent(box, event); }};
 };
 
 } // namespace mainwindow::style

@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLineEdit>
-#include <QPainter>
 #include <QTextEdit>
 
 using mainwindow::note::NoteEditor;
@@ -94,9 +93,6 @@ void DocControls::createEditor(doc &w)
     // The update-check socket sits idle until a check starts it.
     w.versionsocket = new MacPADVersionCheckSocket(&w);
     w.versionsocket->setObjectName(QStringLiteral("versionsocket"));
-    QObject::connect(w.versionsocket, &MacPADVersionCheckSocket::Finished, &w, &doc::versionsocket_Finished);
-    QObject::connect(w.versionsocket, &MacPADVersionCheckSocket::UpdateAvailable, &w,
-                     &doc::showUpdateAvailableSheet);
 
     // The note editor.
     w.Field1 = styledField(w.m_content, QStringLiteral("Field1"), new NoteEditor(w.m_content));
@@ -104,12 +100,6 @@ void DocControls::createEditor(doc &w)
     w.Field1->setTabChangesFocus(false); // Tab types a tab into the note
     w.Field1->setContextMenuPolicy(Qt::NoContextMenu); // the window's own contextual menu
     place(w, w.Field1, QRect(180, 32, 402, 326), LockLeft | LockTop | LockRight | LockBottom);
-    QObject::connect(w.Field1, &QTextEdit::textChanged, &w, &doc::Field1_TextChange);
-    w.Field1->viewport()->installEventFilter(&w);
-    // A selection change can leave the caret where it was (Select All with the
-    // caret at the end), so both signals count as a selection change.
-    QObject::connect(w.Field1, &QTextEdit::cursorPositionChanged, &w, &doc::Field1_SelChange);
-    QObject::connect(w.Field1, &QTextEdit::selectionChanged, &w, &doc::Field1_SelChange);
 }
 
 void DocControls::createNoteList(doc &w)
@@ -121,19 +111,6 @@ void DocControls::createNoteList(doc &w)
     w.ListBox1->setFont(namedFont(QStringLiteral("smallsystem"), 0));
     w.ListBox1->setDefaultRowHeight(17);
     place(w, w.ListBox1, QRect(8, 32, 165, 326), LockLeft | LockTop | LockBottom);
-    QObject::connect(w.ListBox1, &NoteListBox::dropObject, &w, &doc::ListBox1_DropObject);
-    QObject::connect(w.ListBox1, &NoteListBox::gotFocus, &w, &doc::ListBox1_GotFocus);
-    QObject::connect(w.ListBox1, &NoteListBox::doubleClick, &w, &doc::ListBox1_DoubleClick);
-    QObject::connect(w.ListBox1, &NoteListBox::cellClick, &w,
-                     [&w](int row, int column, int x, int y) { w.ListBox1_CellClick(row, column, x, y); });
-    QObject::connect(w.ListBox1, &NoteListBox::change, &w, &doc::ListBox1_Change);
-    w.ListBox1->cellBackgroundPaint = [&w](QPainter &g, int row, int column, const QRect &cell) {
-        return w.ListBox1_CellBackgroundPaint(g, row, column, cell);
-    };
-    // The swatch follows the open note's row whenever the list draws notes.
-    w.ListBox1->noteRowsPainted = [&w] { w.setthelabel(); };
-    QObject::connect(w.ListBox1, &NoteListBox::dragRow, &w, [&w](int row) { w.ListBox1_DragRow(row); });
-    w.ListBox1->installEventFilter(&w);
 }
 
 void DocControls::createGripAndSwatch(doc &w)
@@ -144,12 +121,6 @@ void DocControls::createGripAndSwatch(doc &w)
     w.sliderectangle->setFillColor(QColor(0x64, 0x64, 0x64));
     w.sliderectangle->setBorderWidth(0);
     place(w, w.sliderectangle, QRect(176, 170, 2, 35), 0);
-    QObject::connect(w.sliderectangle, &RectangleControl::mouseDrag, &w,
-                     [&w](int x, int y) { w.sliderectangle_MouseDrag(x, y); });
-    QObject::connect(w.sliderectangle, &RectangleControl::mouseExit, &w, &doc::sliderectangle_MouseExit);
-    QObject::connect(w.sliderectangle, &RectangleControl::mouseDown, &w,
-                     [&w](int x, int y) { w.sliderectangle_MouseDown(x, y); });
-    QObject::connect(w.sliderectangle, &RectangleControl::mouseEnter, &w, &doc::sliderectangle_MouseEnter);
 
     // The category swatch.
     w.Rectangle1 = new RectangleControl(w.m_content);
@@ -158,10 +129,6 @@ void DocControls::createGripAndSwatch(doc &w)
     w.Rectangle1->setBorderWidth(1);
     w.Rectangle1->setBorderColor(QColor(0x3C, 0x3C, 0x3C));
     place(w, w.Rectangle1, QRect(562, 6, 20, 20), LockTop | LockRight);
-    QObject::connect(w.Rectangle1, &RectangleControl::mouseEnter, &w, &doc::Rectangle1_MouseEnter);
-    QObject::connect(w.Rectangle1, &RectangleControl::mouseExit, &w, &doc::Rectangle1_MouseExit);
-    QObject::connect(w.Rectangle1, &RectangleControl::mouseDown, &w,
-                     [&w](int x, int y) { w.Rectangle1_MouseDown(x, y); });
 }
 
 void DocControls::createSearch(doc &w)
@@ -182,7 +149,6 @@ void DocControls::createSearch(doc &w)
     w.eFindField->setTextMargins(0, 0, 10, 0); // room for the scope arrow
     place(w, w.eFindField, QRect(8, 8, 165, 19), LockLeft);
     w.eFindField->setContextMenuPolicy(Qt::NoContextMenu); // the window's own contextual menu
-    w.eFindField->installEventFilter(&w);
     platform::keepFocusSelectionOnClick(w.eFindField);
 
     // The search-scope arrow, inside the search box at its right end.
@@ -191,18 +157,14 @@ void DocControls::createSearch(doc &w)
     w.searchpopup->resize(10, 10);
     w.searchpopup->setEnabled(false);
     WindowPanes::placeSearchArrow(w.eFindField, w.searchpopup);
-    QObject::connect(w.searchpopup, &PopupArrow::mouseDown, &w, [&w](int x, int y) { w.searchpopup_MouseDown(x, y); });
 }
 
 void DocControls::createTimers(doc &w)
 {
-    // Undo-snapshot and statistics timers, off.
-    w.mUndoBackupTimer = new platform::Timer(&w, 450, platform::Timer::Off);
-    w.mUndoBackupTimer->setObjectName(QStringLiteral("mUndoBackupTimer"));
-    w.mUndoBackupTimer->action = [&w] { w.mUndoBackupTimer_Action(); };
+    // The statistics timer, off. (The undo snapshot's timer is the open
+    // note's undo's own.)
     w.lengthtimer = new platform::Timer(&w, 500, platform::Timer::Off);
     w.lengthtimer->setObjectName(QStringLiteral("lengthtimer"));
-    w.lengthtimer->action = [&w] { w.lengthtimer_Action(); };
 }
 
 void DocControls::createStyleBar(doc &w)
@@ -218,13 +180,6 @@ void DocControls::createStyleBar(doc &w)
     w.cSizeBox->lineEdit()->setFocusPolicy(Qt::ClickFocus);
     w.cSizeBox->setToolTip(QStringLiteral("Size"));
     place(w, w.cSizeBox, QRect(516, 6, 40, 20), LockTop | LockRight);
-    // Only the user's choice of a row, or Return after typing (caught by the
-    // window's event filter), applies the box's text; the program's own
-    // writes into the box apply nothing, and neither does leaving the box
-    // (Qt's box would take a text that matches a row as chosen then).
-    QObject::connect(w.cSizeBox, &QComboBox::activated, &w, [&w](int) { w.cSizeBox_Change(); });
-    QObject::disconnect(w.cSizeBox->lineEdit(), &QLineEdit::editingFinished, w.cSizeBox, nullptr);
-    w.cSizeBox->installEventFilter(&w);
     platform::keepFocusSelectionOnClick(w.cSizeBox->lineEdit());
 
     w.cFontBox = new QComboBox(w.m_content);
@@ -236,9 +191,6 @@ void DocControls::createStyleBar(doc &w)
     w.cFontBox->lineEdit()->setFocusPolicy(Qt::ClickFocus);
     w.cFontBox->setToolTip(QStringLiteral("Font"));
     place(w, w.cFontBox, QRect(360, 6, 152, 20), LockTop | LockRight);
-    QObject::connect(w.cFontBox, &QComboBox::activated, &w, [&w](int) { w.cFontBox_Change(); });
-    QObject::disconnect(w.cFontBox->lineEdit(), &QLineEdit::editingFinished, w.cFontBox, nullptr);
-    w.cFontBox->installEventFilter(&w);
     platform::keepFocusSelectionOnClick(w.cFontBox->lineEdit());
 
     // Italic, underline and bold buttons, each caption in its own style.
@@ -257,11 +209,8 @@ void DocControls::createStyleBar(doc &w)
         return b;
     };
     w.cItalicBox = bevel(QStringLiteral("cItalicBox"), QStringLiteral("I"), QStringLiteral("Italic"), 310);
-    QObject::connect(w.cItalicBox, &QToolButton::clicked, &w, &doc::cItalicBox_Action);
     w.cUnderlineBox = bevel(QStringLiteral("cUnderlineBox"), QStringLiteral("U"), QStringLiteral("Underline"), 286);
-    QObject::connect(w.cUnderlineBox, &QToolButton::clicked, &w, &doc::cUnderlineBox_Action);
     w.cBoldBox = bevel(QStringLiteral("cBoldBox"), QStringLiteral("B"), QStringLiteral("Bold"), 262);
-    QObject::connect(w.cBoldBox, &QToolButton::clicked, &w, &doc::cBoldBox_Action);
 
     // The text-colour swatch.
     w.cColorBox = new RectangleControl(w.m_content);
@@ -271,8 +220,6 @@ void DocControls::createStyleBar(doc &w)
     w.cColorBox->setBorderWidth(0);
     w.cColorBox->setToolTip(QStringLiteral("Text Color"));
     place(w, w.cColorBox, QRect(336, 7, 20, 21), LockTop | LockRight);
-    QObject::connect(w.cColorBox, &RectangleControl::mouseDown, &w,
-                     [&w](int x, int y) { w.cColorBox_MouseDown(x, y); });
     // The window's one contextual menu comes up over every control, never a
     // control's own.
     for (QWidget *control : {static_cast<QWidget *>(w.cSizeBox), static_cast<QWidget *>(w.cFontBox)}) {
@@ -294,7 +241,6 @@ void DocControls::createFontChecker(doc &w)
     // The style-check timer, armed once now.
     w.tStyleCheckTimer = new platform::Timer(&w, 200, platform::Timer::Single);
     w.tStyleCheckTimer->setObjectName(QStringLiteral("tStyleCheckTimer"));
-    w.tStyleCheckTimer->action = [&w] { w.tStyleCheckTimer_Action(); };
 }
 
 void DocControls::setTabOrder(doc &w)
@@ -325,7 +271,6 @@ void DocControls::createToolbar(doc &w)
     w.DocToolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     w.DocToolbar1->setIconSize(QSize(32, 32));
     w.addToolBar(Qt::TopToolBarArea, w.DocToolbar1);
-    QObject::connect(w.DocToolbar1, &DocToolbar::itemAction, &w, &doc::DocToolbar1_Action);
 }
 
 } // namespace mainwindow::window

@@ -1,5 +1,6 @@
-// The main window's 19 controls as the window shows them: created with their
-// fonts, bounds, edge locks and tab order, and wired to the window's handlers.
+// The main window's controls as the window shows them: created with their
+// fonts, bounds, edge locks and tab order. The parts that work on them wire
+// them to their own handlers (the undo snapshot's timer is the undo's own).
 #pragma once
 
 class QRect;

@@ -2,8 +2,9 @@
 
 #include "mainwindow/note/EditorSelection.h"
 #include "mainwindow/note/EditorUndo.h"
+#include "mainwindow/note/NoteEditor.h"
 #include "mainwindow/search/NoteSearch.h"
-#include "mainwindow/note/OpenNoteAccess.h"
+#include "mainwindow/note/OpenNote.h"
 #include "mainwindow/style/StyleBar.h"
 #include "platform/Dates.h"
 #include "platform/Menus.h"
@@ -28,6 +29,14 @@ platform::MenuItem *item(const char *name)
 
 } // namespace
 
+void EditMenus::setParts(const Parts &parts)
+{
+    m_p = parts;
+    if (auto *editor = qobject_cast<mainwindow::note::NoteEditor *>(m_p.editor))
+        QObject::connect(editor, &mainwindow::note::NoteEditor::pressed, &m_controlEvents,
+                         [this] { editorPressed(); });
+}
+
 void EditMenus::editorPressed()
 {
     m_mouseDown = EditorSelection::of(*m_p.editor);
@@ -42,9 +51,9 @@ void EditMenus::enableMenuItems()
     platform::MenuItem *undo = item("EditUndo");
     platform::MenuItem *redo = item("EditRedo");
     if (undo)
-        undo->setEnabled(m_p.openNote->editorUndo().undoEnabled());
+        undo->setEnabled(m_p.openNote->undo().undoEnabled());
     if (redo)
-        redo->setEnabled(m_p.openNote->editorUndo().redoEnabled());
+        redo->setEnabled(m_p.openNote->undo().redoEnabled());
 
     platform::MenuItem *byCategory = item("SortNotesKeepNotesSortedByCategory");
     platform::MenuItem *byDate = item("SortNotesKeepNotesSortedByDateCreated");

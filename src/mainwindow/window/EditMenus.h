@@ -5,6 +5,7 @@
 #pragma once
 
 #include "mainwindow/note/EditorSelection.h"
+#include "platform/ControlEvents.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -12,7 +13,7 @@
 
 #include <functional>
 
-namespace mainwindow::note { class OpenNoteAccess; }
+namespace mainwindow::note { class OpenNote; }
 
 namespace mainwindow::search { class NoteSearch; }
 class QMenu;
@@ -40,13 +41,14 @@ public:
         platform::Timer *styleCheckTimer = nullptr; // the style read-out, re-armed by the pass
         const mainwindow::search::NoteSearch *search = nullptr;
         mainwindow::style::StyleBar *styleBar = nullptr;
-        mainwindow::note::OpenNoteAccess *openNote = nullptr; // Undo and Redo
+        mainwindow::note::OpenNote *openNote = nullptr; // Undo and Redo
         const store::SavedSettings *settings = nullptr; // the keep-sorted mode
     };
 
-    // Made before the window's controls; the parts come once they are made.
+    // Made before the window's controls; the parts come once they are made,
+    // and a press in the editor is heard from then on.
     EditMenus() = default;
-    void setParts(const Parts &parts) { m_p = parts; }
+    void setParts(const Parts &parts);
 
     // The editor's selection at its last mouse-down, which the contextual
     // menu puts back (the press that opens it may have moved the caret).
@@ -73,6 +75,7 @@ private:
     Parts m_p;
     mainwindow::note::EditorSelection m_mouseDown;
     QPointer<QMenu> m_contextMenu;
+    platform::ControlEvents m_controlEvents; // the editor's presses
 };
 
 } // namespace mainwindow::window

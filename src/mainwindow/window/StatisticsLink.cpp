@@ -16,6 +16,7 @@ StatisticsLink::StatisticsLink(QTextEdit &editor, platform::Timer &recountTimer,
     , m_timer(recountTimer)
     , m_window(std::move(window))
 {
+    m_timer.action = [this] { recount(); };
 }
 
 void StatisticsLink::toggle()

@@ -28,6 +28,7 @@ public:
         std::function<void(const editing::TextCounts &note, const editing::TextCounts &selection)> showCounts;
     };
 
+    // Each tick of `recountTimer` recounts from here on.
     StatisticsLink(QTextEdit &editor, platform::Timer &recountTimer, Window window);
 
     // The Show/Hide Word Count item: shows or closes the window, the recount

@@ -3,6 +3,7 @@
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/controls/WindowControls.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QTextEdit>
 
@@ -13,6 +14,32 @@ WindowPanes::WindowPanes(QWidget &window, QWidget &content)
     , m_content(content)
     , m_laidOutSize(content.size())
 {
+    m_controlEvents.watch(&m_content);
+}
+
+void WindowPanes::setControls(const Controls &controls)
+{
+    m_c = controls;
+    m_controlEvents.watch(m_c.list);
+    m_controlEvents.watch(m_c.searchBox);
+    if (!m_c.grip)
+        return;
+    QObject *context = &m_controlEvents;
+    QObject::connect(m_c.grip, &RectangleControl::mouseDrag, context, [this](int x, int y) { gripDragged(x, y); });
+    QObject::connect(m_c.grip, &RectangleControl::mouseExit, context, [this] { gripLeft(); });
+    QObject::connect(m_c.grip, &RectangleControl::mouseEnter, context, [this] { gripEntered(); });
+}
+
+bool WindowPanes::controlEvent(QObject *control, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (control == &m_content && type == QEvent::Resize)
+        contentResized();
+    else if (control == m_c.list && (type == QEvent::Resize || type == QEvent::Show))
+        applyPaneRule();
+    else if (control == m_c.searchBox && type == QEvent::Resize)
+        placeSearchArrow();
+    return false;
 }
 
 void WindowPanes::lock(QWidget *control, const QRect &designed, unsigned edges)

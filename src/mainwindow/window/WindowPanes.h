@@ -5,6 +5,7 @@
 #pragma once
 
 #include "mainwindow/window/PaneLayout.h"
+#include "platform/ControlEvents.h"
 
 #include <QSize>
 
@@ -12,7 +13,9 @@
 
 namespace mainwindow::list { class NoteListBox; }
 
+class QEvent;
 class QLineEdit;
+class QObject;
 class QRect;
 class QTextEdit;
 class QWidget;
@@ -35,10 +38,12 @@ public:
     };
 
     // `window` shows the grip's cursor; `content` is the area the controls
-    // are placed in, laid out for its present size.
+    // are placed in, laid out for its present size, and followed when it is
+    // resized from now on.
     WindowPanes(QWidget &window, QWidget &content);
-    // The controls, once they are made.
-    void setControls(const Controls &controls) { m_c = controls; }
+    // The controls, once they are made: the panes follow the list's and the
+    // search box's sizes and the grip's drags from then on.
+    void setControls(const Controls &controls);
 
     // Records the content edges a control keeps its distance to, from its
     // bounds at the designed content size.
@@ -65,6 +70,7 @@ private:
     void applyEdgeLocks(const QSize &from, const QSize &to);
     // The editor from `left` to 8 pixels from the content's right edge.
     void setEditorLeft(int left);
+    bool controlEvent(QObject *control, QEvent *event);
 
     QWidget &m_window;
     QWidget &m_content;
@@ -72,6 +78,8 @@ private:
     std::vector<LockedControl> m_locked;
     QSize m_laidOutSize;
     bool m_inPaintRule = false;
+    platform::ControlEvents m_controlEvents{
+        [this](QObject *control, QEvent *event) { return controlEvent(control, event); }};
 };
 
 } // namespace mainwindow::window

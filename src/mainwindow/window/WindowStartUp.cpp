@@ -2,6 +2,7 @@
 
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/fonts/DocFonts.h"
+#include "mainwindow/note/OpenNote.h"
 #include "mainwindow/window/PaneLayout.h"
 #include "mainwindow/window/WindowPanes.h"
 #include "interchange/LegacySettings.h"
@@ -92,6 +93,7 @@ void WindowStartUp::applyStoredWindowLook()
 void WindowStartUp::writeSettingsFile()
 {
     storeWindowLook();
+    m_p.settings.pUniqueNoteNumberForOpenNote = int(m_p.openNote.number());
     store::writeSettingsFile(prefs(), m_p.settings);
 }
 

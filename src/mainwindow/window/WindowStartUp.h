@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace mainwindow::list { class NoteListBox; }
+namespace mainwindow::note { class OpenNote; }
 
 class QLineEdit;
 class QTextEdit;
@@ -37,6 +38,8 @@ public:
         QTextEdit &editor;
         QLineEdit &searchBox;
         store::SavedSettings &settings;
+        // The open note, whose number the settings file keeps.
+        const mainwindow::note::OpenNote &openNote;
         // True while the note index is written without telling the user.
         std::function<bool()> indexWriterQuiet;
         // The automatic update check and the welcome reminder window.

@@ -1,8 +1,7 @@
 // The main window's frame and handlers: its construction in named steps
 // (the table of contents of the window), the content area and its size,
-// start-up and closing, the routing of the controls' Qt events to the
-// handlers, and the handlers themselves, each forwarding to the part that
-// does the work.
+// start-up and closing, and the handlers by name, each forwarding to the
+// part that does the work (the parts hear their controls themselves).
 #include "mainwindow/window/doc.h"
 
 #include "editing/TextCounts.h"
@@ -10,6 +9,7 @@
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/list/NoteListPane.h"
 #include "mainwindow/list/NoteSorting.h"
+#include "mainwindow/list/OpenNoteLink.h"
 #include "mainwindow/note/EditorUndo.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/search/NoteSearch.h"
@@ -36,19 +36,17 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QTextDocument>
 #include <QTextEdit>
 
 using mainwindow::note::OpenNote;
-using mainwindow::note::OpenNoteHost;
 
 using mainwindow::list::NoteListBox;
 
 using mainwindow::list::NoteListPane;
+using mainwindow::list::OpenNoteLink;
 using mainwindow::list::NoteSorting;
 using mainwindow::search::NoteSearch;
 using mainwindow::style::DocFonts;
@@ -66,29 +64,6 @@ using mainwindow::window::WindowStartUp;
 using mainwindow::window::kDesignedContentSize;
 using mainwindow::window::kMinimumContentSize;
 using mainwindow::window::windowLinks;
-
-// The open note's narrow view of the list and the run.
-class doc::OpenNoteLink : public OpenNoteHost
-{
-public:
-    // `closed` is true once the run has ended.
-    OpenNoteLink(const store::SavedSettings &settings, NoteListBox &list, const bool &closed)
-        : m_settings(settings)
-        , m_list(list)
-        , m_closed(closed)
-    {
-    }
-    qint64 openNoteNumber() const override { return m_settings.pUniqueNoteNumberForOpenNote; }
-    bool namesFollowText() const override { return m_settings.pUseAbbreviatedNoteAsName; }
-    std::optional<size_t> findNoteRow(qint64 number) const override { return m_list.findNoteRow(number); }
-    void setCell(int row, int column, const QString &text) override { m_list.setCell(row, column, text); }
-    bool pauseMaySave() const override { return !m_closed && m_list.ListCount() > 0; }
-
-private:
-    const store::SavedSettings &m_settings;
-    NoteListBox &m_list;
-    const bool &m_closed;
-};
 
 doc *mainWindow()
 {
@@ -117,12 +92,9 @@ doc::doc()
     Event_Open();
 }
 
-doc::~doc()
-{
-    // The parts go before the controls: the editor says nothing more to them.
-    if (Field1)
-        QObject::disconnect(Field1->document(), nullptr, this, nullptr);
-}
+// The parts go before the controls, and each takes its connections to them
+// along: the controls say nothing more to them.
+doc::~doc() = default;
 
 NoteSorting &doc::sorting()
 {
@@ -134,8 +106,9 @@ void doc::createParts()
     m_panes->setControls({ListBox1, eFindField, searchpopup, sliderectangle, Field1});
     m_fonts = std::make_unique<DocFonts>();
     m_openNoteLink = std::make_unique<OpenNoteLink>(settings, *ListBox1, m_closed);
-    m_openNote = std::make_unique<OpenNote>(*Field1, *mUndoBackupTimer, *m_fonts, *m_openNoteLink);
-    m_notes = std::make_unique<NoteListPane>(*ListBox1, *Field1, *Rectangle1, settings, *this,
+    m_openNote = std::make_unique<OpenNote>(*Field1, *m_fonts, *m_openNoteLink);
+    mUndoBackupTimer = &m_openNote->undo().timer();
+    m_notes = std::make_unique<NoteListPane>(*ListBox1, *Field1, *Rectangle1, settings, *m_openNote, *this,
                                              NoteListPane::Window{
                                                  [this]() -> store::XMLPreferences & { return prefs(); },
                                                  [this](const QStringList &files) { importFiles(files); },
@@ -149,21 +122,23 @@ void doc::createParts()
     m_styleBar = std::make_unique<StyleBar>(
         StyleBar::Controls{Field1, cSizeBox, cFontBox, cBoldBox, cItalicBox, cUnderlineBox, cColorBox,
                            tStyleCheckTimer},
-        settings, *this,
+        settings, *m_openNote,
         StyleBar::Window{[this] { windowLinks().chooseSelectionColor(*this); }, [this] { setselectiontofavorite(); }});
     m_startUp = std::make_unique<WindowStartUp>(WindowStartUp::Parts{
-        *this, *ListBox1, *m_panes, *Field1, *eFindField, settings,
+        *this, *ListBox1, *m_panes, *Field1, *eFindField, settings, *m_openNote,
         [this] { return m_notes && m_notes->indexWriter().quiet(); }, [this] { startAutomaticUpdateCheck(); },
         [this] { showReminderWindow(); }});
     m_life = std::make_unique<NoteLifeCycle>(
         NoteLifeCycle::Parts{[this](const QString &noteName, std::function<void()> deleteNote) {
                                  clearconfirm::ask(*this, noteName, std::move(deleteNote));
                              },
-                             *ListBox1, *m_notes, *m_styleBar, *tStyleCheckTimer, settings, *this});
-    m_editMenus->setParts({this, Field1, tStyleCheckTimer, m_search.get(), m_styleBar.get(), this, &settings});
-    m_search->setControls({eFindField, searchpopup, Field1, ListBox1});
+                             *ListBox1, *m_notes, *m_styleBar, *tStyleCheckTimer, settings, *m_openNote});
+    m_editMenus->setParts(
+        {this, Field1, tStyleCheckTimer, m_search.get(), m_styleBar.get(), m_openNote.get(), &settings});
+    m_search->setControls({eFindField, searchpopup, Field1, ListBox1, m_openNote.get()});
     m_interchange = std::make_unique<NoteInterchange>(NoteInterchange::Parts{
-        this, ListBox1, Field1, m_fonts.get(), &settings, this, &m_notes->sorting(), [this] { removestyles(); },
+        this, ListBox1, Field1, m_fonts.get(), &settings, m_openNote.get(), this, &m_notes->sorting(),
+        [this] { removestyles(); },
         [this] { return mAssignNewFileName(); },
         [this]() -> std::shared_ptr<void> { return std::make_shared<NoteListPane::NoteNumberBatch>(*m_notes); },
         [this] { return m_notes->indexWriter().holdWrites(); }});
@@ -178,6 +153,12 @@ void doc::createParts()
                 windowLinks().showStatisticsCounts(*this, note, selection);
             },
         });
+    // The window's own controls.
+    connect(versionsocket, &MacPADVersionCheckSocket::Finished, this, &doc::versionsocket_Finished);
+    connect(versionsocket, &MacPADVersionCheckSocket::UpdateAvailable, this, &doc::showUpdateAvailableSheet);
+    connect(DocToolbar1, &mainwindow::window::DocToolbar::itemAction, this, &doc::DocToolbar1_Action);
+    connect(Rectangle1, &mainwindow::window::RectangleControl::mouseDown, this,
+            [this](int x, int y) { Rectangle1_MouseDown(x, y); });
 }
 
 void doc::Layout()
@@ -197,7 +178,6 @@ void doc::Layout()
     m_content->resize(kDesignedContentSize);
     m_panes = std::make_unique<WindowPanes>(*this, *m_content);
     setCentralWidget(m_content);
-    m_content->installEventFilter(this);
 }
 
 void doc::fitWindowToContent()
@@ -230,60 +210,6 @@ void doc::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     Event_Paint();
-}
-
-// Routes the Qt events of the controls to the window's handlers.
-bool doc::eventFilter(QObject *watched, QEvent *event)
-{
-    const QEvent::Type type = event->type();
-    if (watched == m_content && type == QEvent::Resize) {
-        m_panes->contentResized();
-    } else if (watched == ListBox1 && (type == QEvent::Resize || type == QEvent::Show)) {
-        Event_Paint();
-    } else if (watched == eFindField) {
-        if (type == QEvent::Resize)
-            m_panes->placeSearchArrow();
-        // A pop-up menu (the scope arrow's, the contextual menu) leaves the
-        // focus with the box while it is up.
-        else if (type == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-            eFindField_GotFocus();
-        else if (type == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-            eFindField_LostFocus();
-        else if (type == QEvent::KeyPress)
-            return eFindField_KeyDown(static_cast<QKeyEvent *>(event)->text());
-    } else if (Field1 && watched == Field1->viewport() && type == QEvent::MouseButtonPress) {
-        const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
-        return Field1_MouseDown(p.x(), p.y());
-    } else if (watched == cSizeBox || watched == cFontBox) {
-        if (type == QEvent::FocusIn) {
-            if (watched == cSizeBox)
-                cSizeBox_GotFocus();
-            else
-                cFontBox_GotFocus();
-        } else if (type == QEvent::FocusOut) {
-            // A pop-up (the box's list, a menu) or another window leaves the
-            // focus with the box, which keeps what was typed until it is back.
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason
-                && reason != Qt::ActiveWindowFocusReason) {
-                if (watched == cSizeBox)
-                    cSizeBox_LostFocus();
-                else
-                    cFontBox_LostFocus();
-            }
-        } else if (type == QEvent::KeyPress) {
-            // Return applies what was typed into the box.
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                if (watched == cSizeBox)
-                    cSizeBox_Change();
-                else
-                    cFontBox_Change();
-                return true;
-            }
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---- the panes ----
@@ -377,12 +303,13 @@ void doc::Event_Open()
     else
         ImportFrom481StylePrefs();
     store::fillEmptySettings(settings); // defaults for what is still empty
+    m_openNote->setNumber(settings.pUniqueNoteNumberForOpenNote); // the note open when the run last ended
     updatenotecategories();
     m_startUp->applyListAndEditorLook();
     platform::sharedMenuBar()->enableMenuItems(this); // the menus' states from the start
     ListBox1->setDefaultRowHeight(ListBox1->textSize() + 5);
     loadlistbox();
-    LoadNote(mGetListboxRow(settings.pUniqueNoteNumberForOpenNote), false);
+    LoadNote(mGetListboxRow(int(m_openNote->number())), false);
     ListBox1->setHeading(0, QStringLiteral("Note Title"));
     m_openNote->watchEdits(); // the user's typing from here on
     checkforalarms();
@@ -533,7 +460,7 @@ bool doc::_editpreviousNote_Action()
 // The note information sheet for the open note; the note is not saved first.
 bool doc::_fileeditNoteInformation_Action()
 {
-    noteinfowin::show({this, ListBox1, &settings, [this] {
+    noteinfowin::show({this, ListBox1, m_openNote.get(), &settings, [this] {
                            checkforalarms();
                            setthelabel();
                            resortByKeepSortedMode();

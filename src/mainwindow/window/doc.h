@@ -4,8 +4,9 @@
 // note and its undo, the note list (its rows, sorting, index file and note
 // numbers), search, the style bar, the fonts, the edit menus, the panes'
 // layout, the note life cycle, start-up and the settings file, interchange
-// and alarms. What they ask of the open note goes through OpenNoteAccess,
-// which the window offers. Its own methods are the handlers by name, one-line
+// and alarms. The open note is made first among them, and the parts that
+// need it get it; opening another note goes through OpenNoteAccess, which
+// the window offers. Its own methods are the handlers by name, one-line
 // forwarders to those parts (doc.cpp); DocCommands binds the menu and toolbar items' names
 // to them.
 #pragma once
@@ -51,7 +52,7 @@ class QTextEdit;
 class MacPADVersionCheckSocket;
 namespace mainwindow::style { class DocFonts; }
 namespace mainwindow::style { class StyleBar; }
-namespace mainwindow::list { class NoteIndexWriter; class NoteListBox; class NoteListPane; }
+namespace mainwindow::list { class NoteIndexWriter; class NoteListBox; class NoteListPane; class OpenNoteLink; }
 namespace mainwindow::search { class NoteSearch; }
 namespace mainwindow::list { class NoteSorting; }
 namespace mainwindow::window {
@@ -84,7 +85,8 @@ public:
 
     // ---- properties ----
     // The settings read at start-up and written at close, under their own
-    // names (settings.defaultfont, settings.LabelName1, ...).
+    // names (settings.defaultfont, settings.LabelName1, ...). The open note's
+    // number is the open note's own; the settings take a copy when written.
     store::SavedSettings settings;
 
 private:
@@ -221,7 +223,7 @@ public:
     // Saves the open note (its caret and name into its row, its text into its
     // body file). False, after telling the user, when the text could not be
     // written: it is then still in the editor only.
-    bool closecurrentnote() override;
+    bool closecurrentnote();
     void createblanknote();
     void deletethecurrentfile();
     int mGetListboxRow(int noteNumber);
@@ -244,7 +246,7 @@ public:
     void checkfavoritecolors() { m_styleBar->showFavoriteColorNames(); }
 
     // ---- the parts the window is made of ----
-    mainwindow::note::OpenNote &openNote() override { return *m_openNote; }
+    mainwindow::note::OpenNote &openNote() { return *m_openNote; }
     mainwindow::list::NoteListPane &noteList() { return *m_notes; }
     mainwindow::list::NoteSorting &sorting();
     const mainwindow::style::DocFonts &fonts() const { return *m_fonts; }
@@ -282,12 +284,12 @@ public:
     void removestyles() { m_styleBar->removeStyles(); }
     void setselectiontofavorite() { m_styleBar->setSelectionToFavorite(); }
     void mClearTheUndos() { editorUndo().clear(); }
-    void mUndoBackup() override { editorUndo().backup(); }
+    void mUndoBackup() { editorUndo().backup(); }
     void mUndo() { editorUndo().undo(); }
     void mRedo() { editorUndo().redo(); }
     void stylecheck() { m_styleBar->stylecheck(); }
-    mainwindow::note::EditorUndo &editorUndo() override { return m_openNote->undo(); }
-    bool isLoading() const override { return loadingnote(); }
+    mainwindow::note::EditorUndo &editorUndo() { return m_openNote->undo(); }
+    bool isLoading() const { return loadingnote(); }
     mainwindow::style::StyleBar &styleBar() { return *m_styleBar; }
     mainwindow::window::EditMenus &editMenus() { return *m_editMenus; }
     mainwindow::search::NoteSearch &search() { return *m_search; }
@@ -332,7 +334,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
@@ -343,7 +344,9 @@ private:
     void Layout();
     // Creates the 19 controls with their fonts, bounds, edge locks and wiring.
     void CreateControls();
-    // Creates the parts and hands each the controls it works on.
+    // Creates the parts and hands each the controls it works on, which it
+    // wires to its own handlers; the window wires those whose events are its
+    // own (the update check, the toolbar, the category swatch's click).
     void createParts();
     // Sizes the window so that its content area has the designed size.
     void fitWindowToContent();
@@ -352,8 +355,7 @@ private:
 
     std::unique_ptr<mainwindow::style::DocFonts> m_fonts;
     // What the open note asks of the list and the run.
-    class OpenNoteLink;
-    std::unique_ptr<OpenNoteLink> m_openNoteLink;
+    std::unique_ptr<mainwindow::list::OpenNoteLink> m_openNoteLink;
     std::unique_ptr<mainwindow::note::OpenNote> m_openNote;
     std::unique_ptr<mainwindow::list::NoteListPane> m_notes;
     std::unique_ptr<mainwindow::window::NoteLifeCycle> m_life;
