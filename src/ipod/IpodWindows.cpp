@@ -1,18 +1,18 @@
 #include "ipod/IpodWindows.h"
 
 #include "ipod/ipodexportwin.h"
-#include "mainwindow/window/doc.h"
+#include "mainwindow/window/WindowViews.h"
 #include "platform/SharedWindow.h"
 #include "platform/Windows.h"
 
 namespace ipod {
 
-void openTransferWindow(doc &owner)
+void openTransferWindow(mainwindow::window::IpodView &owner)
 {
     const bool existed = platform::SharedWindow<ipodexportwin>::existing() != nullptr;
-    ipodexportwin *w = platform::SharedWindow<ipodexportwin>::instance();
+    ipodexportwin *w = platform::SharedWindow<ipodexportwin>::instance([&owner] { return new ipodexportwin(&owner); });
     if (!existed)
-        platform::showMovableModal(w, &owner);
+        platform::showMovableModal(w, &owner.viewWindow());
     w->show();
     w->raise();
     w->activateWindow();

@@ -6,9 +6,7 @@
 #include "ipod/IpodNotes.h"
 #include "ipod/clearipodconfirm.h"
 #include "ipod/ipodviewer.h"
-#include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/controls/WindowControls.h"
-#include "mainwindow/window/doc.h"
 #include "platform/Dates.h"
 #include "platform/Menus.h"
 #include "platform/Pictures.h"
@@ -20,6 +18,7 @@
 #include "store/EditorText.h"
 #include "store/NoteBody.h"
 #include "store/NoteList.h"
+#include "store/SettingsFile.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -34,7 +33,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-using mainwindow::list::NoteListBox;
 using mainwindow::window::BevelButton;
 
 using store::NoteRow;
@@ -119,16 +117,17 @@ void ipodexportwin::setPlainNoteText(QTextEdit *field, const QString &text) cons
     store::StyleRun run;
     run.text = text;
     if (m_main) {
-        if (!m_main->settings.defaultfont.isEmpty())
-            run.font = m_main->settings.defaultfont;
-        if (m_main->settings.defaultsize > 0)
-            run.size = m_main->settings.defaultsize;
-        run.color = m_main->settings.thelastdefaultcolor;
+        const store::SavedSettings &settings = m_main->viewedSettings();
+        if (!settings.defaultfont.isEmpty())
+            run.font = settings.defaultfont;
+        if (settings.defaultsize > 0)
+            run.size = settings.defaultsize;
+        run.color = settings.thelastdefaultcolor;
     }
     store::setStyledText(*field->document(), {run});
 }
 
-ipodexportwin::ipodexportwin(doc *main) : m_main(main ? main : mainWindow())
+ipodexportwin::ipodexportwin(mainwindow::window::IpodView *main) : m_main(main)
 {
     Layout();
     CreateControls();
@@ -309,10 +308,8 @@ void ipodexportwin::maclistbox_Open()
 void ipodexportwin::refillMacList()
 {
     maclistbox->clear();
-    if (!m_main)
-        return;
-    for (int i = 0; i < m_main->ListBox1->ListCount(); ++i)
-        maclistbox->addItem(m_main->ListBox1->Cell(i, NoteRow::Name));
+    if (m_main)
+        maclistbox->addItems(m_main->noteNames());
 }
 
 void ipodexportwin::Event_Open()
@@ -478,7 +475,9 @@ void ipodexportwin::bImportToIpod_Action()
     }
     // The saved body file, not the editor. A missing file is an empty note;
     // one that cannot be read copies nothing (never some other note's text).
-    const qint64 number = platform::ValInteger(m_main->ListBox1->Cell(row, NoteRow::NoteNumber));
+    if (!m_main)
+        return; // the main window is gone: there is no note to copy
+    const qint64 number = platform::ValInteger(m_main->noteNumberOfRow(row));
     const store::NoteBodyLoad load = store::readNoteBodyFile(platform::Str(number), store::FontTags());
     if (load.failed() || notes.isEmpty()) {
         platform::services().beep();
@@ -504,7 +503,6 @@ void ipodexportwin::bImportToIpod_Action()
 
 void ipodexportwin::bImporttoMac_Action()
 {
-    const QDateTime now = platform::currentDateTime();
     struct Refill
     {
         ipodexportwin *w;
@@ -538,27 +536,8 @@ void ipodexportwin::bImporttoMac_Action()
     }
     setPlainNoteText(invisifield, *text);
 
-    NoteListBox *list = m_main->ListBox1;
-    if (list->ListCount() >= 1)
-        m_main->closecurrentnote();
-    list->AddRow(store::kUntitledNote);
-    auto resort = [this] {
-        const QString mode = m_main->settings.pKeepNotesSorted;
-        if (platform::textEquals(mode, QStringLiteral("Category")))
-            m_main->mSortByCategory();
-        else if (platform::textEquals(mode, QStringLiteral("Date")))
-            m_main->mSortByDate();
-        else if (platform::textEquals(mode, QStringLiteral("Name")))
-            m_main->mSortByName();
-    };
-    resort();
-    const int r = store::findJustAddedRow(list->rows());
-    list->setCell(r, NoteRow::Name, interchange::xmlSafeNoteName(ipod::noteNameForFile(item->text(0))));
-    list->setCell(r, NoteRow::NoteNumber, m_main->mAssignNewFileName());
-    list->setCell(r, NoteRow::DateCreated, platform::longDate(now.date()));
-    list->setCell(r, NoteRow::AlarmTime, store::kNoTime);
-    m_main->mSaveEditfieldToTextFile(list->Cell(r, NoteRow::NoteNumber), invisifield->document());
-    resort();
+    if (m_main)
+        m_main->addNote(interchange::xmlSafeNoteName(ipod::noteNameForFile(item->text(0))), *invisifield->document());
 }
 
 // ---- viewing ----
@@ -610,7 +589,7 @@ void ipodexportwin::viewbut1_Action()
     int row = maclistbox->currentRow();
     if (row < 0 || !maclistbox->item(row)->isSelected())
         row = 0;
-    const QString number = m_main->ListBox1->Cell(row, NoteRow::NoteNumber);
+    const QString number = m_main ? m_main->noteNumberOfRow(row) : QString();
     ipodviewer *viewer = platform::SharedWindow<ipodviewer>::instance();
     platform::showSheet(viewer, this);
     viewer->titletext->setText(maclistbox->item(row) ? maclistbox->item(row)->text() : QString());
@@ -629,7 +608,7 @@ void ipodexportwin::viewbut1_Action()
 
 void ipodexportwin::deletebutton_Action()
 {
-    if (m_main->settings.showconfirmdialog) {
+    if (m_main && m_main->viewedSettings().showconfirmdialog) {
         clearipodconfirm *sheet = platform::SharedWindow<clearipodconfirm>::instance();
         platform::showSheet(sheet, this);
         return;

@@ -8,6 +8,7 @@
 #include "store/NoteLimits.h"
 
 #include "ipod/IpodVolumes.h"
+#include "mainwindow/window/WindowViews.h"
 #include "platform/Menus.h"
 
 #include <QDialog>
@@ -22,7 +23,6 @@ class QListWidget;
 class QPushButton;
 class QTextEdit;
 class QTreeWidget;
-class doc;
 namespace mainwindow::window {
 class BevelButton;
 }
@@ -34,8 +34,9 @@ class ipodexportwin : public QDialog, public platform::MenuHandlerTarget
 {
     Q_OBJECT
 public:
-    // `main` is the main window whose notes are listed (the shared one when null).
-    explicit ipodexportwin(doc *main = nullptr);
+    // `main` is the main window whose notes are listed and which takes the
+    // notes copied from the iPod; with none the Mac list stays empty.
+    explicit ipodexportwin(mainwindow::window::IpodView *main = nullptr);
     ~ipodexportwin() override;
 
     // ---- controls, in creation order ----
@@ -134,6 +135,6 @@ private:
     void refillMacList();
     void setPlainNoteText(QTextEdit *field, const QString &text) const;
 
-    doc *m_main = nullptr;
+    mainwindow::window::ViewPointer<mainwindow::window::IpodView> m_main;
     QWidget *m_content = nullptr; // the designed content, below the menu bar
 };

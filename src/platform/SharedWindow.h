@@ -21,6 +21,18 @@ public:
         }
         return w;
     }
+    // The instance, created by `make` (returning a new Window) when there is
+    // none.
+    template <typename Make>
+    static Window *instance(Make &&make)
+    {
+        QPointer<Window> &w = pointer();
+        if (!w) {
+            w = make();
+            w->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        return w;
+    }
     // The instance when one exists, else nullptr; never creates one.
     static Window *existing() { return pointer(); }
 

@@ -1,6 +1,6 @@
 #include "prefs/PrefsWindows.h"
 
-#include "mainwindow/window/doc.h"
+#include "mainwindow/window/WindowViews.h"
 #include "platform/SharedWindow.h"
 #include "prefs/colorchooser.h"
 
@@ -14,17 +14,22 @@ void bringForward(QWidget *window)
     window->activateWindow();
 }
 
-void openPreferences(std::optional<wPrefs::Pane> pane)
+wPrefs *preferencesWindow(mainwindow::window::PreferencesView &main)
 {
-    wPrefs *w = platform::SharedWindow<wPrefs>::instance();
+    return platform::SharedWindow<wPrefs>::instance([&main] { return new wPrefs(main); });
+}
+
+void openPreferences(mainwindow::window::PreferencesView &main, std::optional<wPrefs::Pane> pane)
+{
+    wPrefs *w = preferencesWindow(main);
     bringForward(w);
     if (pane)
         w->showPane(*pane);
 }
 
-void chooseSelectionColor(doc &main)
+void chooseSelectionColor(mainwindow::window::ColorChooserView &main)
 {
-    colorchooser::openFor(&main, colorchooser::kMainTextColor, &main);
+    colorchooser::openFor(&main.viewWindow(), colorchooser::kMainTextColor, &main);
 }
 
 } // namespace prefs

@@ -7,15 +7,21 @@
 #include <optional>
 
 class QWidget;
-class doc;
+namespace mainwindow::window {
+class ColorChooserView;
+class PreferencesView;
+}
 
 namespace prefs {
 
-// Brings the preferences window forward (made on the General pane when none
-// is open), switched to `pane` when one is given.
-void openPreferences(std::optional<wPrefs::Pane> pane);
+// The shared preferences window, made (and shown, on the General pane) for
+// `main` when none is open.
+wPrefs *preferencesWindow(mainwindow::window::PreferencesView &main);
+// Brings the preferences window forward (made for `main` on the General pane
+// when none is open), switched to `pane` when one is given.
+void openPreferences(mainwindow::window::PreferencesView &main, std::optional<wPrefs::Pane> pane);
 // Shows the colour chooser as a sheet on `main`, editing its selection colour.
-void chooseSelectionColor(doc &main);
+void chooseSelectionColor(mainwindow::window::ColorChooserView &main);
 // Brings a window to the front, restored when minimised.
 void bringForward(QWidget *window);
 

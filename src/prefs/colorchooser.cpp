@@ -1,11 +1,8 @@
 #include "prefs/colorchooser.h"
 
-#include "mainwindow/style/StyleBar.h"
 #include "mainwindow/controls/WindowControls.h"
-#include "mainwindow/window/doc.h"
 #include "platform/SharedWindow.h"
 #include "platform/Text.h"
-#include "platform/Timer.h"
 #include "platform/Windows.h"
 #include "prefs/wPrefs.h"
 
@@ -158,11 +155,6 @@ void colorchooser::CreateControls()
     connect(PushButton2, &QPushButton::clicked, this, &colorchooser::PushButton2_Action);
 }
 
-doc &colorchooser::main() const
-{
-    return m_main ? *m_main : *mainWindow();
-}
-
 Rgb colorchooser::color() const
 {
     return store::rgb(redslider->value(), greenslider->value(), blueslider->value());
@@ -179,7 +171,8 @@ void colorchooser::loadthecolor()
         break;
     case Target::MainText:
     case Target::Default:
-        start = main().settings.thelasttextcolor;
+        if (m_main)
+            start = m_main->lastTextColor();
         break;
     case Target::Favorite:
         start = fillOf(prefs ? prefs->customcolorbox[size_t(slot)] : nullptr);
@@ -212,24 +205,22 @@ void colorchooser::PushButton1_Action()
     wPrefs *prefs = openPrefs();
     switch (targetOf(whatcolorcalledthewindow, slot)) {
     case Target::TextField:
-        main().settings.thelasttextfieldcolor = c;
+        if (m_main)
+            m_main->setLastTextFieldColor(c);
         if (prefs)
             prefs->cv2->setFillColor(QColor::fromRgb(c));
         break;
-    case Target::MainText: {
-        doc &w = main();
-        w.styleBar().setColor(c);
-        w.settings.thelasttextcolor = c;
-        w.tStyleCheckTimer->setMode(platform::Timer::Single);
-        w.mUndoBackup();
+    case Target::MainText:
+        if (m_main)
+            m_main->colorSelection(c);
         break;
-    }
     case Target::Default:
         if (prefs) {
             prefs->defaultcolor = c;
             prefs->rDefaultColor->setFillColor(QColor::fromRgb(c));
         }
-        main().settings.thelasttextcolor = c;
+        if (m_main)
+            m_main->setLastTextColor(c);
         break;
     case Target::Favorite:
         if (prefs)
@@ -246,7 +237,7 @@ void colorchooser::PushButton2_Action()
     close();
 }
 
-colorchooser *colorchooser::openFor(QWidget *parent, const QString &target, doc *main)
+colorchooser *colorchooser::openFor(QWidget *parent, const QString &target, mainwindow::window::ColorChooserView *main)
 {
     colorchooser *c = platform::SharedWindow<colorchooser>::instance();
     platform::showSheet(c, parent);

@@ -4,7 +4,7 @@
 // colour on the main window, or one of the preferences window's colours.
 #pragma once
 
-#include "mainwindow/window/doc.h"
+#include "mainwindow/window/WindowViews.h"
 #include "store/Rgb.h"
 
 #include <QDialog>
@@ -34,9 +34,9 @@ public:
     explicit colorchooser(QWidget *parent = nullptr);
 
     QString whatcolorcalledthewindow;
-    // The main window whose properties the targets read and write; the
-    // shared main window when none is given.
-    void setMainWindow(doc *main) { m_main = main; }
+    // The main window whose properties the targets read and write; with
+    // none they start from black and set nothing on it.
+    void setMainWindow(mainwindow::window::ColorChooserView *main) { m_main = main; }
 
     mainwindow::window::RectangleControl *Rectangle1 = nullptr;
     mainwindow::window::RectangleControl *cv1 = nullptr;
@@ -64,12 +64,10 @@ public:
 
     // The calling sequence every caller uses: the shared chooser shown as a
     // sheet within `parent`, its target set and its start colour loaded.
-    static colorchooser *openFor(QWidget *parent, const QString &target, doc *main);
+    static colorchooser *openFor(QWidget *parent, const QString &target, mainwindow::window::ColorChooserView *main);
 
 private:
     void Layout();
     void CreateControls();
-    doc &main() const;
-
-    QPointer<doc> m_main;
+    mainwindow::window::ViewPointer<mainwindow::window::ColorChooserView> m_main;
 };

@@ -1,9 +1,7 @@
 #include "prefs/wPrefs.h"
 
 #include "mainwindow/fonts/DocFonts.h"
-#include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/controls/WindowControls.h"
-#include "mainwindow/window/doc.h"
 #include "platform/MakerLinks.h"
 #include "platform/Pictures.h"
 #include "platform/Services.h"
@@ -12,7 +10,7 @@
 #include "platform/UrlBuilder.h"
 #include "platform/Windows.h"
 #include "prefs/colorchooser.h"
-#include "update/MacPADVersionCheckSocket.h"
+#include "store/SettingsFile.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -96,11 +94,6 @@ void setTextColor(QWidget *w, const QColor &c)
     w->setPalette(p);
 }
 
-QColor editorBackground(const doc &w)
-{
-    return w.Field1->palette().color(QPalette::Base);
-}
-
 } // namespace
 
 // ---- the pane toolbar ----
@@ -170,9 +163,9 @@ QList<ToolButton *> TopToolBar::items() const
 
 // ---- the window ----
 
-wPrefs::wPrefs()
+wPrefs::wPrefs(mainwindow::window::PreferencesView &main)
+    : m_main(&main)
 {
-    m_main = mainWindow();
     Layout();
     CreateControls();
     // The controls' Open events, then the window's.
@@ -181,11 +174,6 @@ wPrefs::wPrefs()
     notetitlesizemenu_Open();
     Event_Open();
     show();
-}
-
-doc &wPrefs::main() const
-{
-    return m_main ? *m_main : *mainWindow();
 }
 
 void wPrefs::Layout()
@@ -497,9 +485,11 @@ void wPrefs::showPane(Pane pane)
 
 void wPrefs::Event_Open()
 {
-    doc &w = main();
-    const store::SavedSettings &s = w.settings;
-    cv2->setFillColor(editorBackground(w));
+    if (!m_main)
+        return;
+    mainwindow::window::PreferencesView &w = *m_main.get();
+    const store::SavedSettings &s = w.editedSettings();
+    cv2->setFillColor(w.editorBackground());
     showconfirmceckbox->setChecked(s.showconfirmdialog);
     cPlayAlarmSound->setChecked(s.pPlayAlarmSound);
     printcolors = s.printcolor;
@@ -507,7 +497,7 @@ void wPrefs::Event_Open()
         blackcolors->setChecked(true);
     else
         textfieldcolors->setChecked(true);
-    const QString listSize = QString::number(w.ListBox1->textSize());
+    const QString listSize = QString::number(w.listTextSize());
     for (int i = 0; i < int(std::size(kListTextSizes)); ++i)
         if (listSize == QLatin1String(kListTextSizes[i])) {
             notetitlesizemenu->setCurrentIndex(i);
@@ -553,9 +543,13 @@ void wPrefs::Event_Open()
 
 void wPrefs::but1_Action()
 {
-    doc &w = main();
-    store::SavedSettings &s = w.settings;
-    w.closecurrentnote();
+    if (!m_main) {
+        close();
+        return;
+    }
+    mainwindow::window::PreferencesView &w = *m_main.get();
+    store::SavedSettings &s = w.editedSettings();
+    w.saveOpenNote();
     const Rgb background = fillOf(cv2);
     s.thelasttextfieldcolor = background;
     s.printcolor = printcolors;
@@ -565,10 +559,8 @@ void wPrefs::but1_Action()
         s.customcolor[i] = fillOf(customcolorbox[i]);
     }
     const int listSize = int(platform::Val(notetitlesizemenu->currentText()));
-    if (listSize > 0) {
-        w.ListBox1->setTextSize(listSize);
-        w.ListBox1->setDefaultRowHeight(w.ListBox1->textSize() + 5);
-    }
+    if (listSize > 0)
+        w.setListTextSize(listSize);
     s.showconfirmdialog = showconfirmceckbox->isChecked();
     if (!fontmenu->currentText().isEmpty())
         s.defaultfont = fontmenu->currentText();
@@ -585,8 +577,7 @@ void wPrefs::but1_Action()
     for (size_t k = 0; k < 10; ++k)
         *names[k] = edit[k]->text();
     close();
-    w.update();
-    w.updatenotecategories();
+    w.settingsApplied();
 }
 
 void wPrefs::PushButton1_Action()
@@ -598,14 +589,15 @@ void wPrefs::PushButton1_Action()
 
 void wPrefs::openColorChooser(const QString &target)
 {
-    colorchooser::openFor(this, target, m_main);
+    colorchooser::openFor(this, target, m_main ? &m_main->colorChooserView() : nullptr);
 }
 
 void wPrefs::PushButton4_Action()
 {
     colorchooser *c = platform::SharedWindow<colorchooser>::instance();
     platform::showSheet(c, this);
-    main().settings.thelasttextfieldcolor = fillOf(cv2);
+    if (m_main)
+        m_main->editedSettings().thelasttextfieldcolor = fillOf(cv2);
     openColorChooser(colorchooser::kTextFieldColor);
 }
 
@@ -631,7 +623,8 @@ void wPrefs::blackcolors_Action()
 
 void wPrefs::PushButton5_Action()
 {
-    main().versionsocket->CheckVersion(platform::updateFeedAddress(), false);
+    if (m_main)
+        m_main->checkForUpdateNow();
 }
 
 void wPrefs::howtobutton11_Action()

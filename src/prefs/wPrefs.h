@@ -6,7 +6,7 @@
 #pragma once
 
 #include "mainwindow/window/DocToolbar.h"
-#include "mainwindow/window/doc.h"
+#include "mainwindow/window/WindowViews.h"
 #include "platform/Menus.h"
 #include "store/Rgb.h"
 
@@ -66,9 +66,9 @@ public:
     enum Pane { AboutPane, GeneralPane, CategoriesPane, DefaultStylePane, ColorsPane };
     static constexpr int kHiddenTop = 1000;
 
-    // Builds the window on the main window's values (the shared main window,
-    // made when there is none) and shows it.
-    wPrefs();
+    // Builds the window on the values of `main`, the main window whose
+    // settings it edits, and shows it.
+    explicit wPrefs(mainwindow::window::PreferencesView &main);
 
     // ---- properties ----
     QString printcolors;
@@ -170,9 +170,8 @@ private:
     void Layout();
     void CreateControls();
     void openColorChooser(const QString &target);
-    // The main window whose settings the window edits.
-    doc &main() const;
-
-    QPointer<doc> m_main;
+    // The main window whose settings the window edits; null once it is gone
+    // (the run is ending), and then Okay only closes the window.
+    mainwindow::window::ViewPointer<mainwindow::window::PreferencesView> m_main;
     QWidget *m_content = nullptr;
 };

@@ -140,7 +140,7 @@ void app::_about_Action()
 {
     // Not brought forward: a window made here opens visible, one already
     // open switches its pane where it stands.
-    platform::SharedWindow<wPrefs>::instance()->showPane(wPrefs::AboutPane);
+    prefs::preferencesWindow(*mainWindow())->showPane(wPrefs::AboutPane);
 }
 
 void app::_helpreg_Action()
@@ -151,12 +151,12 @@ void app::_helpreg_Action()
 void app::_prefm_Action()
 {
     mainWindow()->closecurrentnote();
-    prefs::bringForward(platform::SharedWindow<wPrefs>::instance());
+    prefs::bringForward(prefs::preferencesWindow(*mainWindow()));
 }
 
 void app::_SetFavorite_Action()
 {
-    platform::SharedWindow<wPrefs>::instance()->showPane(wPrefs::DefaultStylePane);
+    prefs::preferencesWindow(*mainWindow())->showPane(wPrefs::DefaultStylePane);
 }
 
 void app::_HelpSubmitAQuestion_Action()
@@ -167,13 +167,13 @@ void app::_HelpSubmitAQuestion_Action()
 void app::_HelpUpdates_Action()
 {
     // A check the user asked for: the main window reports its outcome.
-    mainWindow()->versionsocket->CheckVersion(platform::updateFeedAddress(), false);
+    mainWindow()->checkForUpdateNow();
 }
 
 void app::_favoriteColorsEditFavoriteColors_Action()
 {
     mainWindow()->closecurrentnote();
-    wPrefs *w = platform::SharedWindow<wPrefs>::instance();
+    wPrefs *w = prefs::preferencesWindow(*mainWindow());
     prefs::bringForward(w);
     w->showPane(wPrefs::ColorsPane);
 }

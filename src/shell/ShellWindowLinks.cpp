@@ -39,14 +39,20 @@ std::optional<wPrefs::Pane> prefsPane(WindowLinks::PreferencesPane pane)
 class ShellWindowLinks final : public WindowLinks
 {
 public:
-    void openPreferences(doc &, PreferencesPane pane) override { prefs::openPreferences(prefsPane(pane)); }
-    void chooseSelectionColor(doc &asking) override { prefs::chooseSelectionColor(asking); }
-    void openIpodWindow(doc &asking) override { ipod::openTransferWindow(asking); }
+    void openPreferences(mainwindow::window::PreferencesView &asking, PreferencesPane pane) override
+    {
+        prefs::openPreferences(asking, prefsPane(pane));
+    }
+    void chooseSelectionColor(mainwindow::window::ColorChooserView &asking) override
+    {
+        prefs::chooseSelectionColor(asking);
+    }
+    void openIpodWindow(mainwindow::window::IpodView &asking) override { ipod::openTransferWindow(asking); }
     void showUpdateAvailable(doc &asking, const QString &productURL) override
     {
         update::showUpdateAvailable(asking, productURL);
     }
-    void showReminder(doc &asking) override { update::showReminder(asking); }
+    void showReminder(mainwindow::window::ReminderView &asking) override { update::showReminder(asking); }
     void showStatistics(doc &asking) override { editing::showStatistics(asking); }
     void closeStatistics(doc &asking) override { editing::closeStatistics(asking); }
     bool statisticsShown(doc &asking) override { return editing::shownStatistics(asking) != nullptr; }

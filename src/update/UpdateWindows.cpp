@@ -15,11 +15,11 @@ void showUpdateAvailable(doc &owner, const QString &productURL)
     platform::showSheet(sheet, &owner);
 }
 
-void showReminder(doc &owner)
+void showReminder(mainwindow::window::ReminderView &owner)
 {
     startwin *w = platform::SharedWindow<startwin>::instance();
     w->setOwner(&owner);
-    platform::showInFrontOf(*w, owner);
+    platform::showInFrontOf(*w, owner.viewWindow());
 }
 
 } // namespace update

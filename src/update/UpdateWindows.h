@@ -6,6 +6,9 @@
 #include <QString>
 
 class doc;
+namespace mainwindow::window {
+class ReminderView;
+}
 
 namespace update {
 
@@ -13,6 +16,6 @@ namespace update {
 void showUpdateAvailable(doc &owner, const QString &productURL);
 // The reminder in front of `owner`, also when `owner` is not shown yet (as at
 // start-up); its check box sets `owner`'s do-not-show flag.
-void showReminder(doc &owner);
+void showReminder(mainwindow::window::ReminderView &owner);
 
 } // namespace update

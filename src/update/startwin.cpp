@@ -1,6 +1,5 @@
 #include "update/startwin.h"
 
-#include "mainwindow/window/doc.h"
 #include "platform/MakerLinks.h"
 #include "platform/Pictures.h"
 #include "platform/Services.h"
@@ -100,7 +99,7 @@ void startwin::b3_Action()
 void startwin::Event_Close()
 {
     if (cDoNotShowReminder->isChecked() && m_owner)
-        m_owner->settings.pDoNotShowReminder = true;
+        m_owner->setDoNotShowReminder();
 }
 
 void startwin::done(int result)

@@ -3,7 +3,7 @@
 // box lets the user turn it off until a new version is installed.
 #pragma once
 
-#include "mainwindow/window/doc.h"
+#include "mainwindow/window/WindowViews.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -21,7 +21,7 @@ public:
 
     // The main window whose do-not-show flag the check box sets. When it is
     // gone (the run is ending) a ticked box changes nothing.
-    void setOwner(doc *owner) { m_owner = owner; }
+    void setOwner(mainwindow::window::ReminderView *owner) { m_owner = owner; }
 
     QLabel *s = nullptr;
     QPushButton *b = nullptr;  // Donate...
@@ -43,6 +43,6 @@ private:
     void Layout();
     void CreateControls();
 
-    QPointer<doc> m_owner;
+    mainwindow::window::ViewPointer<mainwindow::window::ReminderView> m_owner;
     bool m_closed = false;
 };

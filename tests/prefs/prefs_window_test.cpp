@@ -6,6 +6,7 @@
 #include "mainwindow/style/StyleBar.h"
 #include "platform/MakerLinks.h"
 #include "platform/Text.h"
+#include "prefs/PrefsWindows.h"
 #include "shell/App.h"
 #include "store/SettingsFile.h"
 #include "store/StyleRun.h"
@@ -90,7 +91,7 @@ TEST_F(PrefsTest, CommandsBringTheWindowUpOnTheirPane)
         closeWindows();
         ASSERT_TRUE(store::writeNoteBodyFile("1", {store::StyleRun{false, false, false, 12, 0, "", "stored"}}));
         if (c.openOn) {
-            platform::SharedWindow<wPrefs>::instance()->showPane(*c.openOn);
+            prefs::preferencesWindow(*w)->showPane(*c.openOn);
             QCoreApplication::processEvents();
         }
         bringMainForward();

@@ -24,7 +24,7 @@ public:
     struct Request
     {
         QString window;
-        const doc *asking = nullptr;
+        const QWidget *asking = nullptr;
         QString argument;
     };
     std::vector<Request> requests;
@@ -39,17 +39,20 @@ public:
         return out;
     }
 
-    void openPreferences(doc &asking, PreferencesPane pane) override
+    void openPreferences(mainwindow::window::PreferencesView &asking, PreferencesPane pane) override
     {
-        record("preferences", asking, QString::number(int(pane)));
+        record("preferences", asking.viewWindow(), QString::number(int(pane)));
     }
-    void chooseSelectionColor(doc &asking) override { record("colorchooser", asking); }
-    void openIpodWindow(doc &asking) override { record("ipod", asking); }
+    void chooseSelectionColor(mainwindow::window::ColorChooserView &asking) override
+    {
+        record("colorchooser", asking.viewWindow());
+    }
+    void openIpodWindow(mainwindow::window::IpodView &asking) override { record("ipod", asking.viewWindow()); }
     void showUpdateAvailable(doc &asking, const QString &productURL) override
     {
         record("update", asking, productURL);
     }
-    void showReminder(doc &asking) override { record("reminder", asking); }
+    void showReminder(mainwindow::window::ReminderView &asking) override { record("reminder", asking.viewWindow()); }
     void showStatistics(doc &asking) override
     {
         statisticsOpen = true;
@@ -64,7 +67,7 @@ public:
     void showStatisticsCounts(doc &, const editing::TextCounts &, const editing::TextCounts &) override {}
 
 private:
-    void record(const char *window, doc &asking, const QString &argument = {})
+    void record(const char *window, const QWidget &asking, const QString &argument = {})
     {
         requests.push_back({QString::fromLatin1(window), &asking, argument});
     }

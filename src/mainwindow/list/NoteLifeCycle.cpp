@@ -72,18 +72,26 @@ void NoteLifeCycle::loadNote(int row, bool saveFirst)
     m_p.styleCheckTimer.setMode(platform::Timer::Single);
 }
 
-void NoteLifeCycle::createBlankNote()
+int NoteLifeCycle::addNoteRow(const QString &name)
 {
     NoteListBox &list = m_p.list;
     const QDateTime now = platform::currentDateTime();
     if (list.ListCount() > 0 && !m_p.openNote.saveOnLeaving())
-        return; // the open note's text could not be saved: it stays open
-    list.AddRow(store::kUntitledNote);
+        return -1; // the open note's text could not be saved: it stays open
+    list.AddRow(name);
     m_p.notes.sorting().resortByKeepSortedMode();
-    const int r = store::findJustAddedRow(list.rows());
+    const int r = store::findJustAddedRow(list.rows(), name);
     list.setCell(r, NoteRow::NoteNumber, m_p.notes.assignNewFileName());
     list.setCell(r, NoteRow::DateCreated, platform::longDate(now.date()));
     list.setCell(r, NoteRow::AlarmTime, store::kNoTime);
+    return r;
+}
+
+void NoteLifeCycle::createBlankNote()
+{
+    const int r = addNoteRow(store::kUntitledNote);
+    if (r < 0)
+        return;
     loadNote(r, false);
     m_p.styleBar.removeStyles();
     m_p.openNote.undo().clear();

@@ -46,6 +46,11 @@ public:
     void loadNote(int row, bool saveFirst);
     // A new untitled note, opened in the default style.
     void createBlankNote();
+    // The row of a new note named `name`, after the open note is saved:
+    // placed by the keep-sorted mode, with a new note number, today's date
+    // and no alarm; the note is not opened. -1, and no row added, when the
+    // open note's text could not be saved (it stays open).
+    int addNoteRow(const QString &name);
     // The open note's body file into the Trash and its row out of the list;
     // the first note is opened then.
     void deleteOpenNote();

@@ -3,11 +3,14 @@
 // reminder and the Statistics window) are reached through this interface: the
 // shell implements it with the real windows and installs it at start-up, and
 // tests may install one that only records what was asked for. Each window has
-// its own call, with what it needs as arguments, so a window that has no way
-// to open does not compile.
+// its own call, with what it needs as arguments (the preferences, the colour
+// chooser, the iPod window and the reminder get their own view of the main
+// window, not the window itself), so a window that has no way to open does
+// not compile.
 #pragma once
 
 #include "editing/TextCounts.h"
+#include "mainwindow/window/WindowViews.h"
 
 #include <QString>
 
@@ -25,17 +28,17 @@ public:
     virtual ~WindowLinks() = default;
 
     // Brings the preferences window forward, made when none is open, at `pane`.
-    virtual void openPreferences(doc &asking, PreferencesPane pane) = 0;
+    virtual void openPreferences(PreferencesView &asking, PreferencesPane pane) = 0;
     // The colour chooser as a sheet on `asking`, editing its selection colour.
-    virtual void chooseSelectionColor(doc &asking) = 0;
+    virtual void chooseSelectionColor(ColorChooserView &asking) = 0;
     // The iPod window, made and shown over `asking` on first use, brought to
     // the front with the focus after that.
-    virtual void openIpodWindow(doc &asking) = 0;
+    virtual void openIpodWindow(IpodView &asking) = 0;
     // The Update Available sheet on `asking`; its Download opens `productURL`.
     virtual void showUpdateAvailable(doc &asking, const QString &productURL) = 0;
     // The welcome and donation reminder, in front of `asking`, whose
     // do-not-show flag its check box sets.
-    virtual void showReminder(doc &asking) = 0;
+    virtual void showReminder(ReminderView &asking) = 0;
 
     // The Statistics window, floating above `asking`.
     virtual void showStatistics(doc &asking) = 0;

@@ -22,6 +22,7 @@
 #include "mainwindow/note/OpenNoteAccess.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/window/PaneLayout.h"
+#include "mainwindow/window/WindowViews.h"
 #include "mainwindow/style/StyleBar.h"
 #include "platform/Menus.h"
 #include "store/NoteRow.h"
@@ -76,7 +77,13 @@ class NoteNumbers;
 class XMLPreferences;
 }
 
-class doc : public QMainWindow, public platform::MenuHandlerTarget, public mainwindow::note::OpenNoteAccess
+class doc : public QMainWindow,
+            public platform::MenuHandlerTarget,
+            public mainwindow::note::OpenNoteAccess,
+            public mainwindow::window::PreferencesView,
+            public mainwindow::window::ColorChooserView,
+            public mainwindow::window::IpodView,
+            public mainwindow::window::ReminderView
 {
     Q_OBJECT
 public:
@@ -204,7 +211,7 @@ public:
     void Event_Paint();
 
     // The background of the editor and the search box.
-    void applyTextFieldColor(store::Rgb color);
+    void applyTextFieldColor(store::Rgb color) override;
 
     // ---- note store and start-up (NoteLifeCycle, NoteListPane, WindowStartUp) ----
     void Event_Open();
@@ -328,6 +335,26 @@ public:
     bool _FileOpenURL_Action() { mShowSelectionAsURL(); return false; }
     void print() { m_interchange->print(); }
     bool _FilePrint_Action() { print(); return false; }
+
+    // ---- the views the windows above are given (DocViews.cpp) ----
+    QWidget &viewWindow() override { return *this; }
+    store::Rgb lastTextColor() const override;
+    void setLastTextColor(store::Rgb color) override;
+    void setLastTextFieldColor(store::Rgb color) override;
+    void colorSelection(store::Rgb color) override;
+    store::SavedSettings &editedSettings() override { return settings; }
+    QColor editorBackground() const override;
+    int listTextSize() const override;
+    void setListTextSize(int size) override;
+    bool saveOpenNote() override { return closecurrentnote(); }
+    void settingsApplied() override;
+    void checkForUpdateNow() override;
+    mainwindow::window::ColorChooserView &colorChooserView() override { return *this; }
+    const store::SavedSettings &viewedSettings() const override { return settings; }
+    QStringList noteNames() const override;
+    QString noteNumberOfRow(int row) const override;
+    bool addNote(const QString &name, const QTextDocument &text) override;
+    void setDoNotShowReminder() override;
 
     static inline const QString &kNoteNotTrashedMessage =
         mainwindow::window::NoteLifeCycle::kNoteNotTrashedMessage;
