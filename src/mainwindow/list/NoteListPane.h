@@ -28,6 +28,7 @@ class RectangleControl;
 }
 namespace platform {
 class MenuItem;
+struct MenuItems;
 }
 namespace store {
 struct SavedSettings;
@@ -59,9 +60,11 @@ public:
 
     // `settings` holds the keep-sorted mode; a click opens its note through
     // `openNote`, the editor taking the focus the list gives away. The index
-    // writer's and the sorting's timers run on `context`.
+    // writer's and the sorting's timers run on `context`. The Note Category
+    // menu's marks are `menu`'s.
     NoteListPane(NoteListBox &list, QTextEdit &editor, mainwindow::window::RectangleControl &categorySwatch,
-                 store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote, Window window, QObject *context);
+                 store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote, Window window, QObject *context,
+                 const platform::MenuItems &menu);
     ~NoteListPane();
 
     NoteSorting &sorting() { return *m_sorting; }
@@ -140,7 +143,7 @@ private:
     std::unique_ptr<NoteIndexWriter> m_indexWriter;
     std::unique_ptr<NoteSorting> m_sorting;
     int m_rowClicked = 0;
-    std::array<QPointer<platform::MenuItem>, 11> m_categoryItems;
+    const platform::MenuItems &m_menu;
     std::unique_ptr<store::NoteNumbers> m_noteNumbers; // during a NoteNumberBatch
 };
 

@@ -22,6 +22,9 @@ class PopupArrow;
 namespace store {
 struct SavedSettings;
 }
+namespace platform {
+struct MenuItems;
+}
 
 namespace mainwindow::search {
 
@@ -38,8 +41,10 @@ public:
     };
 
     // `settings` holds the scope (this note or all notes) and the open note's
-    // number; a hit in another note is opened through `openNote`.
-    NoteSearch(store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote);
+    // number; a hit in another note is opened through `openNote`. `menu`
+    // gives the scope menu and its two items.
+    NoteSearch(store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote,
+               const platform::MenuItems &menu);
     void setControls(const Controls &controls);
 
     // Where the last search stands: the text to find, the 1-based position
@@ -95,6 +100,7 @@ private:
     void notFound();
 
     store::SavedSettings &m_settings;
+    const platform::MenuItems &m_menu;
     mainwindow::note::OpenNoteAccess &m_openNote;
     Controls m_c;
     // The last search found its text in another note but could not leave

@@ -24,6 +24,8 @@ class BevelButton;
 class RectangleControl;
 }
 namespace platform {
+class MenuItem;
+struct MenuItems;
 class Timer;
 }
 namespace store {
@@ -54,7 +56,7 @@ public:
     static constexpr std::array<int, 9> kSizes{9, 10, 12, 14, 18, 24, 36, 48, 72};
     struct FixedColor
     {
-        const char *item;
+        platform::MenuItem *platform::MenuItems::*item;
         store::Rgb color;
     };
     static const std::array<FixedColor, 9> kFixedColors;
@@ -81,8 +83,9 @@ public:
     };
 
     // `settings` gives the favourite colours and their names; the snapshots
-    // go through `openNote`.
-    StyleBar(const Controls &controls, store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote, Window window);
+    // go through `openNote`; the Style menu's items are `menu`'s.
+    StyleBar(const Controls &controls, store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote, Window window,
+             const platform::MenuItems &menu);
 
     // The favourite colours' names into the Color menu.
     void showFavoriteColorNames();
@@ -108,8 +111,9 @@ public:
     // Pops up the Color menu at a global position; when it closes, chosen or
     // not, a snapshot and a read-out follow.
     void colorSwatch(const QPoint &globalPos);
-    // Style menu commands by item name; false for a name that is none of them.
-    bool menuCommand(const QString &name, int index);
+    // Runs the Style menu's command of `item`; false for an item that is
+    // none of the Style menu's.
+    bool menuCommand(platform::MenuItem *item);
 
     // The read-out: the style bar and the Style menu's marks from the selection.
     void stylecheck();
@@ -145,6 +149,7 @@ private:
     store::SavedSettings &m_settings;
     mainwindow::note::OpenNoteAccess &w; // the open note
     Window m_window;
+    const platform::MenuItems &m_menu;
 };
 
 } // namespace mainwindow::style

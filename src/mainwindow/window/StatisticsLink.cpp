@@ -11,16 +11,18 @@
 
 namespace mainwindow::window {
 
-StatisticsLink::StatisticsLink(QTextEdit &editor, platform::Timer &recountTimer, Window window)
+StatisticsLink::StatisticsLink(QTextEdit &editor, platform::Timer &recountTimer, platform::MenuItem *item,
+                               Window window)
     : m_editor(editor)
     , m_timer(recountTimer)
+    , m_item(item)
     , m_window(std::move(window))
 {
 }
 
 void StatisticsLink::toggle()
 {
-    platform::MenuItem *item = platform::sharedMenuBar()->find(QStringLiteral("floatingdocumentmenu"));
+    platform::MenuItem *item = m_item;
     if (!item)
         return;
     if (platform::textEquals(item->text(), QStringLiteral("Show Word Count"))) {
