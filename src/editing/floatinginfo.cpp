@@ -69,7 +69,7 @@ void floatinginfo::Event_Open()
 
 void floatinginfo::Event_Close()
 {
-    if (platform::MenuItem *item = platform::sharedMenuBar()->find(QStringLiteral("floatingdocumentmenu")))
+    if (platform::MenuItem *item = platform::sharedMenuBar()->items().wordCount)
         item->setText(QStringLiteral("Show Word Count"));
     doc *owner = qobject_cast<doc *>(parentWidget());
     if (!owner)

@@ -253,13 +253,14 @@ void ipodexportwin::AddMenuHandlers()
     // Close Window and Clear Note reach menuAction while this window is in front.
 }
 
-bool ipodexportwin::menuAction(const QString &name, int)
+bool ipodexportwin::menuAction(platform::MenuItem *item)
 {
-    if (platform::textEquals(name, QStringLiteral("fileclose"))) {
+    const platform::MenuItems &menu = platform::sharedMenuBar()->items();
+    if (item && item == menu.fileClose) {
         _fileclose_Action();
         return true;
     }
-    if (platform::textEquals(name, QStringLiteral("EditClearNote"))) {
+    if (item && item == menu.editClearNote) {
         _EditClearNote_Action();
         return true;
     }
@@ -270,17 +271,15 @@ namespace {
 
 // The commands that open a window of the program's own: the preferences
 // (by any of their panes) and the update check's answer.
-const char *const kOtherWindowCommands[] = {
-    "prefm", "about", "SetFavorite", "FavoriteColorsEditFavoriteColors", "HelpUpdates",
-};
-
 void enableOtherWindowCommands(bool enabled)
 {
     platform::MenuBarModel *bar = platform::applicationMenuBar();
     if (!bar)
         return;
-    for (const char *name : kOtherWindowCommands)
-        if (platform::MenuItem *item = bar->find(QString::fromLatin1(name)))
+    const platform::MenuItems &menu = bar->items();
+    for (platform::MenuItem *item :
+         {menu.preferences, menu.about, menu.setFavorite, menu.editFavoriteColors, menu.helpUpdates})
+        if (item)
             item->setEnabled(enabled);
 }
 

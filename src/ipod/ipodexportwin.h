@@ -74,7 +74,7 @@ public:
     bool _fileclose_Action();
     bool _EditClearNote_Action();
     // Close Window and Clear Note run the handlers above while this window is in front.
-    bool menuAction(const QString &name, int index) override;
+    bool menuAction(platform::MenuItem *item) override;
     // While this window holds back the rest of the program, the commands that
     // open another of its windows (Preferences, About, ...) are greyed out:
     // what they open would stand behind it and answer nothing.

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -23,11 +24,6 @@ namespace {
 bool sameName(const QString &a, const QString &b)
 {
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
-
-QString handlerKey(const QString &name)
-{
-    return name.toCaseFolded();
 }
 
 // Strips one leading modifier word ("Cmd+", "OPTION ", ...) from text.
@@ -56,27 +52,38 @@ bool takeModifier(QString &text, Qt::KeyboardModifiers &modifiers)
 
 // The standard editing commands act on the focused text field, not on a
 // handler of the program.
-bool isStandardEditCommand(const QString &name)
+enum class EditCommand { None, Cut, Copy, Paste, Clear, SelectAll };
+
+EditCommand editCommandOf(const MenuItems &items, const MenuItem *item)
 {
-    for (const char *n : {"EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"})
-        if (sameName(name, QString::fromLatin1(n)))
-            return true;
-    return false;
+    if (!item)
+        return EditCommand::None;
+    if (item == items.editCut)
+        return EditCommand::Cut;
+    if (item == items.editCopy)
+        return EditCommand::Copy;
+    if (item == items.editPaste)
+        return EditCommand::Paste;
+    if (item == items.editClear)
+        return EditCommand::Clear;
+    if (item == items.editSelectAll)
+        return EditCommand::SelectAll;
+    return EditCommand::None;
 }
 
 template <typename Edit>
-void runOnTextEdit(Edit *edit, const QString &name)
+void runOnTextEdit(Edit *edit, EditCommand command)
 {
     const bool canChange = !edit->isReadOnly();
-    if (sameName(name, QStringLiteral("EditCut"))) {
+    if (command == EditCommand::Cut) {
         if (canChange)
             edit->cut();
-    } else if (sameName(name, QStringLiteral("EditCopy"))) {
+    } else if (command == EditCommand::Copy) {
         edit->copy();
-    } else if (sameName(name, QStringLiteral("EditPaste"))) {
+    } else if (command == EditCommand::Paste) {
         if (canChange)
             edit->paste();
-    } else if (sameName(name, QStringLiteral("EditClear"))) {
+    } else if (command == EditCommand::Clear) {
         if (canChange)
             edit->textCursor().removeSelectedText();
     } else {
@@ -84,19 +91,19 @@ void runOnTextEdit(Edit *edit, const QString &name)
     }
 }
 
-bool runStandardEditCommand(const QString &name, QWidget *focus)
+bool runStandardEditCommand(EditCommand command, QWidget *focus)
 {
     if (auto *line = qobject_cast<QLineEdit *>(focus)) {
         const bool canChange = !line->isReadOnly();
-        if (sameName(name, QStringLiteral("EditCut"))) {
+        if (command == EditCommand::Cut) {
             if (canChange)
                 line->cut();
-        } else if (sameName(name, QStringLiteral("EditCopy"))) {
+        } else if (command == EditCommand::Copy) {
             line->copy();
-        } else if (sameName(name, QStringLiteral("EditPaste"))) {
+        } else if (command == EditCommand::Paste) {
             if (canChange)
                 line->paste();
-        } else if (sameName(name, QStringLiteral("EditClear"))) {
+        } else if (command == EditCommand::Clear) {
             // del() without a selection would delete the next character.
             if (canChange && line->hasSelectedText())
                 line->del();
@@ -106,11 +113,11 @@ bool runStandardEditCommand(const QString &name, QWidget *focus)
         return true;
     }
     if (auto *text = qobject_cast<QTextEdit *>(focus)) {
-        runOnTextEdit(text, name);
+        runOnTextEdit(text, command);
         return true;
     }
     if (auto *plain = qobject_cast<QPlainTextEdit *>(focus)) {
-        runOnTextEdit(plain, name);
+        runOnTextEdit(plain, command);
         return true;
     }
     return false;
@@ -456,29 +463,52 @@ void MenuBarModel::append(MenuItem *parent, MenuItem *item)
     parent->m_submenu->addAction(item);
 }
 
-bool MenuBarModel::install(MenuItem *item)
+bool MenuBarModel::install(MenuItem *head, MenuItem *item)
 {
     if (!item)
         return false;
-    if (deferredNamed(item->name()))
+    if (head && head == m_deferredHead)
         fillDeferred();
     MenuItem *last = nullptr;
-    const QList<MenuItem *> items = allItemsNow();
-    for (MenuItem *m : items)
-        if (m != item && sameName(m->name(), item->name()) && (!last || m->index() > last->index()))
-            last = m;
+    if (head)
+        for (MenuItem *m : elementsNow(head))
+            if (m != item && (!last || m->index() > last->index()))
+                last = m;
     adopt(item);
     if (!last || !last->m_parentItem) {
         item->setIndex(0);
         return false;
     }
     item->setIndex(last->index() + 1);
+    item->setArrayHead(head);
     item->m_parentItem = last->m_parentItem;
     QMenu *menu = last->m_parentItem->m_submenu;
     const QList<QAction *> actions = menu->actions();
     const qsizetype at = actions.indexOf(last->viewAction());
     menu->insertAction(at + 1 < actions.size() ? actions.at(at + 1) : nullptr, item);
     return true;
+}
+
+QList<MenuItem *> MenuBarModel::elements(MenuItem *head) const
+{
+    if (head && head == m_deferredHead)
+        fillDeferred();
+    return elementsNow(head);
+}
+
+QList<MenuItem *> MenuBarModel::elementsNow(MenuItem *head) const
+{
+    QList<MenuItem *> result;
+    if (!head)
+        return result;
+    // An array's elements share one menu: the head's.
+    const QList<MenuItem *> siblings = childrenNow(head->m_parentItem);
+    for (MenuItem *m : siblings)
+        if (m->arrayHead() == head)
+            result.append(m);
+    std::stable_sort(result.begin(), result.end(),
+                     [](const MenuItem *a, const MenuItem *b) { return a->index() < b->index(); });
+    return result;
 }
 
 MenuItem *MenuBarModel::itemForViewAction(QAction *action) const
@@ -488,9 +518,9 @@ MenuItem *MenuBarModel::itemForViewAction(QAction *action) const
     return qobject_cast<MenuItem *>(action);
 }
 
-void MenuBarModel::deferItems(const QString &name, std::function<void()> fill)
+void MenuBarModel::deferItems(MenuItem *head, std::function<void()> fill)
 {
-    m_deferredName = name;
+    m_deferredHead = head;
     m_deferredFill = std::move(fill);
 }
 
@@ -500,13 +530,13 @@ void MenuBarModel::fillDeferred() const
         return;
     // Taken first: the fill looks items up itself.
     const std::function<void()> fill = std::exchange(m_deferredFill, nullptr);
-    m_deferredName.clear();
+    m_deferredHead = nullptr;
     fill();
 }
 
 bool MenuBarModel::deferredNamed(const QString &name) const
 {
-    return m_deferredFill && sameName(name, m_deferredName);
+    return m_deferredFill && m_deferredHead && sameName(name, m_deferredHead->name());
 }
 
 QList<MenuItem *> MenuBarModel::children(MenuItem *parent) const
@@ -602,27 +632,35 @@ QMenuBar *MenuBarModel::createMenuBar(QWidget *parent) const
     return bar;
 }
 
-bool MenuBarModel::popup(const QString &name, const QPoint &globalPos) const
+bool MenuBarModel::popup(MenuItem *menu, const QPoint &globalPos) const
 {
     fillDeferred(); // a menu opens
-    MenuItem *item = find(name);
-    if (!item || !item->m_submenu)
+    if (!menu || !menu->m_submenu)
         return false;
-    item->m_submenu->popup(globalPos);
+    menu->m_submenu->popup(globalPos);
     return true;
 }
 
-void MenuBarModel::bind(const QString &name, std::function<void(int)> handler)
+void MenuBarModel::bind(MenuItem *item, std::function<void(int)> handler)
 {
-    m_handlers.insert(handlerKey(name), std::move(handler));
+    if (!item)
+        return;
+    if (handler)
+        m_handlers.insert(item, std::move(handler));
+    else
+        m_handlers.remove(item);
+}
+
+bool MenuBarModel::choose(MenuItem *item)
+{
+    if (!item || item->isSeparator() || item->m_submenu || !item->isEnabled())
+        return false;
+    return dispatch(item);
 }
 
 bool MenuBarModel::choose(const QString &name, int index)
 {
-    MenuItem *item = index < 0 ? find(name) : find(name, index);
-    if (!item || item->isSeparator() || item->m_submenu || !item->isEnabled())
-        return false;
-    return dispatch(item);
+    return choose(index < 0 ? find(name) : find(name, index));
 }
 
 namespace {
@@ -676,15 +714,16 @@ void MenuBarModel::enableMenuItems(QWidget *window)
     const bool canPaste = s.editable && clipboard && !clipboard->text().isEmpty();
     const struct
     {
-        const char *name;
+        MenuItem *item;
         bool enabled;
     } states[] = {
-        {"EditCut", s.editable && s.selection}, {"EditCopy", s.selection},      {"EditPaste", canPaste},
-        {"EditClear", s.editable && s.selection}, {"EditSelectAll", s.field},
+        {m_items.editCut, s.editable && s.selection},   {m_items.editCopy, s.selection},
+        {m_items.editPaste, canPaste},                  {m_items.editClear, s.editable && s.selection},
+        {m_items.editSelectAll, s.field},
     };
     for (const auto &st : states)
-        if (MenuItem *item = find(QString::fromLatin1(st.name)))
-            item->setEnabled(st.enabled);
+        if (st.item)
+            st.item->setEnabled(st.enabled);
 }
 
 bool MenuBarModel::isItemShortcut(const QKeyCombination &key) const
@@ -745,26 +784,25 @@ void MenuBarModel::onItemTriggered(bool checked)
 
 bool MenuBarModel::dispatch(MenuItem *item)
 {
-    const QString name = item->name();
-    const int index = item->index();
     QWidget *front = frontWindow();
 
-    if (isStandardEditCommand(name)) {
-        return runStandardEditCommand(name, editFocus(front));
-    }
-    if (sameName(name, QStringLiteral("FileQuit"))) {
+    if (const EditCommand edit = editCommandOf(m_items, item); edit != EditCommand::None)
+        return runStandardEditCommand(edit, editFocus(front));
+    if (item == m_items.fileQuit) {
         quitApplication();
         return true;
     }
     if (auto *target = dynamic_cast<MenuHandlerTarget *>(front))
-        if (target->menuAction(name, index))
+        if (target->menuAction(item))
             return true;
-    const auto it = m_handlers.constFind(handlerKey(name));
+    auto it = m_handlers.constFind(item);
+    if (it == m_handlers.constEnd() && item->arrayHead())
+        it = m_handlers.constFind(item->arrayHead());
     if (it == m_handlers.constEnd() || !*it)
         return false;
     // A copy: the handler may bind anew while it runs.
     const std::function<void(int)> handler = *it;
-    handler(index);
+    handler(item->index());
     return true;
 }
 

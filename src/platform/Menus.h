@@ -1,6 +1,6 @@
-// Menus by name: the program's one menu bar, whose items carry a command
-// name, whose handlers are bound by that name, and which every window that
-// has a menu bar shows. It turns the stored shortcut texts into keys that fit
+// The program's one menu bar, whose items the application reaches through
+// their typed members (MenuItems), whose handlers are bound to the items
+// themselves, and which every window that has a menu bar shows. It turns the stored shortcut texts into keys that fit
 // this desktop and keeps Alt for the menus.
 #pragma once
 
@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include "platform/MenuItems.h"
 
 #include <functional>
 #include <memory>
@@ -50,12 +52,17 @@ public:
     explicit MenuItem(const QString &text = QString(), QObject *parent = nullptr);
     explicit MenuItem(MenuItemClass itemClass, QObject *parent = nullptr);
 
-    // The command identifier (also the objectName).
+    // The item's name (also the objectName), for tests and accessibility
+    // tools; the program reaches its items through MenuItems.
     QString name() const { return objectName(); }
     void setName(const QString &name) { setObjectName(name); }
     // The element's index in its menu array; -1 for an item of no array.
     int index() const { return m_index; }
     void setIndex(int index) { m_index = index; }
+    // The first element of the menu array this item belongs to (itself for
+    // that element); nullptr for an item of no array.
+    MenuItem *arrayHead() const { return m_arrayHead; }
+    void setArrayHead(MenuItem *head) { m_arrayHead = head; }
     bool autoEnable() const { return m_autoEnable; }
     void setAutoEnable(bool on) { m_autoEnable = on; }
     QString tag() const { return m_tag; }
@@ -76,6 +83,7 @@ public:
 private:
     friend class MenuBarModel;
     int m_index = -1;
+    MenuItem *m_arrayHead = nullptr;
     bool m_autoEnable = true;
     QString m_tag;
     QString m_shortcutText;
@@ -104,13 +112,14 @@ class MenuHandlerTarget
 {
 public:
     virtual ~MenuHandlerTarget() = default;
-    virtual bool menuAction(const QString &name, int index) = 0;
+    // `item` is the chosen item; an array element's index is item->index().
+    virtual bool menuAction(MenuItem *item) = 0;
     // The window's part of the menu-enabling pass, run first in each pass.
     virtual void enableMenuItems() {}
 };
 
-// The one menu bar object of a run: the top-level menus in order, lookup by
-// name, handler binding and dispatch, and QMenuBar views sharing its menus.
+// The one menu bar object of a run: the top-level menus in order, the items
+// by type, handler binding and dispatch, and QMenuBar views sharing its menus.
 class MenuBarModel : public QObject
 {
     Q_OBJECT
@@ -118,23 +127,32 @@ public:
     explicit MenuBarModel(QObject *parent = nullptr);
     ~MenuBarModel() override;
 
+    // The items by type, filled by whoever builds the bar.
+    MenuItems &items() { return m_items; }
+    const MenuItems &items() const { return m_items; }
+
     // Appends item after parent's present children; parent nullptr appends
     // a top-level menu. The model takes ownership of the item.
     void append(MenuItem *parent, MenuItem *item);
-    // Installs item as the next element of the menu array of its name: it
-    // takes the next free index and stands after the array's last element.
-    // Returns false (and keeps the item out of every menu) when no element
-    // of that name exists yet.
-    bool install(MenuItem *item);
+    // Installs item as the next element of the menu array that `head`
+    // begins: it takes the next free index and stands after the array's
+    // last element. Returns false (and keeps the item out of every menu)
+    // when there is no such array (head nullptr).
+    bool install(MenuItem *head, MenuItem *item);
+    // The elements of the array that `head` begins, in index order.
+    QList<MenuItem *> elements(MenuItem *head) const;
 
     // Items that need not exist before anyone looks at them: `fill` makes
-    // the items of that name (appending or installing them). It runs once,
-    // before any menu opens and before the items of that name, any item's
-    // children or all items are asked for; lookups of other names leave it
-    // waiting. A second deferral replaces one that has not run yet.
-    void deferItems(const QString &name, std::function<void()> fill);
+    // the elements of the array that `head` begins (setting or installing
+    // them). It runs once, before any menu opens and before that array's
+    // elements, any item's children or all items are asked for; lookups of
+    // other items leave it waiting. A second deferral replaces one that has
+    // not run yet.
+    void deferItems(MenuItem *head, std::function<void()> fill);
 
-    // Direct children only; parent nullptr means the bar. Case is ignored.
+    // Look-ups by an item's name, for tests and accessibility tools (the
+    // program itself reaches its items through items()). Direct children
+    // only; parent nullptr means the bar. Case is ignored.
     MenuItem *child(MenuItem *parent, const QString &name) const;
     // Anywhere below the bar, hidden or not; case is ignored. nullptr when
     // no item bears the name (or the name and index).
@@ -151,14 +169,17 @@ public:
     QMenuBar *createMenuBar(QWidget *parent) const;
     // Pops up the menu of a top-level menu or holder at a global position,
     // also when that menu is hidden in the bar. False when it has no menu.
-    bool popup(const QString &name, const QPoint &globalPos) const;
+    bool popup(MenuItem *menu, const QPoint &globalPos) const;
 
-    // Binds an application-level handler to an item name (case ignored);
-    // it receives the chosen element's index (-1 for plain items).
-    void bind(const QString &name, std::function<void(int index)> handler);
-    // Runs the item of that name (and index, for an array element) as a
-    // click does. False when no enabled command item bears it or nothing
-    // took the command.
+    // Binds an application-level handler to an item; bound to an array's
+    // first element, it takes every element of the array. It receives the
+    // chosen element's index (-1 for plain items). nullptr unbinds.
+    void bind(MenuItem *item, std::function<void(int index)> handler);
+    // Runs the item as a click does. False when it is no enabled command
+    // item or nothing took the command.
+    bool choose(MenuItem *item);
+    // The same for the item of that name (and index, for an array element),
+    // for tests and accessibility tools.
     bool choose(const QString &name, int index = -1);
 
     // The menu-enabling pass: the window's own part (`window`, else the
@@ -181,6 +202,8 @@ private:
     // Runs the deferred fill, if one is waiting.
     void fillDeferred() const;
     bool deferredNamed(const QString &name) const;
+    // The elements of head's array as they stand now.
+    QList<MenuItem *> elementsNow(MenuItem *head) const;
     // The same as children() and allItems(), as the items stand now.
     QList<MenuItem *> childrenNow(MenuItem *parent) const;
     QList<MenuItem *> allItemsNow() const;
@@ -202,12 +225,13 @@ private:
     std::vector<std::unique_ptr<QMenu>> m_menus;
     QHash<const QAction *, MenuItem *> m_byMenuAction;
     mutable QList<QPointer<QMenuBar>> m_views;
-    QHash<QString, std::function<void(int)>> m_handlers;
+    MenuItems m_items;
+    QHash<const MenuItem *, std::function<void(int)>> m_handlers;
     QPointer<QWidget> m_frontOverride;
     // The widget that had the focus before a menu bar took the keyboard
     // (Alt, or a menu opened by its key and closed by Escape).
     QPointer<QWidget> m_beforeMenuBar;
-    mutable QString m_deferredName;
+    mutable QPointer<MenuItem> m_deferredHead;
     mutable std::function<void()> m_deferredFill;
 };
 

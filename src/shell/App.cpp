@@ -208,24 +208,24 @@ void _NewAppInstance()
 
 void _ApplicationAddMenuHandlers()
 {
-    struct Binding
+    const platform::MenuItems &items = Menu()->items();
+    const struct
     {
-        const char *item;
+        platform::MenuItem *item;
         void (app::*handler)();
+    } bindings[] = {
+        {items.makerOnline, &app::_varnholtonline_Action},
+        {items.about, &app::_about_Action},
+        {items.helpDonate, &app::_helpreg_Action},
+        {items.preferences, &app::_prefm_Action},
+        {items.setFavorite, &app::_SetFavorite_Action},
+        {items.helpContact, &app::_HelpSubmitAQuestion_Action},
+        {items.helpUpdates, &app::_HelpUpdates_Action},
+        {items.editFavoriteColors, &app::_favoriteColorsEditFavoriteColors_Action},
     };
-    static const Binding bindings[] = {
-        {"varnholtonline", &app::_varnholtonline_Action},
-        {"about", &app::_about_Action},
-        {"helpreg", &app::_helpreg_Action},
-        {"prefm", &app::_prefm_Action},
-        {"SetFavorite", &app::_SetFavorite_Action},
-        {"HelpSubmitAQuestion", &app::_HelpSubmitAQuestion_Action},
-        {"HelpUpdates", &app::_HelpUpdates_Action},
-        {"favoriteColorsEditFavoriteColors", &app::_favoriteColorsEditFavoriteColors_Action},
-    };
-    for (const Binding &b : bindings) {
+    for (const auto &b : bindings) {
         auto handler = b.handler;
-        Menu()->bind(QString::fromLatin1(b.item), [handler](int) {
+        Menu()->bind(b.item, [handler](int) {
             if (App())
                 (App()->*handler)();
         });

@@ -1,6 +1,7 @@
 // The application's one menu bar: every menu command with its name, caption,
 // shortcut and auto-enable flag, built from one table the first time Menu()
-// is called, and shared by every window that shows a menu bar.
+// is called, and shared by every window that shows a menu bar. Building it
+// fills the bar's MenuItems, through which the program reaches its items.
 #pragma once
 
 #include "platform/Menus.h"
@@ -32,7 +33,7 @@ class Menu *Menu();
 // Menu() would build a new one).
 void releaseMenu();
 
-// The hidden search-scope menu and the Edit menu's "Show Word Count" item,
-// looked up in the shared menu bar.
+// The hidden search-scope menu and the Edit menu's "Show Word Count" item
+// of the shared menu bar.
 platform::MenuItem *HiddenContextualMenu();
 platform::MenuItem *floatingdocumentmenu();

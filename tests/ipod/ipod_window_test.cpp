@@ -844,10 +844,10 @@ TEST_F(IpodWindow, CommandsOpeningOtherWindowsAreGreyedOutWhileItIsUp)
     QStringList chosen;
     const char *opening[] = {"prefm", "about", "SetFavorite", "FavoriteColorsEditFavoriteColors", "HelpUpdates"};
     for (const char *name : opening)
-        Menu()->bind(name, [&chosen, name](int) { chosen << name; });
+        Menu()->bind(Menu()->find(name), [&chosen, name](int) { chosen << name; });
     const auto unbind = qScopeGuard([&opening] {
         for (const char *name : opening)
-            Menu()->bind(name, nullptr);
+            Menu()->bind(Menu()->find(name), nullptr);
     });
     ipodexportwin *w = openByToolbar();
     ASSERT_TRUE(w);

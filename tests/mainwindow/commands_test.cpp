@@ -265,7 +265,7 @@ TEST_F(Commands, EveryBoundNameReachesTheWindow)
     w->texttosearchfor = "x";
     for (const char *name : names) {
         const QString upper = QString::fromLatin1(name).toUpper();
-        EXPECT_TRUE(w->menuAction(upper, 0)) << name;
+        EXPECT_TRUE(w->menuAction(platform::sharedMenuBar()->find(upper))) << name;
         for (QWidget *top : QApplication::topLevelWidgets())
             if (top != w.get() && top->isVisible() && qobject_cast<QDialog *>(top))
                 top->close();
@@ -273,7 +273,8 @@ TEST_F(Commands, EveryBoundNameReachesTheWindow)
             if (auto *d = qobject_cast<QDialog *>(child); d && d->isVisible())
                 d->close();
     }
-    EXPECT_FALSE(w->menuAction("NoSuchCommand", -1));
+    platform::MenuItem stray(QStringLiteral("No Such Command"));
+    EXPECT_FALSE(w->menuAction(&stray));
 }
 
 TEST_F(Commands, TheToolbarsSettingsOpensPreferencesWithoutSaving)

@@ -253,8 +253,8 @@ protected:
     {
         QStringList out;
         for (const auto &c : StyleBar::kFixedColors)
-            if (item(c.item)->isChecked())
-                out << c.item;
+            if ((Menu()->items().*c.item)->isChecked())
+                out << (Menu()->items().*c.item)->name();
         for (int i = 0; i < 6; ++i)
             if (item("MyColor", i)->isChecked())
                 out << "MyColor" + QString::number(i);

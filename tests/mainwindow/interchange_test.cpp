@@ -168,7 +168,7 @@ TEST_F(Import, WhatIsNoReadableFileAddsNoNoteAndSaysWhy)
     // The same from the File menu.
     services().messages.clear();
     services().openPanelAnswers.push_back(files.filePath(QStringLiteral("folder")));
-    EXPECT_TRUE(w->menuAction(QStringLiteral("FileImportAsNewNote"), 0));
+    EXPECT_TRUE(w->menuAction(w->menuItems().fileImportAsNewNote));
     EXPECT_EQ(w->ListBox1->ListCount(), 1);
     const QString refused =
         NoteInterchange::importRefusedMessage(QStringLiteral("folder"), platform::ReadStatus::NotRegular);
@@ -345,7 +345,7 @@ TEST_F(Import, CancellingAnOlderSavedNotesImportWritesTheNoteIndexOfTheNotesMade
 TEST_F(Import, FileMenuImportsThePanelsChoice)
 {
     services().openPanelAnswers.push_back(file(QStringLiteral("chosen.txt"), "chosen"));
-    EXPECT_TRUE(w->menuAction(QStringLiteral("FileImportAsNewNote"), 0));
+    EXPECT_TRUE(w->menuAction(w->menuItems().fileImportAsNewNote));
     EXPECT_EQ(w->ListBox1->ListCount(), 2);
     EXPECT_EQ(editorText(), QStringLiteral("chosen"));
 }
@@ -360,9 +360,9 @@ TEST_F(Import, ExportsWriteWhatTheEditorHoldsUnderTheProposedNames)
     for (const QString &answer : {text, rtf, vnt})
         services().savePanelAnswers.push_back(answer);
     services().savePanelDefaults.clear();
-    EXPECT_TRUE(w->menuAction(QStringLiteral("FileExportAsText"), 0));
-    EXPECT_TRUE(w->menuAction(QStringLiteral("FileExportAsRTF"), 0));
-    EXPECT_TRUE(w->menuAction(QStringLiteral("FileExportAsvNote"), 0));
+    EXPECT_TRUE(w->menuAction(w->menuItems().fileExportAsText));
+    EXPECT_TRUE(w->menuAction(w->menuItems().fileExportAsRTF));
+    EXPECT_TRUE(w->menuAction(w->menuItems().fileExportAsvNote));
     // A "/" in the name never points the panel into another folder.
     EXPECT_EQ(services().savePanelDefaults,
               QStringList({QStringLiteral("Plans-2026.txt"), QStringLiteral("Plans-2026.rtf"), QStringLiteral("Plans-2026.vnt")}));
@@ -406,12 +406,12 @@ TEST_F(Import, MailAndSelectionHandOffs)
     w->ListBox1->setCell(0, NoteRow::Name, QStringLiteral("Caf\u00E9 & more"));
     w->Field1->setPlainText(QStringLiteral("line one\n\tcc=x&y"));
     services().urls.clear();
-    EXPECT_TRUE(w->menuAction(QStringLiteral("FileSendAsEmail"), 0));
+    EXPECT_TRUE(w->menuAction(w->menuItems().fileSendAsEmail));
     ASSERT_EQ(services().urls.size(), 1);
     EXPECT_EQ(services().urls[0], QStringLiteral("mailto:?subject=Caf%C3%A9%20%26%20more&body=line%20one%0d%20cc%3Dx%26y"));
 
     // No selection: a beep and the message, nothing opened.
-    EXPECT_TRUE(w->menuAction(QStringLiteral("FileOpenURL"), 0));
+    EXPECT_TRUE(w->menuAction(w->menuItems().fileOpenURL));
     EXPECT_EQ(services().beeps, 1);
     EXPECT_EQ(services().messages, QStringList{QStringLiteral("Please select the text to be used as the URL.")});
     EXPECT_EQ(services().urls.size(), 1);
@@ -421,7 +421,7 @@ TEST_F(Import, MailAndSelectionHandOffs)
     c.setPosition(4);
     c.setPosition(19, QTextCursor::KeepAnchor);
     w->Field1->setTextCursor(c);
-    EXPECT_TRUE(w->menuAction(QStringLiteral("FileOpenURL"), 0));
+    EXPECT_TRUE(w->menuAction(w->menuItems().fileOpenURL));
     EXPECT_EQ(services().urls.last(), QStringLiteral("http://www.example.org"));
 }
 

@@ -159,7 +159,7 @@ TEST_F(Print, ColourOrBlackAsThePrintModeSays)
 {
     for (const QString &mode : {QStringLiteral("printincolor"), QStringLiteral("PrintInBlack"), QStringLiteral("other")}) {
         w->settings.printcolor = mode;
-        EXPECT_TRUE(w->menuAction(QStringLiteral("FilePrint"), 0));
+        EXPECT_TRUE(w->menuAction(w->menuItems().filePrint));
     }
     ASSERT_EQ(services->printedRuns.size(), 3);
     EXPECT_EQ(services->printedRuns[0].front().color, store::rgb(200, 0, 0));
@@ -267,7 +267,7 @@ TEST_F(Print, EachPrintStartsFromTheStoredPageSetupNotTheLastDialogsChoice)
     // Page Setup... stores A5 landscape; prints start from it after that.
     const QPageLayout stored = a5(QPageLayout::Landscape, QMarginsF(12, 14, 16, 18));
     services->choose = stored;
-    EXPECT_TRUE(w->menuAction(QStringLiteral("mpSetup"), 0));
+    EXPECT_TRUE(w->menuAction(w->menuItems().pageSetup));
     EXPECT_EQ(w->settings.PageS, platform::pageSetupText(stored));
     services->choose = letter;
     w->print();

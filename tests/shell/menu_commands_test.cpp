@@ -319,7 +319,7 @@ public:
             return format([](QTextCharFormat &f) { f.setFontUnderline(false); },
                           [](const QTextCharFormat &f) { return f.fontUnderline(); });
         for (const StyleBar::FixedColor &c : StyleBar::kFixedColors)
-            if (is(c.item))
+            if (item == Menu()->items().*c.item)
                 return colour(QColor::fromRgb(c.color));
         if (is("MyColor"))
             return colour(QColor::fromRgb(w->settings.customcolor[size_t(index)]));

@@ -35,7 +35,15 @@ protected:
     void TearDown() override { releaseMenu(); }
 };
 
-// Records the handler calls of a bound name.
+// The item a name stands for; an array's first element, whose binding takes
+// the whole array, for the name of an array.
+MenuItem *byName(const char *name)
+{
+    MenuItem *item = Menu()->find(QString::fromLatin1(name));
+    return item && item->arrayHead() ? item->arrayHead() : item;
+}
+
+// Records the handler calls of a bound item.
 struct Calls
 {
     QList<int> indexes;
@@ -296,12 +304,12 @@ TEST_F(MenuTest, LookupGivesTheFirstItemInMenuOrder)
 TEST_F(MenuTest, ChoosingRunsTheHandlerBoundToTheNameWithTheIndex)
 {
     Calls category, newNote, favorites, size, other, undo;
-    Menu()->bind(QStringLiteral("NoteCategoryMenu"), category.handler());
-    Menu()->bind(QStringLiteral("filenewNote"), newNote.handler());
-    Menu()->bind(QStringLiteral("favoriteColorsEditFavoriteColors"), favorites.handler());
-    Menu()->bind(QStringLiteral("Size"), size.handler());
-    Menu()->bind(QStringLiteral("ColOther"), other.handler());
-    Menu()->bind(QStringLiteral("EditUndo"), undo.handler());
+    Menu()->bind(byName("NoteCategoryMenu"), category.handler());
+    Menu()->bind(byName("filenewNote"), newNote.handler());
+    Menu()->bind(byName("favoriteColorsEditFavoriteColors"), favorites.handler());
+    Menu()->bind(byName("Size"), size.handler());
+    Menu()->bind(byName("ColOther"), other.handler());
+    Menu()->bind(byName("EditUndo"), undo.handler());
 
     // A click on the third line of Note Category (after the separator).
     QMenu *categories = Menu()->find(QStringLiteral("FileNoteCategory"))->submenu();
@@ -330,10 +338,10 @@ TEST_F(MenuTest, ChoosingRunsTheHandlerBoundToTheNameWithTheIndex)
 class HandlingWindow : public QWidget, public platform::MenuHandlerTarget
 {
 public:
-    bool menuAction(const QString &name, int index) override
+    bool menuAction(MenuItem *item) override
     {
-        seen << QStringLiteral("%1/%2").arg(name).arg(index);
-        return name == QLatin1String("FileClose");
+        seen << QStringLiteral("%1/%2").arg(item->name()).arg(item->index());
+        return item == Menu()->items().fileClose;
     }
     QStringList seen;
 };
@@ -343,8 +351,8 @@ TEST_F(MenuTest, FrontWindowTakesCommandsBeforeTheApplication)
     HandlingWindow window;
     Menu()->setFrontWindowForTesting(&window);
     Calls close, newNote;
-    Menu()->bind(QStringLiteral("FileClose"), close.handler());
-    Menu()->bind(QStringLiteral("FileNewNote"), newNote.handler());
+    Menu()->bind(byName("FileClose"), close.handler());
+    Menu()->bind(byName("FileNewNote"), newNote.handler());
 
     EXPECT_TRUE(Menu()->choose(QStringLiteral("FileClose")));
     EXPECT_TRUE(close.indexes.isEmpty());
@@ -424,8 +432,8 @@ TEST_F(MenuTest, ViewsShareItemsAndTheHiddenMenuStillPopsUp)
     EXPECT_FALSE(one->actionGeometry(one->actions().at(4)).isEmpty());
 
     Calls scope;
-    Menu()->bind(QStringLiteral("SearchInAllNotes"), scope.handler());
-    ASSERT_TRUE(Menu()->popup(QStringLiteral("HiddenContextualMenu"), main.mapToGlobal(QPoint(10, 10))));
+    Menu()->bind(byName("SearchInAllNotes"), scope.handler());
+    ASSERT_TRUE(Menu()->popup(Menu()->items().searchScopeMenu, main.mapToGlobal(QPoint(10, 10))));
     QMenu *popup = HiddenContextualMenu()->submenu();
     EXPECT_TRUE(popup->isVisible());
     popup->actions().at(1)->trigger();
@@ -466,7 +474,7 @@ TEST_F(MenuTest, AnAmpersandInACaptionIsDrawnAsItself)
 TEST_F(MenuTest, ItemsAreReadAsWrittenAndPressedThroughAssistiveTechnology)
 {
     Calls calls;
-    Menu()->bind("NoteCategoryMenu", calls.handler());
+    Menu()->bind(byName("NoteCategoryMenu"), calls.handler());
     MenuItem *category = Menu()->find("NoteCategoryMenu", 2);
     category->setText(QStringLiteral("R&D"));
     QWidget window;
@@ -518,9 +526,9 @@ TEST_F(MenuTest, KeyboardShortcutsReachItemsInSubmenus)
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     Calls newNote, decrease, transfer;
-    Menu()->bind(QStringLiteral("FileNewNote"), newNote.handler());
-    Menu()->bind(QStringLiteral("SizeDecrease"), decrease.handler());
-    Menu()->bind(QStringLiteral("FileExportNotesToiPod"), transfer.handler());
+    Menu()->bind(byName("FileNewNote"), newNote.handler());
+    Menu()->bind(byName("SizeDecrease"), decrease.handler());
+    Menu()->bind(byName("FileExportNotesToiPod"), transfer.handler());
 
     QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
     QTest::keyClick(&window, Qt::Key_Minus, Qt::ControlModifier | Qt::AltModifier);
@@ -533,7 +541,7 @@ TEST_F(MenuTest, KeyboardShortcutsReachItemsInSubmenus)
 TEST_F(MenuTest, FontNameItemsJoinTheArrayAfterItsLastElement)
 {
     Calls font;
-    Menu()->bind(QStringLiteral("FontName"), font.handler());
+    Menu()->bind(byName("FontName"), font.handler());
     auto *second = new FontName;
     auto *third = new FontName;
     EXPECT_EQ(second->index(), 1);
@@ -579,7 +587,7 @@ TEST_F(MenuTest, DeferredItemsAreMadeBeforeAnyoneCanSeeThem)
         SCOPED_TRACE(c.how);
         releaseMenu();
         int fills = 0;
-        Menu()->deferItems(QStringLiteral("FontName"), [&fills] {
+        Menu()->deferItems(Menu()->items().fontName, [&fills] {
             ++fills;
             Menu()->find(QStringLiteral("FontName"), 0)->setText(QStringLiteral("Alpha"));
             (new FontName)->setText(QStringLiteral("Beta"));

@@ -82,16 +82,14 @@ namespace {
 
 // The Font menu's items for the families. Item 0 comes with the menu bar; a
 // window opened again in the same run finds the further items already
-// there. They are gathered in one pass over the menus (the first item of
-// each index, as a look-up by name and index finds it), not looked up one
-// by one.
+// there (the first item of each index).
 void fillFontMenu(const QStringList &families)
 {
+    platform::MenuBarModel *bar = platform::sharedMenuBar();
     std::vector<platform::MenuItem *> existing;
-    for (platform::MenuItem *item : platform::sharedMenuBar()->allItems()) {
+    for (platform::MenuItem *item : bar->elements(bar->items().fontName)) {
         const int index = item->index();
-        if (index < 0 || index >= families.size()
-            || item->name().compare(QLatin1String("FontName"), Qt::CaseInsensitive) != 0)
+        if (index < 0 || index >= families.size())
             continue;
         if (size_t(index) >= existing.size())
             existing.resize(size_t(index) + 1, nullptr);
@@ -135,7 +133,8 @@ void DocFonts::listFonts(QComboBox *fontBox)
     // The menu's items are made when a menu first opens or they are first
     // looked up, not before the window first shows: a desktop with hundreds
     // of families would make hundreds of items.
-    platform::sharedMenuBar()->deferItems(QStringLiteral("FontName"), [families] { fillFontMenu(families); });
+    platform::MenuBarModel *bar = platform::sharedMenuBar();
+    bar->deferItems(bar->items().fontName, [families] { fillFontMenu(families); });
 }
 
 QString DocFonts::installedFamilyFor(const QString &fontName)

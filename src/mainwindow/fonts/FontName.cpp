@@ -10,7 +10,8 @@ FontName::FontName()
     setText(QStringLiteral("FontName"));
     setKeyboardShortcut(QString());
     // The bar gives the item the next free index of the array.
-    platform::sharedMenuBar()->install(this);
+    platform::MenuBarModel *bar = platform::sharedMenuBar();
+    bar->install(bar->items().fontName, this);
 }
 
 } // namespace mainwindow::style

@@ -1,5 +1,5 @@
 // A Font menu item: constructing one installs it in the shared menu bar as
-// the next element of the array "FontName" (owned by the bar). The main
+// the next element of the Font menu's family array (owned by the bar). The main
 // window creates one for each installed font after the first.
 #pragma once
 

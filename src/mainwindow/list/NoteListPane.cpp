@@ -33,7 +33,7 @@ using store::NoteRow;
 
 NoteListPane::NoteListPane(NoteListBox &list, QTextEdit &editor, RectangleControl &categorySwatch,
                            store::SavedSettings &settings, OpenNote &note, OpenNoteAccess &openNote, Window window,
-                           QObject *context)
+                           QObject *context, const platform::MenuItems &menu)
     : m_list(list)
     , m_editor(editor)
     , m_swatch(categorySwatch)
@@ -43,6 +43,7 @@ NoteListPane::NoteListPane(NoteListBox &list, QTextEdit &editor, RectangleContro
     , m_window(std::move(window))
     , m_indexWriter(std::make_unique<NoteIndexWriter>(list, m_window.prefs, context))
     , m_sorting(std::make_unique<NoteSorting>(list, settings, note, context))
+    , m_menu(menu)
 {
     connectControls();
 }
@@ -205,11 +206,7 @@ void NoteListPane::setOpenNoteCategory(int index)
 
 platform::MenuItem *NoteListPane::categoryItem(int index)
 {
-    // Looked up once: the label refresh runs for every painted list row.
-    QPointer<platform::MenuItem> &item = m_categoryItems[size_t(index)];
-    if (!item)
-        item = platform::sharedMenuBar()->find(QStringLiteral("NoteCategoryMenu"), index);
-    return item;
+    return index >= 0 && size_t(index) < m_menu.noteCategory.size() ? m_menu.noteCategory[size_t(index)] : nullptr;
 }
 
 void NoteListPane::showOpenNoteCategory()

@@ -29,6 +29,7 @@ class RectangleControl;
 }
 namespace platform {
 class MenuItem;
+struct MenuItems;
 }
 namespace store {
 struct SavedSettings;
@@ -61,11 +62,13 @@ public:
     // `settings` holds the keep-sorted mode; `note` is the open note, saved
     // before the list leaves it; a click opens its note through `openNote`,
     // the editor taking the focus the list gives away. The index
-    // writer's and the sorting's timers run on `context`. The pane hears the
-    // list and the swatch from here on.
+    // writer's and the sorting's timers run on `context`. The Note Category
+    // menu's marks are `menu`'s. The pane hears the list and the swatch from
+    // here on.
     NoteListPane(NoteListBox &list, QTextEdit &editor, mainwindow::window::RectangleControl &categorySwatch,
                  store::SavedSettings &settings, mainwindow::note::OpenNote &note,
-                 mainwindow::note::OpenNoteAccess &openNote, Window window, QObject *context);
+                 mainwindow::note::OpenNoteAccess &openNote, Window window, QObject *context,
+                 const platform::MenuItems &menu);
     ~NoteListPane();
 
     NoteSorting &sorting() { return *m_sorting; }
@@ -146,7 +149,7 @@ private:
     std::unique_ptr<NoteIndexWriter> m_indexWriter;
     std::unique_ptr<NoteSorting> m_sorting;
     int m_rowClicked = 0;
-    std::array<QPointer<platform::MenuItem>, 11> m_categoryItems;
+    const platform::MenuItems &m_menu;
     std::unique_ptr<store::NoteNumbers> m_noteNumbers; // during a NoteNumberBatch
     platform::ControlEvents m_controlEvents; // the list's and the swatch's signals
 };

@@ -130,8 +130,9 @@ int findAscii(QByteArrayView text, const QByteArray &what, int start)
 
 } // namespace
 
-NoteSearch::NoteSearch(store::SavedSettings &settings, OpenNoteAccess &openNote)
+NoteSearch::NoteSearch(store::SavedSettings &settings, OpenNoteAccess &openNote, const platform::MenuItems &menu)
     : m_settings(settings)
+    , m_menu(menu)
     , m_openNote(openNote)
 {
 }
@@ -386,11 +387,11 @@ bool NoteSearch::showScopeMenu()
     platform::MenuBarModel *bar = platform::sharedMenuBar();
     if (!bar)
         return false;
-    if (platform::MenuItem *all = bar->find(QStringLiteral("SearchInAllNotes")))
-        all->setChecked(m_settings.findinallnotes);
-    if (platform::MenuItem *one = bar->find(QStringLiteral("SearchInThisNote")))
-        one->setChecked(!m_settings.findinallnotes);
-    bar->popup(QStringLiteral("HiddenContextualMenu"), QCursor::pos());
+    if (m_menu.searchInAllNotes)
+        m_menu.searchInAllNotes->setChecked(m_settings.findinallnotes);
+    if (m_menu.searchInThisNote)
+        m_menu.searchInThisNote->setChecked(!m_settings.findinallnotes);
+    bar->popup(m_menu.searchScopeMenu, QCursor::pos());
     return false;
 }
 

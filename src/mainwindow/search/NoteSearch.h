@@ -25,6 +25,9 @@ class PopupArrow;
 namespace store {
 struct SavedSettings;
 }
+namespace platform {
+struct MenuItems;
+}
 
 namespace mainwindow::search {
 
@@ -42,8 +45,11 @@ public:
         mainwindow::note::OpenNote *note = nullptr;
     };
 
-    // `settings` holds the scope (this note or all notes); a hit in another note is opened through `openNote`.
-    NoteSearch(store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote);
+    // `settings` holds the scope (this note or all notes); a hit in another
+    // note is opened through `openNote`. `menu` gives the scope menu and its
+    // two items.
+    NoteSearch(store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote,
+               const platform::MenuItems &menu);
     // The controls, once they are made; the search hears the search box's
     // focus and keys and the scope arrow's press from then on.
     void setControls(const Controls &controls);
@@ -102,6 +108,7 @@ private:
     bool boxEvent(QEvent *event);
 
     store::SavedSettings &m_settings;
+    const platform::MenuItems &m_menu;
     mainwindow::note::OpenNoteAccess &m_openNote;
     Controls m_c;
     // The last search found its text in another note but could not leave

@@ -36,16 +36,18 @@ namespace mainwindow::style {
 using store::rgb;
 using store::Rgb;
 
+using platform::MenuItems;
+
 const std::array<StyleBar::FixedColor, 9> StyleBar::kFixedColors{{
-    {"ColorBlackMenu", rgb(0, 0, 0)},
-    {"ColorBlueMenu", rgb(0, 0, 255)},
-    {"ColorGreenMenu", rgb(0, 150, 0)},
-    {"ColorNavyMenu", rgb(0, 0, 117)},
-    {"ColorOrangeMenu", rgb(255, 125, 0)},
-    {"ColorPurpleMenu", rgb(125, 0, 255)},
-    {"ColorRedMenu", rgb(255, 0, 0)},
-    {"ColorWhiteMenu", rgb(255, 255, 255)},
-    {"ColorYellowMenu", rgb(255, 255, 0)},
+    {&MenuItems::colorBlack, rgb(0, 0, 0)},
+    {&MenuItems::colorBlue, rgb(0, 0, 255)},
+    {&MenuItems::colorGreen, rgb(0, 150, 0)},
+    {&MenuItems::colorNavy, rgb(0, 0, 117)},
+    {&MenuItems::colorOrange, rgb(255, 125, 0)},
+    {&MenuItems::colorPurple, rgb(125, 0, 255)},
+    {&MenuItems::colorRed, rgb(255, 0, 0)},
+    {&MenuItems::colorWhite, rgb(255, 255, 255)},
+    {&MenuItems::colorYellow, rgb(255, 255, 0)},
 }};
 
 namespace {
@@ -150,11 +152,13 @@ SelectionStyle SelectionStyle::of(const QTextEdit &editor)
     return s;
 }
 
-StyleBar::StyleBar(const Controls &controls, store::SavedSettings &settings, OpenNote &note, Window window)
+StyleBar::StyleBar(const Controls &controls, store::SavedSettings &settings, OpenNote &note, Window window,
+                   const platform::MenuItems &menu)
     : m_c(controls)
     , m_settings(settings)
     , m_note(note)
     , m_window(std::move(window))
+    , m_menu(menu)
 {
     connectControls();
 }
@@ -216,7 +220,7 @@ bool StyleBar::boxEvent(QObject *box, QEvent *event)
 void StyleBar::showFavoriteColorNames()
 {
     for (int i = 0; i < 6; ++i) {
-        if (platform::MenuItem *item = platform::sharedMenuBar()->find(QStringLiteral("MyColor"), i))
+        if (platform::MenuItem *item = m_menu.favoriteColor[size_t(i)])
             item->setText(m_settings.customcolorname[size_t(i)]);
     }
 }
@@ -375,8 +379,7 @@ void StyleBar::underlineButton()
 void StyleBar::colorSwatch(const QPoint &globalPos)
 {
     showFavoriteColorNames();
-    platform::MenuItem *colorMenu = platform::sharedMenuBar()->find(QStringLiteral("MenuColor"));
-    QMenu *menu = colorMenu ? colorMenu->submenu() : nullptr;
+    QMenu *menu = m_menu.colorMenu ? m_menu.colorMenu->submenu() : nullptr;
     if (!menu) {
         rearm();
         snapshot();
@@ -396,7 +399,7 @@ void StyleBar::colorSwatch(const QPoint &globalPos)
                 Qt::QueuedConnection);
         },
         Qt::SingleShotConnection);
-    platform::sharedMenuBar()->popup(QStringLiteral("MenuColor"), globalPos);
+    platform::sharedMenuBar()->popup(m_menu.colorMenu, globalPos);
 }
 
 void StyleBar::otherColor()
@@ -406,50 +409,52 @@ void StyleBar::otherColor()
     m_window.chooseSelectionColor();
 }
 
-bool StyleBar::menuCommand(const QString &name, int index)
+bool StyleBar::menuCommand(platform::MenuItem *item)
 {
-    auto is = [&](const char *n) { return platform::textEquals(name, QLatin1String(n)); };
+    if (!item)
+        return false;
+    const MenuItems &m = m_menu;
+    const int index = item->index();
+    const auto inArray = [item](platform::MenuItem *head) { return head && item->arrayHead() == head; };
     const SelectionStyle now = SelectionStyle::of(*m_c.editor);
-    if (is("FontName")) {
-        platform::MenuItem *item = platform::sharedMenuBar()->find(QStringLiteral("FontName"), index);
-        if (item)
-            setFont(item->text());
-    } else if (is("Size")) {
+    if (inArray(m.fontName)) {
+        setFont(item->text());
+    } else if (inArray(m.size[0])) {
         if (index < 0 || index >= int(kSizes.size()))
             return true;
         setSize(kSizes[size_t(index)]);
-    } else if (is("SizeOther")) {
+    } else if (item == m.sizeOther) {
         m_c.sizeBox->setFocus();
         m_c.sizeBox->lineEdit()->selectAll();
         return true;
-    } else if (is("SizeIncrease") || is("SizeDecrease")) {
-        if (!stepSize(is("SizeIncrease") ? 1 : -1))
+    } else if (item == m.sizeIncrease || item == m.sizeDecrease) {
+        if (!stepSize(item == m.sizeIncrease ? 1 : -1))
             return true; // beeped: nothing changed
-    } else if (is("PlainText")) {
+    } else if (item == m.plainText) {
         setBold(false);
         setItalic(false);
         setUnderline(false);
-    } else if (is("StyleBold")) {
+    } else if (item == m.styleBold) {
         setBold(!now.bold);
-    } else if (is("StyleItalic")) {
+    } else if (item == m.styleItalic) {
         setItalic(!now.italic);
-    } else if (is("mUnderline")) {
+    } else if (item == m.styleUnderline) {
         setUnderline(!now.underline);
-    } else if (is("MyColor")) {
+    } else if (inArray(m.favoriteColor[0])) {
         if (index < 0 || index >= 6)
             return true;
         setColor(m_settings.customcolor[size_t(index)]);
-    } else if (is("ColOther")) {
+    } else if (item == m.otherColor) {
         otherColor();
         return true;
-    } else if (is("settofavorite")) {
+    } else if (item == m.setToFavorite) {
         m_window.setSelectionToFavorite(); // takes its own snapshot
         rearm();
         return true;
     } else {
         const FixedColor *fixed = nullptr;
         for (const FixedColor &c : kFixedColors)
-            if (is(c.item))
+            if (item == m.*c.item)
                 fixed = &c;
         if (!fixed)
             return false;
@@ -463,26 +468,8 @@ bool StyleBar::menuCommand(const QString &name, int index)
 void StyleBar::stylecheck()
 {
     const SelectionStyle s = SelectionStyle::of(*m_c.editor);
-    // One walk over the menu bar finds every item the read-out sets.
-    QHash<QString, platform::MenuItem *> items;
-    QList<platform::MenuItem *> fontItems;
-    const QList<platform::MenuItem *> all = platform::sharedMenuBar()->allItems();
-    for (platform::MenuItem *m : all) {
-        const QString key = m->name().toLower();
-        if (key == QLatin1String("fontname")) {
-            if (m->index() >= 0) {
-                if (fontItems.size() <= m->index())
-                    fontItems.resize(m->index() + 1);
-                fontItems[m->index()] = m;
-            }
-            continue;
-        }
-        if (!items.contains(key + QLatin1Char('/') + QString::number(m->index())))
-            items.insert(key + QLatin1Char('/') + QString::number(m->index()), m);
-    }
-    auto item = [&](const char *name, int index = -1) {
-        return items.value(QString::fromLatin1(name).toLower() + QLatin1Char('/') + QString::number(index));
-    };
+    const MenuItems &menu = m_menu;
+    const QList<platform::MenuItem *> fontItems = platform::sharedMenuBar()->elements(menu.fontName);
     auto check = [](platform::MenuItem *m, bool on) {
         if (m)
             m->setChecked(on);
@@ -491,29 +478,29 @@ void StyleBar::stylecheck()
     for (platform::MenuItem *m : std::as_const(fontItems))
         check(m, false);
     for (const FixedColor &c : kFixedColors)
-        check(item(c.item), false);
-    for (int i = 0; i < 6; ++i)
-        check(item("MyColor", i), false);
+        check(menu.*c.item, false);
+    for (platform::MenuItem *m : menu.favoriteColor)
+        check(m, false);
 
     bool listed = false;
     for (int k = 0; k < int(kSizes.size()); ++k) {
         const bool on = s.size == kSizes[size_t(k)];
-        check(item("Size", k), on);
+        check(menu.size[size_t(k)], on);
         listed = listed || on;
     }
-    check(item("SizeOther"), !listed);
+    check(menu.sizeOther, !listed);
     showInBox(m_c.sizeBox, s.size == -1 ? QString() : platform::Str(s.size));
-    check(item("StyleBold"), s.bold);
+    check(menu.styleBold, s.bold);
     m_c.boldBox->setValue(s.bold);
-    check(item("mUnderline"), s.underline);
+    check(menu.styleUnderline, s.underline);
     m_c.underlineBox->setValue(s.underline);
-    check(item("StyleItalic"), s.italic);
+    check(menu.styleItalic, s.italic);
     m_c.italicBox->setValue(s.italic);
-    check(item("PlainText"), !s.bold && !s.underline && !s.italic);
+    check(menu.plainText, !s.bold && !s.underline && !s.italic);
     for (const FixedColor &c : kFixedColors)
-        check(item(c.item), store::sameRgb(s.color, c.color));
+        check(menu.*c.item, store::sameRgb(s.color, c.color));
     for (int i = 0; i < 6; ++i)
-        check(item("MyColor", i), store::sameRgb(s.color, m_settings.customcolor[size_t(i)]));
+        check(menu.favoriteColor[size_t(i)], store::sameRgb(s.color, m_settings.customcolor[size_t(i)]));
     showInBox(m_c.fontBox, s.font);
     if (!s.font.isEmpty()) {
         for (platform::MenuItem *m : std::as_const(fontItems)) {

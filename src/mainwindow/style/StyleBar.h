@@ -27,6 +27,8 @@ class BevelButton;
 class RectangleControl;
 }
 namespace platform {
+class MenuItem;
+struct MenuItems;
 class Timer;
 }
 namespace store {
@@ -57,7 +59,7 @@ public:
     static constexpr std::array<int, 9> kSizes{9, 10, 12, 14, 18, 24, 36, 48, 72};
     struct FixedColor
     {
-        const char *item;
+        platform::MenuItem *platform::MenuItems::*item;
         store::Rgb color;
     };
     static const std::array<FixedColor, 9> kFixedColors;
@@ -84,9 +86,10 @@ public:
     };
 
     // `settings` gives the favourite colours and their names; the snapshots
-    // and the program's own edits go through `note`, the open note. The style bar hears its boxes, buttons, swatch
-    // and timer and the editor's selection from here on.
-    StyleBar(const Controls &controls, store::SavedSettings &settings, mainwindow::note::OpenNote &note, Window window);
+    // and the program's own edits go through `note`, the open note; the Style menu's items are `menu`'s. The style
+    // bar hears its boxes, buttons, swatch and timer and the editor's selection from here on.
+    StyleBar(const Controls &controls, store::SavedSettings &settings, mainwindow::note::OpenNote &note, Window window,
+             const platform::MenuItems &menu);
 
     // The favourite colours' names into the Color menu.
     void showFavoriteColorNames();
@@ -112,8 +115,9 @@ public:
     // Pops up the Color menu at a global position; when it closes, chosen or
     // not, a snapshot and a read-out follow.
     void colorSwatch(const QPoint &globalPos);
-    // Style menu commands by item name; false for a name that is none of them.
-    bool menuCommand(const QString &name, int index);
+    // Runs the Style menu's command of `item`; false for an item that is
+    // none of the Style menu's.
+    bool menuCommand(platform::MenuItem *item);
 
     // The read-out: the style bar and the Style menu's marks from the selection.
     void stylecheck();
@@ -152,6 +156,7 @@ private:
     store::SavedSettings &m_settings;
     mainwindow::note::OpenNote &m_note;
     Window m_window;
+    const platform::MenuItems &m_menu;
     platform::ControlEvents m_controlEvents{[this](QObject *box, QEvent *event) { return boxEvent(box, event); }};
 };
 

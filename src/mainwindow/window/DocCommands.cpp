@@ -5,7 +5,8 @@
 #include "mainwindow/window/WindowLinks.h"
 #include "mainwindow/window/doc.h"
 #include "mainwindow/list/NoteListBox.h"
-#include "platform/Text.h"
+#include "mainwindow/window/DocToolbar.h"
+#include "platform/Menus.h"
 
 #include <cstddef>
 
@@ -13,18 +14,21 @@ namespace mainwindow::window {
 
 namespace {
 
+using platform::MenuItems;
+
 struct Command
 {
-    const char *name;
+    platform::MenuItem *MenuItems::*item;
     bool (doc::*handler)();
 };
 
-// Runs the handler of `commands` bound to `name`; false when none is.
+// Runs the handler of `commands` bound to `item`; false when none is.
 template <std::size_t N>
-bool runFrom(doc &w, const Command (&commands)[N], const QString &name)
+bool runFrom(doc &w, const Command (&commands)[N], const platform::MenuItem *item)
 {
+    const MenuItems &menu = w.menuItems();
     for (const Command &c : commands)
-        if (platform::textEquals(name, QLatin1String(c.name))) {
+        if (menu.*c.item == item) {
             (w.*c.handler)();
             return true;
         }
@@ -33,86 +37,91 @@ bool runFrom(doc &w, const Command (&commands)[N], const QString &name)
 
 } // namespace
 
-bool DocCommands::run(doc &w, const QString &name, int index)
+bool DocCommands::run(doc &w, platform::MenuItem *item)
 {
+    if (!item)
+        return false;
     // Commands of the interchange and the iPod window; the handlers report
     // the command as not handled, but this window has run it.
     static const Command commands[] = {
-        {"FileImportAsNewNote", &doc::_FileImportAsNewNote_Action},
-        {"FileExportAsText", &doc::_FileExportAsText_Action},
-        {"FileExportAsRTF", &doc::_FileExportAsRTF_Action},
-        {"FileExportAsvNote", &doc::_FileExportAsvNote_Action},
-        {"FileSendAsEmail", &doc::_FileSendAsEmail_Action},
-        {"FileOpenURL", &doc::_FileOpenURL_Action},
-        {"FilePrint", &doc::_FilePrint_Action},
-        {"fileexportNotesToiPod", &doc::_fileexportNotesToiPod_Action},
+        {&MenuItems::fileImportAsNewNote, &doc::_FileImportAsNewNote_Action},
+        {&MenuItems::fileExportAsText, &doc::_FileExportAsText_Action},
+        {&MenuItems::fileExportAsRTF, &doc::_FileExportAsRTF_Action},
+        {&MenuItems::fileExportAsvNote, &doc::_FileExportAsvNote_Action},
+        {&MenuItems::fileSendAsEmail, &doc::_FileSendAsEmail_Action},
+        {&MenuItems::fileOpenURL, &doc::_FileOpenURL_Action},
+        {&MenuItems::filePrint, &doc::_FilePrint_Action},
+        {&MenuItems::fileExportNotesToiPod, &doc::_fileexportNotesToiPod_Action},
     };
-    return runFrom(w, commands, name) || noteStoreCommand(w, name, index) || editingCommand(w, name, index);
+    return runFrom(w, commands, item) || noteStoreCommand(w, item) || editingCommand(w, item);
 }
 
-bool DocCommands::noteStoreCommand(doc &w, const QString &name, int index)
+bool DocCommands::noteStoreCommand(doc &w, platform::MenuItem *item)
 {
     static const Command commands[] = {
-        {"filenewNote", &doc::_filenewNote_Action},
-        {"FileClose", &doc::_FileClose_Action},
-        {"FileSortNotesByName", &doc::_FileSortNotesByName_Action},
-        {"FileSortNotesByCategory", &doc::_FileSortNotesByCategory_Action},
-        {"FileSortNotesByDate", &doc::_FileSortNotesByDate_Action},
-        {"SortNotesKeepNotesSortedByName", &doc::_SortNotesKeepNotesSortedByName_Action},
-        {"SortNotesKeepNotesSortedByCategory", &doc::_SortNotesKeepNotesSortedByCategory_Action},
-        {"SortNotesKeepNotesSortedByDateCreated", &doc::_SortNotesKeepNotesSortedByDateCreated_Action},
-        {"EditClearNote", &doc::_EditClearNote_Action},
-        {"editnextNote", &doc::_editnextNote_Action},
-        {"editpreviousNote", &doc::_editpreviousNote_Action},
-        {"floatingdocumentmenu", &doc::_floatingdocumentmenu_Action},
-        {"mpSetup", &doc::_mpSetup_Action},
-        {"fileeditNoteInformation", &doc::_fileeditNoteInformation_Action},
-        {"EditFind", &doc::_EditFind_Action},
-        {"EditFindAgain", &doc::_EditFindAgain_Action},
-        {"SearchInThisNote", &doc::_SearchInThisNote_Action},
-        {"SearchInAllNotes", &doc::_SearchInAllNotes_Action},
+        {&MenuItems::fileNewNote, &doc::_filenewNote_Action},
+        {&MenuItems::fileClose, &doc::_FileClose_Action},
+        {&MenuItems::fileSortNotesByName, &doc::_FileSortNotesByName_Action},
+        {&MenuItems::fileSortNotesByCategory, &doc::_FileSortNotesByCategory_Action},
+        {&MenuItems::fileSortNotesByDate, &doc::_FileSortNotesByDate_Action},
+        {&MenuItems::keepNotesSortedByName, &doc::_SortNotesKeepNotesSortedByName_Action},
+        {&MenuItems::keepNotesSortedByCategory, &doc::_SortNotesKeepNotesSortedByCategory_Action},
+        {&MenuItems::keepNotesSortedByDateCreated, &doc::_SortNotesKeepNotesSortedByDateCreated_Action},
+        {&MenuItems::editClearNote, &doc::_EditClearNote_Action},
+        {&MenuItems::editNextNote, &doc::_editnextNote_Action},
+        {&MenuItems::editPreviousNote, &doc::_editpreviousNote_Action},
+        {&MenuItems::wordCount, &doc::_floatingdocumentmenu_Action},
+        {&MenuItems::pageSetup, &doc::_mpSetup_Action},
+        {&MenuItems::fileEditNoteInformation, &doc::_fileeditNoteInformation_Action},
+        {&MenuItems::editFind, &doc::_EditFind_Action},
+        {&MenuItems::editFindAgain, &doc::_EditFindAgain_Action},
+        {&MenuItems::searchInThisNote, &doc::_SearchInThisNote_Action},
+        {&MenuItems::searchInAllNotes, &doc::_SearchInAllNotes_Action},
     };
-    if (runFrom(w, commands, name))
+    if (runFrom(w, commands, item))
         return true;
-    if (platform::textEquals(name, QStringLiteral("NoteCategoryMenu"))) {
-        w._NoteCategoryMenu_Action(index);
+    if (item->arrayHead() && item->arrayHead() == w.menuItems().noteCategory[0]) {
+        w._NoteCategoryMenu_Action(item->index());
         return true;
     }
     return false;
 }
 
-bool DocCommands::editingCommand(doc &w, const QString &name, int index)
+bool DocCommands::editingCommand(doc &w, platform::MenuItem *item)
 {
-    if (platform::textEquals(name, QStringLiteral("EditUndo"))) {
+    const MenuItems &menu = w.menuItems();
+    if (item == menu.editUndo) {
         w.mUndo();
         return true;
     }
-    if (platform::textEquals(name, QStringLiteral("EditRedo"))) {
+    if (item == menu.editRedo) {
         w.mRedo();
         return true;
     }
-    return w.editMenus().insert(name) || w.styleBar().menuCommand(name, index);
+    return w.editMenus().insert(item) || w.styleBar().menuCommand(item);
 }
 
-void DocCommands::runToolbarItem(doc &w, const QString &name)
+void DocCommands::runToolbarItem(doc &w, const ToolButton *item)
 {
-    auto is = [&](const char *text) { return platform::textEquals(name, QString::fromLatin1(text)); };
-    if (is("AddNote")) {
+    const DocToolbar *bar = w.DocToolbar1;
+    if (!item || !bar)
+        return;
+    if (item == bar->AddNote) {
         w.createblanknote();
-    } else if (is("DeleteNote")) {
+    } else if (item == bar->DeleteNote) {
         w._EditClearNote_Action();
-    } else if (is("NoteInfo")) {
+    } else if (item == bar->NoteInfo) {
         w._fileeditNoteInformation_Action();
-    } else if (is("PrintNote")) {
+    } else if (item == bar->PrintNote) {
         w.print();
-    } else if (is("iPodTransfer")) {
+    } else if (item == bar->iPodTransfer) {
         // The iPod window reads the saved body file, so the open note is saved first.
         if (w.ListBox1->ListCount() >= 1)
             w.closecurrentnote();
         windowLinks().openIpodWindow(w);
-    } else if (is("Emailnote")) {
+    } else if (item == bar->EmailNote) {
         w.mEmailTheNote();
-    } else if (is("Settings")) {
+    } else if (item == bar->Settings) {
         // Unlike Preferences... the open note is not saved first.
         windowLinks().openPreferences(w, WindowLinks::PreferencesPane::Unchanged);
     }

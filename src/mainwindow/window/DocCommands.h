@@ -1,28 +1,32 @@
-// The main window's menu and toolbar commands by name: the tables that bind
-// each menu item's and toolbar item's name to the window's handler, so the window's own files hold the
-// handlers and not the long lists that route to them.
+// The main window's menu and toolbar commands: the tables that bind each
+// menu item and toolbar item to the window's handler, so the window's own
+// files hold the handlers and not the long lists that route to them.
 #pragma once
-
-#include <QString>
 
 class doc;
 
+namespace platform {
+class MenuItem;
+}
+
 namespace mainwindow::window {
+
+class ToolButton;
 
 class DocCommands
 {
 public:
-    // Runs `w`'s command bound to `name` (case ignored); false when the name
-    // is none of the window's commands.
-    static bool run(doc &w, const QString &name, int index);
-    // Runs the command of `w`'s toolbar item `name` (case ignored).
-    static void runToolbarItem(doc &w, const QString &name);
+    // Runs `w`'s command of the menu item `item`; false when the item is
+    // none of the window's commands.
+    static bool run(doc &w, platform::MenuItem *item);
+    // Runs the command of `w`'s toolbar item `item`.
+    static void runToolbarItem(doc &w, const ToolButton *item);
 
 private:
     // The note life cycle, sorting, categories and search.
-    static bool noteStoreCommand(doc &w, const QString &name, int index);
+    static bool noteStoreCommand(doc &w, platform::MenuItem *item);
     // Undo and redo, the Insert menu, the style bar's menus.
-    static bool editingCommand(doc &w, const QString &name, int index);
+    static bool editingCommand(doc &w, platform::MenuItem *item);
 };
 
 } // namespace mainwindow::window

@@ -20,15 +20,6 @@ using mainwindow::note::EditorSelection;
 
 namespace mainwindow::window {
 
-namespace {
-
-platform::MenuItem *item(const char *name)
-{
-    return platform::sharedMenuBar()->find(QString::fromLatin1(name));
-}
-
-} // namespace
-
 void EditMenus::setParts(const Parts &parts)
 {
     m_p = parts;
@@ -44,20 +35,19 @@ void EditMenus::editorPressed()
 
 void EditMenus::enableMenuItems()
 {
+    const platform::MenuItems &menu = *m_p.menu;
     if (m_p.search->hasSearched())
-        if (platform::MenuItem *findAgain = item("EditFindAgain"))
-            findAgain->setEnabled(true);
+        if (menu.editFindAgain)
+            menu.editFindAgain->setEnabled(true);
 
-    platform::MenuItem *undo = item("EditUndo");
-    platform::MenuItem *redo = item("EditRedo");
-    if (undo)
-        undo->setEnabled(m_p.openNote->undo().undoEnabled());
-    if (redo)
-        redo->setEnabled(m_p.openNote->undo().redoEnabled());
+    if (menu.editUndo)
+        menu.editUndo->setEnabled(m_p.openNote->undo().undoEnabled());
+    if (menu.editRedo)
+        menu.editRedo->setEnabled(m_p.openNote->undo().redoEnabled());
 
-    platform::MenuItem *byCategory = item("SortNotesKeepNotesSortedByCategory");
-    platform::MenuItem *byDate = item("SortNotesKeepNotesSortedByDateCreated");
-    platform::MenuItem *byName = item("SortNotesKeepNotesSortedByName");
+    platform::MenuItem *byCategory = menu.keepNotesSortedByCategory;
+    platform::MenuItem *byDate = menu.keepNotesSortedByDateCreated;
+    platform::MenuItem *byName = menu.keepNotesSortedByName;
     for (platform::MenuItem *m : {byCategory, byDate, byName})
         if (m)
             m->setChecked(false);
@@ -75,15 +65,25 @@ void EditMenus::enableMenuItems()
 
 void EditMenus::constructContextualMenu(QMenu *base)
 {
-    static const char *const entries[] = {
-        "EditCut", "EditCopy", "EditPaste", "EditSelectAll", "-", "FileNewNote", "EditClearNote", "-",
-        "FileSortNotes", "-", "FileEditNoteInformation", "FileNoteCategory", "-", "FileExportAsRTF",
-        "FileExportAsText", "FileExportAsvNote", "-", "FileSendAsEmail", "FileOpenURL", "-", "FilePrint",
+    using platform::MenuItems;
+    // nullptr stands for a separator.
+    static platform::MenuItem *MenuItems::*const entries[] = {
+        &MenuItems::editCut,          &MenuItems::editCopy,
+        &MenuItems::editPaste,        &MenuItems::editSelectAll,
+        nullptr,                      &MenuItems::fileNewNote,
+        &MenuItems::editClearNote,    nullptr,
+        &MenuItems::fileSortNotes,    nullptr,
+        &MenuItems::fileEditNoteInformation, &MenuItems::fileNoteCategory,
+        nullptr,                      &MenuItems::fileExportAsRTF,
+        &MenuItems::fileExportAsText, &MenuItems::fileExportAsvNote,
+        nullptr,                      &MenuItems::fileSendAsEmail,
+        &MenuItems::fileOpenURL,      nullptr,
+        &MenuItems::filePrint,
     };
-    for (const char *name : entries) {
-        if (QLatin1String(name) == QLatin1String("-")) {
+    for (platform::MenuItem *MenuItems::*entry : entries) {
+        if (!entry) {
             base->addSeparator();
-        } else if (platform::MenuItem *m = item(name)) {
+        } else if (platform::MenuItem *m = (*m_p.menu).*entry) {
             // The bar's own item (a holder shows its submenu), so captions and
             // marks are the bar's and choosing it runs its command.
             base->addAction(m->viewAction());
@@ -106,36 +106,38 @@ void EditMenus::popupContextualMenu(const QPoint &globalPos)
     menu->popup(globalPos);
 }
 
-QString EditMenus::insertText(const QString &itemName)
+QString EditMenus::insertText(const platform::MenuItem *item) const
 {
     static const char *const weekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
                                            "Saturday"};
     static const char *const months[] = {"January", "February", "March",     "April",   "May",      "June",
                                          "July",    "August",   "September", "October", "November", "December"};
+    const platform::MenuItems &menu = *m_p.menu;
+    if (!item)
+        return {};
     const QDateTime now = platform::currentDateTime();
-    auto is = [&](const char *name) { return platform::textEquals(itemName, QLatin1String(name)); };
-    if (is("InsertTime"))
+    if (item == menu.insertShortTime)
         return platform::shortTime(now.time());
-    if (is("LongTime"))
+    if (item == menu.insertLongTime)
         return platform::longTime(now.time());
-    if (is("InsertDate"))
+    if (item == menu.insertShortDate)
         return platform::shortDate(now.date());
-    if (is("LongDate"))
+    if (item == menu.insertLongDate)
         return platform::longDate(now.date());
-    if (is("AbbDate"))
+    if (item == menu.insertAbbreviatedDate)
         return platform::abbreviatedDate(now.date());
-    if (is("InsertDay"))
+    if (item == menu.insertDay)
         return QString::fromLatin1(weekdays[now.date().dayOfWeek() % 7]); // Qt counts Monday 1 .. Sunday 7
-    if (is("InsertMonth"))
+    if (item == menu.insertMonth)
         return QString::fromLatin1(months[now.date().month() - 1]);
-    if (is("InsertYear"))
+    if (item == menu.insertYear)
         return QString::number(now.date().year());
     return {};
 }
 
-bool EditMenus::insert(const QString &itemName)
+bool EditMenus::insert(const platform::MenuItem *item)
 {
-    const QString text = insertText(itemName);
+    const QString text = insertText(item);
     if (text.isEmpty())
         return false;
     // A change of the text like typing: the snapshot timer takes it.

@@ -22,6 +22,8 @@ class QTextEdit;
 class QWidget;
 namespace mainwindow::style { class StyleBar; }
 namespace platform {
+class MenuItem;
+struct MenuItems;
 class Timer;
 }
 namespace store {
@@ -43,6 +45,7 @@ public:
         mainwindow::style::StyleBar *styleBar = nullptr;
         mainwindow::note::OpenNote *openNote = nullptr; // Undo and Redo
         const store::SavedSettings *settings = nullptr; // the keep-sorted mode
+        const platform::MenuItems *menu = nullptr; // the items the pass sets and the contextual menu shows
     };
 
     // Made before the window's controls; the parts come once they are made,
@@ -65,11 +68,12 @@ public:
     // The contextual menu shown last (while it exists).
     QMenu *contextualMenu() const { return m_contextMenu; }
 
-    // The Insert menu's texts of the present moment, by item name; empty for
-    // a name that is no Insert item.
-    static QString insertText(const QString &itemName);
-    // Replaces the editor's selection with the text of that Insert item.
-    bool insert(const QString &itemName);
+    // The Insert menu's texts of the present moment, by item; empty for an
+    // item that is no Insert item.
+    QString insertText(const platform::MenuItem *item) const;
+    // Replaces the editor's selection with the text of that Insert item;
+    // false for an item that is no Insert item.
+    bool insert(const platform::MenuItem *item);
 
 private:
     Parts m_p;

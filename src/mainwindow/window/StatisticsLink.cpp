@@ -11,9 +11,11 @@
 
 namespace mainwindow::window {
 
-StatisticsLink::StatisticsLink(QTextEdit &editor, platform::Timer &recountTimer, Window window)
+StatisticsLink::StatisticsLink(QTextEdit &editor, platform::Timer &recountTimer, platform::MenuItem *item,
+                               Window window)
     : m_editor(editor)
     , m_timer(recountTimer)
+    , m_item(item)
     , m_window(std::move(window))
 {
     m_timer.action = [this] { recount(); };
@@ -21,7 +23,7 @@ StatisticsLink::StatisticsLink(QTextEdit &editor, platform::Timer &recountTimer,
 
 void StatisticsLink::toggle()
 {
-    platform::MenuItem *item = platform::sharedMenuBar()->find(QStringLiteral("floatingdocumentmenu"));
+    platform::MenuItem *item = m_item;
     if (!item)
         return;
     if (platform::textEquals(item->text(), QStringLiteral("Show Word Count"))) {

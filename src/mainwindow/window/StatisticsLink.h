@@ -11,6 +11,7 @@ namespace editing {
 struct TextCounts;
 }
 namespace platform {
+class MenuItem;
 class Timer;
 }
 
@@ -28,8 +29,9 @@ public:
         std::function<void(const editing::TextCounts &note, const editing::TextCounts &selection)> showCounts;
     };
 
-    // Each tick of `recountTimer` recounts from here on.
-    StatisticsLink(QTextEdit &editor, platform::Timer &recountTimer, Window window);
+    // Each tick of `recountTimer` recounts from here on. `item` is the Edit
+    // menu's Show/Hide Word Count item.
+    StatisticsLink(QTextEdit &editor, platform::Timer &recountTimer, platform::MenuItem *item, Window window);
 
     // The Show/Hide Word Count item: shows or closes the window, the recount
     // timer running while it is shown.
@@ -40,6 +42,7 @@ public:
 private:
     QTextEdit &m_editor;
     platform::Timer &m_timer;
+    platform::MenuItem *m_item;
     Window m_window;
 };
 

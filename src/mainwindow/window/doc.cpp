@@ -74,7 +74,7 @@ doc *mainWindow()
 // the parts that work on them, the controls' Open events, then the window's
 // own Open.
 doc::doc()
-    : m_search(std::make_unique<NoteSearch>(settings, *this))
+    : m_search(std::make_unique<NoteSearch>(settings, *this, menuItems()))
     , m_editMenus(std::make_unique<EditMenus>())
     , texttosearchfor(m_search->texttosearchfor)
     , thelastresult(m_search->thelastresult)
@@ -118,12 +118,13 @@ void doc::createParts()
                                                      LoadNote(0, false);
                                                  },
                                              },
-                                             this);
+                                             this, menuItems());
     m_styleBar = std::make_unique<StyleBar>(
         StyleBar::Controls{Field1, cSizeBox, cFontBox, cBoldBox, cItalicBox, cUnderlineBox, cColorBox,
                            tStyleCheckTimer},
         settings, *m_openNote,
-        StyleBar::Window{[this] { windowLinks().chooseSelectionColor(*this); }, [this] { setselectiontofavorite(); }});
+        StyleBar::Window{[this] { windowLinks().chooseSelectionColor(*this); }, [this] { setselectiontofavorite(); }},
+        menuItems());
     m_startUp = std::make_unique<WindowStartUp>(WindowStartUp::Parts{
         *this, *ListBox1, *m_panes, *Field1, *eFindField, settings, *m_openNote,
         [this] { return m_notes && m_notes->indexWriter().quiet(); }, [this] { startAutomaticUpdateCheck(); },
@@ -133,8 +134,8 @@ void doc::createParts()
                                  clearconfirm::ask(*this, noteName, std::move(deleteNote));
                              },
                              *ListBox1, *m_notes, *m_styleBar, *tStyleCheckTimer, settings, *m_openNote});
-    m_editMenus->setParts(
-        {this, Field1, tStyleCheckTimer, m_search.get(), m_styleBar.get(), m_openNote.get(), &settings});
+    m_editMenus->setParts({this, Field1, tStyleCheckTimer, m_search.get(), m_styleBar.get(), m_openNote.get(),
+                           &settings, &menuItems()});
     m_search->setControls({eFindField, searchpopup, Field1, ListBox1, m_openNote.get()});
     m_interchange = std::make_unique<NoteInterchange>(NoteInterchange::Parts{
         this, ListBox1, Field1, m_fonts.get(), &settings, m_openNote.get(), this, &m_notes->sorting(),
@@ -144,7 +145,7 @@ void doc::createParts()
         [this] { return m_notes->indexWriter().holdWrites(); }});
     m_alarms = std::make_unique<AlarmCheck>(*ListBox1, settings);
     m_statistics = std::make_unique<StatisticsLink>(
-        *Field1, *lengthtimer,
+        *Field1, *lengthtimer, menuItems().wordCount,
         StatisticsLink::Window{
             [this] { windowLinks().showStatistics(*this); },
             [this] { windowLinks().closeStatistics(*this); },
@@ -563,7 +564,7 @@ bool doc::Rectangle1_MouseDown(int, int)
 void doc::DocToolbar1_Action(ToolButton *item)
 {
     if (item)
-        DocCommands::runToolbarItem(*this, item->Name());
+        DocCommands::runToolbarItem(*this, item);
 }
 
 void doc::CreateControls()

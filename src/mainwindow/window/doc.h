@@ -7,7 +7,7 @@
 // and alarms. The open note is made first among them, and the parts that
 // need it get it; opening another note goes through OpenNoteAccess, which
 // the window offers. Its own methods are the handlers by name, one-line
-// forwarders to those parts (doc.cpp); DocCommands binds the menu and toolbar items' names
+// forwarders to those parts (doc.cpp); DocCommands binds the menu and toolbar items
 // to them.
 #pragma once
 
@@ -197,10 +197,10 @@ public:
 
     // ---- window events ----
     // Menu commands reach the window's handlers while it is in front.
-    bool menuAction(const QString &name, int index) override
-    {
-        return mainwindow::window::DocCommands::run(*this, name, index);
-    }
+    bool menuAction(platform::MenuItem *item) override { return mainwindow::window::DocCommands::run(*this, item); }
+    // The shared menu bar's items, which the window hands to its parts (the
+    // bar outlives the window).
+    const platform::MenuItems &menuItems() const { return platform::sharedMenuBar()->items(); }
     // The menu-enabling pass: Search Again, Undo, Redo, the keep-sorted
     // marks, the favourite colour names, and the style read-out re-armed.
     void enableMenuItems() override { Event_EnableMenuItems(); }
