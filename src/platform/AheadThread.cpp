@@ -88,11 +88,12 @@ AheadThread *AheadThread::current()
     return currentAhead;
 }
 
-AheadWork::AheadWork(std::function<void()> work)
+AheadWork::AheadWork(std::function<void()> work, Placement placement)
     : m_step(std::make_shared<Step>())
 {
     m_step->work = std::move(work);
-    if (AheadThread *ahead = AheadThread::current()) {
+    AheadThread *ahead = AheadThread::current();
+    if (ahead && placement == Placement::Shared) {
         m_step->shared = ahead->m_shared;
         const std::lock_guard lock(m_step->shared->mutex);
         // Without the shared thread it waits to be done when needed.

@@ -49,10 +49,15 @@ private:
 class AheadWork
 {
 public:
+    // Where the work runs: on the start's shared thread, after the pieces
+    // asked for before it, or on a thread of its own, beside them (for
+    // work long enough to pay for a thread).
+    enum class Placement { Shared, OwnThread };
+
     AheadWork() = default;
     // Begins `work` ahead (queued on the shared thread, or on a new one).
     // Without any thread to be had, it is done by finish().
-    explicit AheadWork(std::function<void()> work);
+    explicit AheadWork(std::function<void()> work, Placement placement = Placement::Shared);
     // A piece not yet begun is dropped; one under way is waited for.
     ~AheadWork();
     AheadWork(AheadWork &&other) noexcept;

@@ -3,13 +3,18 @@
 #include "store/NoteIndexFile.h"
 #include "store/StoredFile.h"
 
+#include <QFile>
 #include <QThread>
+
+#include <sys/stat.h>
 
 #include <utility>
 
 namespace store {
 
 namespace {
+// A note index of this size (some 3,000 notes) or more is large.
+constexpr off_t kLargeIndex = 1 << 20;
 // The reading of this run (main thread only).
 NoteListReadAhead *pending = nullptr;
 } // namespace
@@ -43,13 +48,19 @@ void NoteListReadAhead::start()
         m_rows = readNoteIndexText(file.bytes(), m_today);
         m_parsed = file.identity();
     });
-    m_listingWork = platform::AheadWork([this] {
-        // Looked at first: a file that comes or goes while the folder is
-        // listed changes it.
-        m_listed = platform::fileIdentity(m_noteFolder);
-        if (m_listed)
-            m_listing = noteFilesInFolder(m_noteFolder);
-    });
+    // A large list's folder takes as long to list as its index to parse:
+    // then the two go side by side.
+    struct stat index {};
+    const bool large = ::stat(QFile::encodeName(m_indexPath).constData(), &index) == 0 && index.st_size >= kLargeIndex;
+    m_listingWork = platform::AheadWork(
+        [this] {
+            // Looked at first: a file that comes or goes while the folder is
+            // listed changes it.
+            m_listed = platform::fileIdentity(m_noteFolder);
+            if (m_listed)
+                m_listing = noteFilesInFolder(m_noteFolder);
+        },
+        large ? platform::AheadWork::Placement::OwnThread : platform::AheadWork::Placement::Shared);
 }
 
 void NoteListReadAhead::wait()
