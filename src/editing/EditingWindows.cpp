@@ -1,32 +1,35 @@
 #include "editing/EditingWindows.h"
 
 #include "editing/floatinginfo.h"
-#include "mainwindow/window/doc.h"
+#include "mainwindow/window/WindowViews.h"
 #include "platform/SharedWindow.h"
 #include "platform/Windows.h"
 
+using mainwindow::window::StatisticsView;
+
 namespace editing {
 
-void showStatistics(doc &owner)
+void showStatistics(StatisticsView &owner)
 {
     const bool fresh = !platform::SharedWindow<floatinginfo>::existing();
     floatinginfo *w = platform::SharedWindow<floatinginfo>::instance();
-    platform::showFloating(w, &owner);
+    w->setOwner(&owner);
+    platform::showFloating(w, &owner.viewWindow());
     if (fresh)
         w->Event_Open();
 }
 
-void closeStatistics(doc &owner)
+void closeStatistics(StatisticsView &owner)
 {
     floatinginfo *w = platform::SharedWindow<floatinginfo>::existing();
-    if (w && w->parentWidget() == &owner)
+    if (w && w->parentWidget() == &owner.viewWindow())
         w->close();
 }
 
-floatinginfo *shownStatistics(doc &owner)
+floatinginfo *shownStatistics(StatisticsView &owner)
 {
     floatinginfo *w = platform::SharedWindow<floatinginfo>::existing();
-    return w && w->parentWidget() == &owner && w->isVisible() ? w : nullptr;
+    return w && w->parentWidget() == &owner.viewWindow() && w->isVisible() ? w : nullptr;
 }
 
 } // namespace editing

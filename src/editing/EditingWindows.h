@@ -2,16 +2,18 @@
 // Statistics window floats above the main window it counts for.
 #pragma once
 
-class doc;
 class floatinginfo;
+namespace mainwindow::window {
+class StatisticsView;
+}
 
 namespace editing {
 
 // Shows the Statistics window above `owner`, placed at its corner when made.
-void showStatistics(doc &owner);
+void showStatistics(mainwindow::window::StatisticsView &owner);
 // Closes it when it is shown above `owner`.
-void closeStatistics(doc &owner);
+void closeStatistics(mainwindow::window::StatisticsView &owner);
 // The Statistics window shown above `owner`, or null.
-floatinginfo *shownStatistics(doc &owner);
+floatinginfo *shownStatistics(mainwindow::window::StatisticsView &owner);
 
 } // namespace editing

@@ -1,9 +1,6 @@
 #include "editing/floatinginfo.h"
 
-#include "mainwindow/window/doc.h"
 #include "platform/Menus.h"
-#include "platform/SharedWindow.h"
-#include "platform/Timer.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -71,11 +68,8 @@ void floatinginfo::Event_Close()
 {
     if (platform::MenuItem *item = platform::sharedMenuBar()->items().wordCount)
         item->setText(QStringLiteral("Show Word Count"));
-    doc *owner = qobject_cast<doc *>(parentWidget());
-    if (!owner)
-        owner = platform::SharedWindow<doc>::existing();
-    if (owner && owner->lengthtimer)
-        owner->lengthtimer->setMode(platform::Timer::Off);
+    if (m_owner)
+        m_owner->statisticsClosed();
 }
 
 void floatinginfo::closeEvent(QCloseEvent *event)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editing/TextCounts.h"
+#include "mainwindow/window/WindowViews.h"
 
 #include <QWidget>
 
@@ -14,6 +15,9 @@ class floatinginfo : public QWidget
     Q_OBJECT
 public:
     explicit floatinginfo(QWidget *parent = nullptr);
+
+    // The main window it is shown above, whose recount stops when it closes.
+    void setOwner(mainwindow::window::StatisticsView *owner) { m_owner = owner; }
 
     QLabel *StaticText1 = nullptr;
     QLabel *StaticText2 = nullptr;
@@ -35,4 +39,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    mainwindow::window::ViewPointer<mainwindow::window::StatisticsView> m_owner;
 };

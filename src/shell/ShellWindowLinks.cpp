@@ -48,15 +48,18 @@ public:
         prefs::chooseSelectionColor(asking);
     }
     void openIpodWindow(mainwindow::window::IpodView &asking) override { ipod::openTransferWindow(asking); }
-    void showUpdateAvailable(doc &asking, const QString &productURL) override
+    void showUpdateAvailable(mainwindow::window::UpdateAvailableView &asking, const QString &productURL) override
     {
         update::showUpdateAvailable(asking, productURL);
     }
     void showReminder(mainwindow::window::ReminderView &asking) override { update::showReminder(asking); }
-    void showStatistics(doc &asking) override { editing::showStatistics(asking); }
-    void closeStatistics(doc &asking) override { editing::closeStatistics(asking); }
-    bool statisticsShown(doc &asking) override { return editing::shownStatistics(asking) != nullptr; }
-    void showStatisticsCounts(doc &asking, const editing::TextCounts &note,
+    void showStatistics(mainwindow::window::StatisticsView &asking) override { editing::showStatistics(asking); }
+    void closeStatistics(mainwindow::window::StatisticsView &asking) override { editing::closeStatistics(asking); }
+    bool statisticsShown(mainwindow::window::StatisticsView &asking) override
+    {
+        return editing::shownStatistics(asking) != nullptr;
+    }
+    void showStatisticsCounts(mainwindow::window::StatisticsView &asking, const editing::TextCounts &note,
                               const editing::TextCounts &selection) override
     {
         if (floatinginfo *w = editing::shownStatistics(asking))

@@ -1,6 +1,6 @@
 #include "update/UpdateWindows.h"
 
-#include "mainwindow/window/doc.h"
+#include "mainwindow/window/WindowViews.h"
 #include "platform/SharedWindow.h"
 #include "platform/Windows.h"
 #include "update/startwin.h"
@@ -8,11 +8,11 @@
 
 namespace update {
 
-void showUpdateAvailable(doc &owner, const QString &productURL)
+void showUpdateAvailable(mainwindow::window::UpdateAvailableView &owner, const QString &productURL)
 {
     versionwindow *sheet = platform::SharedWindow<versionwindow>::instance();
     sheet->productURL = productURL;
-    platform::showSheet(sheet, &owner);
+    platform::showSheet(sheet, &owner.viewWindow());
 }
 
 void showReminder(mainwindow::window::ReminderView &owner)

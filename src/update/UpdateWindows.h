@@ -5,15 +5,15 @@
 
 #include <QString>
 
-class doc;
 namespace mainwindow::window {
 class ReminderView;
+class UpdateAvailableView;
 }
 
 namespace update {
 
 // The Update Available sheet on `owner`; its Download opens `productURL`.
-void showUpdateAvailable(doc &owner, const QString &productURL);
+void showUpdateAvailable(mainwindow::window::UpdateAvailableView &owner, const QString &productURL);
 // The reminder in front of `owner`, also when `owner` is not shown yet (as at
 // start-up); its check box sets `owner`'s do-not-show flag.
 void showReminder(mainwindow::window::ReminderView &owner);

@@ -48,23 +48,26 @@ public:
         record("colorchooser", asking.viewWindow());
     }
     void openIpodWindow(mainwindow::window::IpodView &asking) override { record("ipod", asking.viewWindow()); }
-    void showUpdateAvailable(doc &asking, const QString &productURL) override
+    void showUpdateAvailable(mainwindow::window::UpdateAvailableView &asking, const QString &productURL) override
     {
-        record("update", asking, productURL);
+        record("update", asking.viewWindow(), productURL);
     }
     void showReminder(mainwindow::window::ReminderView &asking) override { record("reminder", asking.viewWindow()); }
-    void showStatistics(doc &asking) override
+    void showStatistics(mainwindow::window::StatisticsView &asking) override
     {
         statisticsOpen = true;
-        record("statistics", asking);
+        record("statistics", asking.viewWindow());
     }
-    void closeStatistics(doc &asking) override
+    void closeStatistics(mainwindow::window::StatisticsView &asking) override
     {
         statisticsOpen = false;
-        record("close statistics", asking);
+        record("close statistics", asking.viewWindow());
     }
-    bool statisticsShown(doc &) override { return statisticsOpen; }
-    void showStatisticsCounts(doc &, const editing::TextCounts &, const editing::TextCounts &) override {}
+    bool statisticsShown(mainwindow::window::StatisticsView &) override { return statisticsOpen; }
+    void showStatisticsCounts(mainwindow::window::StatisticsView &, const editing::TextCounts &,
+                              const editing::TextCounts &) override
+    {
+    }
 
 private:
     void record(const char *window, const QWidget &asking, const QString &argument = {})

@@ -92,3 +92,9 @@ void doc::setDoNotShowReminder()
 {
     settings.pDoNotShowReminder = true;
 }
+
+void doc::statisticsClosed()
+{
+    if (lengthtimer)
+        lengthtimer->setMode(platform::Timer::Off);
+}

@@ -4,17 +4,15 @@
 // shell implements it with the real windows and installs it at start-up, and
 // tests may install one that only records what was asked for. Each window has
 // its own call, with what it needs as arguments (the preferences, the colour
-// chooser, the iPod window and the reminder get their own view of the main
-// window, not the window itself), so a window that has no way to open does
-// not compile.
+// chooser, the iPod window, the Update Available sheet, the reminder and the
+// Statistics window get their own view of the main window, not the window
+// itself), so a window that has no way to open does not compile.
 #pragma once
 
 #include "editing/TextCounts.h"
 #include "mainwindow/window/WindowViews.h"
 
 #include <QString>
-
-class doc;
 
 namespace mainwindow::window {
 
@@ -35,18 +33,18 @@ public:
     // the front with the focus after that.
     virtual void openIpodWindow(IpodView &asking) = 0;
     // The Update Available sheet on `asking`; its Download opens `productURL`.
-    virtual void showUpdateAvailable(doc &asking, const QString &productURL) = 0;
+    virtual void showUpdateAvailable(UpdateAvailableView &asking, const QString &productURL) = 0;
     // The welcome and donation reminder, in front of `asking`, whose
     // do-not-show flag its check box sets.
     virtual void showReminder(ReminderView &asking) = 0;
 
     // The Statistics window, floating above `asking`.
-    virtual void showStatistics(doc &asking) = 0;
-    virtual void closeStatistics(doc &asking) = 0;
+    virtual void showStatistics(StatisticsView &asking) = 0;
+    virtual void closeStatistics(StatisticsView &asking) = 0;
     // Whether it is shown above `asking`: the recount runs only then.
-    virtual bool statisticsShown(doc &asking) = 0;
+    virtual bool statisticsShown(StatisticsView &asking) = 0;
     // The numbers it shows: the whole note's and the selection's.
-    virtual void showStatisticsCounts(doc &asking, const editing::TextCounts &note,
+    virtual void showStatisticsCounts(StatisticsView &asking, const editing::TextCounts &note,
                                       const editing::TextCounts &selection) = 0;
 };
 

@@ -102,6 +102,27 @@ protected:
     ~ReminderView() = default;
 };
 
+// The Update Available sheet is attached to the main window and reads
+// nothing else of it.
+class UpdateAvailableView : public virtual MainWindowView
+{
+protected:
+    ~UpdateAvailableView() = default;
+};
+
+// The Statistics window floats above the main window, whose recount timer
+// fills its numbers while it is shown.
+class StatisticsView : public virtual MainWindowView
+{
+public:
+    // The window was closed (by its close box or by Hide Word Count): the
+    // recount timer stops.
+    virtual void statisticsClosed() = 0;
+
+protected:
+    ~StatisticsView() = default;
+};
+
 // A view kept by a window that may outlive the main window: null once the
 // main window is gone.
 template <typename View>

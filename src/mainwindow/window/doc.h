@@ -83,7 +83,9 @@ class doc : public QMainWindow,
             public mainwindow::window::PreferencesView,
             public mainwindow::window::ColorChooserView,
             public mainwindow::window::IpodView,
-            public mainwindow::window::ReminderView
+            public mainwindow::window::ReminderView,
+            public mainwindow::window::UpdateAvailableView,
+            public mainwindow::window::StatisticsView
 {
     Q_OBJECT
 public:
@@ -355,6 +357,7 @@ public:
     QString noteNumberOfRow(int row) const override;
     bool addNote(const QString &name, const QTextDocument &text) override;
     void setDoNotShowReminder() override;
+    void statisticsClosed() override;
 
     static inline const QString &kNoteNotTrashedMessage =
         mainwindow::window::NoteLifeCycle::kNoteNotTrashedMessage;
