@@ -132,29 +132,15 @@ AheadWork &AheadWork::operator=(AheadWork &&other) noexcept
 
 void AheadWork::finish()
 {
-    if (!m_step)
-        return;
-    if (m_ownThread.joinable()) {
-        m_ownThread.join();
-        m_step->state = Step::State::Done;
-        return;
-    }
-    std::unique_lock lock(m_step->shared->mutex);
-    if (m_step->state == Step::State::Waiting) {
-        // Not begun: done here rather than after the pieces before it.
-        m_step->state = Step::State::Running;
-        std::function<void()> work = std::exchange(m_step->work, nullptr);
-        lock.unlock();
-        if (work)
-            work();
-        lock.lock();
-        m_step->state = Step::State::Done;
-        return;
-    }
-    m_step->shared->changed.wait(lock, [&] { return m_step->state != Step::State::Running; });
+    settle(true);
 }
 
 void AheadWork::drop()
+{
+    settle(false);
+}
+
+void AheadWork::settle(bool doIt)
 {
     if (!m_step)
         return;
@@ -165,8 +151,18 @@ void AheadWork::drop()
     }
     std::unique_lock lock(m_step->shared->mutex);
     if (m_step->state == Step::State::Waiting) {
-        m_step->state = Step::State::Dropped;
-        m_step->work = nullptr;
+        std::function<void()> work = std::exchange(m_step->work, nullptr);
+        if (!doIt) {
+            m_step->state = Step::State::Dropped;
+            return;
+        }
+        // Not begun: done here rather than after the pieces before it.
+        m_step->state = Step::State::Running;
+        lock.unlock();
+        if (work)
+            work();
+        lock.lock();
+        m_step->state = Step::State::Done;
         return;
     }
     m_step->shared->changed.wait(lock, [&] { return m_step->state != Step::State::Running; });

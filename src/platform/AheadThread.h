@@ -74,6 +74,10 @@ public:
     struct Step;
 
 private:
+    // Waits for the work under way; work not begun is done here when
+    // `doIt`, else dropped.
+    void settle(bool doIt);
+
     std::shared_ptr<Step> m_step;
     std::thread m_ownThread; // when there is no shared thread
 };
