@@ -153,7 +153,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "Search Again did not find the word\n");
 
     qint64 separators = 0;
-    if (auto *item = platform::sharedMenuBar()->find(QStringLiteral("floatingdocumentmenu")))
+    if (auto *item = platform::sharedMenuBar()->items().wordCount)
         item->setText(QStringLiteral("Show Word Count"));
     w->_floatingdocumentmenu_Action();
     QTextCursor c = w->Field1->textCursor();

@@ -534,11 +534,6 @@ void MenuBarModel::fillDeferred() const
     fill();
 }
 
-bool MenuBarModel::deferredNamed(const QString &name) const
-{
-    return m_deferredFill && m_deferredHead && sameName(name, m_deferredHead->name());
-}
-
 QList<MenuItem *> MenuBarModel::children(MenuItem *parent) const
 {
     fillDeferred();
@@ -579,49 +574,6 @@ QList<MenuItem *> MenuBarModel::allItemsNow() const
     return result;
 }
 
-MenuItem *MenuBarModel::child(MenuItem *parent, const QString &name) const
-{
-    const QList<MenuItem *> kids = children(parent);
-    for (MenuItem *m : kids)
-        if (sameName(m->name(), name))
-            return m;
-    return nullptr;
-}
-
-MenuItem *MenuBarModel::firstItemNow(const std::function<bool(const MenuItem *)> &match, MenuItem *parent) const
-{
-    // Each item, then the items of its menu: the order of allItemsNow().
-    const auto visit = [&](MenuItem *m) { return match(m) ? m : firstItemNow(match, m); };
-    if (!parent) {
-        for (MenuItem *m : m_topLevel)
-            if (MenuItem *hit = visit(m))
-                return hit;
-        return nullptr;
-    }
-    if (!parent->m_submenu)
-        return nullptr;
-    const QList<QAction *> actions = parent->m_submenu->actions();
-    for (QAction *a : actions)
-        if (MenuItem *m = itemForViewAction(a))
-            if (MenuItem *hit = visit(m))
-                return hit;
-    return nullptr;
-}
-
-MenuItem *MenuBarModel::find(const QString &name) const
-{
-    if (deferredNamed(name))
-        fillDeferred();
-    return firstItemNow([&](const MenuItem *m) { return sameName(m->name(), name); });
-}
-
-MenuItem *MenuBarModel::find(const QString &name, int index) const
-{
-    if (deferredNamed(name))
-        fillDeferred();
-    return firstItemNow([&](const MenuItem *m) { return m->index() == index && sameName(m->name(), name); });
-}
-
 QMenuBar *MenuBarModel::createMenuBar(QWidget *parent) const
 {
     auto *bar = new QMenuBar(parent);
@@ -656,11 +608,6 @@ bool MenuBarModel::choose(MenuItem *item)
     if (!item || item->isSeparator() || item->m_submenu || !item->isEnabled())
         return false;
     return dispatch(item);
-}
-
-bool MenuBarModel::choose(const QString &name, int index)
-{
-    return choose(index < 0 ? find(name) : find(name, index));
 }
 
 namespace {

@@ -150,17 +150,15 @@ public:
     // not run yet.
     void deferItems(MenuItem *head, std::function<void()> fill);
 
-    // Look-ups by an item's name, for tests and accessibility tools (the
-    // program itself reaches its items through items()). Direct children
-    // only; parent nullptr means the bar. Case is ignored.
-    MenuItem *child(MenuItem *parent, const QString &name) const;
-    // Anywhere below the bar, hidden or not; case is ignored. nullptr when
-    // no item bears the name (or the name and index).
-    MenuItem *find(const QString &name) const;
-    MenuItem *find(const QString &name, int index) const;
+    // The first element of the array whose fill waits; nullptr when none
+    // does. Asking for that array's elements makes them.
+    MenuItem *deferredHead() const { return m_deferredFill ? m_deferredHead.data() : nullptr; }
 
     QList<MenuItem *> topLevelMenus() const { return m_topLevel; }
     QList<MenuItem *> children(MenuItem *parent) const;
+    // The same as children(), as the items stand now: a waiting fill stays
+    // waiting.
+    QList<MenuItem *> childrenNow(MenuItem *parent) const;
     // Every item below the bar in menu order (each menu before its items).
     QList<MenuItem *> allItems() const;
 
@@ -178,9 +176,6 @@ public:
     // Runs the item as a click does. False when it is no enabled command
     // item or nothing took the command.
     bool choose(MenuItem *item);
-    // The same for the item of that name (and index, for an array element),
-    // for tests and accessibility tools.
-    bool choose(const QString &name, int index = -1);
 
     // The menu-enabling pass: the window's own part (`window`, else the
     // front window), then Cut, Copy, Paste, Clear and Select All from the
@@ -201,15 +196,10 @@ protected:
 private:
     // Runs the deferred fill, if one is waiting.
     void fillDeferred() const;
-    bool deferredNamed(const QString &name) const;
     // The elements of head's array as they stand now.
     QList<MenuItem *> elementsNow(MenuItem *head) const;
-    // The same as children() and allItems(), as the items stand now.
-    QList<MenuItem *> childrenNow(MenuItem *parent) const;
+    // The same as allItems(), as the items stand now.
     QList<MenuItem *> allItemsNow() const;
-    // The first item in allItemsNow()'s order that `match` accepts, found
-    // without listing the items (a look-up by name runs many times a start).
-    MenuItem *firstItemNow(const std::function<bool(const MenuItem *)> &match, MenuItem *parent = nullptr) const;
     bool isItemShortcut(const QKeyCombination &key) const;
     void adopt(MenuItem *item);
     void giveSubmenu(MenuItem *item);

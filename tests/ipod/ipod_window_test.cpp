@@ -19,6 +19,7 @@
 #include "shell/Menu.h"
 #include "shell/SharedParts.h"
 #include "store/NoteBody.h"
+#include "support/MenuLookup.h"
 #include "support/RecordingServices.h"
 #include "support/WelcomeReminder.h"
 #include "support/TestEnv.h"
@@ -241,12 +242,12 @@ protected:
     {
         auto *bar = window->findChild<QMenuBar *>();
         ASSERT_NE(bar, nullptr) << "the window shows no menu bar";
-        QAction *title = Menu()->find(topMenu)->submenu()->menuAction();
+        QAction *title = testenv::menuItem(Menu(), topMenu)->submenu()->menuAction();
         ASSERT_TRUE(bar->actions().contains(title));
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
-        QAction *chosen = Menu()->find(item);
+        QAction *chosen = testenv::menuItem(Menu(), item);
         ASSERT_TRUE(menu->actions().contains(chosen));
         ASSERT_TRUE(chosen->isEnabled());
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
@@ -254,7 +255,7 @@ protected:
     // Presses the item's shortcut in the window, as a user does.
     static void pressShortcutOf(QWidget *window, const char *item)
     {
-        const QKeySequence keys = Menu()->find(item)->shortcut();
+        const QKeySequence keys = testenv::menuItem(Menu(), item)->shortcut();
         ASSERT_EQ(keys.count(), 1);
         QTest::keyClick(window, keys[0].key(), keys[0].keyboardModifiers());
     }
@@ -657,7 +658,7 @@ TEST_F(IpodWindow, DeletingRemovesTheFileItsCompanionAndEmptiedPartFolders)
     // Clear Note while the iPod window is in front deletes the iPod note, not the open note.
     const int notesBefore = main->ListBox1->ListCount();
     Menu()->setFrontWindowForTesting(w);
-    EXPECT_TRUE(Menu()->choose("EditClearNote"));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "EditClearNote"));
     EXPECT_FALSE(QFileInfo::exists(pod + "/Notes/Top"));
     EXPECT_FALSE(QFileInfo::exists(pod + "/Notes/._Top"));
     EXPECT_EQ(main->ListBox1->ListCount(), notesBefore);
@@ -844,10 +845,10 @@ TEST_F(IpodWindow, CommandsOpeningOtherWindowsAreGreyedOutWhileItIsUp)
     QStringList chosen;
     const char *opening[] = {"prefm", "about", "SetFavorite", "FavoriteColorsEditFavoriteColors", "HelpUpdates"};
     for (const char *name : opening)
-        Menu()->bind(Menu()->find(name), [&chosen, name](int) { chosen << name; });
+        Menu()->bind(testenv::menuItem(Menu(), name), [&chosen, name](int) { chosen << name; });
     const auto unbind = qScopeGuard([&opening] {
         for (const char *name : opening)
-            Menu()->bind(Menu()->find(name), nullptr);
+            Menu()->bind(testenv::menuItem(Menu(), name), nullptr);
     });
     ipodexportwin *w = openByToolbar();
     ASSERT_TRUE(w);
@@ -861,22 +862,22 @@ TEST_F(IpodWindow, CommandsOpeningOtherWindowsAreGreyedOutWhileItIsUp)
     auto *bar = w->findChild<QMenuBar *>();
     ASSERT_NE(bar, nullptr);
     for (const char *top : {"MenuEdit", "HelpMenu", "TheStyleMenu"}) {
-        QAction *title = Menu()->find(top)->submenu()->menuAction();
+        QAction *title = testenv::menuItem(Menu(), top)->submenu()->menuAction();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr) << top;
         menu->close();
     }
     for (const char *name : opening)
-        EXPECT_FALSE(Menu()->find(name)->isEnabled()) << name;
+        EXPECT_FALSE(testenv::menuItem(Menu(), name)->isEnabled()) << name;
     // The rest of the Help menu hands addresses to the browser: still there.
-    EXPECT_TRUE(Menu()->find("varnholtonline")->isEnabled());
+    EXPECT_TRUE(testenv::menuItem(Menu(), "varnholtonline")->isEnabled());
 
     QTest::mouseClick(w->okbut, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(platform::SharedWindow<ipodexportwin>::existing(), nullptr);
     for (const char *name : opening)
-        EXPECT_TRUE(Menu()->find(name)->isEnabled()) << name;
+        EXPECT_TRUE(testenv::menuItem(Menu(), name)->isEnabled()) << name;
     // The key works again from a window showing the bar (the main window
     // here has none: it was made before the bar was registered).
     QWidget other;
@@ -898,7 +899,7 @@ TEST_F(IpodWindow, TheToolbarSavesTheOpenNoteFirstTheMenuDoesNot)
     };
     main->Field1->setPlainText("typed before the menu");
     Menu()->setFrontWindowForTesting(main);
-    EXPECT_TRUE(Menu()->choose("FileExportNotesToiPod"));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "FileExportNotesToiPod"));
     ipodexportwin *w = platform::SharedWindow<ipodexportwin>::existing();
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isVisible());
@@ -906,7 +907,7 @@ TEST_F(IpodWindow, TheToolbarSavesTheOpenNoteFirstTheMenuDoesNot)
 
     // Close Window while the iPod window is in front closes only that window.
     Menu()->setFrontWindowForTesting(w);
-    EXPECT_TRUE(Menu()->choose("FileClose"));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "FileClose"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(platform::SharedWindow<ipodexportwin>::existing());
     EXPECT_FALSE(main->isClosed());

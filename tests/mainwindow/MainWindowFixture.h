@@ -20,6 +20,7 @@
 #include "store/NoteIndexFile.h"
 #include "store/NoteRow.h"
 #include "store/XMLPreferences.h"
+#include "support/MenuLookup.h"
 #include "support/NoteRows.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnv.h"
@@ -167,12 +168,12 @@ protected:
     {
         auto *bar = w->findChild<QMenuBar *>();
         ASSERT_NE(bar, nullptr) << "the window shows no menu bar";
-        QAction *title = Menu()->find(topMenu)->submenu()->menuAction();
+        QAction *title = testenv::menuItem(Menu(), topMenu)->submenu()->menuAction();
         ASSERT_TRUE(bar->actions().contains(title));
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
-        QAction *chosen = Menu()->find(item);
+        QAction *chosen = testenv::menuItem(Menu(), item);
         ASSERT_TRUE(menu->actions().contains(chosen));
         ASSERT_TRUE(chosen->isEnabled());
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
@@ -182,7 +183,7 @@ protected:
     bool enabled(const char *name)
     {
         Menu()->enableMenuItems(w.get());
-        return Menu()->find(name)->isEnabled();
+        return testenv::menuItem(Menu(), name)->isEnabled();
     }
 
     static QString undoFolder() { return UndoFolder::path(platform::temporaryFolder()); }

@@ -49,7 +49,7 @@ class Commands : public MainWindowTest
 protected:
     void TearDown() override
     {
-        if (platform::MenuItem *item = Menu()->find("floatingdocumentmenu"))
+        if (platform::MenuItem *item = testenv::menuItem(Menu(), "floatingdocumentmenu"))
             item->setText("Show Word Count");
         MainWindowTest::TearDown();
     }
@@ -156,15 +156,15 @@ TEST_F(Commands, NextAndPreviousNoteWrapAround)
     QTest::keyClick(w->Field1, Qt::Key_End, Qt::ControlModifier);
     typeText(", edited");
     // The bound names differ from the items' names in case only.
-    EXPECT_TRUE(Menu()->choose("EditNextNote"));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "EditNextNote"));
     EXPECT_EQ(w->Field1->toPlainText(), "Gamma");
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("2")))->first().text, "Beta, edited");
-    EXPECT_TRUE(Menu()->choose("EditNextNote"));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "EditNextNote"));
     EXPECT_EQ(w->Field1->toPlainText(), "Alpha"); // past the last: the first
     QTest::keyClick(w->Field1, Qt::Key_BracketLeft, Qt::ControlModifier); // Previous Note
     EXPECT_EQ(w->Field1->toPlainText(), "Gamma"); // before the first: the last
     EXPECT_TRUE(w->ListBox1->CellBold(2));
-    EXPECT_TRUE(Menu()->choose("EditPreviousNote"));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "EditPreviousNote"));
     EXPECT_EQ(w->Field1->toPlainText(), "Beta, edited");
 }
 
@@ -181,7 +181,7 @@ TEST_F(Commands, ASingleNoteIsSavedAndReopenedByNextNote)
 
 TEST_F(Commands, WordCountWindowShowsCountsAndClosesEitherWay)
 {
-    platform::MenuItem *item = Menu()->find("floatingdocumentmenu");
+    platform::MenuItem *item = testenv::menuItem(Menu(), "floatingdocumentmenu");
     ASSERT_NE(item, nullptr);
     ASSERT_EQ(item->text(), "Show Word Count");
     w->Field1->setPlainText("one two\n\nthree");
@@ -208,7 +208,7 @@ TEST_F(Commands, WordCountWindowShowsCountsAndClosesEitherWay)
     EXPECT_EQ(info->selparagraphtext->text(), "1");
 
     // Hide Word Count closes the window and stops the timer.
-    EXPECT_TRUE(Menu()->choose("floatingdocumentmenu"));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "floatingdocumentmenu"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(platform::SharedWindow<floatinginfo>::existing(), nullptr);
     EXPECT_EQ(item->text(), "Show Word Count");
@@ -239,7 +239,7 @@ TEST_F(Commands, PageSetupKeepsTheConfirmedSetupForPrinting)
     EXPECT_EQ(w->settings.PageS, "first");
     services().pageSetupResult = "second";
     services().pageSetupAnswer = false;
-    EXPECT_TRUE(Menu()->choose("mPSetup"));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "mPSetup"));
     EXPECT_EQ(w->settings.PageS, "first");
     EXPECT_EQ(services().pageSetupRequests, (QStringList{"", "first"}));
     w->print();
@@ -265,7 +265,7 @@ TEST_F(Commands, EveryBoundNameReachesTheWindow)
     w->texttosearchfor = "x";
     for (const char *name : names) {
         const QString upper = QString::fromLatin1(name).toUpper();
-        EXPECT_TRUE(w->menuAction(platform::sharedMenuBar()->find(upper))) << name;
+        EXPECT_TRUE(w->menuAction(testenv::menuItem(platform::sharedMenuBar(), upper))) << name;
         for (QWidget *top : QApplication::topLevelWidgets())
             if (top != w.get() && top->isVisible() && qobject_cast<QDialog *>(top))
                 top->close();

@@ -54,7 +54,7 @@ TEST_F(DesktopKeys, CtrlBackspaceDeletesTheWordBeforeTheCaretAndNeverTheNote)
 
 TEST_F(DesktopKeys, ClearNoteTakesCtrlShiftBackspaceAndTheMenuShowsIt)
 {
-    platform::MenuItem *clear = Menu()->find("EditClearNote");
+    platform::MenuItem *clear = testenv::menuItem(Menu(), "EditClearNote");
     EXPECT_EQ(clear->shortcut(), QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backspace));
     EXPECT_EQ(clear->keyboardShortcut(), "Cmd+BACKSPACE"); // stored as built
     w->settings.showconfirmdialog = false;
@@ -66,7 +66,7 @@ TEST_F(DesktopKeys, ClearNoteTakesCtrlShiftBackspaceAndTheMenuShowsIt)
 
 TEST_F(DesktopKeys, DefaultStylesTakeCtrlAltShiftT)
 {
-    platform::MenuItem *defaults = Menu()->find("settofavorite");
+    platform::MenuItem *defaults = testenv::menuItem(Menu(), "settofavorite");
     EXPECT_EQ(defaults->shortcut(),
               QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::Key_T));
     w->settings.defaultbold = "false";
@@ -126,12 +126,12 @@ TEST_F(DesktopKeys, AltAndATitlesFirstLetterOpenThatMenu)
         SCOPED_TRACE(m.caption);
         w->Field1->setFocus();
         QTest::keyClick(w->Field1, m.key, Qt::AltModifier);
-        QMenu *opened = Menu()->find(m.menu)->submenu();
+        QMenu *opened = testenv::menuItem(Menu(), m.menu)->submenu();
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == opened; }, 2000));
         QTest::keyClick(opened, Qt::Key_Escape);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !opened->isVisible(); }, 2000));
         // The caption is the item's, unmarked.
-        EXPECT_EQ(Menu()->find(m.menu)->text(), m.caption);
+        EXPECT_EQ(testenv::menuItem(Menu(), m.menu)->text(), m.caption);
         EXPECT_EQ(text(), "plain bold");
     }
 }
@@ -143,21 +143,21 @@ TEST_F(DesktopKeys, EditItemsFollowTheEditorWhileTheMenuBarHoldsTheKeyboard)
     w->Field1->setFocus();
     select(0, 5);
     QTest::keyClick(w->Field1, Qt::Key_F, Qt::AltModifier);
-    QMenu *file = Menu()->find("FileMenu")->submenu();
+    QMenu *file = testenv::menuItem(Menu(), "FileMenu")->submenu();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == file; }, 2000));
     QTest::keyClick(file, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !file->isVisible(); }, 2000));
     QWidget *holder = QApplication::focusWidget();
     ASSERT_NE(holder, nullptr);
     QTest::keyClick(holder, Qt::Key_E, Qt::AltModifier);
-    QMenu *edit = Menu()->find("MenuEdit")->submenu();
+    QMenu *edit = testenv::menuItem(Menu(), "MenuEdit")->submenu();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == edit; }, 2000));
     for (const char *item : {"EditCut", "EditCopy", "EditSelectAll"})
-        EXPECT_TRUE(Menu()->find(item)->isEnabled()) << item;
+        EXPECT_TRUE(testenv::menuItem(Menu(), item)->isEnabled()) << item;
     QTest::keyClick(edit, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->isVisible(); }, 2000));
     QApplication::clipboard()->clear();
-    EXPECT_TRUE(Menu()->choose("EditCopy"));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "EditCopy"));
     EXPECT_EQ(QApplication::clipboard()->text(), "plain");
 }
 

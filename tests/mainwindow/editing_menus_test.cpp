@@ -30,7 +30,7 @@ using store::StyleRun;
 
 platform::MenuItem *item(const char *name, int index = -1)
 {
-    return index < 0 ? Menu()->find(name) : Menu()->find(name, index);
+    return index < 0 ? testenv::menuItem(Menu(), name) : testenv::menuItem(Menu(), name, index);
 }
 
 class MenuEnabling : public MainWindowTest
@@ -145,7 +145,7 @@ TEST_F(MenuEnabling, TheStandardEditItemsWorkOnTheStyleBarBoxThatHasTheFocus)
         EXPECT_EVENTUALLY(editMenu->isVisible());
     };
     auto clickItem = [](QMenu *menu, const char *name) {
-        QAction *a = Menu()->find(name);
+        QAction *a = testenv::menuItem(Menu(), name);
         ASSERT_TRUE(menu->actions().contains(a)) << name;
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
         EXPECT_EVENTUALLY(!menu->isVisible());
@@ -381,7 +381,7 @@ TEST_F(InsertMenu, TextsReplaceTheSelectionAndTheTypingTimerTakesTheSnapshot)
         w->LoadNote(0, false);
         select(6, 10); // "bold" replaced
         w->eFindField->setFocus(); // the editor takes the text wherever the focus is
-        EXPECT_TRUE(Menu()->choose(c.item));
+        EXPECT_TRUE(testenv::chooseMenuItem(Menu(), c.item));
         EXPECT_EQ(text(), "plain " + c.text);
         EXPECT_EQ(levelCount(), 1); // no level at the command itself
         EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Multiple);
@@ -392,7 +392,7 @@ TEST_F(InsertMenu, TextsReplaceTheSelectionAndTheTypingTimerTakesTheSnapshot)
     platform::setClockForTesting(QDateTime(QDate(2026, 3, 14), QTime(10, 30, 15))); // a Saturday
     w->LoadNote(0, false);
     select(0, 0);
-    EXPECT_TRUE(Menu()->choose("InsertDay"));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "InsertDay"));
     EXPECT_EQ(text(), "Saturdayplain bold");
 }
 
@@ -445,7 +445,7 @@ TEST_F(ContextualMenu, OverTheEditorItPutsBackTheSelectionBeforeTheClick)
     // A second menu has its own 21 entries; the bar keeps its items.
     QMenu *again = rightClick(w->Field1->viewport(), QPoint(2, 2));
     EXPECT_EQ(again->actions().size(), 21);
-    EXPECT_EQ(Menu()->find("EditCopy")->parentItem()->name(), "MenuEdit");
+    EXPECT_EQ(testenv::menuItem(Menu(), "EditCopy")->parentItem()->name(), "MenuEdit");
     again->close();
 }
 

@@ -61,7 +61,7 @@ TEST_F(StyleCommands, EachCommandItsResultSnapshotAndRearm)
         std::function<void(StyleCommands &)> check;
     };
     auto choose = [](const char *name, int index = -1) {
-        return [=](doc &) { EXPECT_TRUE(Menu()->choose(name, index)); };
+        return [=](doc &) { EXPECT_TRUE(testenv::chooseMenuItem(Menu(), name, index)); };
     };
     auto sizeTyped = [](const char *text) {
         return [=](doc &d) {
@@ -135,7 +135,7 @@ TEST_F(StyleCommands, EachCommandItsResultSnapshotAndRearm)
          [](doc &d) {
              d.settings.customcolor[2] = rgb(1, 2, 3);
              d.checkfavoritecolors();
-             EXPECT_TRUE(Menu()->choose("MyColor", 2));
+             EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "MyColor", 2));
          },
          true, true, [](StyleCommands &t) { EXPECT_EQ(t.style().color & 0xFFFFFF, rgb(1, 2, 3) & 0xFFFFFF); }},
         {"Other Size", 0, 5, choose("SizeOther"), false, false,
@@ -145,7 +145,7 @@ TEST_F(StyleCommands, EachCommandItsResultSnapshotAndRearm)
          }},
         {"Other... cancelled", 0, 5,
          [](doc &) {
-             EXPECT_TRUE(Menu()->choose("ColOther", 0));
+             EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "ColOther", 0));
              colorchooser *sheet = platform::SharedWindow<colorchooser>::existing();
              ASSERT_NE(sheet, nullptr);
              sheet->redslider->setValue(200);
@@ -154,7 +154,7 @@ TEST_F(StyleCommands, EachCommandItsResultSnapshotAndRearm)
          false, false, [](StyleCommands &t) { EXPECT_EQ(t.style().color & 0xFFFFFF, 0u); }},
         {"Other... chosen", 0, 5,
          [](doc &) {
-             EXPECT_TRUE(Menu()->choose("ColOther", 0));
+             EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "ColOther", 0));
              colorchooser *sheet = platform::SharedWindow<colorchooser>::existing();
              ASSERT_NE(sheet, nullptr);
              sheet->redslider->setValue(10);
@@ -313,24 +313,24 @@ TEST_F(StyleCommands, SizesNeverGoBelowOneAndHaveNoUpperLimit)
     store::setStyledText(*w->Field1->document(), runs);
     const int levels = levelCount();
     select(0, 6); // sizes 1 and 2: a step down would make 0
-    EXPECT_TRUE(Menu()->choose("SizeDecrease"));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "SizeDecrease"));
     EXPECT_EQ(services().beeps, 1);
     EXPECT_EQ(sizes(0, 6), (QList<int>{1, 2}));
     select(3, 6);
-    EXPECT_TRUE(Menu()->choose("SizeDecrease"));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "SizeDecrease"));
     EXPECT_EQ(sizes(3, 6), QList<int>{1});
     EXPECT_EQ(levelCount(), levels + 1);
 
     w->settings.defaultsize = 72;
     select(0, 6);
-    EXPECT_TRUE(Menu()->choose("Size", 8));
-    EXPECT_TRUE(Menu()->choose("SizeIncrease"));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "Size", 8));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "SizeIncrease"));
     EXPECT_EQ(sizes(0, 6), QList<int>{73});
 }
 
 TEST_F(StyleCommands, TheSwatchPopUpSnapshotsWhenItClosesChosenOrNot)
 {
-    platform::MenuItem *colorMenu = Menu()->find("MenuColor");
+    platform::MenuItem *colorMenu = testenv::menuItem(Menu(), "MenuColor");
     select(0, 5);
     w->tStyleCheckTimer->setMode(platform::Timer::Off);
     const int levels = levelCount();
@@ -344,7 +344,7 @@ TEST_F(StyleCommands, TheSwatchPopUpSnapshotsWhenItClosesChosenOrNot)
     QTest::mousePress(w->cColorBox, Qt::LeftButton, {}, QPoint(3, 3));
     ASSERT_TRUE(colorMenu->submenu()->isVisible());
     colorMenu->submenu()->hide();
-    Menu()->find("ColorRedMenu")->trigger(); // the chosen item runs after the menu hides
+    testenv::menuItem(Menu(), "ColorRedMenu")->trigger(); // the chosen item runs after the menu hides
     QCoreApplication::processEvents();
     EXPECT_EQ(levelCount(), levels + 3); // the item's and the swatch's
     w->mUndo();

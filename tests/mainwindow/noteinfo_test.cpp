@@ -74,7 +74,7 @@ TEST_F(NoteInfo, OpensFromMenuToolbarAndSwatchFilledFromTheRow)
     w->ListBox1->setCell(0, NoteRow::Name, "Shopping");
     w->ListBox1->setCell(0, NoteRow::DateCreated, "Saturday, March 14, 2026");
     w->ListBox1->setCell(0, NoteRow::Category, "");
-    EXPECT_TRUE(Menu()->choose("FileEditNoteInformation"));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "FileEditNoteInformation"));
     ASSERT_NE(sheet(), nullptr);
     EXPECT_TRUE(sheet()->isVisible());
     EXPECT_TRUE(sheet()->isModal());

@@ -244,8 +244,8 @@ TEST_F(NoteLife, FirstStartMakesOneUntitledNoteAndCloseWritesBothFiles)
     EXPECT_EQ(shown, plainFontFamilies(QFontDatabase::families()));
     EXPECT_EQ(shown, testenv::knownFontFamilies());
     EXPECT_EQ(shown.size(), QSet<QString>(shown.cbegin(), shown.cend()).size());
-    EXPECT_EQ(Menu()->find("FontName", 0)->text(), w->cFontBox->itemText(0));
-    EXPECT_EQ(Menu()->find("FontName", w->cFontBox->count() - 1)->tag(), w->cFontBox->itemData(w->cFontBox->count() - 1).toString());
+    EXPECT_EQ(testenv::menuItem(Menu(), "FontName", 0)->text(), w->cFontBox->itemText(0));
+    EXPECT_EQ(testenv::menuItem(Menu(), "FontName", w->cFontBox->count() - 1)->tag(), w->cFontBox->itemData(w->cFontBox->count() - 1).toString());
     finish(w);
 
     store::XMLPreferences s = readPlist(store::kSettingsFileName);
@@ -1374,7 +1374,7 @@ TEST_F(NoteLife, TheRunningInstanceListensForLaterStartsOnlyAfterTheFirstPaint)
     QTimer::singleShot(0, [&] {
         listened = QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 5000);
         networkAfter = networkLoaded();
-        Menu()->choose("FileQuit");
+        testenv::chooseMenuItem(Menu(), "FileQuit");
     });
     EXPECT_EQ(shell::_Main({}), 0);
     qApp->removeEventFilter(&firstPaint);
@@ -1588,7 +1588,7 @@ TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
 TEST_F(NoteLife, CategoryMenuSwatchAndNames)
 {
     auto w = start();
-    auto item = [](int k) { return Menu()->find("NoteCategoryMenu", k); };
+    auto item = [](int k) { return testenv::menuItem(Menu(), "NoteCategoryMenu", k); };
     EXPECT_TRUE(item(0)->isChecked()); // a new note: none
     EXPECT_EQ(w->Rectangle1->fillColor(), QColor(Qt::white));
 
@@ -1622,7 +1622,7 @@ TEST_F(NoteLife, CloseWindowSavesOnceThroughTheMenu)
     auto w = start();
     type(w->Field1, "saved at close", 5);
     Menu()->setFrontWindowForTesting(w.get());
-    EXPECT_TRUE(Menu()->choose("FileClose"));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "FileClose"));
     Menu()->setFrontWindowForTesting(nullptr);
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1")))->first().text, "saved at close");
     EXPECT_TRUE(QFileInfo::exists(prefsPath(store::kSettingsFileName)));

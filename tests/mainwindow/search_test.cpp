@@ -189,12 +189,12 @@ TEST_F(Search, TheBoxPlaceholderAndScopeArrow)
         w->searchpopup_MouseDown(1, 1);
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
-        EXPECT_EQ(Menu()->find("SearchInAllNotes")->isChecked(), all);
-        EXPECT_EQ(Menu()->find("SearchInThisNote")->isChecked(), !all);
+        EXPECT_EQ(testenv::menuItem(Menu(), "SearchInAllNotes")->isChecked(), all);
+        EXPECT_EQ(testenv::menuItem(Menu(), "SearchInThisNote")->isChecked(), !all);
     }
-    EXPECT_TRUE(Menu()->choose("SearchInThisNote"));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "SearchInThisNote"));
     EXPECT_FALSE(w->settings.findinallnotes);
-    EXPECT_TRUE(Menu()->choose("SearchInAllNotes"));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "SearchInAllNotes"));
     EXPECT_TRUE(w->settings.findinallnotes);
     EXPECT_EQ(w->thelastresult, 7);
 }
@@ -268,12 +268,12 @@ TEST_F(Search, SearchAgainWaitsForAHit)
     w->Field1->setPlainText("abc");
     w->settings.findinallnotes = false;
     box("zzz");
-    Menu()->find("EditFindAgain")->setEnabled(false); // as built
+    testenv::menuItem(Menu(), "EditFindAgain")->setEnabled(false); // as built
     w->Event_EnableMenuItems();
-    EXPECT_FALSE(Menu()->find("EditFindAgain")->isEnabled());
+    EXPECT_FALSE(testenv::menuItem(Menu(), "EditFindAgain")->isEnabled());
     box("b");
     w->Event_EnableMenuItems();
-    EXPECT_TRUE(Menu()->find("EditFindAgain")->isEnabled());
+    EXPECT_TRUE(testenv::menuItem(Menu(), "EditFindAgain")->isEnabled());
 }
 
 TEST_F(Search, AcrossNotesOpensTheNoteOfTheHit)

@@ -10,6 +10,7 @@
 #include "shell/App.h"
 #include "store/SettingsFile.h"
 #include "store/StyleRun.h"
+#include "support/MenuLookup.h"
 #include "support/TestEnv.h"
 
 #include <QCheckBox>
@@ -258,8 +259,8 @@ TEST_F(PrefsTest, OkayAppliesInOrderAndTheValuesSurviveARestart)
     EXPECT_EQ(w->ListBox1->defaultRowHeight(), 17);
     EXPECT_EQ(w->Field1->palette().color(QPalette::Base), QColor(11, 22, 33));
     EXPECT_EQ(w->eFindField->palette().color(QPalette::Base), QColor(11, 22, 33));
-    EXPECT_EQ(Menu()->find("NoteCategoryMenu", 1)->text(), "Urgent");
-    EXPECT_EQ(Menu()->find("NoteCategoryMenu", 10)->text(), "");
+    EXPECT_EQ(testenv::menuItem(Menu(), "NoteCategoryMenu", 1)->text(), "Urgent");
+    EXPECT_EQ(testenv::menuItem(Menu(), "NoteCategoryMenu", 10)->text(), "");
 
     quitAndRestart([] {
         // The emptied name is stored empty; the next start gives it its default.

@@ -12,6 +12,7 @@
 #include "store/NoteIndexFile.h"
 #include "store/SettingsFile.h"
 #include "store/XMLPreferences.h"
+#include "support/MenuLookup.h"
 #include "support/RecordingServices.h"
 #include "support/StyleRuns.h"
 #include "support/TestEnv.h"
@@ -219,7 +220,7 @@ TEST(SingleInstance, FilesOfALaterStartReachTheRunningInstance)
             [&] { return second.state() == QProcess::NotRunning && RecordingApp::opened.size() >= 3; }, 15000));
         secondCode = runToEnd(second, 0);
         cameForward = !w->isMinimized() && w->isVisible();
-        Menu()->choose("FileQuit");
+        testenv::chooseMenuItem(Menu(), "FileQuit");
     });
     const int code = shell::_Main({"first.txt"});
     shell::setAppFactoryForTesting(nullptr);

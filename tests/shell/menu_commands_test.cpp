@@ -12,6 +12,7 @@
 #include "shell/Menu.h"
 #include "store/EditorText.h"
 #include "store/NoteRow.h"
+#include "support/MenuLookup.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnv.h"
 
@@ -414,7 +415,7 @@ TEST(MenuCommands, EveryItemDoesItsWorkAndCloseWindowAndQuitEndTheRun)
                     failed << label;
                 run.settle();
             }
-            MenuItem *end = Menu()->find(QString::fromLatin1(last));
+            MenuItem *end = testenv::menuItem(Menu(), QString::fromLatin1(last));
             CommandRun::reach(end, w->Field1);
             ended = true;
         });

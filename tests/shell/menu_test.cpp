@@ -3,6 +3,7 @@
 #include "mainwindow/fonts/FontName.h"
 #include "shell/Menu.h"
 #include "shell/SharedParts.h"
+#include "support/MenuLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ protected:
 // the whole array, for the name of an array.
 MenuItem *byName(const char *name)
 {
-    MenuItem *item = Menu()->find(QString::fromLatin1(name));
+    MenuItem *item = testenv::menuItem(Menu(), QString::fromLatin1(name));
     return item && item->arrayHead() ? item->arrayHead() : item;
 }
 
@@ -259,22 +260,22 @@ TEST_F(MenuTest, LookupFindsItemsAnywhereIgnoringCase)
     ASSERT_NE(wordCount, nullptr);
     EXPECT_EQ(wordCount->parentItem()->name(), QStringLiteral("MenuEdit"));
     wordCount->setText(QStringLiteral("Hide Word Count"));
-    EXPECT_EQ(Menu()->find(QStringLiteral("FLOATINGDOCUMENTMENU")), wordCount);
+    EXPECT_EQ(testenv::menuItem(Menu(), QStringLiteral("FLOATINGDOCUMENTMENU")), wordCount);
 
-    EXPECT_EQ(Menu()->find(QStringLiteral("size"), 8)->text(), QStringLiteral("72"));
-    EXPECT_EQ(Menu()->find(QStringLiteral("Size"), 9), nullptr);
-    EXPECT_EQ(Menu()->find(QStringLiteral("NoSuchItem")), nullptr);
+    EXPECT_EQ(testenv::menuItem(Menu(), QStringLiteral("size"), 8)->text(), QStringLiteral("72"));
+    EXPECT_EQ(testenv::menuItem(Menu(), QStringLiteral("Size"), 9), nullptr);
+    EXPECT_EQ(testenv::menuItem(Menu(), QStringLiteral("NoSuchItem")), nullptr);
 
     // Child looks one level down only.
-    EXPECT_EQ(Menu()->child(nullptr, QStringLiteral("FileSortNotes")), nullptr);
-    MenuItem *file = Menu()->child(nullptr, QStringLiteral("filemenu"));
+    EXPECT_EQ(testenv::childMenuItem(Menu(), nullptr, QStringLiteral("FileSortNotes")), nullptr);
+    MenuItem *file = testenv::childMenuItem(Menu(), nullptr, QStringLiteral("filemenu"));
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(Menu()->child(file, QStringLiteral("FILESORTNOTES")), Menu()->find(QStringLiteral("FileSortNotes")));
+    EXPECT_EQ(testenv::childMenuItem(Menu(), file, QStringLiteral("FILESORTNOTES")), testenv::menuItem(Menu(), QStringLiteral("FileSortNotes")));
 
     // Hidden menus are still found.
     HiddenContextualMenu()->setVisible(false);
-    EXPECT_EQ(Menu()->find(QStringLiteral("hiddencontextualmenu")), HiddenContextualMenu());
-    EXPECT_EQ(Menu()->find(QStringLiteral("SearchInAllNotes"))->parentItem(), HiddenContextualMenu());
+    EXPECT_EQ(testenv::menuItem(Menu(), QStringLiteral("hiddencontextualmenu")), HiddenContextualMenu());
+    EXPECT_EQ(testenv::menuItem(Menu(), QStringLiteral("SearchInAllNotes"))->parentItem(), HiddenContextualMenu());
 }
 
 // A look-up by name, with or without an index, gives the first such item in
@@ -283,7 +284,7 @@ TEST_F(MenuTest, LookupFindsItemsAnywhereIgnoringCase)
 TEST_F(MenuTest, LookupGivesTheFirstItemInMenuOrder)
 {
     Menu();
-    platform::sharedMenuBar()->find(QStringLiteral("FontName")); // the Font menu's items are made
+    testenv::menuItem(platform::sharedMenuBar(), QStringLiteral("FontName")); // the Font menu's items are made
     const QList<MenuItem *> all = Menu()->allItems();
     ASSERT_GT(all.size(), 100);
     for (MenuItem *item : all) {
@@ -294,10 +295,10 @@ TEST_F(MenuTest, LookupGivesTheFirstItemInMenuOrder)
                     return m;
             return nullptr;
         };
-        EXPECT_EQ(Menu()->find(item->name().toUpper()), first([](MenuItem *) { return true; }));
-        EXPECT_EQ(Menu()->find(item->name().toLower(), item->index()),
+        EXPECT_EQ(testenv::menuItem(Menu(), item->name().toUpper()), first([](MenuItem *) { return true; }));
+        EXPECT_EQ(testenv::menuItem(Menu(), item->name().toLower(), item->index()),
                   first([&](MenuItem *m) { return m->index() == item->index(); }));
-        EXPECT_EQ(Menu()->find(item->name(), item->index() + 1000), nullptr);
+        EXPECT_EQ(testenv::menuItem(Menu(), item->name(), item->index() + 1000), nullptr);
     }
 }
 
@@ -312,27 +313,27 @@ TEST_F(MenuTest, ChoosingRunsTheHandlerBoundToTheNameWithTheIndex)
     Menu()->bind(byName("EditUndo"), undo.handler());
 
     // A click on the third line of Note Category (after the separator).
-    QMenu *categories = Menu()->find(QStringLiteral("FileNoteCategory"))->submenu();
+    QMenu *categories = testenv::menuItem(Menu(), QStringLiteral("FileNoteCategory"))->submenu();
     QAction *third = categories->actions().at(2);
     third->trigger();
     EXPECT_EQ(category.indexes, QList<int>({1}));
     EXPECT_FALSE(third->isChecked()); // choosing sets no mark by itself
 
-    EXPECT_TRUE(Menu()->choose(QStringLiteral("FileNewNote")));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), QStringLiteral("FileNewNote")));
     EXPECT_EQ(newNote.indexes, QList<int>({-1}));
-    EXPECT_TRUE(Menu()->choose(QStringLiteral("FavoriteColorsEditFavoriteColors")));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), QStringLiteral("FavoriteColorsEditFavoriteColors")));
     EXPECT_EQ(favorites.indexes.size(), 1);
-    EXPECT_TRUE(Menu()->choose(QStringLiteral("Size"), 8));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), QStringLiteral("Size"), 8));
     EXPECT_EQ(size.indexes, QList<int>({8}));
-    EXPECT_TRUE(Menu()->choose(QStringLiteral("ColOther"), 0));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), QStringLiteral("ColOther"), 0));
     EXPECT_EQ(other.indexes, QList<int>({0}));
 
     // A disabled item (Undo until enabling code enables it) runs nothing, as
     // with a click; neither do unknown names or separators.
-    EXPECT_FALSE(Menu()->choose(QStringLiteral("EditUndo")));
+    EXPECT_FALSE(testenv::chooseMenuItem(Menu(), QStringLiteral("EditUndo")));
     EXPECT_TRUE(undo.indexes.isEmpty());
-    EXPECT_FALSE(Menu()->choose(QStringLiteral("NoSuchItem")));
-    EXPECT_FALSE(Menu()->choose(QStringLiteral("UntitledMenu27")));
+    EXPECT_FALSE(testenv::chooseMenuItem(Menu(), QStringLiteral("NoSuchItem")));
+    EXPECT_FALSE(testenv::chooseMenuItem(Menu(), QStringLiteral("UntitledMenu27")));
 }
 
 class HandlingWindow : public QWidget, public platform::MenuHandlerTarget
@@ -354,9 +355,9 @@ TEST_F(MenuTest, FrontWindowTakesCommandsBeforeTheApplication)
     Menu()->bind(byName("FileClose"), close.handler());
     Menu()->bind(byName("FileNewNote"), newNote.handler());
 
-    EXPECT_TRUE(Menu()->choose(QStringLiteral("FileClose")));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), QStringLiteral("FileClose")));
     EXPECT_TRUE(close.indexes.isEmpty());
-    EXPECT_TRUE(Menu()->choose(QStringLiteral("FileNewNote")));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), QStringLiteral("FileNewNote")));
     EXPECT_EQ(newNote.indexes.size(), 1);
     EXPECT_EQ(window.seen, QStringList({"FileClose/-1", "FileNewNote/-1"}));
 }
@@ -374,28 +375,28 @@ TEST_F(MenuTest, StandardEditingCommandsActOnTheFocusedField)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     Menu()->setFrontWindowForTesting(&window);
     // The focused field enables Select All; nothing else does yet.
-    Menu()->find(QStringLiteral("EditSelectAll"))->setEnabled(true);
+    testenv::menuItem(Menu(), QStringLiteral("EditSelectAll"))->setEnabled(true);
 
     line->setText(QStringLiteral("hello world"));
     line->setFocus();
     line->setCursorPosition(0);
-    EXPECT_TRUE(Menu()->choose(QStringLiteral("EditClear"))); // nothing selected: nothing deleted
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), QStringLiteral("EditClear"))); // nothing selected: nothing deleted
     EXPECT_EQ(line->text(), QStringLiteral("hello world"));
-    Menu()->choose(QStringLiteral("EditSelectAll"));
+    testenv::chooseMenuItem(Menu(), QStringLiteral("EditSelectAll"));
     EXPECT_EQ(line->selectedText(), QStringLiteral("hello world"));
-    Menu()->choose(QStringLiteral("EditCut"));
+    testenv::chooseMenuItem(Menu(), QStringLiteral("EditCut"));
     EXPECT_EQ(line->text(), QString());
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("hello world"));
-    Menu()->choose(QStringLiteral("EditPaste"));
-    Menu()->choose(QStringLiteral("EditPaste"));
+    testenv::chooseMenuItem(Menu(), QStringLiteral("EditPaste"));
+    testenv::chooseMenuItem(Menu(), QStringLiteral("EditPaste"));
     EXPECT_EQ(line->text(), QStringLiteral("hello worldhello world"));
 
     text->setPlainText(QStringLiteral("some text"));
     text->setFocus();
-    Menu()->choose(QStringLiteral("EditSelectAll"));
-    Menu()->choose(QStringLiteral("EditCopy"));
+    testenv::chooseMenuItem(Menu(), QStringLiteral("EditSelectAll"));
+    testenv::chooseMenuItem(Menu(), QStringLiteral("EditCopy"));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("some text"));
-    Menu()->choose(QStringLiteral("EditClear"));
+    testenv::chooseMenuItem(Menu(), QStringLiteral("EditClear"));
     EXPECT_EQ(text->toPlainText(), QString());
     Menu()->setFrontWindowForTesting(nullptr);
 }
@@ -410,11 +411,11 @@ TEST_F(MenuTest, ViewsShareItemsAndTheHiddenMenuStillPopsUp)
 
     // A caption changed once shows in both bars, titles included; a title
     // opens with Alt and its first letter, and an "&" in it is a character.
-    Menu()->find(QStringLiteral("MenuEdit"))->setText(QStringLiteral("Edit & more"));
+    testenv::menuItem(Menu(), QStringLiteral("MenuEdit"))->setText(QStringLiteral("Edit & more"));
     EXPECT_EQ(one->actions().at(1)->text(), QStringLiteral("&Edit && more"));
     EXPECT_EQ(two->actions().at(1)->text(), QStringLiteral("&Edit && more"));
-    EXPECT_EQ(Menu()->find(QStringLiteral("MenuEdit"))->text(), QStringLiteral("Edit & more"));
-    EXPECT_EQ(Menu()->find(QStringLiteral("FileSortNotes"))->submenu()->title(), QStringLiteral("Sort Notes"));
+    EXPECT_EQ(testenv::menuItem(Menu(), QStringLiteral("MenuEdit"))->text(), QStringLiteral("Edit & more"));
+    EXPECT_EQ(testenv::menuItem(Menu(), QStringLiteral("FileSortNotes"))->submenu()->title(), QStringLiteral("Sort Notes"));
     MenuItem *wordCount = floatingdocumentmenu();
     wordCount->setChecked(true);
     for (QMenuBar *bar : {one, two}) {
@@ -475,14 +476,14 @@ TEST_F(MenuTest, ItemsAreReadAsWrittenAndPressedThroughAssistiveTechnology)
 {
     Calls calls;
     Menu()->bind(byName("NoteCategoryMenu"), calls.handler());
-    MenuItem *category = Menu()->find("NoteCategoryMenu", 2);
+    MenuItem *category = testenv::menuItem(Menu(), "NoteCategoryMenu", 2);
     category->setText(QStringLiteral("R&D"));
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     layout->setMenuBar(Menu()->createMenuBar(&window));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QMenu *menu = Menu()->find("FileNoteCategory")->submenu();
+    QMenu *menu = testenv::menuItem(Menu(), "FileNoteCategory")->submenu();
     menu->popup(window.mapToGlobal(QPoint(0, 0)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
 
@@ -546,14 +547,14 @@ TEST_F(MenuTest, FontNameItemsJoinTheArrayAfterItsLastElement)
     auto *third = new FontName;
     EXPECT_EQ(second->index(), 1);
     EXPECT_EQ(third->index(), 2);
-    EXPECT_EQ(Menu()->find(QStringLiteral("fontname"), 2), third);
+    EXPECT_EQ(testenv::menuItem(Menu(), QStringLiteral("fontname"), 2), third);
 
     QStringList order;
-    for (const MenuItem *m : Menu()->children(Menu()->find(QStringLiteral("MenuFont"))))
+    for (const MenuItem *m : Menu()->children(testenv::menuItem(Menu(), QStringLiteral("MenuFont"))))
         order << QStringLiteral("%1:%2").arg(m->name()).arg(m->index());
     EXPECT_EQ(order, QStringList({"FontName:0", "FontName:1", "FontName:2", "UntitledMenu10:-1",
                                   "UntitledMenu9:-1"}));
-    EXPECT_TRUE(Menu()->choose(QStringLiteral("FontName"), 2));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), QStringLiteral("FontName"), 2));
     EXPECT_EQ(font.indexes, QList<int>({2}));
 }
 
@@ -567,19 +568,19 @@ TEST_F(MenuTest, DeferredItemsAreMadeBeforeAnyoneCanSeeThem)
         std::function<void()> look;
         bool made;
     } cases[] = {
-        {"find by name", [] { Menu()->find(QStringLiteral("fontNAME")); }, true},
-        {"find by name and index", [] { Menu()->find(QStringLiteral("FontName"), 1); }, true},
-        {"choose", [] { Menu()->choose(QStringLiteral("FontName"), 1); }, true},
+        {"find by name", [] { testenv::menuItem(Menu(), QStringLiteral("fontNAME")); }, true},
+        {"find by name and index", [] { testenv::menuItem(Menu(), QStringLiteral("FontName"), 1); }, true},
+        {"choose", [] { testenv::chooseMenuItem(Menu(), QStringLiteral("FontName"), 1); }, true},
         {"all items", [] { Menu()->allItems(); }, true},
-        {"children", [] { Menu()->children(Menu()->find(QStringLiteral("MenuFont"))); }, true},
-        {"a menu opens", [] { Q_EMIT Menu()->find(QStringLiteral("TheStyleMenu"))->submenu()->aboutToShow(); }, true},
+        {"children", [] { Menu()->children(testenv::menuItem(Menu(), QStringLiteral("MenuFont"))); }, true},
+        {"a menu opens", [] { Q_EMIT testenv::menuItem(Menu(), QStringLiteral("TheStyleMenu"))->submenu()->aboutToShow(); }, true},
         {"a shortcut key", [] {
              QWidget window;
              QTest::keyClick(&window, Qt::Key_B, Qt::ControlModifier);
          }, true},
         {"other names", [] {
-             Menu()->find(QStringLiteral("MenuFont"));
-             Menu()->find(QStringLiteral("Size"), 2);
+             testenv::menuItem(Menu(), QStringLiteral("MenuFont"));
+             testenv::menuItem(Menu(), QStringLiteral("Size"), 2);
              Menu()->enableMenuItems();
          }, false},
     };
@@ -589,17 +590,17 @@ TEST_F(MenuTest, DeferredItemsAreMadeBeforeAnyoneCanSeeThem)
         int fills = 0;
         Menu()->deferItems(Menu()->items().fontName, [&fills] {
             ++fills;
-            Menu()->find(QStringLiteral("FontName"), 0)->setText(QStringLiteral("Alpha"));
+            testenv::menuItem(Menu(), QStringLiteral("FontName"), 0)->setText(QStringLiteral("Alpha"));
             (new FontName)->setText(QStringLiteral("Beta"));
         });
         c.look();
         EXPECT_EQ(fills, c.made ? 1 : 0);
         // Whatever came first, the items are there when looked up, made once.
-        const MenuItem *beta = Menu()->find(QStringLiteral("FontName"), 1);
+        const MenuItem *beta = testenv::menuItem(Menu(), QStringLiteral("FontName"), 1);
         ASSERT_NE(beta, nullptr);
         EXPECT_EQ(beta->text(), QStringLiteral("Beta"));
-        EXPECT_EQ(Menu()->find(QStringLiteral("FontName"), 0)->text(), QStringLiteral("Alpha"));
-        EXPECT_EQ(Menu()->find(QStringLiteral("FontName"), 2), nullptr);
+        EXPECT_EQ(testenv::menuItem(Menu(), QStringLiteral("FontName"), 0)->text(), QStringLiteral("Alpha"));
+        EXPECT_EQ(testenv::menuItem(Menu(), QStringLiteral("FontName"), 2), nullptr);
         EXPECT_EQ(fills, 1);
     }
 }
@@ -614,7 +615,7 @@ TEST_F(MenuTest, QuitStopsWhenAWindowRefusesToClose)
 {
     RefusingWindow stubborn;
     stubborn.show();
-    EXPECT_TRUE(Menu()->choose(QStringLiteral("FileQuit")));
+    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), QStringLiteral("FileQuit")));
     EXPECT_TRUE(stubborn.isVisible());
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 #include "shell/App.h"
 #include "shell/Menu.h"
+#include "support/MenuLookup.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ TEST(OpenDocument, AFileOpenedWithTheApplicationBecomesANewNote)
         App()->Event_OpenDocument(path);
         for (const store::NoteRow &row : mainWindow()->ListBox1->rows())
             names << row.name();
-        Menu()->choose("FileQuit");
+        testenv::chooseMenuItem(Menu(), "FileQuit");
     });
     EXPECT_EQ(shell::_Main(), 0);
     EXPECT_EQ(names, QStringList({QStringLiteral("Untitled Note"), QStringLiteral("Reading list.txt")}));

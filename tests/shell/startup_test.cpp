@@ -6,6 +6,7 @@
 #include "shell/App.h"
 #include "shell/Menu.h"
 #include "editing/UndoFolder.h"
+#include "support/MenuLookup.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -40,7 +41,7 @@ TEST(Startup, OpensTheMainWindowWithItsMenusAndQuitsWithCodeZero)
         hiddenMenuShown = HiddenContextualMenu()->isVisible();
         EXPECT_EQ(App()->MenuBar(), Menu());
         EXPECT_EQ(FileTypes::all().size(), 5u);
-        Menu()->choose("FileQuit");
+        testenv::chooseMenuItem(Menu(), "FileQuit");
     });
     const int code = shell::_Main();
 
@@ -74,7 +75,7 @@ TEST(Startup, TheWindowShowsTheProgramsIconAndNamesItsDesktopEntry)
             disabled = icon.pixmap(QSize(32, 32), QIcon::Disabled).size();
         }
         desktopName = QGuiApplication::desktopFileName();
-        Menu()->choose("FileQuit");
+        testenv::chooseMenuItem(Menu(), "FileQuit");
     });
     EXPECT_EQ(shell::_Main(), 0);
     EXPECT_EQ(desktopName, "tessaline");
