@@ -10,11 +10,14 @@
 #include "platform/Menus.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
+#include "store/NoteSort.h"
 #include "store/SettingsFile.h"
 
 #include <QMenu>
 #include <QTextCursor>
 #include <QTextEdit>
+
+#include <optional>
 
 using mainwindow::note::EditorSelection;
 
@@ -51,13 +54,13 @@ void EditMenus::enableMenuItems()
     for (platform::MenuItem *m : {byCategory, byDate, byName})
         if (m)
             m->setChecked(false);
-    const QString mode = m_p.settings->pKeepNotesSorted;
-    platform::MenuItem *marked = platform::textEquals(mode, QStringLiteral("Category")) ? byCategory
-                                 : platform::textEquals(mode, QStringLiteral("Date"))   ? byDate
-                                 : platform::textEquals(mode, QStringLiteral("Name"))   ? byName
-                                                                                        : nullptr;
-    if (marked)
-        marked->setChecked(true);
+    if (const std::optional<store::SortKey> key = store::keepSortedKey(m_p.settings->pKeepNotesSorted)) {
+        platform::MenuItem *marked = *key == store::SortKey::Category ? byCategory
+                                     : *key == store::SortKey::Date   ? byDate
+                                                                      : byName;
+        if (marked)
+            marked->setChecked(true);
+    }
 
     m_p.styleBar->showFavoriteColorNames();
     m_p.styleCheckTimer->setMode(platform::Timer::Single);
