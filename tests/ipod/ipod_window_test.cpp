@@ -19,6 +19,7 @@
 #include "shell/Menu.h"
 #include "shell/SharedParts.h"
 #include "store/NoteBody.h"
+#include "support/MenuBarClicks.h"
 #include "support/MenuLookup.h"
 #include "support/RecordingServices.h"
 #include "support/WelcomeReminder.h"
@@ -236,21 +237,6 @@ protected:
         QTest::mouseClick(w->ipodlistbox->viewport(), Qt::LeftButton, {},
                           w->ipodlistbox->visualItemRect(item).center());
         ASSERT_TRUE(item->isSelected());
-    }
-    // Chooses an item from a top menu of the window's own menu bar, by clicks.
-    static void chooseFromMenuBar(QWidget *window, const char *topMenu, const char *item)
-    {
-        auto *bar = window->findChild<QMenuBar *>();
-        ASSERT_NE(bar, nullptr) << "the window shows no menu bar";
-        QAction *title = testenv::menuItem(Menu(), topMenu)->submenu()->menuAction();
-        ASSERT_TRUE(bar->actions().contains(title));
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        QAction *chosen = testenv::menuItem(Menu(), item);
-        ASSERT_TRUE(menu->actions().contains(chosen));
-        ASSERT_TRUE(chosen->isEnabled());
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
     }
     // Presses the item's shortcut in the window, as a user does.
     static void pressShortcutOf(QWidget *window, const char *item)
@@ -748,7 +734,7 @@ TEST_F(IpodWindow, CloseWindowAndClearNoteWorkByMenuAndByKeyWhileItIsInFront)
 
     // Clear Note deletes the chosen iPod note, not the open note.
     clickIpodRow(w, 0);
-    chooseFromMenuBar(w, "MenuEdit", "EditClearNote");
+    testenv::chooseFromMenuBar(w, "MenuEdit", "EditClearNote");
     EXPECT_EQ(noteEntries(pod + "/Notes"), (QStringList{"Banana", "Cherry"}));
     clickIpodRow(w, 1);
     pressShortcutOf(w, "EditClearNote");
@@ -762,7 +748,7 @@ TEST_F(IpodWindow, CloseWindowAndClearNoteWorkByMenuAndByKeyWhileItIsInFront)
     EXPECT_EQ(platform::SharedWindow<ipodexportwin>::existing(), nullptr);
     w = openByToolbar();
     ASSERT_TRUE(w);
-    chooseFromMenuBar(w, "FileMenu", "FileClose");
+    testenv::chooseFromMenuBar(w, "FileMenu", "FileClose");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(platform::SharedWindow<ipodexportwin>::existing(), nullptr);
     EXPECT_TRUE(main->isVisible());

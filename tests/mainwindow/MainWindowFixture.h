@@ -20,6 +20,7 @@
 #include "store/NoteIndexFile.h"
 #include "store/NoteRow.h"
 #include "store/XMLPreferences.h"
+#include "support/MenuBarClicks.h"
 #include "support/MenuLookup.h"
 #include "support/NoteRows.h"
 #include "support/RecordingServices.h"
@@ -164,20 +165,7 @@ protected:
     static void click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
 
     // Chooses an item from a top menu of the window's menu bar, by clicks.
-    void chooseFromMenuBar(const char *topMenu, const char *item)
-    {
-        auto *bar = w->findChild<QMenuBar *>();
-        ASSERT_NE(bar, nullptr) << "the window shows no menu bar";
-        QAction *title = testenv::menuItem(Menu(), topMenu)->submenu()->menuAction();
-        ASSERT_TRUE(bar->actions().contains(title));
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        QAction *chosen = testenv::menuItem(Menu(), item);
-        ASSERT_TRUE(menu->actions().contains(chosen));
-        ASSERT_TRUE(chosen->isEnabled());
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
-    }
+    void chooseFromMenuBar(const char *topMenu, const char *item) { testenv::chooseFromMenuBar(w.get(), topMenu, item); }
 
     // The menu-enabling pass as opening a menu runs it, then the item's state.
     bool enabled(const char *name)
