@@ -25,6 +25,7 @@
 #include "platform/FileTypes.h"
 #include "platform/MacFileInfo.h"
 #include "store/NoteBody.h"
+#include "support/MainWindowUi.h"
 
 #include <benchmark/benchmark.h>
 
@@ -154,22 +155,22 @@ void openBeside(benchmark::State &state, const char *name, const store::StyledTe
                 const QString &yardstickText)
 {
     auto w = windowWith(note);
-    BareEdit bare(w->Field1->size());
+    BareEdit bare(ui(w).Field1->size());
     double ours = 0, theirs = 0, oursKey = 0, theirsKey = 0;
     for (auto _ : state) {
         w->LoadNote(0, false);
         bare.clear();
         auto t0 = Clock::now();
         w->LoadNote(1, false);
-        w->Field1->viewport()->repaint();
+        ui(w).Field1->viewport()->repaint();
         auto t1 = Clock::now();
         bare.show(yardstickText);
         auto t2 = Clock::now();
         ours += seconds(t1 - t0);
         theirs += seconds(t2 - t1);
         t0 = Clock::now();
-        QTest::keyClick(w->Field1, Qt::Key_X);
-        w->Field1->viewport()->repaint();
+        QTest::keyClick(ui(w).Field1, Qt::Key_X);
+        ui(w).Field1->viewport()->repaint();
         t1 = Clock::now();
         bare.typeKey();
         t2 = Clock::now();
@@ -223,7 +224,7 @@ void BM_ImportLongLine(benchmark::State &state)
         state, "import line", "read",
         [&] {
             w->importasnewnote(path);
-            w->Field1->viewport()->repaint();
+            ui(w).Field1->viewport()->repaint();
         },
         [&] { benchmark::DoNotOptimize(platform::readWholeFile(path)); });
     yardstick::timings()["import line"] = state.counters["ours_ms"] / 1e3;

@@ -17,6 +17,7 @@
 #include "store/SettingsFile.h"
 #include "store/XMLPreferences.h"
 #include "support/RecordingServices.h"
+#include "support/MainWindowUi.h"
 
 #include <QApplication>
 #include <QFile>
@@ -118,9 +119,9 @@ int main(int argc, char **argv)
         5,
         {[&] {
              w->LoadNote(0, false);
-             w->settings.findinallnotes = true;
-             w->thelasttextsearchedfor.clear();
-             w->texttosearchfor = QStringLiteral("QUETZALCOATL");
+             w->editedSettings().findinallnotes = true;
+             w->search().thelasttextsearchedfor.clear();
+             w->search().texttosearchfor = QStringLiteral("QUETZALCOATL");
          },
          [&] { found = w->findtheitem(); }},
         {{}, [&] {
@@ -131,42 +132,42 @@ int main(int argc, char **argv)
                      bytes += f.readAll().size();
              }
          }});
-    if (!found || w->ListBox1->Cell(kNotes - 1, 0) != QStringLiteral("Note %1").arg(kNotes))
+    if (!found || ui(w).ListBox1->Cell(kNotes - 1, 0) != QStringLiteral("Note %1").arg(kNotes))
         std::fprintf(stderr, "the search did not find the last note\n");
 
     // ---- Search Again and statistics in a 1 MiB note ----
     const QString big = filler(1 << 20, 3) + QStringLiteral(" quetzalcoatl");
     w->LoadNote(0, false);
-    w->Field1->setPlainText(big);
-    const QString editorText = w->Field1->document()->toRawText();
+    ui(w).Field1->setPlainText(big);
+    const QString editorText = ui(w).Field1->document()->toRawText();
     qsizetype at = -1;
     const auto [again, indexOf] = bestOfEach(
         9,
         {[&] {
-             w->settings.findinallnotes = false;
-             w->thelastresult = 0;
-             w->texttosearchfor = QStringLiteral("QUETZALCOATL");
+             w->editedSettings().findinallnotes = false;
+             w->search().thelastresult = 0;
+             w->search().texttosearchfor = QStringLiteral("QUETZALCOATL");
          },
          [&] { w->_EditFindAgain_Action(); }},
         {{}, [&] { at = editorText.indexOf(QStringLiteral("QUETZALCOATL"), 0, Qt::CaseInsensitive); }});
-    if (w->Field1->textCursor().selectionStart() != int(at))
+    if (ui(w).Field1->textCursor().selectionStart() != int(at))
         std::fprintf(stderr, "Search Again did not find the word\n");
 
     qint64 separators = 0;
     if (auto *item = platform::sharedMenuBar()->items().wordCount)
         item->setText(QStringLiteral("Show Word Count"));
     w->_floatingdocumentmenu_Action();
-    QTextCursor c = w->Field1->textCursor();
+    QTextCursor c = ui(w).Field1->textCursor();
     c.setPosition(10);
     c.setPosition(500000, QTextCursor::KeepAnchor);
-    w->Field1->setTextCursor(c);
+    ui(w).Field1->setTextCursor(c);
     // A tick after an edit counts the note again; a tick with nothing changed
     // shows what was counted.
     bool added = false;
     const auto [recount, plainPass] = bestOfEach(
         9,
         {[&] {
-             QTextCursor end(w->Field1->document());
+             QTextCursor end(ui(w).Field1->document());
              end.movePosition(QTextCursor::End);
              if (added)
                  end.deletePreviousChar();

@@ -20,6 +20,7 @@
 #include "store/SettingsFile.h"
 #include "store/XMLPreferences.h"
 #include "support/RecordingServices.h"
+#include "support/MainWindowUi.h"
 
 #include <benchmark/benchmark.h>
 
@@ -165,6 +166,7 @@ double timeQtBuild()
 void BM_OpenTheLargeNote(benchmark::State &state)
 {
     auto w = openWindow();
+    QWidget *editorView = ui(w).Field1->viewport();
     double total = 0;
     double qtTotal = 0;
     for (auto _ : state) {
@@ -173,7 +175,7 @@ void BM_OpenTheLargeNote(benchmark::State &state)
         QCoreApplication::processEvents(); // the small note shown
         const auto t0 = Clock::now();
         w->LoadNote(0, false);
-        w->Field1->viewport()->repaint(); // what the user waits for: the note on screen
+        editorView->repaint(); // what the user waits for: the note on screen
         total += std::chrono::duration<double>(Clock::now() - t0).count();
     }
     record("open", total, state);
@@ -188,7 +190,7 @@ void BM_WriteTheBodyFile(benchmark::State &state)
     double total = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        if (!store::writeNoteBodyFile(QStringLiteral("1"), store::styledTextOf(*w->Field1->document())))
+        if (!store::writeNoteBodyFile(QStringLiteral("1"), store::styledTextOf(*ui(w).Field1->document())))
             std::abort();
         total += std::chrono::duration<double>(Clock::now() - t0).count();
     }
@@ -200,7 +202,7 @@ void BM_UndoSnapshot(benchmark::State &state)
     auto w = openWindow();
     w->LoadNote(0, false);
     double total = 0;
-    QTextCursor edit(w->Field1->document());
+    QTextCursor edit(ui(w).Field1->document());
     for (auto _ : state) {
         // An edit and its reverse: the snapshot works out the editor's runs
         // afresh, as after typing.
@@ -287,15 +289,15 @@ void BM_KeyAfterPause(benchmark::State &state)
     const Place place = Place(state.range(1));
     auto w = openWindow();
     w->LoadNote(0, false);
-    prepareForKeys(*w->Field1, place);
-    BareEditor bare(w->Field1->size(), place);
+    prepareForKeys(*ui(w).Field1, place);
+    BareEditor bare(ui(w).Field1->size(), place);
     double total = 0;
     double bareTotal = 0;
     bool first = true;
     bool bareFirst = true;
     for (auto _ : state) {
-        takeBackTheLastRound(w->Field1, first);
-        QTest::keyClick(w->Field1, Qt::Key_A); // the typing before the pause
+        takeBackTheLastRound(ui(w).Field1, first);
+        QTest::keyClick(ui(w).Field1, Qt::Key_A); // the typing before the pause
         // Pauses are half a second apart at least: the last one's write is over.
         w->openNote().waitForWrites();
         QCoreApplication::processEvents();
@@ -304,8 +306,8 @@ void BM_KeyAfterPause(benchmark::State &state)
             w->openNote().typingPauseTimer()->action();
         else if (!noTick)
             w->mUndoBackupTimer_Action();
-        QTest::keyClick(w->Field1, Qt::Key_B);
-        w->Field1->viewport()->repaint();
+        QTest::keyClick(ui(w).Field1, Qt::Key_B);
+        ui(w).Field1->viewport()->repaint();
         total += std::chrono::duration<double>(Clock::now() - t0).count();
 
         // The window's work is over before the bare editor's round.
@@ -330,9 +332,9 @@ void BM_StyleReadOut(benchmark::State &state)
     const bool large = state.range(0) == 1;
     auto w = openWindow();
     w->LoadNote(large ? 0 : 1, false);
-    QTextCursor middle = w->Field1->textCursor();
-    middle.setPosition(w->Field1->document()->characterCount() / 2);
-    w->Field1->setTextCursor(middle);
+    QTextCursor middle = ui(w).Field1->textCursor();
+    middle.setPosition(ui(w).Field1->document()->characterCount() / 2);
+    ui(w).Field1->setTextCursor(middle);
     double total = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();

@@ -20,6 +20,7 @@
 
 #include "Ratios.h"
 #include "Yardstick.h"
+#include "support/MainWindowUi.h"
 
 #include <benchmark/benchmark.h>
 
@@ -218,7 +219,7 @@ void BM_ImportOlderSavedNotes(benchmark::State &state)
         w->importasnewnote(path);
         QCoreApplication::processEvents(); // what the import left for the event loop
         const auto t1 = Clock::now();
-        if (w->ListBox1->ListCount() != notes + 1)
+        if (ui(w).ListBox1->ListCount() != notes + 1)
             std::abort();
         total += seconds(t1 - t0);
         state.SetIterationTime(seconds(t1 - t0));

@@ -26,6 +26,7 @@
 #include "store/SettingsFile.h"
 #include "support/RecordingServices.h"
 #include "support/StyleRuns.h"
+#include "support/MainWindowUi.h"
 
 #include <benchmark/benchmark.h>
 
@@ -274,13 +275,13 @@ void switchNotes(benchmark::State &state, const char *name, std::initializer_lis
 void BM_SwitchNote(benchmark::State &state)
 {
     switchNotes(state, "switch", {10, 10000}, [](doc &w, int i) {
-        const int last = w.ListBox1->LastIndex();
+        const int last = ui(w).ListBox1->LastIndex();
         const int above = std::max(0, last - 5);
         if (i < 0) {
-            w.ListBox1->scrollToBottom();
+            ui(w).ListBox1->scrollToBottom();
             QCoreApplication::processEvents();
-            const QRect row = w.ListBox1->visualRect(w.ListBox1->noteModel()->index(above));
-            if (row.top() < 0 || row.bottom() >= w.ListBox1->viewport()->height()) {
+            const QRect row = ui(w).ListBox1->visualRect(ui(w).ListBox1->noteModel()->index(above));
+            if (row.top() < 0 || row.bottom() >= ui(w).ListBox1->viewport()->height()) {
                 std::fprintf(stderr, "the rows switched between are not both on screen\n");
                 std::abort();
             }
@@ -296,7 +297,7 @@ void BM_SwitchNote(benchmark::State &state)
 void BM_SwitchFarNote(benchmark::State &state)
 {
     switchNotes(state, "switch far", {100, 10000},
-                [](doc &w, int i) { return i % 2 == 0 ? 0 : w.ListBox1->LastIndex(); });
+                [](doc &w, int i) { return i % 2 == 0 ? 0 : ui(w).ListBox1->LastIndex(); });
 }
 
 long residentKilobytes()

@@ -27,6 +27,7 @@
 #include "ipod/SmallVolume.h"
 
 #include "mainwindow/controls/WindowControls.h"
+#include "support/MainWindowUi.h"
 
 #include <QToolButton>
 
@@ -148,7 +149,7 @@ protected:
             }
             ++n;
         }
-        main->ListBox1->setRows(rows);
+        ui(main).ListBox1->setRows(rows);
     }
 
     ipodexportwin *open()
@@ -211,7 +212,7 @@ protected:
         main->activateWindow();
         QApplication::setActiveWindow(main);
         EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == main; }));
-        QTest::mouseClick(main->DocToolbar1->widgetForAction(main->DocToolbar1->iPodTransfer), Qt::LeftButton);
+        QTest::mouseClick(ui(main).DocToolbar1->widgetForAction(ui(main).DocToolbar1->iPodTransfer), Qt::LeftButton);
         ipodexportwin *w = platform::SharedWindow<ipodexportwin>::existing();
         EXPECT_TRUE(QTest::qWaitFor([w] { return w && QApplication::activeWindow() == w; }));
         return w;
@@ -352,7 +353,7 @@ TEST_F(IpodWindow, AVanishedIpodStopsEveryCommandSilently)
     selectIpodRow(w, 0);
     w->maclistbox->setCurrentRow(0);
     volumes->unmount(pod);
-    main->settings.showconfirmdialog = false;
+    main->editedSettings().showconfirmdialog = false;
 
     w->bImportToIpod_Action();
     w->bImporttoMac_Action();
@@ -361,7 +362,7 @@ TEST_F(IpodWindow, AVanishedIpodStopsEveryCommandSilently)
     EXPECT_TRUE(services->messages.isEmpty());
     EXPECT_EQ(services->beeps, 0);
     EXPECT_EQ(entries(pod + "/Notes"), QStringList{"Recipe"});
-    EXPECT_EQ(main->ListBox1->ListCount(), 1);
+    EXPECT_EQ(ui(main).ListBox1->ListCount(), 1);
     expectNoIpodState(w);
     EXPECT_EQ(w->noipodsfound->text(), ipodexportwin::kNoIpodsMessage);
     EXPECT_EQ(ipodRows(w), QStringList{"Recipe"}) << "the vanished iPod's rows stay under the message";
@@ -495,7 +496,7 @@ TEST_F(IpodWindow, ANoteCopiedOutAndBackKeepsItsParagraphs)
     w->viewbut_Action();
     EXPECT_EQ(platform::SharedWindow<ipodviewer>::existing()->field1->toPlainText(), "milk\nbread");
     w->bImporttoMac_Action();
-    const NoteRow copy = main->ListBox1->row(1);
+    const NoteRow copy = ui(main).ListBox1->row(1);
     EXPECT_EQ(copy.name(), "Shopping");
     EXPECT_EQ(ipod::textOfRuns(store::readNoteBodyFile(copy.noteNumber(), store::FontTags()).runs), "milk\rbread");
 }
@@ -505,7 +506,7 @@ TEST_F(IpodWindow, ANoteCopiedOutAndBackKeepsItsParagraphs)
 TEST_F(IpodWindow, CopyingIntoTheListAddsANoteWithItsOwnNumberAndBody)
 {
     setNotes({{"Zebra", "z"}, {"Apple", "a"}});
-    main->settings.pKeepNotesSorted = "Name";
+    main->editedSettings().pKeepNotesSorted = "Name";
     const QString pod = mountIpod("NANO");
     putNoteFile(pod + "/Notes/Mango", "ripe\nsweet");
     QDir().mkpath(pod + "/Notes/Long");
@@ -522,15 +523,15 @@ TEST_F(IpodWindow, CopyingIntoTheListAddsANoteWithItsOwnNumberAndBody)
     EXPECT_EQ(services->messages.size(), 1);
 
     QStringList names;
-    for (const NoteRow &r : main->ListBox1->rows())
+    for (const NoteRow &r : ui(main).ListBox1->rows())
         names << r.name();
     EXPECT_EQ(names, (QStringList{"Apple", "Long Part 2", "Mango", "Zebra"}));
     EXPECT_EQ(macRows(w), names) << "the left list mirrors the note list";
-    const NoteRow mango = main->ListBox1->row(2);
+    const NoteRow mango = ui(main).ListBox1->row(2);
     EXPECT_EQ(mango.dateCreated(), "Saturday, March 14, 2026");
     EXPECT_EQ(mango.alarmTime(), "No Time");
     EXPECT_FALSE(mango.noteNumber().isEmpty());
-    EXPECT_NE(mango.noteNumber(), main->ListBox1->row(1).noteNumber());
+    EXPECT_NE(mango.noteNumber(), ui(main).ListBox1->row(1).noteNumber());
     const store::NoteBodyLoad body = store::readNoteBodyFile(mango.noteNumber(), store::FontTags());
     ASSERT_EQ(body.status, store::NoteBodyStatus::Loaded);
     EXPECT_EQ(ipod::textOfRuns(body.runs), "ripe\rsweet");
@@ -545,14 +546,14 @@ TEST_F(IpodWindow, ANameCopiedIntoTheListHoldsOnlyWhatTheNoteIndexCanStore)
     ipodexportwin *w = open();
     selectIpodRow(w, 0);
     w->bImporttoMac_Action();
-    ASSERT_EQ(main->ListBox1->rows().size(), 2u);
-    EXPECT_EQ(main->ListBox1->row(1).name(), "BadName");
+    ASSERT_EQ(ui(main).ListBox1->rows().size(), 2u);
+    EXPECT_EQ(ui(main).ListBox1->row(1).name(), "BadName");
 }
 
 TEST_F(IpodWindow, PathsOutsideTheChosenNotesFolderAreNeverReadOrDeleted)
 {
     setNotes({{"Note", "n"}});
-    main->settings.showconfirmdialog = false;
+    main->editedSettings().showconfirmdialog = false;
     const QString pod = mountIpod("NANO");
     putNoteFile(pod + "/Notes/Listed", "listed");
     const QString outside = tmp.filePath("outside");
@@ -570,7 +571,7 @@ TEST_F(IpodWindow, PathsOutsideTheChosenNotesFolderAreNeverReadOrDeleted)
                            ipodexportwin::kFileNotDeleted}));
     EXPECT_EQ(services->beeps, 3);
     EXPECT_EQ(testenv::readFile(outside), "private");
-    EXPECT_EQ(main->ListBox1->ListCount(), 1);
+    EXPECT_EQ(ui(main).ListBox1->ListCount(), 1);
     EXPECT_FALSE(platform::SharedWindow<ipodviewer>::existing());
 }
 
@@ -615,7 +616,7 @@ TEST_F(IpodWindow, ViewingShowsEitherSidesNoteInTheSheet)
 
 TEST_F(IpodWindow, DeletingRemovesTheFileItsCompanionAndEmptiedPartFolders)
 {
-    main->settings.showconfirmdialog = false;
+    main->editedSettings().showconfirmdialog = false;
     const QString pod = mountIpod("NANO");
     putNoteFile(pod + "/Notes/Top", "t");
     QDir().mkpath(pod + "/Notes/Long");
@@ -642,18 +643,18 @@ TEST_F(IpodWindow, DeletingRemovesTheFileItsCompanionAndEmptiedPartFolders)
     EXPECT_TRUE(w->ipodlistbox->topLevelItem(0)->isSelected());
 
     // Clear Note while the iPod window is in front deletes the iPod note, not the open note.
-    const int notesBefore = main->ListBox1->ListCount();
+    const int notesBefore = ui(main).ListBox1->ListCount();
     Menu()->setFrontWindowForTesting(w);
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "EditClearNote"));
     EXPECT_FALSE(QFileInfo::exists(pod + "/Notes/Top"));
     EXPECT_FALSE(QFileInfo::exists(pod + "/Notes/._Top"));
-    EXPECT_EQ(main->ListBox1->ListCount(), notesBefore);
+    EXPECT_EQ(ui(main).ListBox1->ListCount(), notesBefore);
     EXPECT_EQ(w->ipodlistbox->topLevelItemCount(), 0);
 }
 
 TEST_F(IpodWindow, TheConfirmationSheetDeletesOnlyOnDelete)
 {
-    main->settings.showconfirmdialog = true;
+    main->editedSettings().showconfirmdialog = true;
     const QString pod = mountIpod("NANO");
     putNoteFile(pod + "/Notes/Top", "t");
     ipodexportwin *w = open();
@@ -723,7 +724,7 @@ TEST_F(IpodWindow, EjectRunsUdisksForTheChosenIpodAndResetsTheWindow)
 TEST_F(IpodWindow, CloseWindowAndClearNoteWorkByMenuAndByKeyWhileItIsInFront)
 {
     platform::setApplicationMenuBar(Menu()); // as under the application object
-    main->settings.showconfirmdialog = false;
+    main->editedSettings().showconfirmdialog = false;
     setNotes({{"First", "one"}});
     const QString pod = mountIpod("NANO");
     for (const char *name : {"Apple", "Banana", "Cherry"})
@@ -739,7 +740,7 @@ TEST_F(IpodWindow, CloseWindowAndClearNoteWorkByMenuAndByKeyWhileItIsInFront)
     clickIpodRow(w, 1);
     pressShortcutOf(w, "EditClearNote");
     EXPECT_EQ(noteEntries(pod + "/Notes"), QStringList{"Banana"});
-    EXPECT_EQ(main->ListBox1->ListCount(), 1);
+    EXPECT_EQ(ui(main).ListBox1->ListCount(), 1);
     EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath("1")));
 
     // Close Window closes only the iPod window, by its key and from the menu.
@@ -759,7 +760,7 @@ TEST_F(IpodWindow, CloseWindowAndClearNoteWorkByMenuAndByKeyWhileItIsInFront)
 // assistive technology reads each as a button.
 TEST_F(IpodWindow, TheBevelButtonsArePushButtons)
 {
-    main->settings.showconfirmdialog = false;
+    main->editedSettings().showconfirmdialog = false;
     setNotes({{"First", "one"}});
     ipodexportwin *w = openByToolbar();
     ASSERT_TRUE(w);
@@ -817,7 +818,7 @@ TEST_F(IpodWindow, ScreenReadersNameThePictureButtonsAndReadOnlyTheNoteNames)
 
     // What a row holds out of sight is what its commands act on.
     clickIpodRow(w, 1);
-    main->settings.showconfirmdialog = false;
+    main->editedSettings().showconfirmdialog = false;
     QTest::mouseClick(w->deletebutton, Qt::LeftButton);
     EXPECT_EQ(noteEntries(pod + "/Notes"), QStringList{"Recipe"});
 }
@@ -878,12 +879,12 @@ TEST_F(IpodWindow, CommandsOpeningOtherWindowsAreGreyedOutWhileItIsUp)
 
 TEST_F(IpodWindow, TheToolbarSavesTheOpenNoteFirstTheMenuDoesNot)
 {
-    const QString number = main->ListBox1->Cell(0, NoteRow::NoteNumber);
+    const QString number = ui(main).ListBox1->Cell(0, NoteRow::NoteNumber);
     ASSERT_FALSE(number.isEmpty());
     auto savedText = [&] {
         return ipod::textOfRuns(store::readNoteBodyFile(number, store::FontTags()).runs);
     };
-    main->Field1->setPlainText("typed before the menu");
+    ui(main).Field1->setPlainText("typed before the menu");
     Menu()->setFrontWindowForTesting(main);
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "FileExportNotesToiPod"));
     ipodexportwin *w = platform::SharedWindow<ipodexportwin>::existing();
@@ -898,8 +899,8 @@ TEST_F(IpodWindow, TheToolbarSavesTheOpenNoteFirstTheMenuDoesNot)
     EXPECT_FALSE(platform::SharedWindow<ipodexportwin>::existing());
     EXPECT_FALSE(main->isClosed());
 
-    main->Field1->setPlainText("typed before the toolbar");
-    main->DocToolbar1_Action(main->DocToolbar1->iPodTransfer);
+    ui(main).Field1->setPlainText("typed before the toolbar");
+    main->DocToolbar1_Action(ui(main).DocToolbar1->iPodTransfer);
     EXPECT_EQ(savedText(), "typed before the toolbar");
     w = platform::SharedWindow<ipodexportwin>::existing();
     ASSERT_TRUE(w);
@@ -929,5 +930,5 @@ TEST_F(IpodWindow, ANoteBeyondANotesLimitIsNeitherShownNorCopied)
     QTest::mouseClick(w->bImporttoMac, Qt::LeftButton);
     EXPECT_EQ(services->messages, (QStringList{refused, refused}));
     EXPECT_EQ(services->beeps, 2);
-    EXPECT_EQ(main->ListBox1->ListCount(), 1);
+    EXPECT_EQ(ui(main).ListBox1->ListCount(), 1);
 }

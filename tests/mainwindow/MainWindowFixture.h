@@ -45,6 +45,7 @@
 #include <memory>
 #include <vector>
 #include "support/Eventually.h"
+#include "support/MainWindowUi.h"
 
 class MainWindowTest : public ::testing::Test
 {
@@ -87,7 +88,7 @@ protected:
         testenv::closeWelcomeReminder(*w);
         w->activateWindow();
         QApplication::setActiveWindow(w.get());
-        w->Field1->setFocus();
+        ui(w).Field1->setFocus();
         Menu()->setFrontWindowForTesting(w.get());
     }
 
@@ -141,7 +142,7 @@ protected:
     // Drags the splitter grip so that the pointer stands at content x.
     void dragGripTo(int x)
     {
-        QWidget *grip = w->sliderectangle;
+        QWidget *grip = ui(w).sliderectangle;
         const QPoint start(1, 5);
         QTest::mousePress(grip, Qt::LeftButton, {}, start);
         const QPoint local(x - grip->x(), 5);
@@ -153,14 +154,14 @@ protected:
 
     void select(int from, int to)
     {
-        QTextCursor c = w->Field1->textCursor();
+        QTextCursor c = ui(w).Field1->textCursor();
         c.setPosition(from);
         c.setPosition(to, QTextCursor::KeepAnchor);
-        w->Field1->setTextCursor(c);
+        ui(w).Field1->setTextCursor(c);
     }
     // Typing as the user does, at the caret.
-    void typeText(const QString &text) { QTest::keyClicks(w->Field1, text); }
-    QString text() const { return w->Field1->toPlainText(); }
+    void typeText(const QString &text) { QTest::keyClicks(ui(w).Field1, text); }
+    QString text() const { return ui(w).Field1->toPlainText(); }
     // A click in the middle of a control, as the user's.
     static void click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
 

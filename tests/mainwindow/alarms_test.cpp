@@ -11,6 +11,7 @@
 #include "support/HeldClock.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnv.h"
+#include "support/MainWindowUi.h"
 
 #include <QDir>
 
@@ -73,18 +74,18 @@ protected:
     // Rows named after their alarm texts.
     void rows(const QStringList &alarms)
     {
-        while (w->ListBox1->ListCount() < alarms.size())
+        while (ui(w).ListBox1->ListCount() < alarms.size())
             w->createblanknote();
         for (int r = 0; r < alarms.size(); ++r) {
-            w->ListBox1->setCell(r, NoteRow::Name, "note " + QString::number(r));
-            w->ListBox1->setCell(r, NoteRow::AlarmTime, alarms[r]);
+            ui(w).ListBox1->setCell(r, NoteRow::Name, "note " + QString::number(r));
+            ui(w).ListBox1->setCell(r, NoteRow::AlarmTime, alarms[r]);
         }
     }
     QStringList alarmCells() const
     {
         QStringList out;
-        for (int r = 0; r < w->ListBox1->ListCount(); ++r)
-            out << w->ListBox1->Cell(r, NoteRow::AlarmTime);
+        for (int r = 0; r < ui(w).ListBox1->ListCount(); ++r)
+            out << ui(w).ListBox1->Cell(r, NoteRow::AlarmTime);
         return out;
     }
 };
@@ -93,7 +94,7 @@ TEST_F(Alarms, DueAlarmsAreAnnouncedOnceInListOrder)
 {
     testenv::HeldClock clock(at(2026, 3, 14, 10, 30, 15));
     rows({"10:29;14/03/2026", "no time", "10:31;14/03/2026", "", "10:30;14/03/2026", "NO TIME", "12:30"});
-    w->settings.pPlayAlarmSound = false;
+    w->editedSettings().pPlayAlarmSound = false;
     w->checkforalarms();
     EXPECT_EQ(services().messages,
               (QStringList{"Alarm Reminder\n\nnote 0", "Alarm Reminder\n\nnote 3", "Alarm Reminder\n\nnote 4",
@@ -110,7 +111,7 @@ TEST_F(Alarms, DueAlarmsAreAnnouncedOnceInListOrder)
 TEST_F(Alarms, TheSoundPlaysWhenAllowedAndThere)
 {
     rows({"00:00;01/01/2020"});
-    w->settings.pPlayAlarmSound = true;
+    w->editedSettings().pPlayAlarmSound = true;
     w->checkforalarms();
     ASSERT_EQ(services().sounds.size(), 1);
     EXPECT_TRUE(services().sounds.first().endsWith("alarmclock.mp3"));

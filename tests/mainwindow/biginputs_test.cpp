@@ -16,6 +16,7 @@
 #include "platform/MacFileInfo.h"
 #include "store/EditorBlocks.h"
 #include "store/EditorText.h"
+#include "support/MainWindowUi.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -68,16 +69,16 @@ protected:
     // The document position of the note's first soft break.
     int softBreak() const
     {
-        const store::SoftBreaks *soft = store::SoftBreaks::of(*w->Field1->document());
+        const store::SoftBreaks *soft = store::SoftBreaks::of(*ui(w).Field1->document());
         return soft && !soft->positions().empty() ? soft->positions().front() : -1;
     }
     void caretAt(int position)
     {
-        QTextCursor c = w->Field1->textCursor();
+        QTextCursor c = ui(w).Field1->textCursor();
         c.setPosition(position);
-        w->Field1->setTextCursor(c);
+        ui(w).Field1->setTextCursor(c);
     }
-    int noteCaret() const { return store::notePosition(*w->Field1->document(), w->Field1->textCursor().position()); }
+    int noteCaret() const { return store::notePosition(*ui(w).Field1->document(), ui(w).Field1->textCursor().position()); }
 };
 
 } // namespace
@@ -88,7 +89,7 @@ protected:
 // one line typed.
 TEST_F(LongLine, KeysCopyAndSaveStepOverThePieceBreaks)
 {
-    QTextDocument &document = *w->Field1->document();
+    QTextDocument &document = *ui(w).Field1->document();
     EXPECT_LE(longestBlock(document), store::kLongestBlock);
     const int p = softBreak();
     ASSERT_GT(p, 0);
@@ -96,24 +97,24 @@ TEST_F(LongLine, KeysCopyAndSaveStepOverThePieceBreaks)
     QString expected = wordOf(40000);
 
     caretAt(p + 1); // the start of the second piece
-    QTest::keyClick(w->Field1, Qt::Key_Backspace);
+    QTest::keyClick(ui(w).Field1, Qt::Key_Backspace);
     expected.remove(n - 1, 1);
     EXPECT_EQ(noteCaret(), n - 1);
     caretAt(store::documentPosition(document, n - 1)); // the end of the first piece
-    QTest::keyClick(w->Field1, Qt::Key_Delete);
+    QTest::keyClick(ui(w).Field1, Qt::Key_Delete);
     expected.remove(n - 1, 1);
     EXPECT_EQ(store::plainTextOf(store::styledTextOf(document)), expected);
 
     const int q = softBreak();
     caretAt(q);
-    QTest::keyClick(w->Field1, Qt::Key_Right);
+    QTest::keyClick(ui(w).Field1, Qt::Key_Right);
     EXPECT_EQ(noteCaret(), store::notePosition(document, q) + 1);
-    QTest::keyClick(w->Field1, Qt::Key_Left);
-    QTest::keyClick(w->Field1, Qt::Key_Left);
+    QTest::keyClick(ui(w).Field1, Qt::Key_Left);
+    QTest::keyClick(ui(w).Field1, Qt::Key_Left);
     EXPECT_EQ(noteCaret(), store::notePosition(document, q) - 1);
 
     select(q - 3, q + 4);
-    QTest::keyClick(w->Field1, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(ui(w).Field1, Qt::Key_C, Qt::ControlModifier);
     const int m = store::notePosition(document, q);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), expected.mid(m - 3, 6));
 
@@ -128,16 +129,16 @@ TEST_F(LongLine, PastesAreLaidInPiecesAndRefusedPastTheLimit)
 {
     caretAt(0);
     QGuiApplication::clipboard()->setText(QString(100000, QLatin1Char('z')));
-    QTest::keyClick(w->Field1, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_LE(longestBlock(*w->Field1->document()), store::kLongestBlock);
-    EXPECT_EQ(store::plainTextOf(store::styledTextOf(*w->Field1->document())),
+    QTest::keyClick(ui(w).Field1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_LE(longestBlock(*ui(w).Field1->document()), store::kLongestBlock);
+    EXPECT_EQ(store::plainTextOf(store::styledTextOf(*ui(w).Field1->document())),
               QString(100000, QLatin1Char('z')) + wordOf(40000));
 
     QGuiApplication::clipboard()->setText(QString(store::kMaxParagraphs, QLatin1Char('\n')));
-    QTest::keyClick(w->Field1, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(ui(w).Field1, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(services().messages,
               QStringList{NoteEditor::pasteRefusedMessage(QStringLiteral("more than 200,000 paragraphs"))});
-    EXPECT_EQ(store::plainTextOf(store::styledTextOf(*w->Field1->document())),
+    EXPECT_EQ(store::plainTextOf(store::styledTextOf(*ui(w).Field1->document())),
               QString(100000, QLatin1Char('z')) + wordOf(40000));
 }
 
@@ -167,7 +168,7 @@ TEST_P(NoteBeyondALimit, IsRefusedWithItsLimitAndItsFileKept)
     // The window opened on the note.
     EXPECT_EQ(services().messages,
               QStringList{mainwindow::note::OpenNote::tooLargeMessage(store::kUntitledNote, limit)});
-    EXPECT_TRUE(w->Field1->document()->isEmpty());
+    EXPECT_TRUE(ui(w).Field1->document()->isEmpty());
     const QByteArray before = testenv::readFile(store::noteBodyPath("1"));
     w->LoadNote(1, true);
     EXPECT_EQ(testenv::readFile(store::noteBodyPath("1")), before);
@@ -212,18 +213,18 @@ protected:
             urls << QUrl::fromLocalFile(p);
         QMimeData data;
         data.setUrls(urls);
-        const QPoint at = w->ListBox1->viewport()->rect().center();
+        const QPoint at = ui(w).ListBox1->viewport()->rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w->ListBox1->viewport(), &enter);
+        QApplication::sendEvent(ui(w).ListBox1->viewport(), &enter);
         ASSERT_TRUE(enter.isAccepted());
         QDropEvent event(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w->ListBox1->viewport(), &event);
+        QApplication::sendEvent(ui(w).ListBox1->viewport(), &event);
     }
     QStringList names() const
     {
         QStringList out;
-        for (int r = 0; r < w->ListBox1->ListCount(); ++r)
-            out << w->ListBox1->Cell(r, NoteRow::Name);
+        for (int r = 0; r < ui(w).ListBox1->ListCount(); ++r)
+            out << ui(w).ListBox1->Cell(r, NoteRow::Name);
         return out;
     }
 
@@ -252,13 +253,13 @@ TEST_F(ManyInputs, ImportedContentBeyondALimitAddsNoNote)
         drop({c.path});
         EXPECT_EQ(services().messages,
                   QStringList{interchange::importTooLargeMessage(QFileInfo(c.path).fileName(), c.limit)});
-        EXPECT_EQ(w->ListBox1->ListCount(), 2);
+        EXPECT_EQ(ui(w).ListBox1->ListCount(), 2);
     }
     services().messages.clear();
     drop({file("within.txt", QByteArray(store::kMaxParagraphs - 1, '\n'))});
     EXPECT_TRUE(services().messages.isEmpty());
-    ASSERT_EQ(w->ListBox1->ListCount(), 3);
-    EXPECT_EQ(store::plainTextOf(store::styledTextOf(*w->Field1->document())),
+    ASSERT_EQ(ui(w).ListBox1->ListCount(), 3);
+    EXPECT_EQ(store::plainTextOf(store::styledTextOf(*ui(w).Field1->document())),
               QString(store::kMaxParagraphs - 1, QLatin1Char('\r')));
 }
 
@@ -269,7 +270,7 @@ TEST_F(ManyInputs, ManyDroppedFilesShowProgressAndCanBeCancelled)
 {
     drop(QStringList(NoteInterchange::kMaxFilesAtOnce + 1, file("same.txt", "x")));
     EXPECT_EQ(services().messages, QStringList{NoteInterchange::tooManyFilesMessage(NoteInterchange::kMaxFilesAtOnce + 1)});
-    EXPECT_EQ(w->ListBox1->ListCount(), 2);
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), 2);
 
     services().messages.clear();
     services().cancelProgressAtStep = 2;
@@ -314,7 +315,7 @@ TEST_F(ManyInputs, OlderSavedNotesFilesShowProgressAndHaveALimit)
     EXPECT_EQ(services().messages,
               QStringList{interchange::tooManyOlderNotesMessage(QFileInfo(tooMany).fileName(),
                                                                 interchange::kMaxNotesPerOlderFile + 1)});
-    EXPECT_EQ(w->ListBox1->ListCount(), 2);
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), 2);
 
     services().messages.clear();
     services().cancelProgressAtStep = 2;
@@ -322,6 +323,6 @@ TEST_F(ManyInputs, OlderSavedNotesFilesShowProgressAndHaveALimit)
     EXPECT_EQ(services().progressPanels, QStringList{"Importing the notes of 'Saved 3'... / 3"});
     EXPECT_EQ(names().mid(2), (QStringList{"Old 0", "Old 1"}));
     for (int r = 2; r < 4; ++r)
-        EXPECT_EQ(savedText(w->ListBox1->Cell(r, NoteRow::NoteNumber)), QStringLiteral("text %1").arg(r - 2));
+        EXPECT_EQ(savedText(ui(w).ListBox1->Cell(r, NoteRow::NoteNumber)), QStringLiteral("text %1").arg(r - 2));
     EXPECT_TRUE(services().messages.isEmpty());
 }

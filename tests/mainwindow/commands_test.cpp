@@ -21,6 +21,7 @@
 #include "support/RecordingWindowLinks.h"
 #include "support/WelcomeReminder.h"
 #include "support/TestEnv.h"
+#include "support/MainWindowUi.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -57,19 +58,19 @@ protected:
     // Three notes named by their text; the first is open.
     void threeNotes()
     {
-        w->settings.pUseAbbreviatedNoteAsName = true;
-        w->Field1->setPlainText("Alpha");
+        w->editedSettings().pUseAbbreviatedNoteAsName = true;
+        ui(w).Field1->setPlainText("Alpha");
         w->createblanknote();
-        w->Field1->setPlainText("Beta");
+        ui(w).Field1->setPlainText("Beta");
         w->createblanknote();
-        w->Field1->setPlainText("Gamma");
+        ui(w).Field1->setPlainText("Gamma");
         w->LoadNote(0, true);
-        ASSERT_EQ(w->ListBox1->ListCount(), 3);
+        ASSERT_EQ(ui(w).ListBox1->ListCount(), 3);
     }
 
     QString openName() const
     {
-        return w->ListBox1->Cell(w->mGetListboxRow(int(w->openNote().number())), NoteRow::Name);
+        return ui(w).ListBox1->Cell(w->mGetListboxRow(int(w->openNote().number())), NoteRow::Name);
     }
 
     static clearconfirm *sheet() { return platform::SharedWindow<clearconfirm>::existing(); }
@@ -78,29 +79,29 @@ protected:
 TEST_F(Commands, ClearNoteAsksFirstAndOnlyDeleteDeletes)
 {
     threeNotes();
-    ASSERT_TRUE(w->settings.showconfirmdialog); // asking is the default
-    QTest::keyClick(w->Field1, Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier); // Clear Note
+    ASSERT_TRUE(w->editedSettings().showconfirmdialog); // asking is the default
+    QTest::keyClick(ui(w).Field1, Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier); // Clear Note
     ASSERT_NE(sheet(), nullptr);
     EXPECT_TRUE(sheet()->isVisible());
     EXPECT_TRUE(sheet()->isModal());
     EXPECT_EQ(sheet()->StaticText2->text(),
               "Are you sure you want to delete the note 'Alpha'?\n\nThis move cannot be undone.");
-    EXPECT_EQ(w->ListBox1->ListCount(), 3); // nothing happens before the answer
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), 3); // nothing happens before the answer
 
     // Cancel leaves everything as it was and ends this sheet.
     click(sheet()->PushButton2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(sheet(), nullptr);
-    EXPECT_EQ(w->ListBox1->ListCount(), 3);
-    EXPECT_EQ(w->Field1->toPlainText(), "Alpha");
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), 3);
+    EXPECT_EQ(ui(w).Field1->toPlainText(), "Alpha");
 
     // The toolbar's Delete asks the same way; the cancel key cancels too.
-    click(w->DocToolbar1->widgetForAction(w->DocToolbar1->DeleteNote));
+    click(ui(w).DocToolbar1->widgetForAction(ui(w).DocToolbar1->DeleteNote));
     ASSERT_NE(sheet(), nullptr);
     QTest::keyClick(sheet(), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(sheet(), nullptr);
-    EXPECT_EQ(w->ListBox1->ListCount(), 3);
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), 3);
 
     // Delete: the row goes, the body file goes to the Trash, the first row opens.
     const QString number = platform::Str(w->openNote().number());
@@ -109,10 +110,10 @@ TEST_F(Commands, ClearNoteAsksFirstAndOnlyDeleteDeletes)
     click(sheet()->PushButton1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(sheet(), nullptr);
-    EXPECT_EQ(w->ListBox1->ListCount(), 2);
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), 2);
     EXPECT_FALSE(QFileInfo::exists(store::noteBodyPath(number)));
     EXPECT_TRUE(QFileInfo::exists(testenv::trashFolder() + "/" + number));
-    EXPECT_EQ(w->Field1->toPlainText(), "Beta");
+    EXPECT_EQ(ui(w).Field1->toPlainText(), "Beta");
 
     // The next showing is a fresh sheet naming the note open now.
     w->_EditClearNote_Action();
@@ -125,7 +126,7 @@ TEST_F(Commands, ClearNoteAsksFirstAndOnlyDeleteDeletes)
 TEST_F(Commands, TheQuestionQuotesTheNameUnchanged)
 {
     for (const QString &name : {QString("Bob's list"), QString(), QString("<b>&amp;</b>")}) {
-        w->ListBox1->setCell(0, NoteRow::Name, name);
+        ui(w).ListBox1->setCell(0, NoteRow::Name, name);
         w->_EditClearNote_Action();
         ASSERT_NE(sheet(), nullptr);
         EXPECT_EQ(sheet()->StaticText2->text(),
@@ -139,43 +140,43 @@ TEST_F(Commands, TheQuestionQuotesTheNameUnchanged)
 TEST_F(Commands, WithoutConfirmationBothDeletesActAtOnce)
 {
     threeNotes();
-    w->settings.showconfirmdialog = false;
+    w->editedSettings().showconfirmdialog = false;
     chooseFromMenuBar("MenuEdit", "EditClearNote");
     EXPECT_EQ(sheet(), nullptr);
-    EXPECT_EQ(w->ListBox1->ListCount(), 2);
-    click(w->DocToolbar1->widgetForAction(w->DocToolbar1->DeleteNote));
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), 2);
+    click(ui(w).DocToolbar1->widgetForAction(ui(w).DocToolbar1->DeleteNote));
     EXPECT_EQ(sheet(), nullptr);
-    EXPECT_EQ(w->ListBox1->ListCount(), 1);
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), 1);
 }
 
 TEST_F(Commands, NextAndPreviousNoteWrapAround)
 {
     threeNotes();
-    QTest::keyClick(w->Field1, Qt::Key_BracketRight, Qt::ControlModifier); // Next Note
-    EXPECT_EQ(w->Field1->toPlainText(), "Beta");
-    QTest::keyClick(w->Field1, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(ui(w).Field1, Qt::Key_BracketRight, Qt::ControlModifier); // Next Note
+    EXPECT_EQ(ui(w).Field1->toPlainText(), "Beta");
+    QTest::keyClick(ui(w).Field1, Qt::Key_End, Qt::ControlModifier);
     typeText(", edited");
     // The bound names differ from the items' names in case only.
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "EditNextNote"));
-    EXPECT_EQ(w->Field1->toPlainText(), "Gamma");
+    EXPECT_EQ(ui(w).Field1->toPlainText(), "Gamma");
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("2")))->first().text, "Beta, edited");
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "EditNextNote"));
-    EXPECT_EQ(w->Field1->toPlainText(), "Alpha"); // past the last: the first
-    QTest::keyClick(w->Field1, Qt::Key_BracketLeft, Qt::ControlModifier); // Previous Note
-    EXPECT_EQ(w->Field1->toPlainText(), "Gamma"); // before the first: the last
-    EXPECT_TRUE(w->ListBox1->CellBold(2));
+    EXPECT_EQ(ui(w).Field1->toPlainText(), "Alpha"); // past the last: the first
+    QTest::keyClick(ui(w).Field1, Qt::Key_BracketLeft, Qt::ControlModifier); // Previous Note
+    EXPECT_EQ(ui(w).Field1->toPlainText(), "Gamma"); // before the first: the last
+    EXPECT_TRUE(ui(w).ListBox1->CellBold(2));
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "EditPreviousNote"));
-    EXPECT_EQ(w->Field1->toPlainText(), "Beta, edited");
+    EXPECT_EQ(ui(w).Field1->toPlainText(), "Beta, edited");
 }
 
 TEST_F(Commands, ASingleNoteIsSavedAndReopenedByNextNote)
 {
     typeText("only");
-    QTest::keyClick(w->Field1, Qt::Key_Left);
-    QTest::keyClick(w->Field1, Qt::Key_Left);
-    QTest::keyClick(w->Field1, Qt::Key_BracketRight, Qt::ControlModifier); // Next Note
-    EXPECT_EQ(w->Field1->toPlainText(), "only");
-    EXPECT_EQ(w->Field1->textCursor().position(), 2);
+    QTest::keyClick(ui(w).Field1, Qt::Key_Left);
+    QTest::keyClick(ui(w).Field1, Qt::Key_Left);
+    QTest::keyClick(ui(w).Field1, Qt::Key_BracketRight, Qt::ControlModifier); // Next Note
+    EXPECT_EQ(ui(w).Field1->toPlainText(), "only");
+    EXPECT_EQ(ui(w).Field1->textCursor().position(), 2);
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1")))->first().text, "only");
 }
 
@@ -184,15 +185,15 @@ TEST_F(Commands, WordCountWindowShowsCountsAndClosesEitherWay)
     platform::MenuItem *item = testenv::menuItem(Menu(), "floatingdocumentmenu");
     ASSERT_NE(item, nullptr);
     ASSERT_EQ(item->text(), "Show Word Count");
-    w->Field1->setPlainText("one two\n\nthree");
-    QTextCursor c = w->Field1->textCursor();
+    ui(w).Field1->setPlainText("one two\n\nthree");
+    QTextCursor c = ui(w).Field1->textCursor();
     c.setPosition(4);
     c.setPosition(9, QTextCursor::KeepAnchor); // "two" + paragraph end + empty paragraph's end
-    w->Field1->setTextCursor(c);
+    ui(w).Field1->setTextCursor(c);
 
     chooseFromMenuBar("MenuEdit", "floatingdocumentmenu");
     EXPECT_EQ(item->text(), "Hide Word Count");
-    EXPECT_EQ(w->lengthtimer->mode(), platform::Timer::Multiple);
+    EXPECT_EQ(ui(w).lengthtimer->mode(), platform::Timer::Multiple);
     floatinginfo *info = platform::SharedWindow<floatinginfo>::existing();
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->isVisible());
@@ -212,7 +213,7 @@ TEST_F(Commands, WordCountWindowShowsCountsAndClosesEitherWay)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(platform::SharedWindow<floatinginfo>::existing(), nullptr);
     EXPECT_EQ(item->text(), "Show Word Count");
-    EXPECT_EQ(w->lengthtimer->mode(), platform::Timer::Off);
+    EXPECT_EQ(ui(w).lengthtimer->mode(), platform::Timer::Off);
     w->lengthtimer_Action(); // nothing shown: nothing to count into
 
     // The window's own close box does the same.
@@ -220,27 +221,27 @@ TEST_F(Commands, WordCountWindowShowsCountsAndClosesEitherWay)
     info = platform::SharedWindow<floatinginfo>::existing();
     ASSERT_NE(info, nullptr);
     c.clearSelection();
-    w->Field1->setTextCursor(c);
+    ui(w).Field1->setTextCursor(c);
     w->checkthelength();
     EXPECT_EQ(info->selcharacter->text(), "0");
     EXPECT_EQ(info->selword->text(), "0");
     info->close();
     EXPECT_EQ(item->text(), "Show Word Count");
-    EXPECT_EQ(w->lengthtimer->mode(), platform::Timer::Off);
+    EXPECT_EQ(ui(w).lengthtimer->mode(), platform::Timer::Off);
 }
 
 TEST_F(Commands, PageSetupKeepsTheConfirmedSetupForPrinting)
 {
     // The dialog starts from the last confirmed setup; a cancel keeps it.
-    w->settings.PageS.clear();
+    w->editedSettings().PageS.clear();
     services().pageSetupResult = "first";
     services().pageSetupAnswer = true;
     chooseFromMenuBar("FileMenu", "mPSetup");
-    EXPECT_EQ(w->settings.PageS, "first");
+    EXPECT_EQ(w->editedSettings().PageS, "first");
     services().pageSetupResult = "second";
     services().pageSetupAnswer = false;
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "mPSetup"));
-    EXPECT_EQ(w->settings.PageS, "first");
+    EXPECT_EQ(w->editedSettings().PageS, "first");
     EXPECT_EQ(services().pageSetupRequests, (QStringList{"", "first"}));
     w->print();
     EXPECT_EQ(services().printSetups.last(), "first");
@@ -262,7 +263,7 @@ TEST_F(Commands, EveryBoundNameReachesTheWindow)
         "FileSortNotesByDate", "SortNotesKeepNotesSortedByCategory", "SortNotesKeepNotesSortedByDateCreated",
         "SortNotesKeepNotesSortedByName", "SearchInThisNote", "SearchInAllNotes",
     };
-    w->texttosearchfor = "x";
+    w->search().texttosearchfor = "x";
     for (const char *name : names) {
         const QString upper = QString::fromLatin1(name).toUpper();
         EXPECT_TRUE(w->menuAction(testenv::menuItem(platform::sharedMenuBar(), upper))) << name;
@@ -280,19 +281,19 @@ TEST_F(Commands, EveryBoundNameReachesTheWindow)
 TEST_F(Commands, TheToolbarsSettingsOpensPreferencesWithoutSaving)
 {
     RecordingWindowLinks links;
-    auto clickItem = [this](ToolButton *item) { click(w->DocToolbar1->widgetForAction(item)); };
-    w->Field1->setPlainText("first");
+    auto clickItem = [this](ToolButton *item) { click(ui(w).DocToolbar1->widgetForAction(item)); };
+    ui(w).Field1->setPlainText("first");
     w->closecurrentnote();
-    w->Field1->selectAll();
+    ui(w).Field1->selectAll();
     typeText("typed, not saved");
-    clickItem(w->DocToolbar1->Settings);
+    clickItem(ui(w).DocToolbar1->Settings);
     ASSERT_EQ(links.windows(), QStringList{"preferences"});
     EXPECT_EQ(links.requests[0].asking, w.get());
     EXPECT_EQ(links.requests[0].argument, QString::number(int(WindowLinks::PreferencesPane::Unchanged)));
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1")))->first().text, "first");
     // The flexible space does nothing; iPod Transfer saves first.
-    w->DocToolbar1_Action(w->DocToolbar1->ToolItem2);
-    clickItem(w->DocToolbar1->iPodTransfer);
+    w->DocToolbar1_Action(ui(w).DocToolbar1->ToolItem2);
+    clickItem(ui(w).DocToolbar1->iPodTransfer);
     EXPECT_EQ(links.windows(), (QStringList{"preferences", "ipod"}));
     EXPECT_EQ(links.requests[1].asking, w.get());
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1")))->first().text, "typed, not saved");

@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include "support/Eventually.h"
+#include "support/MainWindowUi.h"
 
 #include <algorithm>
 
@@ -66,76 +67,76 @@ TEST_F(ControlsTest, EveryControlIsThereByNameWithItsDesignedBoundsAndHelpTag)
             EXPECT_EQ(widget->geometry(), d.bounds);
         }
     }
-    EXPECT_EQ(w->Field1->geometry(), QRect(180, 32, 402, 326));
-    EXPECT_EQ(w->sliderectangle->size(), QSize(2, 35));
-    EXPECT_EQ(w->sliderectangle->fillColor(), QColor(0x64, 0x64, 0x64));
-    EXPECT_EQ(w->Rectangle1->fillColor(), QColor(Qt::white));
-    EXPECT_EQ(w->Rectangle1->borderColor(), QColor(0x3C, 0x3C, 0x3C));
-    EXPECT_EQ(w->cColorBox->fillColor(), QColor(Qt::black));
+    EXPECT_EQ(ui(w).Field1->geometry(), QRect(180, 32, 402, 326));
+    EXPECT_EQ(ui(w).sliderectangle->size(), QSize(2, 35));
+    EXPECT_EQ(ui(w).sliderectangle->fillColor(), QColor(0x64, 0x64, 0x64));
+    EXPECT_EQ(ui(w).Rectangle1->fillColor(), QColor(Qt::white));
+    EXPECT_EQ(ui(w).Rectangle1->borderColor(), QColor(0x3C, 0x3C, 0x3C));
+    EXPECT_EQ(ui(w).cColorBox->fillColor(), QColor(Qt::black));
     // The scope arrow sits at the search box's right end and starts disabled.
-    EXPECT_EQ(w->searchpopup->parentWidget(), w->eFindField);
-    EXPECT_EQ(w->searchpopup->geometry(), QRect(155, 8, 10, 10));
-    EXPECT_FALSE(w->searchpopup->isEnabled());
-    EXPECT_EQ(w->eFindField->palette().color(QPalette::Text), QColor(0x64, 0x64, 0x64));
-    for (BevelButton *b : {w->cBoldBox, w->cItalicBox, w->cUnderlineBox})
+    EXPECT_EQ(ui(w).searchpopup->parentWidget(), ui(w).eFindField);
+    EXPECT_EQ(ui(w).searchpopup->geometry(), QRect(155, 8, 10, 10));
+    EXPECT_FALSE(ui(w).searchpopup->isEnabled());
+    EXPECT_EQ(ui(w).eFindField->palette().color(QPalette::Text), QColor(0x64, 0x64, 0x64));
+    for (BevelButton *b : {ui(w).cBoldBox, ui(w).cItalicBox, ui(w).cUnderlineBox})
         EXPECT_FALSE(b->value());
     // The hidden fields never show, whatever the window's size.
     setContentSize(1400, 700);
-    EXPECT_FALSE(w->blackfield->isVisible());
-    EXPECT_FALSE(w->FontChecker->isVisible());
+    EXPECT_FALSE(ui(w).blackfield->isVisible());
+    EXPECT_FALSE(ui(w).FontChecker->isVisible());
 }
 
 TEST_F(ControlsTest, TimersStartInTheirDesignedModes)
 {
-    EXPECT_EQ(w->mUndoBackupTimer->period(), 450);
-    EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off);
-    EXPECT_EQ(w->lengthtimer->period(), 500);
-    EXPECT_EQ(w->lengthtimer->mode(), platform::Timer::Off);
-    EXPECT_EQ(w->tStyleCheckTimer->period(), 200);
+    EXPECT_EQ(ui(w).mUndoBackupTimer->period(), 450);
+    EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Off);
+    EXPECT_EQ(ui(w).lengthtimer->period(), 500);
+    EXPECT_EQ(ui(w).lengthtimer->mode(), platform::Timer::Off);
+    EXPECT_EQ(ui(w).tStyleCheckTimer->period(), 200);
     // Armed when the window is made: it fires once without any selection
     // change. A window of its own, watched from the moment it is made.
     auto fresh = std::make_unique<doc>();
-    QSignalSpy fired(fresh->tStyleCheckTimer, &platform::Timer::fired);
-    ASSERT_TRUE(fresh->tStyleCheckTimer->isActive());
+    QSignalSpy fired(ui(fresh).tStyleCheckTimer, &platform::Timer::fired);
+    ASSERT_TRUE(ui(fresh).tStyleCheckTimer->isActive());
     ASSERT_TRUE(fired.wait(2000));
     EXPECT_EQ(fired.size(), 1);
-    EXPECT_FALSE(fresh->tStyleCheckTimer->isActive());
-    EXPECT_EQ(fresh->tStyleCheckTimer->mode(), platform::Timer::Off);
+    EXPECT_FALSE(ui(fresh).tStyleCheckTimer->isActive());
+    EXPECT_EQ(ui(fresh).tStyleCheckTimer->mode(), platform::Timer::Off);
 }
 
 TEST_F(ControlsTest, KeyboardFocusSkipsTheStyleBarAndTabStaysInTheEditor)
 {
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    for (QWidget *c : {static_cast<QWidget *>(w->cBoldBox), static_cast<QWidget *>(w->cItalicBox),
-                       static_cast<QWidget *>(w->cUnderlineBox)})
+    for (QWidget *c : {static_cast<QWidget *>(ui(w).cBoldBox), static_cast<QWidget *>(ui(w).cItalicBox),
+                       static_cast<QWidget *>(ui(w).cUnderlineBox)})
         EXPECT_EQ(c->focusPolicy(), Qt::NoFocus);
-    for (QComboBox *box : {w->cSizeBox, w->cFontBox}) {
+    for (QComboBox *box : {ui(w).cSizeBox, ui(w).cFontBox}) {
         EXPECT_FALSE(box->focusPolicy() & Qt::TabFocus);
         EXPECT_FALSE(box->lineEdit()->focusPolicy() & Qt::TabFocus);
     }
     // The tab order of the visible, enabled tab stops: editor, list, search box.
     QStringList chain;
-    QWidget *c = w->Field1;
+    QWidget *c = ui(w).Field1;
     do {
         if ((c->focusPolicy() & Qt::TabFocus) && c->isVisible() && c->isEnabled() && c->window() == w.get())
             chain << c->objectName();
         c = c->nextInFocusChain();
-    } while (c != w->Field1 && chain.size() < 20);
+    } while (c != ui(w).Field1 && chain.size() < 20);
     EXPECT_EQ(chain, (QStringList{"Field1", "ListBox1", "eFindField"}));
 
-    w->Field1->setFocus();
-    w->Field1->clear();
-    QTest::keyClick(w->Field1, Qt::Key_Tab);
-    EXPECT_EQ(w->Field1->toPlainText(), "\t");
-    EXPECT_EQ(QApplication::focusWidget(), w->Field1);
+    ui(w).Field1->setFocus();
+    ui(w).Field1->clear();
+    QTest::keyClick(ui(w).Field1, Qt::Key_Tab);
+    EXPECT_EQ(ui(w).Field1->toPlainText(), "\t");
+    EXPECT_EQ(QApplication::focusWidget(), ui(w).Field1);
 }
 
 // The font box's list opens as wide as its longest name, whatever the box's
 // own width: no name is cut short in the middle.
 TEST_F(ControlsTest, TheFontBoxListIsAsWideAsItsLongestName)
 {
-    QComboBox *box = w->cFontBox;
+    QComboBox *box = ui(w).cFontBox;
     ASSERT_GT(box->count(), 1);
     box->resize(48, box->height()); // narrower than any name
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 5, box->height() / 2)); // the arrow
@@ -151,7 +152,7 @@ TEST_F(ControlsTest, TheFontBoxListIsAsWideAsItsLongestName)
 
 TEST_F(ControlsTest, TheToolbarHasItsEightItemsInOrder)
 {
-    DocToolbar *bar = w->DocToolbar1;
+    DocToolbar *bar = ui(w).DocToolbar1;
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(w->toolBarArea(bar), Qt::TopToolBarArea);
     struct Item
@@ -196,20 +197,20 @@ TEST_F(ControlsTest, TheToolbarHasItsEightItemsInOrder)
 
 TEST_F(ControlsTest, ToolbarNewNoteAndDeleteRunTheirNoteCommands)
 {
-    const int before = w->ListBox1->ListCount();
-    w->DocToolbar1->AddNote->trigger();
-    EXPECT_EQ(w->ListBox1->ListCount(), before + 1);
+    const int before = ui(w).ListBox1->ListCount();
+    ui(w).DocToolbar1->AddNote->trigger();
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), before + 1);
 
-    w->settings.showconfirmdialog = true; // deleting waits for the confirmation sheet
-    w->DocToolbar1->DeleteNote->trigger();
-    EXPECT_EQ(w->ListBox1->ListCount(), before + 1);
+    w->editedSettings().showconfirmdialog = true; // deleting waits for the confirmation sheet
+    ui(w).DocToolbar1->DeleteNote->trigger();
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), before + 1);
 
-    w->settings.showconfirmdialog = false;
-    w->DocToolbar1->DeleteNote->trigger();
-    EXPECT_EQ(w->ListBox1->ListCount(), before);
+    w->editedSettings().showconfirmdialog = false;
+    ui(w).DocToolbar1->DeleteNote->trigger();
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), before);
     // The flexible space does nothing.
-    w->DocToolbar1->ToolItem2->trigger();
-    EXPECT_EQ(w->ListBox1->ListCount(), before);
+    ui(w).DocToolbar1->ToolItem2->trigger();
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), before);
 }
 
 } // namespace

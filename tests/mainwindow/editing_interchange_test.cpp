@@ -7,6 +7,7 @@
 #include "mainwindow/list/NoteListBox.h"
 #include "platform/FileTypes.h"
 #include "store/EditorText.h"
+#include "support/MainWindowUi.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -77,16 +78,16 @@ TEST_F(EditingTest, ARichPasteShowsOnlyWhatTheNoteKeeps)
         "<ul><li>one</li><li>two</li></ul>");
     putOnClipboard(html, QStringLiteral("BIURFHS c1 c2 one two"));
     select(6, 6); // between "plain " and "bold"
-    QTest::keyClick(w->Field1, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(ui(w).Field1, Qt::Key_V, Qt::ControlModifier);
 
-    const QStringList afterPaste = shown(*w->Field1->document());
+    const QStringList afterPaste = shown(*ui(w).Field1->document());
     for (const QString &c : afterPaste)
         EXPECT_TRUE(c == QStringLiteral("\u00b6") || c.endsWith(QLatin1String("| s0 h0 p0 t0 l0"))) << c.toStdString();
     // What the paste brought in: every style a note keeps, the cells' and
     // items' texts as paragraphs (the table's own closing paragraph too), no
     // picture.
     EXPECT_EQ(text(), QStringLiteral("plain BIURFHS\nc1\nc2\n\none\ntwobold"));
-    const store::StyledText runs = store::styledTextOf(*w->Field1->document());
+    const store::StyledText runs = store::styledTextOf(*ui(w).Field1->document());
     const auto runOf = [&](const QString &t) {
         for (const store::StyleRun &r : runs)
             if (r.text.contains(t))
@@ -104,7 +105,7 @@ TEST_F(EditingTest, ARichPasteShowsOnlyWhatTheNoteKeeps)
     ASSERT_TRUE(w->closecurrentnote());
     w->LoadNote(1, false);
     w->LoadNote(0, true);
-    EXPECT_EQ(shown(*w->Field1->document()), afterPaste);
+    EXPECT_EQ(shown(*ui(w).Field1->document()), afterPaste);
     EXPECT_TRUE(services().messages.isEmpty());
 }
 
@@ -114,22 +115,22 @@ TEST_F(EditingTest, PlainAndOwnPastesKeepTheirStyle)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("zz"));
     select(10, 10); // after "bold"
-    QTest::keyClick(w->Field1, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(ui(w).Field1, Qt::Key_V, Qt::ControlModifier);
     store::StyledText expected(2);
     expected[0].text = QStringLiteral("plain ");
     expected[1].text = QStringLiteral("boldzz");
     expected[1].bold = true;
     expected[1].size = 14;
-    store::StyledText runs = store::styledTextOf(*w->Field1->document());
+    store::StyledText runs = store::styledTextOf(*ui(w).Field1->document());
     for (store::StyleRun &r : runs)
         r.font.clear();
     EXPECT_EQ(runs, expected);
 
     select(4, 8); // "n bo"
-    QTest::keyClick(w->Field1, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(ui(w).Field1, Qt::Key_C, Qt::ControlModifier);
     select(0, 0);
-    QTest::keyClick(w->Field1, Qt::Key_V, Qt::ControlModifier);
-    runs = store::styledTextOf(*w->Field1->document());
+    QTest::keyClick(ui(w).Field1, Qt::Key_V, Qt::ControlModifier);
+    runs = store::styledTextOf(*ui(w).Field1->document());
     for (store::StyleRun &r : runs)
         r.font.clear();
     store::StyleRun plain = expected[0];
@@ -145,16 +146,16 @@ TEST_F(EditingTest, PlainAndOwnPastesKeepTheirStyle)
 TEST_F(EditingTest, ExportAndImportPanelsProposeUsableNamesAndAnRtfFilter)
 {
     FileTypes::_Initialize();
-    w->ListBox1->setCell(0, store::NoteRow::Name, QStringLiteral("Meeting notes\r13 Dec\t2026\nA/B"));
+    ui(w).ListBox1->setCell(0, store::NoteRow::Name, QStringLiteral("Meeting notes\r13 Dec\t2026\nA/B"));
     services().savePanelDefaults.clear();
     services().savePanelTypes.clear();
-    QTest::keyClick(w->Field1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); // Export As RTF...
+    QTest::keyClick(ui(w).Field1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); // Export As RTF...
     EXPECT_EQ(services().savePanelDefaults, QStringList{QStringLiteral("Meeting notes 13 Dec 2026 A-B.rtf")});
     ASSERT_EQ(services().savePanelTypes.size(), 1);
     EXPECT_EQ(FileTypes::panelFilter(services().savePanelTypes.front()), QStringLiteral("text/rtf (*.rtf)"));
 
     services().openPanelRequests.clear();
-    QTest::keyClick(w->Field1, Qt::Key_O, Qt::ControlModifier); // Import As New Note...
+    QTest::keyClick(ui(w).Field1, Qt::Key_O, Qt::ControlModifier); // Import As New Note...
     ASSERT_EQ(services().openPanelRequests.size(), 1);
     QStringList filters;
     for (const QString &type : services().openPanelRequests.front())

@@ -8,6 +8,7 @@
 #include "mainwindow/sheets/clearconfirm.h"
 #include "mainwindow/list/NoteListBox.h"
 #include "platform/SharedWindow.h"
+#include "support/MainWindowUi.h"
 
 #include <QClipboard>
 #include <QMenu>
@@ -31,25 +32,25 @@ TEST_F(DesktopKeys, CtrlBackspaceDeletesTheWordBeforeTheCaretAndNeverTheNote)
 {
     for (const bool confirm : {true, false}) {
         SCOPED_TRACE(confirm ? "asking before a delete" : "deleting at once");
-        w->settings.showconfirmdialog = confirm;
-        w->Field1->setPlainText("plain bold");
+        w->editedSettings().showconfirmdialog = confirm;
+        ui(w).Field1->setPlainText("plain bold");
         select(10, 10);
-        QTest::keyClick(w->Field1, Qt::Key_Backspace, Qt::ControlModifier);
+        QTest::keyClick(ui(w).Field1, Qt::Key_Backspace, Qt::ControlModifier);
         EXPECT_EQ(text(), "plain ");
-        EXPECT_EQ(w->ListBox1->ListCount(), 2);
+        EXPECT_EQ(ui(w).ListBox1->ListCount(), 2);
         EXPECT_EQ(platform::SharedWindow<clearconfirm>::existing(), nullptr);
         // Undo brings the word back, as after any typing.
-        QTest::keyClick(w->Field1, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(ui(w).Field1, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(text(), "plain bold");
     }
 
     // The search box, reached with Find.
-    QTest::keyClick(w->Field1, Qt::Key_F, Qt::ControlModifier);
-    ASSERT_EQ(QApplication::focusWidget(), w->eFindField);
-    QTest::keyClicks(w->eFindField, "two words");
-    QTest::keyClick(w->eFindField, Qt::Key_Backspace, Qt::ControlModifier);
-    EXPECT_EQ(w->eFindField->text(), "two ");
-    EXPECT_EQ(w->ListBox1->ListCount(), 2);
+    QTest::keyClick(ui(w).Field1, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), ui(w).eFindField);
+    QTest::keyClicks(ui(w).eFindField, "two words");
+    QTest::keyClick(ui(w).eFindField, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(ui(w).eFindField->text(), "two ");
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), 2);
 }
 
 TEST_F(DesktopKeys, ClearNoteTakesCtrlShiftBackspaceAndTheMenuShowsIt)
@@ -57,10 +58,10 @@ TEST_F(DesktopKeys, ClearNoteTakesCtrlShiftBackspaceAndTheMenuShowsIt)
     platform::MenuItem *clear = testenv::menuItem(Menu(), "EditClearNote");
     EXPECT_EQ(clear->shortcut(), QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backspace));
     EXPECT_EQ(clear->keyboardShortcut(), "Cmd+BACKSPACE"); // stored as built
-    w->settings.showconfirmdialog = false;
+    w->editedSettings().showconfirmdialog = false;
     select(3, 3);
-    QTest::keyClick(w->Field1, Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(w->ListBox1->ListCount(), 1);
+    QTest::keyClick(ui(w).Field1, Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), 1);
     EXPECT_EQ(text(), "second note");
 }
 
@@ -69,12 +70,12 @@ TEST_F(DesktopKeys, DefaultStylesTakeCtrlAltShiftT)
     platform::MenuItem *defaults = testenv::menuItem(Menu(), "settofavorite");
     EXPECT_EQ(defaults->shortcut(),
               QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::Key_T));
-    w->settings.defaultbold = "false";
+    w->editedSettings().defaultbold = "false";
     select(6, 10); // "bold", in bold
-    ASSERT_TRUE(formatAt(w->Field1, 10).font().bold());
-    QTest::keyClick(w->Field1, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(formatAt(ui(w).Field1, 10).font().bold());
+    QTest::keyClick(ui(w).Field1, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     EXPECT_EQ(text(), "plain bold");
-    EXPECT_FALSE(formatAt(w->Field1, 10).font().bold());
+    EXPECT_FALSE(formatAt(ui(w).Field1, 10).font().bold());
 }
 
 TEST_F(DesktopKeys, AltWithACharacterNeverTypesButAltGrDoes)
@@ -94,18 +95,18 @@ TEST_F(DesktopKeys, AltWithACharacterNeverTypesButAltGrDoes)
         {"AltGr+Q gives @ on a German keyboard", '@', Qt::GroupSwitchModifier, "@"},
         {"AltGr+Shift", '|', Qt::GroupSwitchModifier | Qt::ShiftModifier, "|"},
     };
-    QTest::keyClick(w->Field1, Qt::Key_F, Qt::ControlModifier);
-    ASSERT_EQ(QApplication::focusWidget(), w->eFindField);
-    for (QWidget *field : {static_cast<QWidget *>(w->Field1), static_cast<QWidget *>(w->eFindField)}) {
+    QTest::keyClick(ui(w).Field1, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), ui(w).eFindField);
+    for (QWidget *field : {static_cast<QWidget *>(ui(w).Field1), static_cast<QWidget *>(ui(w).eFindField)}) {
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(c.what) + " in " + field->objectName().toStdString());
-            w->Field1->setPlainText("note");
+            ui(w).Field1->setPlainText("note");
             select(4, 4);
-            w->eFindField->setText("box");
-            w->eFindField->setCursorPosition(3);
+            ui(w).eFindField->setText("box");
+            ui(w).eFindField->setCursorPosition(3);
             QTest::keyClick(field, c.key, c.modifiers);
-            EXPECT_EQ(text(), field == w->Field1 ? "note" + QString::fromLatin1(c.typed) : "note");
-            EXPECT_EQ(w->eFindField->text(), field == w->eFindField ? "box" + QString::fromLatin1(c.typed) : "box");
+            EXPECT_EQ(text(), field == ui(w).Field1 ? "note" + QString::fromLatin1(c.typed) : "note");
+            EXPECT_EQ(ui(w).eFindField->text(), field == ui(w).eFindField ? "box" + QString::fromLatin1(c.typed) : "box");
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         }
     }
@@ -124,8 +125,8 @@ TEST_F(DesktopKeys, AltAndATitlesFirstLetterOpenThatMenu)
     };
     for (const auto &m : menus) {
         SCOPED_TRACE(m.caption);
-        w->Field1->setFocus();
-        QTest::keyClick(w->Field1, m.key, Qt::AltModifier);
+        ui(w).Field1->setFocus();
+        QTest::keyClick(ui(w).Field1, m.key, Qt::AltModifier);
         QMenu *opened = testenv::menuItem(Menu(), m.menu)->submenu();
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == opened; }, 2000));
         QTest::keyClick(opened, Qt::Key_Escape);
@@ -140,9 +141,9 @@ TEST_F(DesktopKeys, AltAndATitlesFirstLetterOpenThatMenu)
 // keyboard: the Edit menu opened next still acts on the editor's selection.
 TEST_F(DesktopKeys, EditItemsFollowTheEditorWhileTheMenuBarHoldsTheKeyboard)
 {
-    w->Field1->setFocus();
+    ui(w).Field1->setFocus();
     select(0, 5);
-    QTest::keyClick(w->Field1, Qt::Key_F, Qt::AltModifier);
+    QTest::keyClick(ui(w).Field1, Qt::Key_F, Qt::AltModifier);
     QMenu *file = testenv::menuItem(Menu(), "FileMenu")->submenu();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == file; }, 2000));
     QTest::keyClick(file, Qt::Key_Escape);

@@ -12,6 +12,7 @@
 #include "platform/Dates.h"
 #include "store/EditorText.h"
 #include "support/Eventually.h"
+#include "support/MainWindowUi.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -66,11 +67,11 @@ TEST_F(MenuEnabling, UndoAndRedoFollowTheLevelTheFilesAndAWaitingSnapshot)
         for (int level : c.files)
             testenv::writeFile(undoFolder() + "/" + QString::number(level), QByteArray());
         w->setCurrentUndoLevel(c.level);
-        w->mUndoBackupTimer->setMode(c.typing ? platform::Timer::Multiple : platform::Timer::Off);
+        ui(w).mUndoBackupTimer->setMode(c.typing ? platform::Timer::Multiple : platform::Timer::Off);
         EXPECT_EQ(enabled("EditUndo"), c.undo);
         EXPECT_EQ(enabled("EditRedo"), c.redo);
     }
-    w->mUndoBackupTimer->setMode(platform::Timer::Off);
+    ui(w).mUndoBackupTimer->setMode(platform::Timer::Off);
     settleWrites();
     QDir(undoFolder()).removeRecursively(); // no folder: both off, whatever the level
     w->setCurrentUndoLevel(3);
@@ -93,27 +94,27 @@ TEST_F(MenuEnabling, KeepSortedMarksSearchAgainAndTheReadOutRearm)
     };
     for (const auto &m : modes) {
         SCOPED_TRACE(m.mode);
-        w->settings.pKeepNotesSorted = m.mode;
+        w->editedSettings().pKeepNotesSorted = m.mode;
         Menu()->enableMenuItems(w.get());
         for (const char *name : {"SortNotesKeepNotesSortedByCategory", "SortNotesKeepNotesSortedByDateCreated",
                                  "SortNotesKeepNotesSortedByName"})
             EXPECT_EQ(item(name)->isChecked(), m.marked && QLatin1String(name) == QLatin1String(m.marked)) << name;
     }
     EXPECT_FALSE(enabled("EditFindAgain"));
-    w->thelasttextsearchedfor = "found";
+    w->search().thelasttextsearchedfor = "found";
     EXPECT_TRUE(enabled("EditFindAgain"));
 
-    w->settings.customcolorname[2] = "Sea";
-    w->tStyleCheckTimer->setMode(platform::Timer::Off);
+    w->editedSettings().customcolorname[2] = "Sea";
+    ui(w).tStyleCheckTimer->setMode(platform::Timer::Off);
     Menu()->enableMenuItems(w.get());
     EXPECT_EQ(item("MyColor", 2)->text(), "Sea");
-    EXPECT_TRUE(w->tStyleCheckTimer->isActive());
+    EXPECT_TRUE(ui(w).tStyleCheckTimer->isActive());
 }
 
 TEST_F(MenuEnabling, TheStandardEditItemsFollowTheFocusedTextField)
 {
     QApplication::clipboard()->setText("pasted");
-    w->Field1->setFocus();
+    ui(w).Field1->setFocus();
     select(0, 0);
     EXPECT_TRUE(enabled("EditSelectAll"));
     EXPECT_FALSE(enabled("EditCopy"));
@@ -123,7 +124,7 @@ TEST_F(MenuEnabling, TheStandardEditItemsFollowTheFocusedTextField)
     EXPECT_TRUE(enabled("EditCopy"));
     EXPECT_TRUE(enabled("EditCut"));
     EXPECT_TRUE(enabled("EditClear"));
-    w->Field1->clearFocus(); // no text field has the focus
+    ui(w).Field1->clearFocus(); // no text field has the focus
     EXPECT_FALSE(enabled("EditSelectAll"));
     EXPECT_FALSE(enabled("EditPaste"));
     EXPECT_FALSE(enabled("EditCopy"));
@@ -154,11 +155,11 @@ TEST_F(MenuEnabling, TheStandardEditItemsWorkOnTheStyleBarBoxThatHasTheFocus)
 
     const struct
     {
-        QComboBox *doc::*box;
+        QComboBox *MainWindowUi::*box;
         const char *pasted;
-    } boxes[] = {{&doc::cSizeBox, "18"}, {&doc::cFontBox, "DejaVu Serif"}};
+    } boxes[] = {{&MainWindowUi::cSizeBox, "18"}, {&MainWindowUi::cFontBox, "DejaVu Serif"}};
     for (const auto &b : boxes) {
-        QComboBox *box = w.get()->*b.box;
+        QComboBox *box = ui(w).*b.box;
         SCOPED_TRACE(box->objectName().toStdString());
         w->LoadNote(0, false);
         select(0, 5);
@@ -213,7 +214,7 @@ TEST_F(MenuEnabling, TheStandardEditItemsWorkOnTheStyleBarBoxThatHasTheFocus)
         EXPECT_TRUE(box->hasFocus());
 
         EXPECT_EQ(text(), note);
-        w->Field1->setFocus();
+        ui(w).Field1->setFocus();
     }
 }
 
@@ -236,7 +237,7 @@ protected:
     StyleReadOut() : MainWindowTest(Start::ShownOverTwoNotes) {}
     void show(const store::StyledText &runs, int from, int to)
     {
-        store::setStyledText(*w->Field1->document(), runs);
+        store::setStyledText(*ui(w).Field1->document(), runs);
         select(from, to);
         w->stylecheck();
     }
@@ -286,7 +287,7 @@ TEST_F(StyleReadOut, SizesAndTheSizeBox)
         SCOPED_TRACE(c.box);
         show({run("abc", c.first), run("def", c.second)}, 1, 5);
         EXPECT_EQ(checkedSize(), c.checked);
-        EXPECT_EQ(w->cSizeBox->currentText(), c.box);
+        EXPECT_EQ(ui(w).cSizeBox->currentText(), c.box);
     }
 }
 
@@ -300,22 +301,22 @@ TEST_F(StyleReadOut, StylesButtonsColoursAndFonts)
     EXPECT_TRUE(item("StyleItalic")->isChecked());
     EXPECT_FALSE(item("mUnderline")->isChecked());
     EXPECT_FALSE(item("PlainText")->isChecked());
-    EXPECT_TRUE(w->cBoldBox->value());
-    EXPECT_TRUE(w->cItalicBox->value());
-    EXPECT_FALSE(w->cUnderlineBox->value());
+    EXPECT_TRUE(ui(w).cBoldBox->value());
+    EXPECT_TRUE(ui(w).cItalicBox->value());
+    EXPECT_FALSE(ui(w).cUnderlineBox->value());
 
     // Black text while all six favourites are black: seven marks.
     show({run("plain", 12)}, 0, 5);
     EXPECT_TRUE(item("PlainText")->isChecked());
-    EXPECT_FALSE(w->cBoldBox->value());
+    EXPECT_FALSE(ui(w).cBoldBox->value());
     EXPECT_EQ(checkedColors(), (QStringList{"ColorBlackMenu", "MyColor0", "MyColor1", "MyColor2", "MyColor3",
                                             "MyColor4", "MyColor5"}));
 
     show({run("near red", 12, rgb(1, 0, 0))}, 0, 3);
     EXPECT_TRUE(checkedColors().isEmpty());
-    EXPECT_EQ(w->cColorBox->fillColor(), QColor(1, 0, 0));
+    EXPECT_EQ(ui(w).cColorBox->fillColor(), QColor(1, 0, 0));
 
-    w->settings.customcolor[4] = rgb(0, 150, 0);
+    w->editedSettings().customcolor[4] = rgb(0, 150, 0);
     show({run("green", 12, rgb(0, 150, 0))}, 0, 3);
     EXPECT_EQ(checkedColors(), (QStringList{"ColorGreenMenu", "MyColor4"}));
 
@@ -323,7 +324,7 @@ TEST_F(StyleReadOut, StylesButtonsColoursAndFonts)
     StyleRun other = run("xyz", 12);
     other.font = "Beta";
     show({run("abc", 12), other}, 1, 5);
-    EXPECT_EQ(w->cFontBox->currentText(), "");
+    EXPECT_EQ(ui(w).cFontBox->currentText(), "");
     for (int i = 0; platform::MenuItem *font = item("FontName", i); ++i)
         EXPECT_FALSE(font->isChecked()) << i;
 
@@ -338,15 +339,15 @@ TEST_F(StyleReadOut, StylesButtonsColoursAndFonts)
 TEST_F(StyleReadOut, WritesNoUndoLevelAndAppliesNothing)
 {
     select(0, 3);
-    const QString before = store::plainTextOf(store::styledTextOf(*w->Field1->document()));
+    const QString before = store::plainTextOf(store::styledTextOf(*ui(w).Field1->document()));
     const int levels = levelCount();
-    w->cSizeBox->setEditText("72");
+    ui(w).cSizeBox->setEditText("72");
     w->stylecheck();
     EXPECT_EQ(levelCount(), levels);
-    EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off);
-    EXPECT_EQ(w->cSizeBox->currentText(), "12");
-    EXPECT_EQ(SelectionStyle::of(*w->Field1).size, 12);
-    EXPECT_EQ(store::plainTextOf(store::styledTextOf(*w->Field1->document())), before);
+    EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Off);
+    EXPECT_EQ(ui(w).cSizeBox->currentText(), "12");
+    EXPECT_EQ(SelectionStyle::of(*ui(w).Field1).size, 12);
+    EXPECT_EQ(store::plainTextOf(store::styledTextOf(*ui(w).Field1->document())), before);
 }
 
 
@@ -380,11 +381,11 @@ TEST_F(InsertMenu, TextsReplaceTheSelectionAndTheTypingTimerTakesTheSnapshot)
         SCOPED_TRACE(c.item);
         w->LoadNote(0, false);
         select(6, 10); // "bold" replaced
-        w->eFindField->setFocus(); // the editor takes the text wherever the focus is
+        ui(w).eFindField->setFocus(); // the editor takes the text wherever the focus is
         EXPECT_TRUE(testenv::chooseMenuItem(Menu(), c.item));
         EXPECT_EQ(text(), "plain " + c.text);
         EXPECT_EQ(levelCount(), 1); // no level at the command itself
-        EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Multiple);
+        EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Multiple);
     }
     w->mUndoBackupTimer_Action();
     EXPECT_EQ(levelCount(), 2);
@@ -426,24 +427,24 @@ protected:
 TEST_F(ContextualMenu, OverTheEditorItPutsBackTheSelectionBeforeTheClick)
 {
     select(6, 10);
-    QMenu *menu = rightClick(w->Field1->viewport(), QPoint(2, 2)); // away from the selection
+    QMenu *menu = rightClick(ui(w).Field1->viewport(), QPoint(2, 2)); // away from the selection
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(entries(menu),
               (QStringList{"Cut", "Copy", "Paste", "Select All", "-", "New Note", "Clear Note", "-", "Sort Notes", "-",
                            "Edit Note Info...", "Note Category", "-", "Export As RTF...", "Export As Text...",
                            "Export As vNote...", "-", "E-mail This Note", "Open Selection As URL", "-", "Print..."}));
-    EXPECT_EQ(w->Field1->textCursor().selectedText(), "bold");
+    EXPECT_EQ(ui(w).Field1->textCursor().selectedText(), "bold");
 
     // Copy acts on that selection.
     QApplication::clipboard()->clear();
-    w->Field1->setFocus();
+    ui(w).Field1->setFocus();
     menu->actions().at(1)->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "bold");
     menu->close();
 
     // A second menu has its own 21 entries; the bar keeps its items.
-    QMenu *again = rightClick(w->Field1->viewport(), QPoint(2, 2));
+    QMenu *again = rightClick(ui(w).Field1->viewport(), QPoint(2, 2));
     EXPECT_EQ(again->actions().size(), 21);
     EXPECT_EQ(testenv::menuItem(Menu(), "EditCopy")->parentItem()->name(), "MenuEdit");
     again->close();
@@ -453,27 +454,27 @@ TEST_F(ContextualMenu, OverAnotherControlOrBeforeAnyClickTheSavedSelectionComesB
 {
     // No mouse-down in the editor yet: start 0, length 0.
     select(3, 8);
-    QMenu *menu = rightClick(w->eFindField, QPoint(3, 3), false);
+    QMenu *menu = rightClick(ui(w).eFindField, QPoint(3, 3), false);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(w->Field1->textCursor().selectionStart(), 0);
-    EXPECT_FALSE(w->Field1->textCursor().hasSelection());
+    EXPECT_EQ(ui(w).Field1->textCursor().selectionStart(), 0);
+    EXPECT_FALSE(ui(w).Field1->textCursor().hasSelection());
     menu->close();
 
     select(1, 4);
-    QTest::mousePress(w->Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
-    QTest::mouseRelease(w->Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mousePress(ui(w).Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseRelease(ui(w).Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
     select(0, 0);
-    menu = rightClick(w->ListBox1->viewport(), QPoint(3, 3), false);
+    menu = rightClick(ui(w).ListBox1->viewport(), QPoint(3, 3), false);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(w->Field1->textCursor().selectedText(), "lai");
+    EXPECT_EQ(ui(w).Field1->textCursor().selectedText(), "lai");
     menu->close();
 
     // A saved selection past the end of a shorter note stays inside the text.
     w->LoadNote(1, true);
-    w->pMouseDownSelStart = 50;
-    w->pMouseDownSelLength = 9;
-    menu = rightClick(w->Rectangle1, QPoint(3, 3), false);
-    EXPECT_EQ(w->Field1->textCursor().position(), int(text().size()));
+    w->editMenus().mouseDownSelection().start = 50;
+    w->editMenus().mouseDownSelection().length = 9;
+    menu = rightClick(ui(w).Rectangle1, QPoint(3, 3), false);
+    EXPECT_EQ(ui(w).Field1->textCursor().position(), int(text().size()));
     menu->close();
 }
 
@@ -481,7 +482,7 @@ TEST_F(ContextualMenu, OverAnotherControlOrBeforeAnyClickTheSavedSelectionComesB
 // item and on its free space, the window's menu comes up as over the editor.
 TEST_F(ContextualMenu, ComesUpOverTheToolbar)
 {
-    DocToolbar *bar = w->DocToolbar1;
+    DocToolbar *bar = ui(w).DocToolbar1;
     for (QWidget *target : {bar->widgetForAction(bar->PrintNote), bar->widgetForAction(bar->ToolItem2)}) {
         ASSERT_NE(target, nullptr);
         SCOPED_TRACE(target->metaObject()->className());

@@ -9,6 +9,7 @@
 #include "platform/SharedWindow.h"
 #include "prefs/colorchooser.h"
 #include "store/EditorText.h"
+#include "support/MainWindowUi.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -31,12 +32,12 @@ protected:
 public:
     using MainWindowTest::services;
     using MainWindowTest::w;
-    SelectionStyle style() const { return SelectionStyle::of(*w->Field1); }
+    SelectionStyle style() const { return SelectionStyle::of(*ui(w).Field1); }
     // The sizes of the selected runs, in order.
     QList<int> sizes(int from, int to) const
     {
         QList<int> out;
-        const store::StyledText runs = store::styledTextOf(*w->Field1->document());
+        const store::StyledText runs = store::styledTextOf(*ui(w).Field1->document());
         int at = 0;
         for (const store::StyleRun &r : runs) {
             const int end = at + int(r.text.size());
@@ -65,54 +66,54 @@ TEST_F(StyleCommands, EachCommandItsResultSnapshotAndRearm)
     };
     auto sizeTyped = [](const char *text) {
         return [=](doc &d) {
-            d.cSizeBox->setEditText(text);
-            QTest::keyClick(d.cSizeBox, Qt::Key_Return);
+            ui(d).cSizeBox->setEditText(text);
+            QTest::keyClick(ui(d).cSizeBox, Qt::Key_Return);
         };
     };
     const Case cases[] = {
         {"size box row 14", 0, 5,
          [](doc &d) {
-             d.cSizeBox->setCurrentIndex(3);
-             emit d.cSizeBox->activated(3);
+             ui(d).cSizeBox->setCurrentIndex(3);
+             emit ui(d).cSizeBox->activated(3);
          },
          true, false,
          [](StyleCommands &t) {
              EXPECT_EQ(t.style().size, 14);
-             EXPECT_EQ(t.w->cSizeBox->currentText(), "14");
-             EXPECT_EQ(t.w->cSizeBox->currentIndex(), -1);
+             EXPECT_EQ(ui(t.w).cSizeBox->currentText(), "14");
+             EXPECT_EQ(ui(t.w).cSizeBox->currentIndex(), -1);
          }},
         {"size typed 12pt", 6, 10, sizeTyped("12pt"), true, false,
          [](StyleCommands &t) {
              EXPECT_EQ(t.style().size, 12);
-             EXPECT_EQ(t.w->cSizeBox->currentText(), "12");
+             EXPECT_EQ(ui(t.w).cSizeBox->currentText(), "12");
          }},
         {"size typed without a number", 0, 5, sizeTyped("big"), false, false,
          [](StyleCommands &t) {
              EXPECT_EQ(t.style().size, 12);
              EXPECT_EQ(t.services().beeps, 0); // only Decrease Size beeps
-             EXPECT_EQ(t.w->cSizeBox->currentText(), "12");
+             EXPECT_EQ(ui(t.w).cSizeBox->currentText(), "12");
          }},
         {"font box", 0, 10,
          [](doc &d) {
-             d.cFontBox->setEditText("Courier Test");
-             QTest::keyClick(d.cFontBox, Qt::Key_Return);
+             ui(d).cFontBox->setEditText("Courier Test");
+             QTest::keyClick(ui(d).cFontBox, Qt::Key_Return);
          },
          true, false,
          [](StyleCommands &t) {
              EXPECT_EQ(t.style().font, "Courier Test");
-             EXPECT_EQ(t.w->cFontBox->currentText(), "Courier Test");
+             EXPECT_EQ(ui(t.w).cFontBox->currentText(), "Courier Test");
          }},
         {"B on a mixed selection", 0, 10,
-         [](doc &d) { QTest::mouseClick(d.cBoldBox, Qt::LeftButton); }, true, true,
+         [](doc &d) { QTest::mouseClick(ui(d).cBoldBox, Qt::LeftButton); }, true, true,
          [](StyleCommands &t) { EXPECT_TRUE(t.style().bold); }},
         {"B on bold text", 6, 10,
-         [](doc &d) { QTest::mouseClick(d.cBoldBox, Qt::LeftButton); }, true, true,
+         [](doc &d) { QTest::mouseClick(ui(d).cBoldBox, Qt::LeftButton); }, true, true,
          [](StyleCommands &t) { EXPECT_FALSE(t.style().bold); }},
         {"I", 0, 5,
-         [](doc &d) { QTest::mouseClick(d.cItalicBox, Qt::LeftButton); }, true, true,
+         [](doc &d) { QTest::mouseClick(ui(d).cItalicBox, Qt::LeftButton); }, true, true,
          [](StyleCommands &t) { EXPECT_TRUE(t.style().italic); }},
         {"U", 0, 5,
-         [](doc &d) { QTest::mouseClick(d.cUnderlineBox, Qt::LeftButton); }, true, true,
+         [](doc &d) { QTest::mouseClick(ui(d).cUnderlineBox, Qt::LeftButton); }, true, true,
          [](StyleCommands &t) { EXPECT_TRUE(t.style().underline); }},
         {"Size 18", 0, 10, choose("Size", 4), true, true,
          [](StyleCommands &t) { EXPECT_EQ(t.sizes(0, 10), (QList<int>{18, 18})); }},
@@ -133,7 +134,7 @@ TEST_F(StyleCommands, EachCommandItsResultSnapshotAndRearm)
          [](StyleCommands &t) { EXPECT_EQ(t.style().color & 0xFFFFFF, rgb(0, 150, 0) & 0xFFFFFF); }},
         {"favourite colour from its slot", 0, 5,
          [](doc &d) {
-             d.settings.customcolor[2] = rgb(1, 2, 3);
+             d.editedSettings().customcolor[2] = rgb(1, 2, 3);
              d.checkfavoritecolors();
              EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "MyColor", 2));
          },
@@ -141,7 +142,7 @@ TEST_F(StyleCommands, EachCommandItsResultSnapshotAndRearm)
         {"Other Size", 0, 5, choose("SizeOther"), false, false,
          [](StyleCommands &t) {
              EXPECT_EQ(t.style().size, 12);
-             EXPECT_EQ(t.w->cSizeBox->lineEdit()->selectedText(), t.w->cSizeBox->currentText());
+             EXPECT_EQ(ui(t.w).cSizeBox->lineEdit()->selectedText(), ui(t.w).cSizeBox->currentText());
          }},
         {"Other... cancelled", 0, 5,
          [](doc &) {
@@ -165,12 +166,12 @@ TEST_F(StyleCommands, EachCommandItsResultSnapshotAndRearm)
          true, true,
          [](StyleCommands &t) {
              EXPECT_EQ(t.style().color & 0xFFFFFF, rgb(10, 20, 30) & 0xFFFFFF);
-             EXPECT_EQ(t.w->settings.thelasttextcolor & 0xFFFFFF, rgb(10, 20, 30) & 0xFFFFFF);
+             EXPECT_EQ(t.w->editedSettings().thelasttextcolor & 0xFFFFFF, rgb(10, 20, 30) & 0xFFFFFF);
          }},
         {"Set Selection To Default Styles", 6, 10, choose("settofavorite"), true, true,
          [](StyleCommands &t) {
              EXPECT_FALSE(t.style().bold);
-             EXPECT_EQ(t.style().size, t.w->settings.defaultsize);
+             EXPECT_EQ(t.style().size, t.w->editedSettings().defaultsize);
          }},
     };
     for (const Case &c : cases) {
@@ -178,13 +179,13 @@ TEST_F(StyleCommands, EachCommandItsResultSnapshotAndRearm)
         w->LoadNote(0, false); // the note as stored, one level
         services().beeps = 0;
         select(c.from, c.to);
-        w->eFindField->setFocus(); // the commands act on the editor wherever the focus is
-        w->tStyleCheckTimer->setMode(platform::Timer::Off);
+        ui(w).eFindField->setFocus(); // the commands act on the editor wherever the focus is
+        ui(w).tStyleCheckTimer->setMode(platform::Timer::Off);
         const int levels = levelCount();
         c.run(*w);
         EXPECT_EQ(levelCount(), levels + (c.snapshot ? 1 : 0));
-        EXPECT_EQ(w->tStyleCheckTimer->isActive(), c.rearm);
-        EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off); // styles are no typing
+        EXPECT_EQ(ui(w).tStyleCheckTimer->isActive(), c.rearm);
+        EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Off); // styles are no typing
         c.check(*this);
     }
 }
@@ -198,29 +199,29 @@ TEST_F(StyleCommands, WhatIsTypedIntoABoxClickedIntoReplacesItsText)
     const struct
     {
         const char *what;
-        QComboBox *doc::*box;
+        QComboBox *MainWindowUi::*box;
         int from, to;
         const char *typed;
         int size;         // the selection's size afterwards
         const char *font; // its font afterwards; nullptr: unchanged
         bool snapshot;
     } cases[] = {
-        {"size 14", &doc::cSizeBox, 0, 5, "14", 14, nullptr, true},
-        {"size 9 over 14", &doc::cSizeBox, 6, 10, "9", 9, nullptr, true},
-        {"size 0", &doc::cSizeBox, 0, 5, "0", 12, nullptr, false},
-        {"size -3", &doc::cSizeBox, 6, 10, "-3", 14, nullptr, false},
-        {"font", &doc::cFontBox, 0, 5, "Courier Test", 12, "Courier Test", true},
+        {"size 14", &MainWindowUi::cSizeBox, 0, 5, "14", 14, nullptr, true},
+        {"size 9 over 14", &MainWindowUi::cSizeBox, 6, 10, "9", 9, nullptr, true},
+        {"size 0", &MainWindowUi::cSizeBox, 0, 5, "0", 12, nullptr, false},
+        {"size -3", &MainWindowUi::cSizeBox, 6, 10, "-3", 14, nullptr, false},
+        {"font", &MainWindowUi::cFontBox, 0, 5, "Courier Test", 12, "Courier Test", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         w->LoadNote(0, false);
         select(c.from, c.to);
         w->tStyleCheckTimer_Action(); // the boxes show the selection's size and font
-        w->Field1->setFocus();
+        ui(w).Field1->setFocus();
         services().beeps = 0;
         const int levels = levelCount();
         const QString fontBefore = style().font;
-        QComboBox *box = w.get()->*c.box;
+        QComboBox *box = ui(w).*c.box;
         const QString shown = box->currentText();
         ASSERT_FALSE(shown.isEmpty());
         QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, QPoint(box->lineEdit()->width() - 4, 6));
@@ -236,14 +237,14 @@ TEST_F(StyleCommands, WhatIsTypedIntoABoxClickedIntoReplacesItsText)
         EXPECT_EQ(style().font, c.font ? QString(c.font) : fontBefore);
         EXPECT_EQ(services().beeps, 0);
         EXPECT_EQ(levelCount(), levels + (c.snapshot ? 1 : 0));
-        if (box == w->cSizeBox) { // the size read back
+        if (box == ui(w).cSizeBox) { // the size read back
             EXPECT_EQ(box->currentText(), QString::number(c.size));
         }
     }
     // A later click into the box that has the focus places the caret.
-    ASSERT_TRUE(w->cFontBox->hasFocus());
-    QTest::mouseClick(w->cFontBox->lineEdit(), Qt::LeftButton, {}, QPoint(4, 6));
-    EXPECT_FALSE(w->cFontBox->lineEdit()->hasSelectedText());
+    ASSERT_TRUE(ui(w).cFontBox->hasFocus());
+    QTest::mouseClick(ui(w).cFontBox->lineEdit(), Qt::LeftButton, {}, QPoint(4, 6));
+    EXPECT_FALSE(ui(w).cFontBox->lineEdit()->hasSelectedText());
 }
 
 // What is typed into a box and not applied with Return stays in the box while
@@ -255,22 +256,22 @@ TEST_F(StyleCommands, ABoxLeftWithoutReturnShowsTheSelectionsValueAgain)
     const struct
     {
         const char *what;
-        QComboBox *doc::*box;
+        QComboBox *MainWindowUi::*box;
         const char *typed;
         bool byTab; // else a click into the editor
     } cases[] = {
-        {"size, Tab", &doc::cSizeBox, "18", true},
-        {"size, click", &doc::cSizeBox, "18", false},
-        {"font, Tab", &doc::cFontBox, "Courier Test", true},
-        {"font, click", &doc::cFontBox, "Courier Test", false},
+        {"size, Tab", &MainWindowUi::cSizeBox, "18", true},
+        {"size, click", &MainWindowUi::cSizeBox, "18", false},
+        {"font, Tab", &MainWindowUi::cFontBox, "Courier Test", true},
+        {"font, click", &MainWindowUi::cFontBox, "Courier Test", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         w->LoadNote(0, false);
         select(0, 5);
         w->tStyleCheckTimer_Action();
-        w->Field1->setFocus();
-        QComboBox *box = w.get()->*c.box;
+        ui(w).Field1->setFocus();
+        QComboBox *box = ui(w).*c.box;
         const QString shown = box->currentText();
         const QString fontBefore = style().font;
         const int levels = levelCount();
@@ -282,7 +283,7 @@ TEST_F(StyleCommands, ABoxLeftWithoutReturnShowsTheSelectionsValueAgain)
         if (c.byTab)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         else
-            QTest::mouseClick(w->Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+            QTest::mouseClick(ui(w).Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
         EXPECT_FALSE(box->hasFocus());
         EXPECT_EQ(box->currentText(), shown);
         EXPECT_EQ(sizes(0, 5), QList<int>{12});
@@ -291,16 +292,16 @@ TEST_F(StyleCommands, ABoxLeftWithoutReturnShowsTheSelectionsValueAgain)
     }
     // A read-out while the user types (a menu-enabling pass re-arms it)
     // leaves the typed text; once the user is out of the box it writes again.
-    QLineEdit *field = w->cSizeBox->lineEdit();
+    QLineEdit *field = ui(w).cSizeBox->lineEdit();
     QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 4, 6));
     QTest::keyClicks(QApplication::focusWidget(), "18");
     w->tStyleCheckTimer_Action();
-    EXPECT_EQ(w->cSizeBox->currentText(), "18");
-    QTest::mouseClick(w->Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
-    EXPECT_EQ(w->cSizeBox->currentText(), "12");
+    EXPECT_EQ(ui(w).cSizeBox->currentText(), "18");
+    QTest::mouseClick(ui(w).Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(ui(w).cSizeBox->currentText(), "12");
     select(6, 10);
     w->tStyleCheckTimer_Action();
-    EXPECT_EQ(w->cSizeBox->currentText(), "14");
+    EXPECT_EQ(ui(w).cSizeBox->currentText(), "14");
 }
 
 TEST_F(StyleCommands, SizesNeverGoBelowOneAndHaveNoUpperLimit)
@@ -310,7 +311,7 @@ TEST_F(StyleCommands, SizesNeverGoBelowOneAndHaveNoUpperLimit)
     runs[0].size = 1;
     runs[1].text = "two";
     runs[1].size = 2;
-    store::setStyledText(*w->Field1->document(), runs);
+    store::setStyledText(*ui(w).Field1->document(), runs);
     const int levels = levelCount();
     select(0, 6); // sizes 1 and 2: a step down would make 0
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "SizeDecrease"));
@@ -321,7 +322,7 @@ TEST_F(StyleCommands, SizesNeverGoBelowOneAndHaveNoUpperLimit)
     EXPECT_EQ(sizes(3, 6), QList<int>{1});
     EXPECT_EQ(levelCount(), levels + 1);
 
-    w->settings.defaultsize = 72;
+    w->editedSettings().defaultsize = 72;
     select(0, 6);
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "Size", 8));
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "SizeIncrease"));
@@ -332,16 +333,16 @@ TEST_F(StyleCommands, TheSwatchPopUpSnapshotsWhenItClosesChosenOrNot)
 {
     platform::MenuItem *colorMenu = testenv::menuItem(Menu(), "MenuColor");
     select(0, 5);
-    w->tStyleCheckTimer->setMode(platform::Timer::Off);
+    ui(w).tStyleCheckTimer->setMode(platform::Timer::Off);
     const int levels = levelCount();
-    QTest::mousePress(w->cColorBox, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mousePress(ui(w).cColorBox, Qt::LeftButton, {}, QPoint(3, 3));
     ASSERT_TRUE(colorMenu->submenu()->isVisible());
     colorMenu->submenu()->hide(); // dismissed
     QCoreApplication::processEvents();
     EXPECT_EQ(levelCount(), levels + 1);
-    EXPECT_TRUE(w->tStyleCheckTimer->isActive());
+    EXPECT_TRUE(ui(w).tStyleCheckTimer->isActive());
 
-    QTest::mousePress(w->cColorBox, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mousePress(ui(w).cColorBox, Qt::LeftButton, {}, QPoint(3, 3));
     ASSERT_TRUE(colorMenu->submenu()->isVisible());
     colorMenu->submenu()->hide();
     testenv::menuItem(Menu(), "ColorRedMenu")->trigger(); // the chosen item runs after the menu hides
@@ -353,12 +354,12 @@ TEST_F(StyleCommands, TheSwatchPopUpSnapshotsWhenItClosesChosenOrNot)
 
 TEST_F(StyleCommands, DefaultStyleFlagsReadTrueInAnyCaseAndAnEmptyFontKeepsFonts)
 {
-    w->settings.defaultbold = "TRUE";
-    w->settings.defaultitalic = "yes";
-    w->settings.defaultunderline = "True";
-    w->settings.defaultfont = "";
-    w->settings.defaultsize = 20;
-    w->settings.thelastdefaultcolor = rgb(0, 0, 255);
+    w->editedSettings().defaultbold = "TRUE";
+    w->editedSettings().defaultitalic = "yes";
+    w->editedSettings().defaultunderline = "True";
+    w->editedSettings().defaultfont = "";
+    w->editedSettings().defaultsize = 20;
+    w->editedSettings().thelastdefaultcolor = rgb(0, 0, 255);
     select(0, 10);
     const QString fontBefore = style().font;
     const int levels = levelCount();

@@ -15,6 +15,7 @@
 #include <functional>
 #include <utility>
 #include "support/Eventually.h"
+#include "support/MainWindowUi.h"
 
 using mainwindow::note::EditorSelection;
 using mainwindow::note::OpenNote;
@@ -32,25 +33,25 @@ TEST_F(EditorEvents, LoadingANoteLeavesLevelZeroAndArmsNoSnapshot)
     EXPECT_EQ(text(), "plain bold");
     EXPECT_EQ(levelCount(), 1);
     EXPECT_EQ(w->CurrentUndoLevel(), 0);
-    EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off);
+    EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Off);
     EXPECT_FALSE(enabled("EditUndo"));
     EXPECT_FALSE(enabled("EditRedo"));
 
     w->LoadNote(1, true);
     EXPECT_EQ(text(), "second note");
     EXPECT_EQ(levelCount(), 1);
-    EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off);
+    EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Off);
 }
 
 TEST_F(EditorEvents, TypingArmsOneSnapshotThatTheTickTakes)
 {
     typeText("abc");
-    EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Multiple);
-    EXPECT_EQ(w->mUndoBackupTimer->period(), 450);
+    EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Multiple);
+    EXPECT_EQ(ui(w).mUndoBackupTimer->period(), 450);
     EXPECT_EQ(levelCount(), 1); // no level per keystroke
     w->mUndoBackupTimer_Action();
     EXPECT_EQ(levelCount(), 2);
-    EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off);
+    EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Off);
     EXPECT_TRUE(enabled("EditUndo"));
     EXPECT_FALSE(enabled("EditRedo"));
 
@@ -60,7 +61,7 @@ TEST_F(EditorEvents, TypingArmsOneSnapshotThatTheTickTakes)
         const OpenNote::ProgramEdit load = w->openNote().programEdit(OpenNote::EditKind::Load);
         w->mUndoBackupTimer_Action();
         EXPECT_EQ(levelCount(), 2);
-        EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Multiple);
+        EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Multiple);
     }
 }
 
@@ -75,9 +76,9 @@ TEST_F(EditorEvents, ANoteOpenedRightAfterTypingStartsWithOneLevel)
     for (const auto &[name, leave] : ways) {
         SCOPED_TRACE(name);
         typeText("x");
-        ASSERT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Multiple);
+        ASSERT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Multiple);
         leave();
-        EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off);
+        EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Off);
         EXPECT_EQ(levelCount(), 1);
         EXPECT_FALSE(enabled("EditUndo"));
     }
@@ -86,35 +87,35 @@ TEST_F(EditorEvents, ANoteOpenedRightAfterTypingStartsWithOneLevel)
 TEST_F(EditorEvents, StyleChangesAndUndoArmNoTypingSnapshot)
 {
     select(0, 5);
-    w->cBoldBox->click();
-    EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off);
+    ui(w).cBoldBox->click();
+    EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Off);
     EXPECT_EQ(levelCount(), 2); // the button's own snapshot
     w->mUndo();
-    EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off);
+    EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Off);
     EXPECT_EQ(w->CurrentUndoLevel(), 1);
 }
 
 TEST_F(EditorEvents, EverySelectionMoveRearmsTheStyleCheck)
 {
-    QTextCursor end = w->Field1->textCursor();
+    QTextCursor end = ui(w).Field1->textCursor();
     end.movePosition(QTextCursor::End);
-    w->Field1->setTextCursor(end);
+    ui(w).Field1->setTextCursor(end);
     QCoreApplication::processEvents();
-    w->tStyleCheckTimer->setMode(platform::Timer::Off);
+    ui(w).tStyleCheckTimer->setMode(platform::Timer::Off);
     // Select All with the caret already at the end moves only the anchor.
-    w->Field1->selectAll();
-    EXPECT_EQ(w->tStyleCheckTimer->mode(), platform::Timer::Single);
-    EXPECT_TRUE(w->tStyleCheckTimer->isActive());
+    ui(w).Field1->selectAll();
+    EXPECT_EQ(ui(w).tStyleCheckTimer->mode(), platform::Timer::Single);
+    EXPECT_TRUE(ui(w).tStyleCheckTimer->isActive());
 }
 
 TEST_F(EditorEvents, TheMouseDownKeepsTheSelectionBeforeTheClick)
 {
     select(2, 7);
-    QTest::mousePress(w->Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
-    QTest::mouseRelease(w->Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
-    EXPECT_EQ(w->pMouseDownSelStart, 2);
-    EXPECT_EQ(w->pMouseDownSelLength, 5);
-    EXPECT_EQ(w->Field1->textCursor().selectionStart(), 0); // the click still moved the caret
+    QTest::mousePress(ui(w).Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseRelease(ui(w).Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(w->editMenus().mouseDownSelection().start, 2);
+    EXPECT_EQ(w->editMenus().mouseDownSelection().length, 5);
+    EXPECT_EQ(ui(w).Field1->textCursor().selectionStart(), 0); // the click still moved the caret
 }
 
 TEST_F(EditorEvents, ALongNoteShowsItsCaretWhereverItStands)
@@ -127,11 +128,11 @@ TEST_F(EditorEvents, ALongNoteShowsItsCaretWhereverItStands)
     for (const QString &caret : {QStringLiteral(""), QStringLiteral("30000"), QStringLiteral("0")}) {
         SCOPED_TRACE(caret.toStdString());
         w->openNote().placeCaret(caret);
-        EXPECT_TRUE(w->Field1->viewport()->rect().contains(w->Field1->cursorRect().center()));
+        EXPECT_TRUE(ui(w).Field1->viewport()->rect().contains(ui(w).Field1->cursorRect().center()));
     }
-    EXPECT_EQ(w->Field1->textCursor().position(), 0);
-    EditorSelection{int(text().size()) - 5, 2}.applyTo(*w->Field1); // as Undo puts a selection back
-    EXPECT_TRUE(w->Field1->viewport()->rect().contains(w->Field1->cursorRect().center()));
+    EXPECT_EQ(ui(w).Field1->textCursor().position(), 0);
+    EditorSelection{int(text().size()) - 5, 2}.applyTo(*ui(w).Field1); // as Undo puts a selection back
+    EXPECT_TRUE(ui(w).Field1->viewport()->rect().contains(ui(w).Field1->cursorRect().center()));
 }
 
 // Opening a long note lays it out only once its caret is in: the stored
@@ -143,13 +144,13 @@ TEST_F(EditorEvents, ALongNoteOpensWithItsStoredCaretInView)
     for (int i = 0; i < 2000; ++i)
         runs[0].text += QStringLiteral("paragraph %1 of a long note\r").arg(i);
     ASSERT_TRUE(store::writeNoteBodyFile("2", runs));
-    const QSizeF page = w->Field1->document()->pageSize();
-    w->ListBox1->setCell(1, store::NoteRow::Caret, QStringLiteral("50000"));
+    const QSizeF page = ui(w).Field1->document()->pageSize();
+    ui(w).ListBox1->setCell(1, store::NoteRow::Caret, QStringLiteral("50000"));
     w->LoadNote(1, false);
-    EXPECT_EQ(w->Field1->textCursor().position(), 50000);
-    EXPECT_EQ(w->Field1->document()->pageSize(), page);
-    EXPECT_TRUE(w->Field1->viewport()->rect().contains(w->Field1->cursorRect().center()));
-    EXPECT_EVENTUALLY(w->Field1->document()->documentLayout()->documentSize().height() > 2000 * 10);
+    EXPECT_EQ(ui(w).Field1->textCursor().position(), 50000);
+    EXPECT_EQ(ui(w).Field1->document()->pageSize(), page);
+    EXPECT_TRUE(ui(w).Field1->viewport()->rect().contains(ui(w).Field1->cursorRect().center()));
+    EXPECT_EVENTUALLY(ui(w).Field1->document()->documentLayout()->documentSize().height() > 2000 * 10);
 }
 
 // The first undo level of a note just opened holds exactly the text the
@@ -193,7 +194,7 @@ TEST_F(EditorEvents, TheFirstLevelOfAnOpenedNoteIsWhatTheEditorShows)
         settleWrites();
         QFile level(undoFolder() + "/0");
         ASSERT_TRUE(level.open(QIODevice::ReadOnly)) << c.what;
-        EXPECT_EQ(level.readAll(), store::encodeNoteBody(store::styledTextOf(*w->Field1->document()))) << c.what;
+        EXPECT_EQ(level.readAll(), store::encodeNoteBody(store::styledTextOf(*ui(w).Field1->document()))) << c.what;
     }
 }
 
@@ -205,47 +206,47 @@ protected:
 
 TEST_F(UndoInTheWindow, CtrlZRightAfterTypingKeepsTheTypingForRedo)
 {
-    QTextCursor end = w->Field1->textCursor();
+    QTextCursor end = ui(w).Field1->textCursor();
     end.movePosition(QTextCursor::End);
-    w->Field1->setTextCursor(end);
+    ui(w).Field1->setTextCursor(end);
     typeText(" more");
     ASSERT_EQ(text(), "plain bold more");
     // Within the 450 ms: the waiting snapshot counts, so Undo is enabled.
     EXPECT_TRUE(enabled("EditUndo"));
     EXPECT_FALSE(enabled("EditRedo"));
-    QTest::keyClick(w->Field1, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(ui(w).Field1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(text(), "plain bold");
     EXPECT_EQ(w->CurrentUndoLevel(), 1);
-    EXPECT_EQ(w->mUndoBackupTimer->mode(), platform::Timer::Off); // no late tick snapshots the undone text
-    QTest::keyClick(w->Field1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Off); // no late tick snapshots the undone text
+    QTest::keyClick(ui(w).Field1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(text(), "plain bold more");
     EXPECT_EQ(w->CurrentUndoLevel(), 0);
-    EXPECT_EQ(w->Field1->textCursor().position(), 15); // the caret saved with that level
+    EXPECT_EQ(ui(w).Field1->textCursor().position(), 15); // the caret saved with that level
 
     // Typing after an Undo: Redo takes the typing's snapshot first, which
     // drops the newer levels, so it changes nothing; Undo goes back before it.
-    QTest::keyClick(w->Field1, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(ui(w).Field1, Qt::Key_Z, Qt::ControlModifier);
     typeText("!");
-    QTest::keyClick(w->Field1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(ui(w).Field1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(text(), "!plain bold"); // typed at the caret of the level undone to
-    QTest::keyClick(w->Field1, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(ui(w).Field1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(text(), "plain bold");
 }
 
 TEST_F(UndoInTheWindow, CtrlZFromTheSearchBoxUndoesTheNote)
 {
     typeText("x");
-    w->eFindField->setFocus();
-    QTest::keyClick(w->eFindField, Qt::Key_Z, Qt::ControlModifier);
+    ui(w).eFindField->setFocus();
+    QTest::keyClick(ui(w).eFindField, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(text(), "plain bold");
 }
 
 TEST_F(UndoInTheWindow, NineUndosReachTheOldestLevelAndRestoreEachCaret)
 {
     for (int k = 1; k <= 10; ++k) {
-        QTextCursor c = w->Field1->textCursor();
+        QTextCursor c = ui(w).Field1->textCursor();
         c.movePosition(QTextCursor::End);
-        w->Field1->setTextCursor(c);
+        ui(w).Field1->setTextCursor(c);
         typeText(QString::number(k % 10));
         select(k, k + 1); // each level with a caret of its own
         w->mUndoBackupTimer_Action();
@@ -254,8 +255,8 @@ TEST_F(UndoInTheWindow, NineUndosReachTheOldestLevelAndRestoreEachCaret)
     for (int k = 1; k <= 9; ++k) {
         w->mUndo();
         EXPECT_EQ(w->CurrentUndoLevel(), k);
-        EXPECT_EQ(w->Field1->textCursor().selectionStart(), 10 - k);
-        EXPECT_EQ(w->Field1->textCursor().selectionEnd(), 11 - k);
+        EXPECT_EQ(ui(w).Field1->textCursor().selectionStart(), 10 - k);
+        EXPECT_EQ(ui(w).Field1->textCursor().selectionEnd(), 11 - k);
     }
     EXPECT_EQ(text(), "plain bold1"); // the first snapshot of the ten typed
     EXPECT_FALSE(enabled("EditUndo"));
@@ -332,8 +333,8 @@ TEST_P(LoadedLevel, LevelZeroHoldsWhatTheEditorHolds)
     settleWrites();
     const std::optional<QByteArray> level = platform::readWholeFile(undoFolder() + "/0");
     ASSERT_TRUE(level.has_value());
-    EXPECT_EQ(*level, store::encodeNoteBody(store::styledTextOf(*w->Field1->document())));
-    EXPECT_EQ(w->Field1->document()->blockCount(), 5);
+    EXPECT_EQ(*level, store::encodeNoteBody(store::styledTextOf(*ui(w).Field1->document())));
+    EXPECT_EQ(ui(w).Field1->document()->blockCount(), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutALineSeparator, LoadedLevel, ::testing::Bool());

@@ -23,6 +23,7 @@
 #include "support/TestEnv.h"
 #include "store/NoteIndexFile.h"
 #include "store/XMLPreferences.h"
+#include "support/MainWindowUi.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,7 +49,7 @@ protected:
     {
         ASSERT_TRUE(files.isValid());
         MainWindowTest::SetUp();
-        ASSERT_EQ(w->ListBox1->ListCount(), 1); // the first start's blank note
+        ASSERT_EQ(ui(w).ListBox1->ListCount(), 1); // the first start's blank note
     }
     QString file(const QString &name, const QByteArray &bytes)
     {
@@ -56,9 +57,9 @@ protected:
         testenv::writeFile(path, bytes);
         return path;
     }
-    store::StyledText editorRuns() const { return store::styledTextOf(*w->Field1->document()); }
+    store::StyledText editorRuns() const { return store::styledTextOf(*ui(w).Field1->document()); }
     QString editorText() const { return store::plainTextOf(editorRuns()); }
-    int openRow() const { return w->ListBox1->ListIndex(); }
+    int openRow() const { return ui(w).ListBox1->ListIndex(); }
 
     QTemporaryDir files;
 };
@@ -76,15 +77,15 @@ store::StyleRun run(const QString &text, bool bold = false, int size = 12)
 
 TEST_F(Import, TextFileBecomesANoteNamedAfterIt)
 {
-    w->Field1->setPlainText(QStringLiteral("typed before"));
+    ui(w).Field1->setPlainText(QStringLiteral("typed before"));
     w->importasnewnote(file(QStringLiteral("Meeting.txt"), "Agenda\nitem caf\xC3\xA9"));
-    ASSERT_EQ(w->ListBox1->ListCount(), 2);
+    ASSERT_EQ(ui(w).ListBox1->ListCount(), 2);
     const int r = openRow();
-    EXPECT_EQ(w->ListBox1->Cell(r, NoteRow::Name), QStringLiteral("Meeting.txt"));
-    EXPECT_EQ(w->ListBox1->Cell(r, NoteRow::NoteNumber), QStringLiteral("2"));
-    EXPECT_EQ(w->ListBox1->Cell(r, NoteRow::DateCreated), platform::longDate(platform::currentDateTime().date()));
-    EXPECT_EQ(w->ListBox1->Cell(r, NoteRow::AlarmTime), QStringLiteral("No Time"));
-    EXPECT_EQ(w->ListBox1->Cell(r, NoteRow::Category), QString());
+    EXPECT_EQ(ui(w).ListBox1->Cell(r, NoteRow::Name), QStringLiteral("Meeting.txt"));
+    EXPECT_EQ(ui(w).ListBox1->Cell(r, NoteRow::NoteNumber), QStringLiteral("2"));
+    EXPECT_EQ(ui(w).ListBox1->Cell(r, NoteRow::DateCreated), platform::longDate(platform::currentDateTime().date()));
+    EXPECT_EQ(ui(w).ListBox1->Cell(r, NoteRow::AlarmTime), QStringLiteral("No Time"));
+    EXPECT_EQ(ui(w).ListBox1->Cell(r, NoteRow::Category), QString());
     EXPECT_EQ(editorText(), QStringLiteral("Agenda\ritem caf\u00E9"));
     // The note open before was saved first.
     EXPECT_EQ(store::plainTextOf(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1"))).value()),
@@ -114,8 +115,8 @@ TEST_F(Import, VNoteRtfAndNoteBodyFiles)
     ASSERT_EQ(got.size(), 2);
     EXPECT_EQ(got[0].text, QStringLiteral("Bold"));
     EXPECT_TRUE(got[0].bold);
-    EXPECT_EQ(w->ListBox1->Cell(openRow(), NoteRow::Name), QStringLiteral("12.rtf"));
-    EXPECT_EQ(w->ListBox1->ListCount(), 4);
+    EXPECT_EQ(ui(w).ListBox1->Cell(openRow(), NoteRow::Name), QStringLiteral("12.rtf"));
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), 4);
 }
 
 TEST_F(Import, MissingFileOnlyBeepsAndNamesAreKeptXmlSafe)
@@ -123,10 +124,10 @@ TEST_F(Import, MissingFileOnlyBeepsAndNamesAreKeptXmlSafe)
     w->importasnewnote(files.filePath(QStringLiteral("gone.txt")));
     w->importasnewnote(QString());
     EXPECT_EQ(services().beeps, 2);
-    EXPECT_EQ(w->ListBox1->ListCount(), 1);
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), 1);
 
     w->importasnewnote(file(QStringLiteral("bad\x01name\x1b.txt"), "x"));
-    EXPECT_EQ(w->ListBox1->Cell(openRow(), NoteRow::Name), QStringLiteral("badname.txt"));
+    EXPECT_EQ(ui(w).ListBox1->Cell(openRow(), NoteRow::Name), QStringLiteral("badname.txt"));
 }
 
 TEST_F(Import, WhatIsNoReadableFileAddsNoNoteAndSaysWhy)
@@ -157,7 +158,7 @@ TEST_F(Import, WhatIsNoReadableFileAddsNoNoteAndSaysWhy)
         storetest::FifoWatchdog watchdog(files.filePath(QStringLiteral("pipe")));
         w->importasnewnote(files.filePath(name));
         EXPECT_FALSE(watchdog.hadToUnblock()) << c.name;
-        EXPECT_EQ(w->ListBox1->ListCount(), 1) << c.name;
+        EXPECT_EQ(ui(w).ListBox1->ListCount(), 1) << c.name;
         ASSERT_EQ(services().messages.size(), 1) << c.name;
         EXPECT_EQ(services().messages.first(), NoteInterchange::importRefusedMessage(name, c.why)) << c.name;
         EXPECT_TRUE(services().messages.first().contains(QLatin1Char('\'') + name + QLatin1Char('\''))) << c.name;
@@ -169,7 +170,7 @@ TEST_F(Import, WhatIsNoReadableFileAddsNoNoteAndSaysWhy)
     services().messages.clear();
     services().openPanelAnswers.push_back(files.filePath(QStringLiteral("folder")));
     EXPECT_TRUE(w->menuAction(w->menuItems().fileImportAsNewNote));
-    EXPECT_EQ(w->ListBox1->ListCount(), 1);
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), 1);
     const QString refused =
         NoteInterchange::importRefusedMessage(QStringLiteral("folder"), platform::ReadStatus::NotRegular);
     EXPECT_EQ(services().messages, QStringList{refused});
@@ -186,19 +187,19 @@ TEST_F(Import, AFifoInPlaceOfTheCompanionDoesNotHoldTheImport)
     storetest::FifoWatchdog watchdog(companion);
     w->importasnewnote(path);
     EXPECT_FALSE(watchdog.hadToUnblock());
-    EXPECT_EQ(w->ListBox1->ListCount(), 2);
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), 2);
     EXPECT_EQ(editorText(), QStringLiteral("Dear all"));
 }
 
 TEST_F(Import, KeptSortedByNameTheNewNoteLandsInItsPlace)
 {
-    w->settings.pKeepNotesSorted = QStringLiteral("Name");
+    w->editedSettings().pKeepNotesSorted = QStringLiteral("Name");
     w->importasnewnote(file(QStringLiteral("b.txt"), "b"));
     w->importasnewnote(file(QStringLiteral("a.txt"), "a"));
-    ASSERT_EQ(w->ListBox1->ListCount(), 3);
-    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), QStringLiteral("a.txt"));
+    ASSERT_EQ(ui(w).ListBox1->ListCount(), 3);
+    EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Name), QStringLiteral("a.txt"));
     EXPECT_EQ(openRow(), 0);
-    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::NoteNumber), QStringLiteral("3"));
+    EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::NoteNumber), QStringLiteral("3"));
     EXPECT_EQ(editorText(), QStringLiteral("a"));
 }
 
@@ -207,11 +208,11 @@ TEST_F(Import, DroppedFilesEachBecomeANoteAndTheEarlierOnesAreSaved)
     w->ListBox1_DropObject({file(QStringLiteral("one.txt"), "1"), file(QStringLiteral("two.txt"), "2"),
                             file(QStringLiteral("three"), QByteArray("\x00\x01 bytes", 8))},
                            0);
-    ASSERT_EQ(w->ListBox1->ListCount(), 4);
+    ASSERT_EQ(ui(w).ListBox1->ListCount(), 4);
     EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath("2")));
     EXPECT_EQ(store::plainTextOf(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("3"))).value()),
               QStringLiteral("2"));
-    EXPECT_EQ(w->ListBox1->Cell(openRow(), NoteRow::Name), QStringLiteral("three"));
+    EXPECT_EQ(ui(w).ListBox1->Cell(openRow(), NoteRow::Name), QStringLiteral("three"));
     EXPECT_EQ(editorText(), QStringLiteral("\x01 bytes")); // a file of no text kind: its bytes as text
 }
 
@@ -231,20 +232,20 @@ TEST_F(Import, OlderSavedNotesFileAddsEachOfItsNotes)
                        platform::buildAppleDouble({{platform::kAppleDoubleFinderInfo, QByteArray("prefTSLN").leftJustified(32, '\0')},
                                                    {platform::kAppleDoubleResourceFork, forkbuilder::buildStrFork(notes)}}));
     w->importasnewnote(path);
-    ASSERT_EQ(w->ListBox1->ListCount(), 3);
-    EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::Name), QStringLiteral("Old 0"));
-    EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::DateCreated), QStringLiteral("Monday, May 4, 1998"));
-    EXPECT_EQ(w->ListBox1->Cell(2, NoteRow::Name), QStringLiteral("Old 1"));
-    EXPECT_EQ(w->ListBox1->Cell(2, NoteRow::Category), QStringLiteral("5"));
-    EXPECT_EQ(w->ListBox1->Cell(2, NoteRow::AlarmTime), QStringLiteral("No Time"));
-    EXPECT_EQ(w->ListBox1->Cell(2, NoteRow::DateCreated), platform::longDate(platform::currentDateTime().date()));
+    ASSERT_EQ(ui(w).ListBox1->ListCount(), 3);
+    EXPECT_EQ(ui(w).ListBox1->Cell(1, NoteRow::Name), QStringLiteral("Old 0"));
+    EXPECT_EQ(ui(w).ListBox1->Cell(1, NoteRow::DateCreated), QStringLiteral("Monday, May 4, 1998"));
+    EXPECT_EQ(ui(w).ListBox1->Cell(2, NoteRow::Name), QStringLiteral("Old 1"));
+    EXPECT_EQ(ui(w).ListBox1->Cell(2, NoteRow::Category), QStringLiteral("5"));
+    EXPECT_EQ(ui(w).ListBox1->Cell(2, NoteRow::AlarmTime), QStringLiteral("No Time"));
+    EXPECT_EQ(ui(w).ListBox1->Cell(2, NoteRow::DateCreated), platform::longDate(platform::currentDateTime().date()));
     EXPECT_EQ(openRow(), 2);
-    const auto saved = store::decodeNoteBody(testenv::readFile(store::noteBodyPath(w->ListBox1->Cell(1, NoteRow::NoteNumber))));
+    const auto saved = store::decodeNoteBody(testenv::readFile(store::noteBodyPath(ui(w).ListBox1->Cell(1, NoteRow::NoteNumber))));
     ASSERT_TRUE(saved);
     ASSERT_EQ(saved->size(), 1);
     EXPECT_EQ(saved->front().text, QStringLiteral("text 0"));
     EXPECT_TRUE(saved->front().bold);
-    EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath(w->ListBox1->Cell(2, NoteRow::NoteNumber))));
+    EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath(ui(w).ListBox1->Cell(2, NoteRow::NoteNumber))));
 }
 
 namespace {
@@ -320,11 +321,11 @@ TEST_F(Import, OlderSavedNotesWriteTheNoteIndexOnceAndARunCutShortLosesNoNote)
     ASSERT_TRUE(QFile::copy(killedAt3.filePath(QStringLiteral("index")), noteIndexPath()));
     services().messages.clear();
     w = std::make_unique<doc>();
-    EXPECT_EQ(w->ListBox1->ListCount(), 4);
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), 4);
     EXPECT_EQ(services().messages, QStringList{store::notesFoundAgainMessage(3)});
     QStringList texts;
-    for (int r = 0; r < w->ListBox1->ListCount(); ++r) {
-        const auto runs = store::decodeNoteBody(testenv::readFile(store::noteBodyPath(w->ListBox1->Cell(r, NoteRow::NoteNumber))));
+    for (int r = 0; r < ui(w).ListBox1->ListCount(); ++r) {
+        const auto runs = store::decodeNoteBody(testenv::readFile(store::noteBodyPath(ui(w).ListBox1->Cell(r, NoteRow::NoteNumber))));
         texts << store::plainTextOf(runs.value_or(store::StyledText()));
     }
     texts.sort();
@@ -338,7 +339,7 @@ TEST_F(Import, CancellingAnOlderSavedNotesImportWritesTheNoteIndexOfTheNotesMade
     services().cancelProgressAtStep = 2;
     w->importasnewnote(path);
     services().cancelProgressAtStep = -1;
-    EXPECT_EQ(w->ListBox1->ListCount(), 3);
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), 3);
     EXPECT_EQ(rowsInNoteIndexFile(), 3);
 }
 
@@ -346,14 +347,14 @@ TEST_F(Import, FileMenuImportsThePanelsChoice)
 {
     services().openPanelAnswers.push_back(file(QStringLiteral("chosen.txt"), "chosen"));
     EXPECT_TRUE(w->menuAction(w->menuItems().fileImportAsNewNote));
-    EXPECT_EQ(w->ListBox1->ListCount(), 2);
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), 2);
     EXPECT_EQ(editorText(), QStringLiteral("chosen"));
 }
 
 TEST_F(Import, ExportsWriteWhatTheEditorHoldsUnderTheProposedNames)
 {
-    w->ListBox1->setCell(0, NoteRow::Name, QStringLiteral("Plans/2026"));
-    w->Field1->setPlainText(QStringLiteral("first\n\tsecond = \u00A35"));
+    ui(w).ListBox1->setCell(0, NoteRow::Name, QStringLiteral("Plans/2026"));
+    ui(w).Field1->setPlainText(QStringLiteral("first\n\tsecond = \u00A35"));
     const QString text = files.filePath(QStringLiteral("out.txt"));
     const QString rtf = files.filePath(QStringLiteral("out.rtf"));
     const QString vnt = files.filePath(QStringLiteral("out.vnt"));
@@ -382,7 +383,7 @@ TEST_F(Import, ExportsWriteWhatTheEditorHoldsUnderTheProposedNames)
 
 TEST_F(Import, AnExportThatCannotWriteItsFileSaysSo)
 {
-    w->Field1->setPlainText(QStringLiteral("kept in the window"));
+    ui(w).Field1->setPlainText(QStringLiteral("kept in the window"));
     QDir(files.path()).mkdir(QStringLiteral("a folder.rtf"));
     for (const char *target : {"no such folder/out.txt", "a folder.rtf"}) {
         services().messages.clear();
@@ -403,8 +404,8 @@ TEST_F(Import, AnExportThatCannotWriteItsFileSaysSo)
 
 TEST_F(Import, MailAndSelectionHandOffs)
 {
-    w->ListBox1->setCell(0, NoteRow::Name, QStringLiteral("Caf\u00E9 & more"));
-    w->Field1->setPlainText(QStringLiteral("line one\n\tcc=x&y"));
+    ui(w).ListBox1->setCell(0, NoteRow::Name, QStringLiteral("Caf\u00E9 & more"));
+    ui(w).Field1->setPlainText(QStringLiteral("line one\n\tcc=x&y"));
     services().urls.clear();
     EXPECT_TRUE(w->menuAction(w->menuItems().fileSendAsEmail));
     ASSERT_EQ(services().urls.size(), 1);
@@ -416,27 +417,27 @@ TEST_F(Import, MailAndSelectionHandOffs)
     EXPECT_EQ(services().messages, QStringList{QStringLiteral("Please select the text to be used as the URL.")});
     EXPECT_EQ(services().urls.size(), 1);
 
-    w->Field1->setPlainText(QStringLiteral("see www.example.org now"));
-    QTextCursor c = w->Field1->textCursor();
+    ui(w).Field1->setPlainText(QStringLiteral("see www.example.org now"));
+    QTextCursor c = ui(w).Field1->textCursor();
     c.setPosition(4);
     c.setPosition(19, QTextCursor::KeepAnchor);
-    w->Field1->setTextCursor(c);
+    ui(w).Field1->setTextCursor(c);
     EXPECT_TRUE(w->menuAction(w->menuItems().fileOpenURL));
     EXPECT_EQ(services().urls.last(), QStringLiteral("http://www.example.org"));
 }
 
 TEST_F(Import, AbbreviatedAndRenamedNamesKeepOnlyWhatXmlCanHold)
 {
-    w->settings.pUseAbbreviatedNoteAsName = true;
-    w->Field1->setPlainText(QStringLiteral("\x01\x1b" "Plan\tA"));
+    w->editedSettings().pUseAbbreviatedNoteAsName = true;
+    ui(w).Field1->setPlainText(QStringLiteral("\x01\x1b" "Plan\tA"));
     ASSERT_TRUE(w->closecurrentnote());
-    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), QStringLiteral("Plan\tA"));
-    w->Field1->setPlainText(QStringLiteral("\x02"));
+    EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Name), QStringLiteral("Plan\tA"));
+    ui(w).Field1->setPlainText(QStringLiteral("\x02"));
     ASSERT_TRUE(w->closecurrentnote());
-    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), QStringLiteral("Untitled Note"));
+    EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Name), QStringLiteral("Untitled Note"));
 
     // Renamed in place.
-    QAbstractItemModel *model = w->ListBox1->model();
+    QAbstractItemModel *model = ui(w).ListBox1->model();
     ASSERT_TRUE(model->setData(model->index(0, 0), QStringLiteral("New\x0b name\uFFFF"), Qt::EditRole));
-    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), QStringLiteral("New name"));
+    EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Name), QStringLiteral("New name"));
 }

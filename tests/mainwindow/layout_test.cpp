@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 #include "support/Eventually.h"
+#include "support/MainWindowUi.h"
 
 using mainwindow::window::Panes;
 
@@ -26,8 +27,8 @@ class LayoutTest : public MainWindowTest
 protected:
     Panes panes() const
     {
-        return {w->ListBox1->width(), w->eFindField->width(), w->sliderectangle->x(), w->sliderectangle->y(),
-                w->Field1->x(), w->Field1->width()};
+        return {ui(w).ListBox1->width(), ui(w).eFindField->width(), ui(w).sliderectangle->x(), ui(w).sliderectangle->y(),
+                ui(w).Field1->x(), ui(w).Field1->width()};
     }
 };
 
@@ -53,15 +54,15 @@ TEST_F(LayoutTest, WindowSizesGiveTheDesignedPanesAndTheNarrowEditorRule)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         setContentSize(590, 368);
-        w->ListBox1->resize(165, w->ListBox1->height());
-        w->eFindField->resize(165, w->eFindField->height());
+        ui(w).ListBox1->resize(165, ui(w).ListBox1->height());
+        ui(w).eFindField->resize(165, ui(w).eFindField->height());
         if (c.dragTo)
             dragGripTo(c.dragTo);
         setContentSize(c.W, c.H);
         EXPECT_EQ(panes(), c.expected);
-        EXPECT_EQ(w->ListBox1->x(), 8);
-        EXPECT_EQ(w->eFindField->x(), 8);
-        EXPECT_EQ(w->Field1->x() + w->Field1->width(), c.W - 8);
+        EXPECT_EQ(ui(w).ListBox1->x(), 8);
+        EXPECT_EQ(ui(w).eFindField->x(), 8);
+        EXPECT_EQ(ui(w).Field1->x() + ui(w).Field1->width(), c.W - 8);
     }
 }
 
@@ -95,24 +96,24 @@ TEST_F(LayoutTest, TheSplitterClampsTheGripAndTheListFollows)
 TEST_F(LayoutTest, TheStyleBarFollowsTheRightEdgeAndTheTopRowStays)
 {
     setContentSize(590, 368);
-    QWidget *topRow[] = {w->cBoldBox, w->cUnderlineBox, w->cItalicBox, w->cColorBox,
-                         w->cFontBox, w->cSizeBox, w->Rectangle1};
+    QWidget *topRow[] = {ui(w).cBoldBox, ui(w).cUnderlineBox, ui(w).cItalicBox, ui(w).cColorBox,
+                         ui(w).cFontBox, ui(w).cSizeBox, ui(w).Rectangle1};
     std::vector<QRect> before;
     for (QWidget *c : topRow)
         before.push_back(c->geometry());
-    const int listHeight = w->ListBox1->height(), editorHeight = w->Field1->height();
+    const int listHeight = ui(w).ListBox1->height(), editorHeight = ui(w).Field1->height();
 
     setContentSize(690, 418);
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(topRow[i]->geometry(), before[i].translated(100, 0)) << topRow[i]->objectName().toStdString();
-    EXPECT_EQ(w->ListBox1->height(), listHeight + 50);
-    EXPECT_EQ(w->Field1->height(), editorHeight + 50);
-    EXPECT_EQ(w->ListBox1->y(), 32);
-    EXPECT_EQ(w->Field1->y(), 32);
-    EXPECT_EQ(w->eFindField->geometry(), QRect(8, 8, 165, 19));
+    EXPECT_EQ(ui(w).ListBox1->height(), listHeight + 50);
+    EXPECT_EQ(ui(w).Field1->height(), editorHeight + 50);
+    EXPECT_EQ(ui(w).ListBox1->y(), 32);
+    EXPECT_EQ(ui(w).Field1->y(), 32);
+    EXPECT_EQ(ui(w).eFindField->geometry(), QRect(8, 8, 165, 19));
     // The scope arrow stays at the search box's right end, the box wide as the list.
     dragGripTo(250);
-    EXPECT_EQ(w->searchpopup->geometry().right(), w->eFindField->width() - 1);
+    EXPECT_EQ(ui(w).searchpopup->geometry().right(), ui(w).eFindField->width() - 1);
 }
 
 TEST_F(LayoutTest, GripPointerAndWindowLimits)
@@ -125,10 +126,10 @@ TEST_F(LayoutTest, GripPointerAndWindowLimits)
     EXPECT_EVENTUALLY_EQ_WITHIN(w->content()->size(), QSize(550, 200), 2000);
     EXPECT_EQ(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QApplication::sendEvent(w->sliderectangle, &enter);
+    QApplication::sendEvent(ui(w).sliderectangle, &enter);
     EXPECT_EQ(w->cursor().shape(), Qt::SizeHorCursor);
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(w->sliderectangle, &leave);
+    QApplication::sendEvent(ui(w).sliderectangle, &leave);
     EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
 }
 

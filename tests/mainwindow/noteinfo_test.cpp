@@ -18,6 +18,7 @@
 #include "support/HeldClock.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnv.h"
+#include "support/MainWindowUi.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,7 +51,7 @@ protected:
             sheet()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    QString cell(int column) const { return w->ListBox1->Cell(0, column); }
+    QString cell(int column) const { return ui(w).ListBox1->Cell(0, column); }
 
     // Opens the sheet, ticks the reminder, types the alarm fields and presses Okay.
     void okayWithAlarm(const QString &h, const QString &mi, const QString &d, const QString &mo, const QString &y)
@@ -71,9 +72,9 @@ protected:
 
 TEST_F(NoteInfo, OpensFromMenuToolbarAndSwatchFilledFromTheRow)
 {
-    w->ListBox1->setCell(0, NoteRow::Name, "Shopping");
-    w->ListBox1->setCell(0, NoteRow::DateCreated, "Saturday, March 14, 2026");
-    w->ListBox1->setCell(0, NoteRow::Category, "");
+    ui(w).ListBox1->setCell(0, NoteRow::Name, "Shopping");
+    ui(w).ListBox1->setCell(0, NoteRow::DateCreated, "Saturday, March 14, 2026");
+    ui(w).ListBox1->setCell(0, NoteRow::Category, "");
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "FileEditNoteInformation"));
     ASSERT_NE(sheet(), nullptr);
     EXPECT_TRUE(sheet()->isVisible());
@@ -102,9 +103,9 @@ TEST_F(NoteInfo, OpensFromMenuToolbarAndSwatchFilledFromTheRow)
     EXPECT_EQ(cell(NoteRow::AlarmTime), "No Time");
 
     // The toolbar's Note Info and the swatch open a fresh sheet with the row as it is now.
-    w->ListBox1->setCell(0, NoteRow::Category, "3");
-    w->ListBox1->setCell(0, NoteRow::AlarmTime, "08:05;24/12/2026");
-    w->DocToolbar1_Action(w->DocToolbar1->NoteInfo);
+    ui(w).ListBox1->setCell(0, NoteRow::Category, "3");
+    ui(w).ListBox1->setCell(0, NoteRow::AlarmTime, "08:05;24/12/2026");
+    w->DocToolbar1_Action(ui(w).DocToolbar1->NoteInfo);
     ASSERT_NE(sheet(), nullptr);
     EXPECT_TRUE(sheet()->remindercheckbox->isChecked());
     EXPECT_EQ(sheet()->hoursfield->text() + ":" + sheet()->minutesfield->text() + ";" + sheet()->datefield->text()
@@ -116,7 +117,7 @@ TEST_F(NoteInfo, OpensFromMenuToolbarAndSwatchFilledFromTheRow)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(sheet(), nullptr);
 
-    QTest::mouseClick(w->Rectangle1, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(ui(w).Rectangle1, Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_NE(sheet(), nullptr);
     // Choosing a category writes it at Okay, "0" for None.
     sheet()->PopupMenu1->setCurrentIndex(0);
@@ -171,7 +172,7 @@ TEST_F(NoteInfo, AlarmFieldsAreCorrectedWhenLeft)
 TEST_F(NoteInfo, WhatIsTypedIntoAnAlarmFieldClickedIntoReplacesItsText)
 {
     activate();
-    QTest::mouseClick(w->DocToolbar1->widgetForAction(w->DocToolbar1->NoteInfo), Qt::LeftButton);
+    QTest::mouseClick(ui(w).DocToolbar1->widgetForAction(ui(w).DocToolbar1->NoteInfo), Qt::LeftButton);
     noteinfowin *s = sheet();
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([s] { return QApplication::activeWindow() == s; }));
@@ -249,7 +250,7 @@ TEST_F(NoteInfo, AFutureDateIsTakenWholeNotFieldByField)
     for (const Case &c : cases) {
         testenv::HeldClock clock(c.now);
         services().messages.clear();
-        w->ListBox1->setCell(0, NoteRow::AlarmTime, "No Time");
+        ui(w).ListBox1->setCell(0, NoteRow::AlarmTime, "No Time");
         okayWithAlarm("12", "00", c.day, c.month, c.year);
         EXPECT_TRUE(services().messages.isEmpty()) << c.stored;
         EXPECT_EQ(sheet(), nullptr) << c.stored;

@@ -58,6 +58,7 @@
 #include "support/Eventually.h"
 #include "support/FileRights.h"
 #include "support/WelcomeReminder.h"
+#include "support/MainWindowUi.h"
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -160,19 +161,19 @@ TEST_F(NoteLife, StartUpSizesAndDefaultsFromTheSettingsFile)
         if (c.settings)
             writePlist(store::kSettingsFileName, c.settings);
         auto w = start();
-        EXPECT_EQ(w->settings.defaultsize, c.defaultSize);
-        EXPECT_EQ(w->ListBox1->width(), c.listWidth);
-        EXPECT_EQ(w->eFindField->width(), c.searchWidth);
-        EXPECT_EQ(w->ListBox1->textSize(), c.textSize);
-        EXPECT_EQ(w->ListBox1->defaultRowHeight(), c.rowHeight);
-        EXPECT_EQ(w->ListBox1->heading(0), "Note Title");
+        EXPECT_EQ(w->editedSettings().defaultsize, c.defaultSize);
+        EXPECT_EQ(ui(w).ListBox1->width(), c.listWidth);
+        EXPECT_EQ(ui(w).eFindField->width(), c.searchWidth);
+        EXPECT_EQ(ui(w).ListBox1->textSize(), c.textSize);
+        EXPECT_EQ(ui(w).ListBox1->defaultRowHeight(), c.rowHeight);
+        EXPECT_EQ(ui(w).ListBox1->heading(0), "Note Title");
         // A settings file that lacks the keys turns the options on; a first
         // start (no file at all) leaves them off.
-        EXPECT_EQ(w->settings.autoversioncheck, bool(c.settings));
-        EXPECT_EQ(w->settings.findinallnotes, bool(c.settings));
-        EXPECT_TRUE(w->settings.showconfirmdialog);
-        EXPECT_EQ(w->settings.LabelName10, "Navy");
-        EXPECT_EQ(w->settings.customcolorname[5], "Favorite Color 6");
+        EXPECT_EQ(w->editedSettings().autoversioncheck, bool(c.settings));
+        EXPECT_EQ(w->editedSettings().findinallnotes, bool(c.settings));
+        EXPECT_TRUE(w->editedSettings().showconfirmdialog);
+        EXPECT_EQ(w->editedSettings().LabelName10, "Navy");
+        EXPECT_EQ(w->editedSettings().customcolorname[5], "Favorite Color 6");
         w.reset();
     }
 }
@@ -216,9 +217,9 @@ TEST_F(NoteLife, ExtremeSettingsAreHeldToWhatTheWindowSystemCanShow)
                                + QPoint(std::max(0, (screen.width() - g.width()) / 2),
                                         std::max(0, (screen.height() - g.height()) / 2));
         EXPECT_EQ(g.topLeft(), c.kept.value_or(centred));
-        EXPECT_EQ(w->ListBox1->textSize(), c.expectedTextSize);
-        EXPECT_EQ(w->ListBox1->defaultRowHeight(), c.expectedTextSize + 5);
-        EXPECT_LE(w->ListBox1->width(), 32767);
+        EXPECT_EQ(ui(w).ListBox1->textSize(), c.expectedTextSize);
+        EXPECT_EQ(ui(w).ListBox1->defaultRowHeight(), c.expectedTextSize + 5);
+        EXPECT_LE(ui(w).ListBox1->width(), 32767);
         w.reset();
     }
 }
@@ -226,26 +227,26 @@ TEST_F(NoteLife, ExtremeSettingsAreHeldToWhatTheWindowSystemCanShow)
 TEST_F(NoteLife, FirstStartMakesOneUntitledNoteAndCloseWritesBothFiles)
 {
     auto w = start();
-    ASSERT_EQ(w->ListBox1->ListCount(), 1);
-    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), "Untitled Note");
-    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::NoteNumber), "1");
+    ASSERT_EQ(ui(w).ListBox1->ListCount(), 1);
+    EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Name), "Untitled Note");
+    EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::NoteNumber), "1");
     EXPECT_EQ(w->openNote().number(), 1);
-    EXPECT_TRUE(w->ListBox1->CellBold(0));
-    EXPECT_EQ(w->ListBox1->ListIndex(), 0);
+    EXPECT_TRUE(ui(w).ListBox1->CellBold(0));
+    EXPECT_EQ(ui(w).ListBox1->ListIndex(), 0);
     QCoreApplication::processEvents(); // the new row reaches the note index on the next turn
     EXPECT_TRUE(QFileInfo::exists(prefsPath(store::kNoteIndexFileName)));
     const QString today = platform::longDate(platform::currentDateTime().date());
     // The Font menu and the font box list the installed families, each once,
     // by its name alone.
-    ASSERT_GT(w->cFontBox->count(), 0);
+    ASSERT_GT(ui(w).cFontBox->count(), 0);
     QStringList shown;
-    for (int i = 0; i < w->cFontBox->count(); ++i)
-        shown << w->cFontBox->itemText(i);
+    for (int i = 0; i < ui(w).cFontBox->count(); ++i)
+        shown << ui(w).cFontBox->itemText(i);
     EXPECT_EQ(shown, plainFontFamilies(QFontDatabase::families()));
     EXPECT_EQ(shown, testenv::knownFontFamilies());
     EXPECT_EQ(shown.size(), QSet<QString>(shown.cbegin(), shown.cend()).size());
-    EXPECT_EQ(testenv::menuItem(Menu(), "FontName", 0)->text(), w->cFontBox->itemText(0));
-    EXPECT_EQ(testenv::menuItem(Menu(), "FontName", w->cFontBox->count() - 1)->tag(), w->cFontBox->itemData(w->cFontBox->count() - 1).toString());
+    EXPECT_EQ(testenv::menuItem(Menu(), "FontName", 0)->text(), ui(w).cFontBox->itemText(0));
+    EXPECT_EQ(testenv::menuItem(Menu(), "FontName", ui(w).cFontBox->count() - 1)->tag(), ui(w).cFontBox->itemData(ui(w).cFontBox->count() - 1).toString());
     finish(w);
 
     store::XMLPreferences s = readPlist(store::kSettingsFileName);
@@ -363,7 +364,7 @@ TEST_F(NoteLife, WhatTheSettingsFileLeavesEmptyIsFilledInOnlyWhereAFirstStartWou
             p.SetPrefString(QStringLiteral("CustomColorName%1").arg(n), n == 3 ? " " : "");
     });
     auto w = start();
-    const store::SavedSettings &s = w->settings;
+    const store::SavedSettings &s = w->editedSettings();
     EXPECT_EQ(s.defaultunderline, "false");
     EXPECT_EQ(s.defaultitalic, "false");
     EXPECT_EQ(s.defaultbold, "false");
@@ -383,36 +384,36 @@ TEST_F(NoteLife, WhatTheSettingsFileLeavesEmptyIsFilledInOnlyWhereAFirstStartWou
 TEST_F(NoteLife, ARestartBringsBackTheSameNotesAndTheNoteOpenLast)
 {
     auto w = start();
-    type(w->Field1, "first note", 5);
+    type(ui(w).Field1, "first note", 5);
     w->createblanknote();
-    type(w->Field1, "second\rnote text", 3);
+    type(ui(w).Field1, "second\rnote text", 3);
     w->_NoteCategoryMenu_Action(3);
     w->createblanknote();
-    type(w->Field1, "third", 2);
-    w->ListBox1->setCell(2, NoteRow::Name, "Third one");
+    type(ui(w).Field1, "third", 2);
+    ui(w).ListBox1->setCell(2, NoteRow::Name, "Third one");
     w->_NoteCategoryMenu_Action(10);
     w->LoadNote(1, true); // the second note stays open
-    const std::vector<NoteRow> before = w->ListBox1->rows();
-    EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::Caret), (QStringList{"5", "3", "2"}));
+    const std::vector<NoteRow> before = ui(w).ListBox1->rows();
+    EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::Caret), (QStringList{"5", "3", "2"}));
     finish(w);
 
     w = start();
-    ASSERT_EQ(w->ListBox1->ListCount(), 3);
+    ASSERT_EQ(ui(w).ListBox1->ListCount(), 3);
     for (int col : {NoteRow::Name, NoteRow::NoteNumber, NoteRow::Category, NoteRow::Caret, NoteRow::DateCreated,
                     NoteRow::AlarmTime})
-        EXPECT_EQ(column(w->ListBox1->rows(), col), column(before, col)) << col;
-    EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::Category), (QStringList{"", "3", "10"}));
+        EXPECT_EQ(column(ui(w).ListBox1->rows(), col), column(before, col)) << col;
+    EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::Category), (QStringList{"", "3", "10"}));
     EXPECT_EQ(w->openNote().number(), 2);
-    EXPECT_TRUE(w->ListBox1->CellBold(1));
-    EXPECT_EQ(w->Field1->toPlainText(), "second\nnote text");
-    EXPECT_EQ(w->Field1->textCursor().position(), 3);
-    EXPECT_EQ(w->Rectangle1->fillColor(), QColor(0xFF, 0xFF, 0xB4));
+    EXPECT_TRUE(ui(w).ListBox1->CellBold(1));
+    EXPECT_EQ(ui(w).Field1->toPlainText(), "second\nnote text");
+    EXPECT_EQ(ui(w).Field1->textCursor().position(), 3);
+    EXPECT_EQ(ui(w).Rectangle1->fillColor(), QColor(0xFF, 0xFF, 0xB4));
 
     // The other notes' texts came back from their body files too.
     w->LoadNote(2, true);
-    EXPECT_EQ(w->Field1->toPlainText(), "third");
-    EXPECT_EQ(w->Field1->textCursor().position(), 2);
-    EXPECT_EQ(w->Rectangle1->fillColor(), QColor(0x44, 0x77, 0xD7));
+    EXPECT_EQ(ui(w).Field1->toPlainText(), "third");
+    EXPECT_EQ(ui(w).Field1->textCursor().position(), 2);
+    EXPECT_EQ(ui(w).Rectangle1->fillColor(), QColor(0x44, 0x77, 0xD7));
     w.reset();
 }
 
@@ -428,8 +429,8 @@ TEST_F(NoteLife, AStoredOpenNoteThatNoRowHoldsReopensTheFirstRow)
     });
     auto w = start();
     EXPECT_EQ(w->openNote().number(), 7);
-    EXPECT_TRUE(w->ListBox1->CellBold(0));
-    EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::AlarmTime), "No Time");
+    EXPECT_TRUE(ui(w).ListBox1->CellBold(0));
+    EXPECT_EQ(ui(w).ListBox1->Cell(1, NoteRow::AlarmTime), "No Time");
 }
 
 // The note open at Quit is the one the next start opens, whichever the user
@@ -448,45 +449,45 @@ TEST_F(NoteLife, TheNoteOpenAtQuitIsOpenedAtTheNextStart)
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     ASSERT_EQ(w->openNote().number(), 7);
-    const QRect second = w->ListBox1->visualRect(w->ListBox1->noteModel()->index(1));
-    QTest::mouseClick(w->ListBox1->viewport(), Qt::LeftButton, {}, second.center());
+    const QRect second = ui(w).ListBox1->visualRect(ui(w).ListBox1->noteModel()->index(1));
+    QTest::mouseClick(ui(w).ListBox1->viewport(), Qt::LeftButton, {}, second.center());
     ASSERT_EQ(w->openNote().number(), 8);
     finish(w);
     EXPECT_EQ(readPlist(store::kSettingsFileName).GetPrefInteger("UniqueNoteNumberForOpenNote", 0), 8);
 
     w = start();
     EXPECT_EQ(w->openNote().number(), 8);
-    EXPECT_TRUE(w->ListBox1->CellBold(1));
-    EXPECT_FALSE(w->ListBox1->CellBold(0));
+    EXPECT_TRUE(ui(w).ListBox1->CellBold(1));
+    EXPECT_FALSE(ui(w).ListBox1->CellBold(0));
 }
 
 TEST_F(NoteLife, CreateSwitchDeleteToTheTrashAndReuseTheNumber)
 {
     auto w = start();
-    type(w->Field1, "one", 1);
+    type(ui(w).Field1, "one", 1);
     w->createblanknote();
-    EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2"}));
+    EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2"}));
     EXPECT_EQ(w->openNote().number(), 2);
-    EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::AlarmTime), "No Time");
-    EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::DateCreated), platform::longDate(platform::currentDateTime().date()));
-    EXPECT_TRUE(w->Field1->toPlainText().isEmpty());
+    EXPECT_EQ(ui(w).ListBox1->Cell(1, NoteRow::AlarmTime), "No Time");
+    EXPECT_EQ(ui(w).ListBox1->Cell(1, NoteRow::DateCreated), platform::longDate(platform::currentDateTime().date()));
+    EXPECT_TRUE(ui(w).Field1->toPlainText().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath("2"))); // its number is taken at once
-    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Caret), "1");      // the note left was saved
+    EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Caret), "1");      // the note left was saved
 
-    type(w->Field1, "two", 3);
+    type(ui(w).Field1, "two", 3);
     w->LoadNote(0, true); // switch back, saving note 2
     EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath("2")));
-    EXPECT_EQ(w->Field1->toPlainText(), "one");
-    EXPECT_EQ(w->Field1->textCursor().position(), 1);
-    EXPECT_FALSE(w->ListBox1->CellBold(1));
+    EXPECT_EQ(ui(w).Field1->toPlainText(), "one");
+    EXPECT_EQ(ui(w).Field1->textCursor().position(), 1);
+    EXPECT_FALSE(ui(w).ListBox1->CellBold(1));
 
     // Deleting the open note (1): its row goes, its file goes to the Trash
     // with its latest text, and the first row opens.
-    type(w->Field1, "one, edited", 0);
+    type(ui(w).Field1, "one, edited", 0);
     w->deletethecurrentfile();
-    EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"2"}));
+    EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"2"}));
     EXPECT_EQ(w->openNote().number(), 2);
-    EXPECT_EQ(w->Field1->toPlainText(), "two");
+    EXPECT_EQ(ui(w).Field1->toPlainText(), "two");
     EXPECT_FALSE(QFileInfo::exists(store::noteBodyPath("1")));
     const QByteArray trashed = testenv::readFile(trashFolder() + "/1");
     ASSERT_TRUE(store::decodeNoteBody(trashed).has_value());
@@ -494,32 +495,32 @@ TEST_F(NoteLife, CreateSwitchDeleteToTheTrashAndReuseTheNumber)
 
     // The freed number 1 is the next new note's.
     w->createblanknote();
-    EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::NoteNumber), "1");
+    EXPECT_EQ(ui(w).ListBox1->Cell(1, NoteRow::NoteNumber), "1");
 
     // Deleting the only note leaves one new note, under the number just freed.
     w->deletethecurrentfile();
     w->LoadNote(0, false);
     w->deletethecurrentfile();
-    ASSERT_EQ(w->ListBox1->ListCount(), 1);
-    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), "Untitled Note");
-    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::NoteNumber), "1");
-    EXPECT_TRUE(w->ListBox1->CellBold(0));
+    ASSERT_EQ(ui(w).ListBox1->ListCount(), 1);
+    EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Name), "Untitled Note");
+    EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::NoteNumber), "1");
+    EXPECT_TRUE(ui(w).ListBox1->CellBold(0));
 }
 
 TEST_F(NoteLife, ANoteWhoseFileCannotGoToTheTrashKeepsItsRow)
 {
     auto w = start();
-    type(w->Field1, "still here", 0);
+    type(ui(w).Field1, "still here", 0);
     w->createblanknote();
     w->LoadNote(0, true);
     // A file stands where the Trash folder goes: nothing can be moved there.
     const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
     testenv::writeFile(trash, "x");
     w->deletethecurrentfile();
-    EXPECT_EQ(services().messages, QStringList{doc::kNoteNotTrashedMessage});
-    EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2"}));
+    EXPECT_EQ(services().messages, QStringList{mainwindow::window::NoteLifeCycle::kNoteNotTrashedMessage});
+    EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2"}));
     EXPECT_EQ(w->openNote().number(), 1);
-    EXPECT_EQ(w->Field1->toPlainText(), "still here");
+    EXPECT_EQ(ui(w).Field1->toPlainText(), "still here");
     EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath("1")));
     QFile::remove(trash);
 }
@@ -528,13 +529,13 @@ TEST_F(NoteLife, EveryNewNoteStartsInOneInstalledFamily)
 {
     auto w = start();
     auto typedFont = [&] {
-        w->Field1->insertPlainText("text");
-        const store::StyledText runs = store::styledTextOf(*w->Field1->document());
+        ui(w).Field1->insertPlainText("text");
+        const store::StyledText runs = store::styledTextOf(*ui(w).Field1->document());
         return runs.isEmpty() ? QString() : runs.first().font;
     };
     const QString first = typedFont();
     EXPECT_TRUE(QFontDatabase::hasFamily(first)) << first.toStdString();
-    EXPECT_EQ(first, DocFonts::installedFamilyFor(w->settings.defaultfont));
+    EXPECT_EQ(first, DocFonts::installedFamilyFor(w->editedSettings().defaultfont));
     w->createblanknote();
     EXPECT_EQ(typedFont(), first);
     w->createblanknote();
@@ -599,11 +600,11 @@ TEST_F(NoteLife, LoadNoteRowsAndCarets)
     for (const char *n : {"1", "2", "3"})
         ASSERT_TRUE(store::writeNoteBodyFile(n, {styleRun("abcdefghij")}));
     auto w = start();
-    EXPECT_EQ(w->Field1->textCursor().position(), 10); // empty cell: the end of the text
+    EXPECT_EQ(ui(w).Field1->textCursor().position(), 10); // empty cell: the end of the text
     w->LoadNote(1, false);
-    EXPECT_EQ(w->Field1->textCursor().position(), 5);
+    EXPECT_EQ(ui(w).Field1->textCursor().position(), 5);
     w->LoadNote(2, false);
-    EXPECT_EQ(w->Field1->textCursor().position(), 10); // past the end: held inside the text
+    EXPECT_EQ(ui(w).Field1->textCursor().position(), 10); // past the end: held inside the text
     w->LoadNote(7, false);                             // past the last row: row 0
     EXPECT_EQ(w->openNote().number(), 1);
     EXPECT_FALSE(w->loadingnote());
@@ -612,25 +613,25 @@ TEST_F(NoteLife, LoadNoteRowsAndCarets)
 TEST_F(NoteLife, SavingANoteWhoseNumberIsInNoRowLeavesTheOtherRowsAlone)
 {
     auto w = start();
-    w->settings.pUseAbbreviatedNoteAsName = true;
-    w->ListBox1->setCell(0, NoteRow::Name, "Keep me");
-    w->ListBox1->setCell(0, NoteRow::Caret, "4");
+    w->editedSettings().pUseAbbreviatedNoteAsName = true;
+    ui(w).ListBox1->setCell(0, NoteRow::Name, "Keep me");
+    ui(w).ListBox1->setCell(0, NoteRow::Caret, "4");
     w->openNote().setNumber(99);
-    type(w->Field1, "stray text", 6);
+    type(ui(w).Field1, "stray text", 6);
     w->closecurrentnote();
-    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), "Keep me");
-    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Caret), "4");
+    EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Name), "Keep me");
+    EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Caret), "4");
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("99")))->first().text, "stray text");
 
     w->deletethecurrentfile(); // removes no other note's row
-    EXPECT_EQ(w->ListBox1->ListCount(), 1);
-    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), "Keep me");
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), 1);
+    EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Name), "Keep me");
 }
 
 TEST_F(NoteLife, AbbreviatedNamesTakeTheStartOfTheText)
 {
     auto w = start();
-    w->settings.pUseAbbreviatedNoteAsName = true;
+    w->editedSettings().pUseAbbreviatedNoteAsName = true;
     const QString euro = QString::fromUtf8("\xE2\x82\xAC");
     struct Case
     {
@@ -640,14 +641,14 @@ TEST_F(NoteLife, AbbreviatedNamesTakeTheStartOfTheText)
                  {QString(60, 'x'), QString(40, 'x')},
                  {QString(38, 'a') + euro + "tail", QString(38, 'a')}};
     for (const Case &c : cases) {
-        type(w->Field1, c.text, 0);
+        type(ui(w).Field1, c.text, 0);
         w->closecurrentnote();
-        EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), c.name);
+        EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Name), c.name);
     }
-    w->settings.pUseAbbreviatedNoteAsName = false;
-    type(w->Field1, "changed", 0);
+    w->editedSettings().pUseAbbreviatedNoteAsName = false;
+    type(ui(w).Field1, "changed", 0);
     w->closecurrentnote();
-    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), QString(38, 'a'));
+    EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Name), QString(38, 'a'));
 }
 
 TEST_F(NoteLife, ADamagedBodyFileIsNotOverwrittenUnlessTheUserTypes)
@@ -664,13 +665,13 @@ TEST_F(NoteLife, ADamagedBodyFileIsNotOverwrittenUnlessTheUserTypes)
     auto w = start();
     w->LoadNote(1, true);
     EXPECT_EQ(services().messages, QStringList{store::kNoteTextLostMessage});
-    EXPECT_TRUE(w->Field1->toPlainText().isEmpty());
+    EXPECT_TRUE(ui(w).Field1->toPlainText().isEmpty());
     w->LoadNote(0, true); // leaving it does not save the empty editor over it
     EXPECT_EQ(testenv::readFile(store::noteBodyPath("2")), damaged);
 
     w->LoadNote(1, true);
     services().messages.clear();
-    w->Field1->insertPlainText("typed anew"); // the user's own text replaces it
+    ui(w).Field1->insertPlainText("typed anew"); // the user's own text replaces it
     w->LoadNote(0, true);
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("2")))->first().text, "typed anew");
     EXPECT_EQ(testenv::readFile(store::noteBodyPath("2") + ".damaged"), damaged);
@@ -701,15 +702,15 @@ TEST_F(NoteLife, TypingInANoteWhoseFileIsALinkNeverRewritesWhatItPointsTo)
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     const auto click = [&](int row) {
-        const QRect cell = w->ListBox1->visualRect(w->ListBox1->noteModel()->index(row));
-        QTest::mouseClick(w->ListBox1->viewport(), Qt::LeftButton, {}, cell.center());
+        const QRect cell = ui(w).ListBox1->visualRect(ui(w).ListBox1->noteModel()->index(row));
+        QTest::mouseClick(ui(w).ListBox1->viewport(), Qt::LeftButton, {}, cell.center());
     };
     click(1);
     EXPECT_EQ(services().messages, QStringList{store::kNoteTextLostMessage});
-    EXPECT_EQ(w->Field1->toPlainText(), QString());
-    QTest::keyClicks(w->Field1, QStringLiteral("second"));
+    EXPECT_EQ(ui(w).Field1->toPlainText(), QString());
+    QTest::keyClicks(ui(w).Field1, QStringLiteral("second"));
     click(0);
-    EXPECT_EQ(w->Field1->toPlainText(), QStringLiteral("first"));
+    EXPECT_EQ(ui(w).Field1->toPlainText(), QStringLiteral("first"));
     EXPECT_EQ(textOf(store::noteBodyPath("1")), QStringLiteral("first"));
     EXPECT_FALSE(QFileInfo(store::noteBodyPath("2")).isSymLink());
     EXPECT_EQ(textOf(store::noteBodyPath("2")), QStringLiteral("second"));
@@ -722,8 +723,8 @@ TEST_F(NoteLife, TypingInANoteWhoseFileIsALinkNeverRewritesWhatItPointsTo)
     testenv::writeFile(outside, testenv::readFile(store::noteBodyPath("3")));
     ASSERT_TRUE(QFile::remove(store::noteBodyPath("3")));
     ASSERT_TRUE(QFile::link(outside, store::noteBodyPath("3")));
-    w->Field1->moveCursor(QTextCursor::End);
-    QTest::keyClicks(w->Field1, QStringLiteral("!"));
+    ui(w).Field1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(ui(w).Field1, QStringLiteral("!"));
     click(0);
     EXPECT_FALSE(QFileInfo(store::noteBodyPath("3")).isSymLink());
     EXPECT_EQ(textOf(store::noteBodyPath("3")), QStringLiteral("third!"));
@@ -735,9 +736,9 @@ TEST_F(NoteLife, TypingInANoteWhoseFileIsALinkNeverRewritesWhatItPointsTo)
     services().messages.clear();
     ASSERT_TRUE(QFile::remove(store::noteBodyPath("1")));
     ASSERT_TRUE(QFile::link(QStringLiteral("3"), store::noteBodyPath("1")));
-    w->Field1->moveCursor(QTextCursor::End);
-    QTest::keyClicks(w->Field1, QStringLiteral("?"));
-    const QString firstName = column(w->ListBox1->rows(), NoteRow::Name).value(0);
+    ui(w).Field1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(ui(w).Field1, QStringLiteral("?"));
+    const QString firstName = column(ui(w).ListBox1->rows(), NoteRow::Name).value(0);
     click(1);
     EXPECT_FALSE(QFileInfo(store::noteBodyPath("1")).isSymLink());
     EXPECT_EQ(textOf(store::noteBodyPath("1")), QStringLiteral("first?"));
@@ -769,8 +770,8 @@ void twoListedNotes(const QByteArray &first, const QByteArray &second)
 
 void clickRow(doc &w, int row)
 {
-    const QRect cell = w.ListBox1->visualRect(w.ListBox1->noteModel()->index(row));
-    QTest::mouseClick(w.ListBox1->viewport(), Qt::LeftButton, {}, cell.center());
+    const QRect cell = ui(w).ListBox1->visualRect(ui(w).ListBox1->noteModel()->index(row));
+    QTest::mouseClick(ui(w).ListBox1->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
 // The window shows the run's menu bar and is the active one, so the menu
@@ -791,7 +792,7 @@ public:
         testenv::closeWelcomeReminder(w);
         w.activateWindow();
         QApplication::setActiveWindow(&w);
-        w.Field1->setFocus();
+        ui(w).Field1->setFocus();
         Menu()->setFrontWindowForTesting(&w);
     }
 };
@@ -847,14 +848,14 @@ TEST_F(NoteLife, ANoteThatCannotBeReadTakesNoTypingAndNeverTrapsTheUser)
         EXPECT_EQ(services().messages, QStringList{c.message});
         EXPECT_NE(c.message.indexOf("\"Second\""), -1);
         EXPECT_EQ(w->openNote().number(), 2);
-        EXPECT_TRUE(w->Field1->isReadOnly());
-        QTest::keyClicks(w->Field1, "typed");
-        EXPECT_TRUE(w->Field1->toPlainText().isEmpty());
+        EXPECT_TRUE(ui(w).Field1->isReadOnly());
+        QTest::keyClicks(ui(w).Field1, "typed");
+        EXPECT_TRUE(ui(w).Field1->toPlainText().isEmpty());
 
         clickRow(*w, 0); // moving on is never refused
         EXPECT_EQ(w->openNote().number(), 1);
-        EXPECT_FALSE(w->Field1->isReadOnly());
-        EXPECT_EQ(w->Field1->toPlainText(), "first");
+        EXPECT_FALSE(ui(w).Field1->isReadOnly());
+        EXPECT_EQ(ui(w).Field1->toPlainText(), "first");
         clickRow(*w, 1);
         EXPECT_EQ(services().messages.size(), 2);
         EXPECT_TRUE(w->close()); // the first Quit quits
@@ -887,8 +888,8 @@ TEST_F(NoteLife, AnUnchangedNoteIsLeftWithoutAWrite)
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     MenuShortcuts::activate(*w);
-    ASSERT_EQ(w->Field1->toPlainText(), "two halves");
-    ASSERT_NE(store::encodeNoteBody(store::styledTextOf(*w->Field1->document())), adjacent)
+    ASSERT_EQ(ui(w).Field1->toPlainText(), "two halves");
+    ASSERT_NE(store::encodeNoteBody(store::styledTextOf(*ui(w).Field1->document())), adjacent)
         << "the editor holds the two runs as one";
     const QString folder = testenv::notesFolder();
     const std::optional<platform::FileIdentity> firstFile =
@@ -897,11 +898,11 @@ TEST_F(NoteLife, AnUnchangedNoteIsLeftWithoutAWrite)
     {
         const testenv::WithoutRootFileRights asUser;
         clickRow(*w, 1);
-        EXPECT_EQ(w->Field1->toPlainText(), "second");
+        EXPECT_EQ(ui(w).Field1->toPlainText(), "second");
         touch(store::noteBodyPath("2"));
-        w->Field1->setFocus();
-        QTest::keyClick(w->Field1, Qt::Key_BracketRight, Qt::ControlModifier); // Next Note
-        EXPECT_EQ(w->Field1->toPlainText(), "two halves");
+        ui(w).Field1->setFocus();
+        QTest::keyClick(ui(w).Field1, Qt::Key_BracketRight, Qt::ControlModifier); // Next Note
+        EXPECT_EQ(ui(w).Field1->toPlainText(), "two halves");
         touch(store::noteBodyPath("1"));
         clickRow(*w, 1);
         EXPECT_EQ(w->openNote().number(), 2);
@@ -932,20 +933,20 @@ TEST_F(NoteLife, AnotherProgramsVersionOfTheOpenNoteIsNeverThrownAway)
         auto w = start();
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_EQ(w->Field1->toPlainText(), "mine");
+        ASSERT_EQ(ui(w).Field1->toPlainText(), "mine");
 
         // Not typed: the other program's file stays.
         ASSERT_TRUE(platform::replaceFileAtomically(path, theirs));
         clickRow(*w, 1);
         EXPECT_EQ(testenv::readFile(path), theirs);
         clickRow(*w, 0);
-        EXPECT_EQ(w->Field1->toPlainText(), "from elsewhere");
+        EXPECT_EQ(ui(w).Field1->toPlainText(), "from elsewhere");
 
         // Both changed it.
         const QByteArray again = store::encodeNoteBody({styleRun("changed again")});
         testenv::writeFile(path, again);
-        w->Field1->moveCursor(QTextCursor::End);
-        QTest::keyClicks(w->Field1, " and typed");
+        ui(w).Field1->moveCursor(QTextCursor::End);
+        QTest::keyClicks(ui(w).Field1, " and typed");
         if (atPause)
             EXPECT_EVENTUALLY(!services().messages.isEmpty());
         else
@@ -977,10 +978,10 @@ TEST_F(NoteLife, ANoteNumberWithALeadingZeroKeepsItsRowWithItsText)
         testenv::writeFile(testenv::notesFolder() + "/" + fileName, text);
         auto w = start();
         EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
-        ASSERT_EQ(w->ListBox1->ListCount(), 1);
-        EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), "Four");
-        EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Category), "3");
-        EXPECT_EQ(w->Field1->toPlainText(), "four's text");
+        ASSERT_EQ(ui(w).ListBox1->ListCount(), 1);
+        EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Name), "Four");
+        EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Category), "3");
+        EXPECT_EQ(ui(w).Field1->toPlainText(), "four's text");
         // Written at once, so a start cut short finds the row by its number.
         EXPECT_EQ(readPlist(store::kNoteIndexFileName).GetPrefString("NoteFileName1", ""), "4");
         finish(w);
@@ -1003,8 +1004,8 @@ TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     MenuShortcuts::activate(*w);
-    w->Field1->insertPlainText("new words ");
-    const QString typed = w->Field1->toPlainText();
+    ui(w).Field1->insertPlainText("new words ");
+    const QString typed = ui(w).Field1->toPlainText();
 
     // Something that is not a note file stands where the write must land.
     const QString path = store::noteBodyPath("1");
@@ -1012,10 +1013,10 @@ TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
     ASSERT_TRUE(QDir().mkpath(path));
     auto staysOnNote1 = [&] {
         EXPECT_EQ(w->openNote().number(), 1);
-        EXPECT_EQ(w->ListBox1->ListCount(), 2);
-        EXPECT_TRUE(w->ListBox1->CellBold(0));
-        EXPECT_EQ(w->ListBox1->ListIndex(), 0);
-        EXPECT_EQ(w->Field1->toPlainText(), typed);
+        EXPECT_EQ(ui(w).ListBox1->ListCount(), 2);
+        EXPECT_TRUE(ui(w).ListBox1->CellBold(0));
+        EXPECT_EQ(ui(w).ListBox1->ListIndex(), 0);
+        EXPECT_EQ(ui(w).Field1->toPlainText(), typed);
     };
     const QString notSaved = OpenNote::notSavedMessage(true, false);
     EXPECT_NE(notSaved.indexOf("still in the window"), -1);
@@ -1027,25 +1028,25 @@ TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
     staysOnNote1();
     w->deletethecurrentfile();
     staysOnNote1();
-    const QRect other = w->ListBox1->visualRect(w->ListBox1->noteModel()->index(1));
-    QTest::mouseClick(w->ListBox1->viewport(), Qt::LeftButton, {}, other.center());
+    const QRect other = ui(w).ListBox1->visualRect(ui(w).ListBox1->noteModel()->index(1));
+    QTest::mouseClick(ui(w).ListBox1->viewport(), Qt::LeftButton, {}, other.center());
     staysOnNote1();
     EXPECT_EQ(services().messages, QStringList(4, notSaved));
 
     // Next Note, Previous Note and a search hit in another note tell it once
     // each; the search does not also say its text was not found.
     services().messages.clear();
-    w->Field1->setFocus();
-    QTest::keyClick(w->Field1, Qt::Key_BracketRight, Qt::ControlModifier);
+    ui(w).Field1->setFocus();
+    QTest::keyClick(ui(w).Field1, Qt::Key_BracketRight, Qt::ControlModifier);
     staysOnNote1();
     EXPECT_EQ(services().messages, QStringList{notSaved});
-    QTest::keyClick(w->Field1, Qt::Key_BracketLeft, Qt::ControlModifier);
+    QTest::keyClick(ui(w).Field1, Qt::Key_BracketLeft, Qt::ControlModifier);
     staysOnNote1();
     EXPECT_EQ(services().messages, QStringList(2, notSaved));
-    w->settings.findinallnotes = true;
-    QTest::keyClick(w->Field1, Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(w->eFindField, "other");
-    QTest::keyClick(w->eFindField, Qt::Key_Return);
+    w->editedSettings().findinallnotes = true;
+    QTest::keyClick(ui(w).Field1, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(ui(w).eFindField, "other");
+    QTest::keyClick(ui(w).eFindField, Qt::Key_Return);
     staysOnNote1();
     EXPECT_EQ(services().messages, QStringList(3, notSaved));
     EXPECT_EQ(services().beeps, 0);
@@ -1063,7 +1064,7 @@ TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
     services().messages.clear();
     EXPECT_FALSE(w->close());
     staysOnNote1();
-    w->Field1->insertPlainText("more ");
+    ui(w).Field1->insertPlainText("more ");
     EXPECT_FALSE(w->close());
     EXPECT_EQ(services().messages, QStringList(2, OpenNote::notSavedMessage(true, true)));
     EXPECT_TRUE(w->close());
@@ -1075,17 +1076,17 @@ TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
 TEST_F(NoteLife, SavingWorksAgainOnceTheFileCanBeWritten)
 {
     auto w = start();
-    w->Field1->insertPlainText("kept");
+    ui(w).Field1->insertPlainText("kept");
     const QString path = store::noteBodyPath("1");
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkpath(path));
     w->createblanknote();
-    EXPECT_EQ(w->ListBox1->ListCount(), 1);
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), 1);
     QDir(path).removeRecursively();
     services().messages.clear();
     w->createblanknote(); // now the note is saved and left without a word
     EXPECT_TRUE(services().messages.isEmpty());
-    EXPECT_EQ(w->ListBox1->ListCount(), 2);
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), 2);
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(path))->first().text, "kept");
 }
 
@@ -1095,7 +1096,7 @@ TEST_F(NoteLife, ANoteNeverSavedIsNotSaidToKeepSavedText)
     QDir().mkpath(platform::preferencesFolder());
     testenv::writeFile(testenv::notesFolder(), "x");
     auto w = start();
-    w->Field1->insertPlainText("only here");
+    ui(w).Field1->insertPlainText("only here");
 
     // Pauses that keep failing tell it once.
     w->openNote().typingPauseTimer()->action();
@@ -1105,7 +1106,7 @@ TEST_F(NoteLife, ANoteNeverSavedIsNotSaidToKeepSavedText)
 
     services().messages.clear();
     EXPECT_FALSE(w->close());
-    EXPECT_EQ(w->Field1->toPlainText(), "only here");
+    EXPECT_EQ(ui(w).Field1->toPlainText(), "only here");
     EXPECT_EQ(services().messages, QStringList{OpenNote::notSavedMessage(false, true)});
     EXPECT_TRUE(w->close());
     EXPECT_EQ(services().messages.size(), 1);
@@ -1114,8 +1115,8 @@ TEST_F(NoteLife, ANoteNeverSavedIsNotSaidToKeepSavedText)
 TEST_F(NoteLife, TheCloseForASignalQuitsEvenWhenTheNoteCannotBeSaved)
 {
     auto w = start();
-    w->Field1->insertPlainText("typed");
-    w->ListBox1->setCell(0, NoteRow::Name, "named");
+    ui(w).Field1->insertPlainText("typed");
+    ui(w).ListBox1->setCell(0, NoteRow::Name, "named");
     const QString path = store::noteBodyPath("1");
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkpath(path));
@@ -1139,9 +1140,9 @@ TEST_F(NoteLife, APauseSaveStillWritingIsOnDiskBeforeASwitchOrACloseReturns)
         w->createblanknote();
         const QString path = store::noteBodyPath(platform::Str(w->openNote().number()));
         const QByteArray big(1 << 20, 'x');
-        w->Field1->insertPlainText(QString::fromLatin1(big));
+        ui(w).Field1->insertPlainText(QString::fromLatin1(big));
         w->openNote().typingPauseTimer()->action(); // the write starts and typing goes on
-        w->Field1->insertPlainText("!");
+        ui(w).Field1->insertPlainText("!");
         leave(*w);
         EXPECT_TRUE(services().messages.isEmpty());
         EXPECT_TRUE(testenv::readFile(path).contains(big + "!"));
@@ -1157,7 +1158,7 @@ TEST_F(NoteLife, LeavingANoteAfterItsPauseSaveDoesNotWriteItAgain)
     auto w = start();
     w->createblanknote();
     const QString path = store::noteBodyPath(platform::Str(w->openNote().number()));
-    w->Field1->insertPlainText("saved at the pause");
+    ui(w).Field1->insertPlainText("saved at the pause");
     w->openNote().typingPauseTimer()->action();
     w->openNote().waitForWrites();
     QCoreApplication::processEvents(); // the window hears that the write ended
@@ -1175,7 +1176,7 @@ TEST_F(NoteLife, TypingInANewNoteReachesTheDiskWithoutAClose)
     EXPECT_FALSE(w->openNote().typingPauseTimer()->isActive()); // loading a note is no typing
     w->createblanknote();
     EXPECT_FALSE(w->openNote().typingPauseTimer()->isActive());
-    w->Field1->insertPlainText("typed before the kill");
+    ui(w).Field1->insertPlainText("typed before the kill");
     ASSERT_TRUE(w->openNote().typingPauseTimer()->isActive());
     EXPECT_EQ(w->openNote().typingPauseTimer()->period(), 500);
     EXPECT_EQ(w->openNote().typingPauseTimer()->mode(), platform::Timer::Single);
@@ -1193,9 +1194,9 @@ TEST_F(NoteLife, TypingInANewNoteReachesTheDiskWithoutAClose)
 
     w.reset(); // killed: nothing more is saved
     w = start();
-    ASSERT_EQ(w->ListBox1->ListCount(), 2);
+    ASSERT_EQ(ui(w).ListBox1->ListCount(), 2);
     w->LoadNote(1, false);
-    EXPECT_EQ(w->Field1->toPlainText(), "typed before the kill");
+    EXPECT_EQ(ui(w).Field1->toPlainText(), "typed before the kill");
 }
 
 TEST_F(NoteLife, TheNoteIndexIsWrittenWhenWhatItStoresChanges)
@@ -1222,15 +1223,15 @@ TEST_F(NoteLife, TheNoteIndexIsWrittenWhenWhatItStoresChanges)
     auto stored = [&](const char *key) { return readPlist(store::kNoteIndexFileName).GetPrefString(key, "?"); };
 
     EXPECT_FALSE(writes([] {})); // starting writes nothing
-    EXPECT_TRUE(writes([&] { w->ListBox1->setCell(0, NoteRow::Name, "renamed"); }));
+    EXPECT_TRUE(writes([&] { ui(w).ListBox1->setCell(0, NoteRow::Name, "renamed"); }));
     EXPECT_EQ(stored("NoteName1"), "renamed");
     EXPECT_TRUE(writes([&] { w->_NoteCategoryMenu_Action(4); }));
     EXPECT_EQ(stored("NoteLabel1"), "4");
-    EXPECT_TRUE(writes([&] { w->ListBox1->setCell(1, NoteRow::AlarmTime, "09:00;01/04/2026"); }));
+    EXPECT_TRUE(writes([&] { ui(w).ListBox1->setCell(1, NoteRow::AlarmTime, "09:00;01/04/2026"); }));
     EXPECT_EQ(stored("NoteTimer2"), "09:00;01/04/2026");
-    EXPECT_TRUE(writes([&] { w->ListBox1->setCell(1, NoteRow::DateCreated, "Friday, March 13, 2026"); }));
+    EXPECT_TRUE(writes([&] { ui(w).ListBox1->setCell(1, NoteRow::DateCreated, "Friday, March 13, 2026"); }));
     EXPECT_EQ(stored("NoteDateCreated2"), "Friday, March 13, 2026");
-    EXPECT_TRUE(writes([&] { type(w->Field1, "abc", 2), w->LoadNote(1, true); })); // the caret of the note left
+    EXPECT_TRUE(writes([&] { type(ui(w).Field1, "abc", 2), w->LoadNote(1, true); })); // the caret of the note left
     EXPECT_EQ(stored("NoteSelStart1"), "2");
     EXPECT_TRUE(writes([&] { w->_FileSortNotesByName_Action(); }));
     EXPECT_EQ(stored("NoteName1"), "a");
@@ -1240,8 +1241,8 @@ TEST_F(NoteLife, TheNoteIndexIsWrittenWhenWhatItStoresChanges)
     EXPECT_EQ(readPlist(store::kNoteIndexFileName).GetPrefInteger("NumberOfNotes", 0), 2);
 
     // A drag of a row is stored; one that ends in the order stored is not.
-    NoteListModel *model = w->ListBox1->noteModel();
-    const QString first = w->ListBox1->Cell(0, NoteRow::NoteNumber);
+    NoteListModel *model = ui(w).ListBox1->noteModel();
+    const QString first = ui(w).ListBox1->Cell(0, NoteRow::NoteNumber);
     EXPECT_TRUE(writes([&] { model->moveNoteRow(0, 2); }));
     EXPECT_EQ(stored("NoteFileName2"), first);
     EXPECT_TRUE(writes([&] { model->moveNoteRow(0, 2); }));
@@ -1250,17 +1251,17 @@ TEST_F(NoteLife, TheNoteIndexIsWrittenWhenWhatItStoresChanges)
 
     // What the index does not store, a change undone before the next turn,
     // and a re-sort that keeps the order, write nothing.
-    EXPECT_FALSE(writes([&] { w->ListBox1->setCell(1, NoteRow::DateSortKey, "123"); }));
-    const QString name = w->ListBox1->Cell(1, NoteRow::Name);
+    EXPECT_FALSE(writes([&] { ui(w).ListBox1->setCell(1, NoteRow::DateSortKey, "123"); }));
+    const QString name = ui(w).ListBox1->Cell(1, NoteRow::Name);
     EXPECT_FALSE(writes([&] {
-        w->ListBox1->setCell(1, NoteRow::Name, "for a moment");
-        w->ListBox1->setCell(1, NoteRow::Name, name);
+        ui(w).ListBox1->setCell(1, NoteRow::Name, "for a moment");
+        ui(w).ListBox1->setCell(1, NoteRow::Name, name);
     }));
     EXPECT_FALSE(writes([&] { w->_FileSortNotesByName_Action(); }));
-    EXPECT_FALSE(writes([&] { w->ListBox1->setListIndex(1); }));
+    EXPECT_FALSE(writes([&] { ui(w).ListBox1->setListIndex(1); }));
     EXPECT_FALSE(writes([&] { w->LoadNote(0, false); }));
     w->_SortNotesKeepNotesSortedByName_Action();
-    EXPECT_FALSE(writes([&] { w->ListBox1->setListIndex(0); })); // keep-sorted re-sorts on every selection
+    EXPECT_FALSE(writes([&] { ui(w).ListBox1->setListIndex(0); })); // keep-sorted re-sorts on every selection
 }
 
 // Leftovers of interrupted saves are swept once per run, as upkeep after the
@@ -1333,12 +1334,12 @@ TEST_F(NoteLife, TheStartUpUpdateCheckLoadsTheNetworkOnlyOnceTheWindowIsShown)
 
     auto w = start();
     w->show();
-    EXPECT_FALSE(w->versionsocket->isChecking());
+    EXPECT_FALSE(ui(w).versionsocket->isChecking());
     EXPECT_FALSE(networkLoaded());
-    QSignalSpy finished(w->versionsocket, &MacPADVersionCheckSocket::Finished);
+    QSignalSpy finished(ui(w).versionsocket, &MacPADVersionCheckSocket::Finished);
     EXPECT_EVENTUALLY_EQ_WITHIN(finished.size(), 1, 5000); // the tests' feed address is a closed port
     EXPECT_EQ(finished.at(0).at(0).toInt(), 2);
-    EXPECT_TRUE(w->versionsocket->pStartupCheck);
+    EXPECT_TRUE(ui(w).versionsocket->pStartupCheck);
     EXPECT_TRUE(networkLoaded());
     EXPECT_TRUE(services().messages.isEmpty()); // the start-up check stays silent
 }
@@ -1418,16 +1419,16 @@ TEST_F(NoteLife, ADamagedNoteIndexHidesNoNote)
     auto w = start();
     EXPECT_EQ(services().messages, (QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName, prefsPath(store::kNoteIndexFileName + ".damaged")),
                                                 store::notesFoundAgainMessage(3)}));
-    EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::Name), texts);
-    EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2", "3"}));
-    EXPECT_EQ(w->Field1->toPlainText(), texts[0]);
+    EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::Name), texts);
+    EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(ui(w).Field1->toPlainText(), texts[0]);
     EXPECT_EQ(testenv::readFile(prefsPath(store::kNoteIndexFileName + ".damaged")), truncated);
     finish(w);
 
     services().messages.clear();
     w = start();
     EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
-    EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::Name), texts);
+    EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::Name), texts);
     w.reset();
 }
 
@@ -1442,7 +1443,7 @@ TEST_F(NoteLife, ADamagedNoteIndexWithNothingToFindIsToldOfOnce)
     auto w = start();
     QTest::qWait(50); // the index is written once the list has changed
     EXPECT_EQ(services().messages, QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName, prefsPath(store::kNoteIndexFileName + ".damaged"))});
-    EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::Name), QStringList{"Untitled Note"});
+    EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::Name), QStringList{"Untitled Note"});
     EXPECT_EQ(testenv::readFile(prefsPath(store::kNoteIndexFileName + ".damaged")), truncated);
     finish(w);
     EXPECT_EQ(services().messages, QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName, prefsPath(store::kNoteIndexFileName + ".damaged"))});
@@ -1450,7 +1451,7 @@ TEST_F(NoteLife, ADamagedNoteIndexWithNothingToFindIsToldOfOnce)
     services().messages.clear();
     w = start();
     EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
-    EXPECT_EQ(column(w->ListBox1->rows(), NoteRow::Name), QStringList{"Untitled Note"});
+    EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::Name), QStringList{"Untitled Note"});
     w.reset();
 }
 
@@ -1467,14 +1468,14 @@ TEST_F(NoteLife, ARunStartingWithAByteOrderMarkSurvivesSaveAndReload)
         "1", {testenv::styleRun(QStringLiteral("a")).bold(), testenv::styleRun(QStringLiteral("\uFEFFb"))}));
 
     auto w = start();
-    EXPECT_EQ(w->Field1->toPlainText(), QStringLiteral("a\uFEFFb"));
-    QTest::keyClick(w->Field1, Qt::Key_C);
+    EXPECT_EQ(ui(w).Field1->toPlainText(), QStringLiteral("a\uFEFFb"));
+    QTest::keyClick(ui(w).Field1, Qt::Key_C);
     finish(w);
     EXPECT_EQ(store::plainTextOf(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1"))).value_or(store::StyledText())),
               QStringLiteral("a\uFEFFbc"));
 
     w = start();
-    EXPECT_EQ(w->Field1->toPlainText(), QStringLiteral("a\uFEFFbc"));
+    EXPECT_EQ(ui(w).Field1->toPlainText(), QStringLiteral("a\uFEFFbc"));
     w.reset();
 }
 
@@ -1489,7 +1490,7 @@ TEST_F(NoteLife, AFailingNoteIndexWriteIsToldOnceUntilOneSucceeds)
         ASSERT_TRUE(QDir().mkpath(path + "/blocked")); // a folder where the file goes
     };
     auto rename = [&](const QString &name) {
-        w->ListBox1->setCell(0, NoteRow::Name, name);
+        ui(w).ListBox1->setCell(0, NoteRow::Name, name);
         QCoreApplication::processEvents();
     };
     blockIndex();
@@ -1531,7 +1532,7 @@ TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
     for (const char *n : {"1", "2", "3", "4"})
         ASSERT_TRUE(store::writeNoteBodyFile(n, {}));
     auto w = start();
-    auto *list = w->ListBox1;
+    auto *list = ui(w).ListBox1;
 
     w->_FileSortNotesByCategory_Action();
     EXPECT_EQ(column(list->rows(), NoteRow::Name), (QStringList{"kiwi", "fig", "Apple", "pear"}));
@@ -1562,11 +1563,11 @@ TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
 
     // Keep sorted by name: on and sorted; a new note lands in its sorted place and is numbered there.
     w->_SortNotesKeepNotesSortedByName_Action();
-    EXPECT_EQ(w->settings.pKeepNotesSorted, "Name");
+    EXPECT_EQ(w->editedSettings().pKeepNotesSorted, "Name");
     EXPECT_EQ(column(list->rows(), NoteRow::Name), (QStringList{"Apple", "fig", "kiwi", "pear"}));
     w->createblanknote();
     EXPECT_EQ(column(list->rows(), NoteRow::Name), (QStringList{"Apple", "fig", "kiwi", "pear", "Untitled Note"}));
-    w->ListBox1->setCell(0, NoteRow::Name, "zucchini");
+    ui(w).ListBox1->setCell(0, NoteRow::Name, "zucchini");
     w->createblanknote();
     EXPECT_EQ(column(list->rows(), NoteRow::Name),
               (QStringList{"fig", "kiwi", "pear", "Untitled Note", "Untitled Note", "zucchini"}));
@@ -1575,12 +1576,12 @@ TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
 
     // A one-off sort by another key switches it off; choosing the mode's item twice turns it on, then off.
     w->_FileSortNotesByDate_Action();
-    EXPECT_EQ(w->settings.pKeepNotesSorted, "");
+    EXPECT_EQ(w->editedSettings().pKeepNotesSorted, "");
     w->_SortNotesKeepNotesSortedByCategory_Action();
-    EXPECT_EQ(w->settings.pKeepNotesSorted, "Category");
+    EXPECT_EQ(w->editedSettings().pKeepNotesSorted, "Category");
     const QStringList byCategory = column(list->rows(), NoteRow::Name);
     w->_SortNotesKeepNotesSortedByCategory_Action();
-    EXPECT_EQ(w->settings.pKeepNotesSorted, "");
+    EXPECT_EQ(w->editedSettings().pKeepNotesSorted, "");
     EXPECT_EQ(column(list->rows(), NoteRow::Name), byCategory);
     EXPECT_EQ(services().beeps, 1); // the repaired dates stay repaired
 }
@@ -1590,27 +1591,27 @@ TEST_F(NoteLife, CategoryMenuSwatchAndNames)
     auto w = start();
     auto item = [](int k) { return testenv::menuItem(Menu(), "NoteCategoryMenu", k); };
     EXPECT_TRUE(item(0)->isChecked()); // a new note: none
-    EXPECT_EQ(w->Rectangle1->fillColor(), QColor(Qt::white));
+    EXPECT_EQ(ui(w).Rectangle1->fillColor(), QColor(Qt::white));
 
     w->_NoteCategoryMenu_Action(3);
-    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Category), "3");
-    EXPECT_EQ(w->Rectangle1->fillColor(), QColor(0xFF, 0xFF, 0xB4));
+    EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Category), "3");
+    EXPECT_EQ(ui(w).Rectangle1->fillColor(), QColor(0xFF, 0xFF, 0xB4));
     for (int k = 0; k <= 10; ++k)
         EXPECT_EQ(item(k)->isChecked(), k == 3) << k;
 
     w->_NoteCategoryMenu_Action(0);
-    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Category), "0"); // "None" stores "0"
+    EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Category), "0"); // "None" stores "0"
     EXPECT_TRUE(item(0)->isChecked());
 
     // A value that is no category ticks nothing and leaves the swatch as it was.
     w->_NoteCategoryMenu_Action(7);
-    w->ListBox1->setCell(0, NoteRow::Category, "2.5");
+    ui(w).ListBox1->setCell(0, NoteRow::Category, "2.5");
     w->setthelabel();
     for (int k = 0; k <= 10; ++k)
         EXPECT_FALSE(item(k)->isChecked()) << k;
-    EXPECT_EQ(w->Rectangle1->fillColor(), QColor(0x7F, 0x7F, 0x7F));
+    EXPECT_EQ(ui(w).Rectangle1->fillColor(), QColor(0x7F, 0x7F, 0x7F));
 
-    w->settings.LabelName1 = "Urgent";
+    w->editedSettings().LabelName1 = "Urgent";
     w->updatenotecategories();
     EXPECT_EQ(item(1)->text(), "Urgent");
     EXPECT_EQ(item(0)->text(), "None");
@@ -1620,7 +1621,7 @@ TEST_F(NoteLife, CategoryMenuSwatchAndNames)
 TEST_F(NoteLife, CloseWindowSavesOnceThroughTheMenu)
 {
     auto w = start();
-    type(w->Field1, "saved at close", 5);
+    type(ui(w).Field1, "saved at close", 5);
     Menu()->setFrontWindowForTesting(w.get());
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "FileClose"));
     Menu()->setFrontWindowForTesting(nullptr);

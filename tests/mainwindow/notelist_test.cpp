@@ -5,6 +5,7 @@
 
 #include "platform/Dates.h"
 #include "store/NoteList.h"
+#include "support/MainWindowUi.h"
 
 #include <QLineEdit>
 #include <QMimeData>
@@ -30,21 +31,21 @@ protected:
 
     void setRows(std::vector<store::NoteRow> rows)
     {
-        w->settings.pKeepNotesSorted.clear();
-        w->ListBox1->setRows(std::move(rows));
-        w->ListBox1->clearBold();
-        w->ListBox1->setListIndex(-1);
+        w->editedSettings().pKeepNotesSorted.clear();
+        ui(w).ListBox1->setRows(std::move(rows));
+        ui(w).ListBox1->clearBold();
+        ui(w).ListBox1->setListIndex(-1);
         QCoreApplication::processEvents(); // the list lays its rows out
     }
 
     QPoint rowCenter(int row) const
     {
-        return w->ListBox1->visualRect(w->ListBox1->noteModel()->index(row)).center();
+        return ui(w).ListBox1->visualRect(ui(w).ListBox1->noteModel()->index(row)).center();
     }
 
-    QImage listImage() const { return w->ListBox1->viewport()->grab().toImage(); }
+    QImage listImage() const { return ui(w).ListBox1->viewport()->grab().toImage(); }
 
-    void click(int row) { QTest::mouseClick(w->ListBox1->viewport(), Qt::LeftButton, {}, rowCenter(row)); }
+    void click(int row) { QTest::mouseClick(ui(w).ListBox1->viewport(), Qt::LeftButton, {}, rowCenter(row)); }
 };
 
 TEST_F(NoteListTest, RowsArePaintedInTheirCategoryColour)
@@ -62,23 +63,23 @@ TEST_F(NoteListTest, RowsArePaintedInTheirCategoryColour)
         {"11", QColor()},                 {"-1", QColor()},                 {"2.5", QColor()},
     };
     const QColor listBackground(0x12, 0x34, 0x56);
-    QPalette p = w->ListBox1->palette();
+    QPalette p = ui(w).ListBox1->palette();
     p.setColor(QPalette::Base, listBackground);
-    w->ListBox1->setPalette(p);
+    ui(w).ListBox1->setPalette(p);
     std::vector<store::NoteRow> rows;
     for (const Case &c : cases)
         rows.push_back(noteRow("n").number(int(rows.size()) + 1).category(c.category));
     setRows(rows);
 
     const QImage img = listImage();
-    const int x = w->ListBox1->viewport()->width() - 4; // right of the name
+    const int x = ui(w).ListBox1->viewport()->width() - 4; // right of the name
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].category.toStdString());
         const QColor expected = cases[i].colour.isValid() ? cases[i].colour : listBackground;
         EXPECT_EQ(img.pixelColor(x, rowCenter(int(i)).y()), expected);
     }
     // Below the last note the list keeps its own background.
-    const int below = w->ListBox1->visualRect(w->ListBox1->noteModel()->index(int(rows.size()) - 1)).bottom() + 5;
+    const int below = ui(w).ListBox1->visualRect(ui(w).ListBox1->noteModel()->index(int(rows.size()) - 1)).bottom() + 5;
     ASSERT_LT(below, img.height());
     EXPECT_EQ(img.pixelColor(x, below), listBackground);
 }
@@ -115,7 +116,7 @@ TEST_F(NoteListTest, TheAlarmMarkShowsWhileTheAlarmMinuteHasNotPassed)
     const QColor red(0xFF, 0x00, 0x00), green(0xC8, 0xFF, 0xC8);
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].alarm.toStdString());
-        const QRect cell = w->ListBox1->visualRect(w->ListBox1->noteModel()->index(int(i)));
+        const QRect cell = ui(w).ListBox1->visualRect(ui(w).ListBox1->noteModel()->index(int(i)));
         const int y = cell.center().y();
         EXPECT_EQ(img.pixelColor(cell.left(), y) == red, cases[i].marked);
         EXPECT_EQ(img.pixelColor(cell.left() + 1, y) == red, cases[i].marked);
@@ -130,30 +131,30 @@ TEST_F(NoteListTest, AClickOpensTheClickedNoteEvenWhenKeepSortedMovesIt)
     // sorted by name; the click's re-sort moves every row.
     setRows({noteRow("Zebra").number(1), noteRow("Banana").number(2), noteRow("Cherry").number(3)});
     w->LoadNote(0, false);
-    w->settings.pKeepNotesSorted = "Name";
+    w->editedSettings().pKeepNotesSorted = "Name";
 
     click(1); // Banana
     EXPECT_EQ(w->openNote().number(), 2);
-    EXPECT_EQ(names(w->ListBox1->rows()), (QStringList{"Banana", "Cherry", "Zebra"}));
-    EXPECT_EQ(w->ListBox1->ListIndex(), 0);
-    EXPECT_TRUE(w->ListBox1->CellBold(0));
-    EXPECT_FALSE(w->ListBox1->CellBold(2));
+    EXPECT_EQ(names(ui(w).ListBox1->rows()), (QStringList{"Banana", "Cherry", "Zebra"}));
+    EXPECT_EQ(ui(w).ListBox1->ListIndex(), 0);
+    EXPECT_TRUE(ui(w).ListBox1->CellBold(0));
+    EXPECT_FALSE(ui(w).ListBox1->CellBold(2));
     QCoreApplication::processEvents();
-    EXPECT_EQ(names(w->ListBox1->rows()), (QStringList{"Banana", "Cherry", "Zebra"}));
+    EXPECT_EQ(names(ui(w).ListBox1->rows()), (QStringList{"Banana", "Cherry", "Zebra"}));
     EXPECT_EQ(w->openNote().number(), 2);
 }
 
 TEST_F(NoteListTest, ADoubleClickRenamesTheClickedNoteInPlace)
 {
     setRows({noteRow("Apple").number(1), noteRow("Melon").number(2), noteRow("Kiwi").number(3)});
-    w->settings.pKeepNotesSorted = "Name";
+    w->editedSettings().pKeepNotesSorted = "Name";
     w->LoadNote(0, false);
     QCoreApplication::processEvents();
-    ASSERT_EQ(names(w->ListBox1->rows()), (QStringList{"Apple", "Kiwi", "Melon"}));
+    ASSERT_EQ(names(ui(w).ListBox1->rows()), (QStringList{"Apple", "Kiwi", "Melon"}));
 
     click(2); // Melon: a double click begins as a click
-    QTest::mouseDClick(w->ListBox1->viewport(), Qt::LeftButton, {}, rowCenter(2));
-    auto *editor = w->ListBox1->viewport()->findChild<QLineEdit *>();
+    QTest::mouseDClick(ui(w).ListBox1->viewport(), Qt::LeftButton, {}, rowCenter(2));
+    auto *editor = ui(w).ListBox1->viewport()->findChild<QLineEdit *>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->selectedText(), "Melon"); // the whole name is selected
     QTest::keyClicks(editor, "Banana");
@@ -161,10 +162,10 @@ TEST_F(NoteListTest, ADoubleClickRenamesTheClickedNoteInPlace)
     QCoreApplication::processEvents();
 
     // The name is kept as typed and not re-sorted until the selection changes.
-    EXPECT_EQ(names(w->ListBox1->rows()), (QStringList{"Apple", "Kiwi", "Banana"}));
+    EXPECT_EQ(names(ui(w).ListBox1->rows()), (QStringList{"Apple", "Kiwi", "Banana"}));
     EXPECT_EQ(w->openNote().number(), 2);
     click(0);
-    EXPECT_EQ(names(w->ListBox1->rows()), (QStringList{"Apple", "Banana", "Kiwi"}));
+    EXPECT_EQ(names(ui(w).ListBox1->rows()), (QStringList{"Apple", "Banana", "Kiwi"}));
     EXPECT_EQ(w->openNote().number(), 1);
 }
 
@@ -173,9 +174,9 @@ TEST_F(NoteListTest, DraggingARowReordersAndSwitchesKeepSortedOff)
     setRows({noteRow("Apple").number(1), noteRow("Kiwi").number(2), noteRow("Melon").number(3),
              noteRow("Pear").number(4)});
     w->LoadNote(0, false);
-    w->settings.pKeepNotesSorted = "Name";
+    w->editedSettings().pKeepNotesSorted = "Name";
 
-    QWidget *vp = w->ListBox1->viewport();
+    QWidget *vp = ui(w).ListBox1->viewport();
     const QPoint from = rowCenter(0);
     const QPoint to = rowCenter(2) + QPoint(0, 4); // lower half of Melon: drop after it
     QTest::mousePress(vp, Qt::LeftButton, {}, from);
@@ -186,12 +187,12 @@ TEST_F(NoteListTest, DraggingARowReordersAndSwitchesKeepSortedOff)
     }
     QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
 
-    EXPECT_TRUE(w->settings.pKeepNotesSorted.isEmpty());
-    EXPECT_EQ(names(w->ListBox1->rows()), (QStringList{"Kiwi", "Melon", "Apple", "Pear"}));
-    EXPECT_EQ(w->ListBox1->ListIndex(), 2); // the dragged note stays selected
+    EXPECT_TRUE(w->editedSettings().pKeepNotesSorted.isEmpty());
+    EXPECT_EQ(names(ui(w).ListBox1->rows()), (QStringList{"Kiwi", "Melon", "Apple", "Pear"}));
+    EXPECT_EQ(ui(w).ListBox1->ListIndex(), 2); // the dragged note stays selected
     // The dragged order stays when the selection changes.
     click(3);
-    EXPECT_EQ(names(w->ListBox1->rows()), (QStringList{"Kiwi", "Melon", "Apple", "Pear"}));
+    EXPECT_EQ(names(ui(w).ListBox1->rows()), (QStringList{"Kiwi", "Melon", "Apple", "Pear"}));
 }
 
 TEST_F(NoteListTest, TheListFindsEachNotesRowAsAScanOfItsRowsDoes)
@@ -200,7 +201,7 @@ TEST_F(NoteListTest, TheListFindsEachNotesRowAsAScanOfItsRowsDoes)
     // them, an empty cell (note 0) and one that is no number at all.
     setRows({noteRow("a").number(5), noteRow("b").number("007"), noteRow("c").number(""), noteRow("d").number(5),
              noteRow("e").number("x"), noteRow("f").number("7.0"), noteRow("g").number(9)});
-    NoteListBox *list = w->ListBox1;
+    NoteListBox *list = ui(w).ListBox1;
     auto agrees = [&](const char *step) {
         for (qint64 n : {0, 5, 7, 9, 12, 99})
             EXPECT_EQ(list->findNoteRow(n), store::findNoteRow(list->rows(), n)) << step << ", note " << n;
@@ -230,16 +231,16 @@ TEST_F(NoteListTest, DroppedFilesReachTheImportInDropOrder)
         paths << dir.filePath(name);
         testenv::writeFile(paths.last(), "text");
     }
-    QSignalSpy drops(w->ListBox1, &NoteListBox::dropObject);
+    QSignalSpy drops(ui(w).ListBox1, &NoteListBox::dropObject);
     auto drop = [&](const QList<QUrl> &urls) {
         QMimeData data;
         data.setUrls(urls);
         QDragEnterEvent enter(rowCenter(0), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w->ListBox1->viewport(), &enter);
+        QApplication::sendEvent(ui(w).ListBox1->viewport(), &enter);
         if (!enter.isAccepted())
             return false;
         QDropEvent event(QPointF(rowCenter(0)), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w->ListBox1->viewport(), &event);
+        QApplication::sendEvent(ui(w).ListBox1->viewport(), &event);
         return event.isAccepted();
     };
     QList<QUrl> urls;
@@ -258,9 +259,9 @@ TEST_F(NoteListTest, TheListHandsTheKeyboardFocusToTheEditor)
 {
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    w->eFindField->setFocus();
-    w->ListBox1->setFocus();
-    EXPECT_EQ(QApplication::focusWidget(), w->Field1);
+    ui(w).eFindField->setFocus();
+    ui(w).ListBox1->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), ui(w).Field1);
 }
 
 TEST_F(NoteListTest, TheSwatchHelpTagNamesTheOpenNotesCategory)
@@ -269,8 +270,8 @@ TEST_F(NoteListTest, TheSwatchHelpTagNamesTheOpenNotesCategory)
     {
         QString category, helpTag;
     };
-    w->settings.LabelName3 = "Yellow";
-    w->settings.LabelName10 = "Navy";
+    w->editedSettings().LabelName3 = "Yellow";
+    w->editedSettings().LabelName10 = "Navy";
     const Case cases[] = {
         {"3", "Yellow"}, {"10", "Navy"}, {"0", "No Category - Click To Set"},
         {"", "No Category - Click To Set"}, {"11", "No Category - Click To Set"},
@@ -280,20 +281,20 @@ TEST_F(NoteListTest, TheSwatchHelpTagNamesTheOpenNotesCategory)
         setRows({noteRow("a").number(5), noteRow("b").number(7).category(c.category)});
         w->openNote().setNumber(7);
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-        QApplication::sendEvent(w->Rectangle1, &enter);
-        EXPECT_EQ(w->Rectangle1->toolTip(), c.helpTag);
+        QApplication::sendEvent(ui(w).Rectangle1, &enter);
+        EXPECT_EQ(ui(w).Rectangle1->toolTip(), c.helpTag);
         EXPECT_EQ(w->cursor().shape(), Qt::PointingHandCursor);
         QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(w->Rectangle1, &leave);
+        QApplication::sendEvent(ui(w).Rectangle1, &leave);
         EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
     }
     // After a category name changes, the next entry shows the new name.
     setRows({noteRow("a").number(5).category("3")});
     w->openNote().setNumber(5);
-    w->settings.LabelName3 = "Lemon";
+    w->editedSettings().LabelName3 = "Lemon";
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-    QApplication::sendEvent(w->Rectangle1, &enter);
-    EXPECT_EQ(w->Rectangle1->toolTip(), "Lemon");
+    QApplication::sendEvent(ui(w).Rectangle1, &enter);
+    EXPECT_EQ(ui(w).Rectangle1->toolTip(), "Lemon");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "store/SettingsFile.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnv.h"
+#include "support/MainWindowUi.h"
 
 #include <QDir>
 #include <QTextDocument>
@@ -87,17 +88,17 @@ TEST_F(OlderData, FirstStartConvertsOlderNotesAndSettingsOnce)
 
     auto w = std::make_unique<doc>();
     EXPECT_EQ(RecordingServices::get().messages, QStringList{interchange::kLegacyImportMessage});
-    ASSERT_EQ(w->ListBox1->ListCount(), 3);
+    ASSERT_EQ(ui(w).ListBox1->ListCount(), 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(w->ListBox1->Cell(i, NoteRow::Name), QStringLiteral("Note %1").arg(i + 1));
-        EXPECT_EQ(w->ListBox1->Cell(i, NoteRow::NoteNumber), QString::number(i + 1));
-        EXPECT_EQ(w->ListBox1->Cell(i, NoteRow::AlarmTime), store::kNoTime);
+        EXPECT_EQ(ui(w).ListBox1->Cell(i, NoteRow::Name), QStringLiteral("Note %1").arg(i + 1));
+        EXPECT_EQ(ui(w).ListBox1->Cell(i, NoteRow::NoteNumber), QString::number(i + 1));
+        EXPECT_EQ(ui(w).ListBox1->Cell(i, NoteRow::AlarmTime), store::kNoTime);
     }
-    EXPECT_EQ(w->ListBox1->Cell(2, NoteRow::Category), QStringLiteral("4"));
+    EXPECT_EQ(ui(w).ListBox1->Cell(2, NoteRow::Category), QStringLiteral("4"));
     EXPECT_TRUE(QFileInfo::exists(platform::preferencesFolder() + "/" + store::kNoteIndexFileName));
     // Texts without a font table are kept in the font the editor shows
     // them in, not under an empty font name.
-    const QString editorFont = w->Field1->document()->defaultFont().family();
+    const QString editorFont = ui(w).Field1->document()->defaultFont().family();
     ASSERT_FALSE(editorFont.isEmpty());
     bold.font = editorFont;
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1"))).value_or(store::StyledText()),
@@ -107,11 +108,11 @@ TEST_F(OlderData, FirstStartConvertsOlderNotesAndSettingsOnce)
     plain.text = QStringLiteral("plain 1");
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("2"))).value_or(store::StyledText()),
               store::StyledText({plain}));
-    EXPECT_EQ(w->ListBox1->width(), 240);
-    EXPECT_EQ(w->eFindField->width(), 240);
-    EXPECT_EQ(w->settings.LabelName1, QStringLiteral("Work"));
-    EXPECT_EQ(w->settings.LabelName8, QStringLiteral("Brown"));
-    EXPECT_TRUE(w->settings.findinallnotes);
+    EXPECT_EQ(ui(w).ListBox1->width(), 240);
+    EXPECT_EQ(ui(w).eFindField->width(), 240);
+    EXPECT_EQ(w->editedSettings().LabelName1, QStringLiteral("Work"));
+    EXPECT_EQ(w->editedSettings().LabelName8, QStringLiteral("Brown"));
+    EXPECT_TRUE(w->editedSettings().findinallnotes);
     w->close();
     w.reset();
 
@@ -120,8 +121,8 @@ TEST_F(OlderData, FirstStartConvertsOlderNotesAndSettingsOnce)
     RecordingServices::get().messages.clear();
     w = std::make_unique<doc>();
     EXPECT_TRUE(RecordingServices::get().messages.isEmpty());
-    EXPECT_EQ(w->ListBox1->ListCount(), 3);
-    EXPECT_EQ(w->settings.LabelName1, QStringLiteral("Work"));
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), 3);
+    EXPECT_EQ(w->editedSettings().LabelName1, QStringLiteral("Work"));
     w.reset();
 }
 
@@ -136,10 +137,10 @@ TEST_F(OlderData, AnOlderNoteFileNamedLikeANoteNumberIsConverted)
 
     auto w = std::make_unique<doc>();
     EXPECT_TRUE(RecordingServices::get().messages.isEmpty());
-    ASSERT_EQ(w->ListBox1->ListCount(), 1);
-    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::Name), QStringLiteral("Milk"));
-    EXPECT_EQ(w->ListBox1->Cell(0, NoteRow::NoteNumber), QStringLiteral("2"));
-    EXPECT_EQ(w->Field1->toPlainText(), QStringLiteral("Remember the milk"));
+    ASSERT_EQ(ui(w).ListBox1->ListCount(), 1);
+    EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Name), QStringLiteral("Milk"));
+    EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::NoteNumber), QStringLiteral("2"));
+    EXPECT_EQ(ui(w).Field1->toPlainText(), QStringLiteral("Remember the milk"));
     EXPECT_EQ(testenv::readFile(olderFile("1")), QByteArray("Remember the milk")); // only read
     w.reset();
 }
@@ -165,8 +166,8 @@ TEST_F(OlderData, AnIndexThatCannotBeWrittenIsReportedOnceAndNothingIsConvertedT
     EXPECT_EQ(services->messages.first(), interchange::kLegacyImportMessage);
     EXPECT_EQ(services->messages.filter(QStringLiteral("will not be converted again")).size(), 1);
     EXPECT_EQ(services->messages.last().section(QLatin1Char('\n'), 1), QStringLiteral("1: Note 1\n2: Note 2"));
-    EXPECT_EQ(w->ListBox1->ListCount(), 2);
-    EXPECT_EQ(w->ListBox1->Cell(1, NoteRow::Name), QStringLiteral("Note 2"));
+    EXPECT_EQ(ui(w).ListBox1->ListCount(), 2);
+    EXPECT_EQ(ui(w).ListBox1->Cell(1, NoteRow::Name), QStringLiteral("Note 2"));
     w.reset();
 
     // The next start (the index still missing) converts nothing again: the
@@ -176,10 +177,10 @@ TEST_F(OlderData, AnIndexThatCannotBeWrittenIsReportedOnceAndNothingIsConvertedT
     services->messages.clear();
     w = std::make_unique<doc>();
     EXPECT_EQ(services->messages, QStringList{store::notesFoundAgainMessage(2)});
-    ASSERT_EQ(w->ListBox1->ListCount(), 2);
+    ASSERT_EQ(ui(w).ListBox1->ListCount(), 2);
     for (int row = 0; row < 2; ++row) {
-        EXPECT_EQ(w->ListBox1->Cell(row, NoteRow::NoteNumber), QString::number(row + 1));
-        EXPECT_EQ(w->ListBox1->Cell(row, NoteRow::Name), QStringLiteral("text %1").arg(row + 1));
+        EXPECT_EQ(ui(w).ListBox1->Cell(row, NoteRow::NoteNumber), QString::number(row + 1));
+        EXPECT_EQ(ui(w).ListBox1->Cell(row, NoteRow::Name), QStringLiteral("text %1").arg(row + 1));
     }
     w.reset();
     RecordingServices::install();

@@ -13,6 +13,7 @@
 #include "store/EditorText.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnv.h"
+#include "support/MainWindowUi.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -139,7 +140,7 @@ protected:
         w = start();
         red.text = QStringLiteral("Red words\rsecond line");
         red.color = store::rgb(200, 0, 0);
-        store::setStyledText(*w->Field1->document(), {red});
+        store::setStyledText(*ui(w).Field1->document(), {red});
     }
     void TearDown() override
     {
@@ -158,7 +159,7 @@ protected:
 TEST_F(Print, ColourOrBlackAsThePrintModeSays)
 {
     for (const QString &mode : {QStringLiteral("printincolor"), QStringLiteral("PrintInBlack"), QStringLiteral("other")}) {
-        w->settings.printcolor = mode;
+        w->editedSettings().printcolor = mode;
         EXPECT_TRUE(w->menuAction(w->menuItems().filePrint));
     }
     ASSERT_EQ(services->printedRuns.size(), 3);
@@ -167,7 +168,7 @@ TEST_F(Print, ColourOrBlackAsThePrintModeSays)
     EXPECT_EQ(services->printedRuns[1].front().text, red.text);
     EXPECT_EQ(services->printedRuns[2].front().color, store::rgb(200, 0, 0));
     // The editor keeps its colours.
-    EXPECT_EQ(store::styledTextOf(*w->Field1->document()).front().color, store::rgb(200, 0, 0));
+    EXPECT_EQ(store::styledTextOf(*ui(w).Field1->document()).front().color, store::rgb(200, 0, 0));
     EXPECT_GT(QFileInfo(pdf()).size(), 0);
 }
 
@@ -176,7 +177,7 @@ TEST_F(Print, EachPageCarriesTheTextAloneFivePointsIntoThePrintableArea)
     // A5 with margins of 20, 15, 10 and 25 mm (left, top, right, bottom),
     // stored by an earlier Page Setup...
     const QMarginsF margins(20, 15, 10, 25);
-    w->settings.PageS = platform::pageSetupText(a5(QPageLayout::Portrait, margins));
+    w->editedSettings().PageS = platform::pageSetupText(a5(QPageLayout::Portrait, margins));
     // Paragraphs of words without digits, one long enough to wrap, enough of
     // them for several pages.
     const QStringList words = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel"};
@@ -188,12 +189,12 @@ TEST_F(Print, EachPageCarriesTheTextAloneFivePointsIntoThePrintableArea)
     run.text = paragraphs.join(QLatin1Char('\r'));
     run.font = QStringLiteral("DejaVu Sans");
     run.size = 12;
-    store::setStyledText(*w->Field1->document(), {run});
+    store::setStyledText(*ui(w).Field1->document(), {run});
 
     // The user clicks Print on the toolbar.
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    QWidget *printButton = w->DocToolbar1->widgetForAction(w->DocToolbar1->PrintNote);
+    QWidget *printButton = ui(w).DocToolbar1->widgetForAction(ui(w).DocToolbar1->PrintNote);
     ASSERT_NE(printButton, nullptr);
     QTest::mouseClick(printButton, Qt::LeftButton, {}, printButton->rect().center());
     ASSERT_EQ(services->offered.size(), 1);
@@ -236,7 +237,7 @@ TEST_F(Print, EachPageCarriesTheTextAloneFivePointsIntoThePrintableArea)
 
 TEST_F(Print, AnEmptyNotePrintsOneBlankPage)
 {
-    store::setStyledText(*w->Field1->document(), {});
+    store::setStyledText(*ui(w).Field1->document(), {});
     w->print();
     ASSERT_GT(QFileInfo(pdf()).size(), 0);
     if (!havePdfToText())
@@ -262,13 +263,13 @@ TEST_F(Print, EachPrintStartsFromTheStoredPageSetupNotTheLastDialogsChoice)
         EXPECT_EQ(offered.orientation(), fallback.orientation());
         EXPECT_EQ(offered.margins(QPageLayout::Millimeter), fallback.margins(QPageLayout::Millimeter));
     }
-    EXPECT_EQ(w->settings.PageS, ""); // what the print dialog chose is not stored
+    EXPECT_EQ(w->editedSettings().PageS, ""); // what the print dialog chose is not stored
 
     // Page Setup... stores A5 landscape; prints start from it after that.
     const QPageLayout stored = a5(QPageLayout::Landscape, QMarginsF(12, 14, 16, 18));
     services->choose = stored;
     EXPECT_TRUE(w->menuAction(w->menuItems().pageSetup));
-    EXPECT_EQ(w->settings.PageS, platform::pageSetupText(stored));
+    EXPECT_EQ(w->editedSettings().PageS, platform::pageSetupText(stored));
     services->choose = letter;
     w->print();
     w->print();
@@ -276,5 +277,5 @@ TEST_F(Print, EachPrintStartsFromTheStoredPageSetupNotTheLastDialogsChoice)
     for (qsizetype i = 3; i < 5; ++i) {
         EXPECT_EQ(platform::pageSetupText(services->offered[i]), platform::pageSetupText(stored)) << i;
     }
-    EXPECT_EQ(w->settings.PageS, platform::pageSetupText(stored));
+    EXPECT_EQ(w->editedSettings().PageS, platform::pageSetupText(stored));
 }

@@ -14,6 +14,7 @@
 #include "store/NoteRow.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnv.h"
+#include "support/MainWindowUi.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,7 +54,7 @@ protected:
         for (int i = 0; i < texts.size(); ++i) {
             if (i > 0)
                 w->createblanknote();
-            w->Field1->setPlainText(texts[i]);
+            ui(w).Field1->setPlainText(texts[i]);
         }
         w->LoadNote(0, true);
     }
@@ -63,18 +64,18 @@ protected:
     void box(const QString &text)
     {
         clickBox();
-        QTest::keyClick(w->eFindField, Qt::Key_A, Qt::ControlModifier); // Select All
+        QTest::keyClick(ui(w).eFindField, Qt::Key_A, Qt::ControlModifier); // Select All
         if (text.isEmpty())
-            QTest::keyClick(w->eFindField, Qt::Key_Delete);
+            QTest::keyClick(ui(w).eFindField, Qt::Key_Delete);
         else
-            QTest::keyClicks(w->eFindField, text);
-        ASSERT_EQ(w->eFindField->text(), text);
-        QTest::keyClick(w->eFindField, Qt::Key_Return);
+            QTest::keyClicks(ui(w).eFindField, text);
+        ASSERT_EQ(ui(w).eFindField->text(), text);
+        QTest::keyClick(ui(w).eFindField, Qt::Key_Return);
     }
 
     Sel selection() const
     {
-        const QTextCursor c = w->Field1->textCursor();
+        const QTextCursor c = ui(w).Field1->textCursor();
         return {c.selectionStart(), c.selectionEnd() - c.selectionStart()};
     }
     // Search Again by its key, wherever the focus is.
@@ -82,7 +83,7 @@ protected:
     int openRow() const { return w->mGetListboxRow(int(w->openNote().number())); }
 
     // A click into the search box, near its left end.
-    void clickBox() { QTest::mouseClick(w->eFindField, Qt::LeftButton, {}, QPoint(4, w->eFindField->height() / 2)); }
+    void clickBox() { QTest::mouseClick(ui(w).eFindField, Qt::LeftButton, {}, QPoint(4, ui(w).eFindField->height() / 2)); }
 };
 
 // One step of a search in the open note: from the box (Return) or Search
@@ -132,11 +133,11 @@ TEST_F(Search, InTheOpenNote)
         SCOPED_TRACE(c.text);
         TearDown();
         SetUp();
-        w->settings.findinallnotes = false;
-        w->Field1->setPlainText(c.text);
-        QTextCursor start = w->Field1->textCursor();
+        w->editedSettings().findinallnotes = false;
+        ui(w).Field1->setPlainText(c.text);
+        QTextCursor start = ui(w).Field1->textCursor();
         start.setPosition(0);
-        w->Field1->setTextCursor(start);
+        ui(w).Field1->setTextCursor(start);
         for (const Step &s : c.steps) {
             SCOPED_TRACE(std::string(s.how) + " " + s.what);
             services().messages.clear();
@@ -154,38 +155,38 @@ TEST_F(Search, InTheOpenNote)
 
 TEST_F(Search, TheBoxPlaceholderAndScopeArrow)
 {
-    EXPECT_EQ(w->eFindField->text(), "Search...");
-    EXPECT_FALSE(w->searchpopup->isEnabled());
+    EXPECT_EQ(ui(w).eFindField->text(), "Search...");
+    EXPECT_FALSE(ui(w).searchpopup->isEnabled());
     w->eFindField_GotFocus();
-    EXPECT_TRUE(w->eFindField->text().isEmpty());
-    EXPECT_EQ(w->eFindField->palette().color(QPalette::Text), QColor(Qt::black));
-    EXPECT_TRUE(w->searchpopup->isEnabled());
+    EXPECT_TRUE(ui(w).eFindField->text().isEmpty());
+    EXPECT_EQ(ui(w).eFindField->palette().color(QPalette::Text), QColor(Qt::black));
+    EXPECT_TRUE(ui(w).searchpopup->isEnabled());
     w->eFindField_LostFocus();
-    EXPECT_EQ(w->eFindField->text(), "Search...");
-    EXPECT_EQ(w->eFindField->palette().color(QPalette::Text), QColor(100, 100, 100));
-    EXPECT_FALSE(w->searchpopup->isEnabled());
+    EXPECT_EQ(ui(w).eFindField->text(), "Search...");
+    EXPECT_EQ(ui(w).eFindField->palette().color(QPalette::Text), QColor(100, 100, 100));
+    EXPECT_FALSE(ui(w).searchpopup->isEnabled());
 
     // The placeholder typed in any case is taken for it; other text is selected.
-    w->eFindField->setText("SEARCH...");
+    ui(w).eFindField->setText("SEARCH...");
     w->eFindField_GotFocus();
-    EXPECT_TRUE(w->eFindField->text().isEmpty());
-    w->eFindField->setText("kept");
+    EXPECT_TRUE(ui(w).eFindField->text().isEmpty());
+    ui(w).eFindField->setText("kept");
     w->eFindField_LostFocus();
-    EXPECT_EQ(w->eFindField->text(), "kept");
+    EXPECT_EQ(ui(w).eFindField->text(), "kept");
     w->eFindField_GotFocus();
-    EXPECT_EQ(w->eFindField->selectedText(), "kept");
+    EXPECT_EQ(ui(w).eFindField->selectedText(), "kept");
 
     // After a search the editor has the focus.
-    w->Field1->setPlainText("some kept text");
+    ui(w).Field1->setPlainText("some kept text");
     w->activateWindow();
-    w->eFindField->setFocus();
-    QTest::keyClick(w->eFindField, Qt::Key_Enter);
+    ui(w).eFindField->setFocus();
+    QTest::keyClick(ui(w).eFindField, Qt::Key_Enter);
     EXPECT_EQ(selection(), (Sel{5, 4}));
 
     // The scope arrow ticks the scope in use; the items change it, nothing else.
-    w->thelastresult = 7;
+    w->search().thelastresult = 7;
     for (bool all : {false, true}) {
-        w->settings.findinallnotes = all;
+        w->editedSettings().findinallnotes = all;
         w->searchpopup_MouseDown(1, 1);
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
@@ -193,30 +194,30 @@ TEST_F(Search, TheBoxPlaceholderAndScopeArrow)
         EXPECT_EQ(testenv::menuItem(Menu(), "SearchInThisNote")->isChecked(), !all);
     }
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "SearchInThisNote"));
-    EXPECT_FALSE(w->settings.findinallnotes);
+    EXPECT_FALSE(w->editedSettings().findinallnotes);
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "SearchInAllNotes"));
-    EXPECT_TRUE(w->settings.findinallnotes);
-    EXPECT_EQ(w->thelastresult, 7);
+    EXPECT_TRUE(w->editedSettings().findinallnotes);
+    EXPECT_EQ(w->search().thelastresult, 7);
 }
 
 // The scope as the mouse reaches it: a click into the box, then on its arrow.
 TEST_F(Search, ClickingIntoTheBoxThenOnItsArrowChoosesTheScope)
 {
     activate();
-    w->settings.findinallnotes = false;
-    w->thelastresult = 3;
+    w->editedSettings().findinallnotes = false;
+    w->search().thelastresult = 3;
     clickBox();
-    ASSERT_EQ(QApplication::focusWidget(), w->eFindField);
-    ASSERT_TRUE(w->searchpopup->isEnabled());
+    ASSERT_EQ(QApplication::focusWidget(), ui(w).eFindField);
+    ASSERT_TRUE(ui(w).searchpopup->isEnabled());
     for (const bool all : {true, false}) {
         SCOPED_TRACE(all ? "to all notes" : "to this note");
-        QTest::mouseClick(w->searchpopup, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(ui(w).searchpopup, Qt::LeftButton, {}, QPoint(5, 5));
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
         // The box keeps the focus, black and with its arrow, while its menu is up.
-        EXPECT_EQ(QApplication::focusWidget(), w->eFindField);
-        EXPECT_TRUE(w->searchpopup->isEnabled());
-        EXPECT_EQ(w->eFindField->text(), "");
+        EXPECT_EQ(QApplication::focusWidget(), ui(w).eFindField);
+        EXPECT_TRUE(ui(w).searchpopup->isEnabled());
+        EXPECT_EQ(ui(w).eFindField->text(), "");
         QStringList entries;
         QAction *chosen = nullptr;
         for (QAction *a : menu->actions()) {
@@ -229,9 +230,9 @@ TEST_F(Search, ClickingIntoTheBoxThenOnItsArrowChoosesTheScope)
         ASSERT_NE(chosen, nullptr);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-        EXPECT_EQ(w->settings.findinallnotes, all);
-        EXPECT_EQ(w->thelastresult, 3);
-        EXPECT_EQ(QApplication::focusWidget(), w->eFindField);
+        EXPECT_EQ(w->editedSettings().findinallnotes, all);
+        EXPECT_EQ(w->search().thelastresult, 3);
+        EXPECT_EQ(QApplication::focusWidget(), ui(w).eFindField);
     }
 }
 
@@ -240,33 +241,33 @@ TEST_F(Search, ClickingIntoTheBoxThenOnItsArrowChoosesTheScope)
 TEST_F(Search, TheClickThatBringsTheFocusSelectsTheEarlierSearchText)
 {
     activate();
-    w->settings.findinallnotes = false;
-    w->Field1->setPlainText("one two one");
+    w->editedSettings().findinallnotes = false;
+    ui(w).Field1->setPlainText("one two one");
     clickBox();
-    QTest::keyClicks(w->eFindField, "two");
-    QTest::keyClick(w->eFindField, Qt::Key_Return);
+    QTest::keyClicks(ui(w).eFindField, "two");
+    QTest::keyClick(ui(w).eFindField, Qt::Key_Return);
     ASSERT_EQ(selection(), (Sel{4, 3}));
-    ASSERT_EQ(QApplication::focusWidget(), w->Field1);
-    ASSERT_EQ(w->eFindField->text(), "two");
+    ASSERT_EQ(QApplication::focusWidget(), ui(w).Field1);
+    ASSERT_EQ(ui(w).eFindField->text(), "two");
 
     clickBox();
-    EXPECT_EQ(w->eFindField->selectedText(), "two");
-    QTest::keyClicks(w->eFindField, "one");
-    EXPECT_EQ(w->eFindField->text(), "one");
-    QTest::keyClick(w->eFindField, Qt::Key_Return);
+    EXPECT_EQ(ui(w).eFindField->selectedText(), "two");
+    QTest::keyClicks(ui(w).eFindField, "one");
+    EXPECT_EQ(ui(w).eFindField->text(), "one");
+    QTest::keyClick(ui(w).eFindField, Qt::Key_Return);
     EXPECT_EQ(selection(), (Sel{0, 3}));
 
     clickBox();
-    EXPECT_EQ(w->eFindField->selectedText(), "one");
+    EXPECT_EQ(ui(w).eFindField->selectedText(), "one");
     clickBox(); // the box has the focus now
-    EXPECT_FALSE(w->eFindField->hasSelectedText());
-    EXPECT_EQ(w->eFindField->cursorPosition(), 0);
+    EXPECT_FALSE(ui(w).eFindField->hasSelectedText());
+    EXPECT_EQ(ui(w).eFindField->cursorPosition(), 0);
 }
 
 TEST_F(Search, SearchAgainWaitsForAHit)
 {
-    w->Field1->setPlainText("abc");
-    w->settings.findinallnotes = false;
+    ui(w).Field1->setPlainText("abc");
+    w->editedSettings().findinallnotes = false;
     box("zzz");
     testenv::menuItem(Menu(), "EditFindAgain")->setEnabled(false); // as built
     w->Event_EnableMenuItems();
@@ -279,13 +280,13 @@ TEST_F(Search, SearchAgainWaitsForAHit)
 TEST_F(Search, AcrossNotesOpensTheNoteOfTheHit)
 {
     notes({"zero", "one x", "two", "three x", "four"});
-    w->settings.findinallnotes = true;
+    w->editedSettings().findinallnotes = true;
     box("X");
     EXPECT_EQ(openRow(), 1);
-    EXPECT_EQ(w->Field1->toPlainText(), "one x");
+    EXPECT_EQ(ui(w).Field1->toPlainText(), "one x");
     EXPECT_EQ(selection(), (Sel{4, 1}));
-    EXPECT_EQ(w->thelastnotesearchedin, 1);
-    EXPECT_EQ(w->thelastresult, 6);
+    EXPECT_EQ(w->search().thelastnotesearchedin, 1);
+    EXPECT_EQ(w->search().thelastresult, 6);
 
     findAgain();
     EXPECT_EQ(openRow(), 3);
@@ -297,12 +298,12 @@ TEST_F(Search, AcrossNotesOpensTheNoteOfTheHit)
     EXPECT_EQ(services().beeps, 1);
     EXPECT_EQ(services().messages, QStringList{"Unable to find 'X'"});
     EXPECT_EQ(openRow(), 4);
-    EXPECT_EQ(w->thelastnotesearchedin, 0);
-    EXPECT_EQ(w->thelastresult, 0);
+    EXPECT_EQ(w->search().thelastnotesearchedin, 0);
+    EXPECT_EQ(w->search().thelastresult, 0);
 
     // A new text starts at row 0 whichever note is open; the open note is
     // searched as it stands and saved when the search leaves it.
-    w->Field1->setPlainText("four, now with y");
+    ui(w).Field1->setPlainText("four, now with y");
     box("y");
     EXPECT_EQ(openRow(), 4);
     EXPECT_EQ(selection(), (Sel{15, 1}));
@@ -312,11 +313,11 @@ TEST_F(Search, AcrossNotesOpensTheNoteOfTheHit)
 
     // A stored row past the last: no note opened, a miss, the next from row 0.
     services().messages.clear();
-    w->thelastnotesearchedin = 9;
+    w->search().thelastnotesearchedin = 9;
     findAgain();
     EXPECT_EQ(services().messages, QStringList{"Unable to find 'zero'"});
     EXPECT_EQ(openRow(), 0);
-    EXPECT_EQ(w->thelastnotesearchedin, 0);
+    EXPECT_EQ(w->search().thelastnotesearchedin, 0);
 }
 
 TEST_F(Search, AcrossNotesPassesOverAnUnreadableFileAndWritesNoOtherNote)
@@ -329,7 +330,7 @@ TEST_F(Search, AcrossNotesPassesOverAnUnreadableFileAndWritesNoOtherNote)
     QDir().mkpath(store::noteBodyPath("3"));
     const QByteArray last = testenv::readFile(store::noteBodyPath("4"));
     const QDateTime lastWritten = QFileInfo(store::noteBodyPath("4")).lastModified();
-    w->settings.findinallnotes = true;
+    w->editedSettings().findinallnotes = true;
     services().messages.clear();
     box("x");
     EXPECT_EQ(openRow(), 3);
@@ -359,7 +360,7 @@ TEST_F(Search, AcrossNotesTheFilesAreSearchedAsTheEditorShowsThem)
     write("2", {QStringLiteral("caf\u00e9 "), QStringLiteral("\uFEFF\u212Aelvin")});
     write("3", {"a\r\nb\nquet", "zal"});
     write("4", {"QUETZAL"});
-    w->settings.findinallnotes = true;
+    w->editedSettings().findinallnotes = true;
     const struct
     {
         const char *what;
@@ -372,7 +373,7 @@ TEST_F(Search, AcrossNotesTheFilesAreSearchedAsTheEditorShowsThem)
     };
     for (const auto &c : cases) {
         w->LoadNote(0, true);
-        w->thelasttextsearchedfor.clear();
+        w->search().thelasttextsearchedfor.clear();
         box(c.what);
         EXPECT_EQ(openRow(), c.row) << c.what;
         EXPECT_EQ(selection(), c.selection) << c.what;

@@ -30,6 +30,7 @@
 
 #include <functional>
 #include "support/Eventually.h"
+#include "support/MainWindowUi.h"
 
 class PrefsTest : public ::testing::Test
 {
@@ -101,16 +102,16 @@ protected:
     // Types new text over the open note without saving it.
     void editOpenNote()
     {
-        QTest::mouseClick(w->Field1->viewport(), Qt::LeftButton);
-        w->Field1->selectAll();
-        QTest::keyClicks(w->Field1, QStringLiteral("edited"));
-        ASSERT_EQ(w->Field1->toPlainText(), "edited");
+        QTest::mouseClick(ui(w).Field1->viewport(), Qt::LeftButton);
+        ui(w).Field1->selectAll();
+        QTest::keyClicks(ui(w).Field1, QStringLiteral("edited"));
+        ASSERT_EQ(ui(w).Field1->toPlainText(), "edited");
     }
 
     // The preferences window as the toolbar's Settings opens it, by a click.
     wPrefs &openFromToolbar()
     {
-        click(w->DocToolbar1->widgetForAction(w->DocToolbar1->Settings));
+        click(ui(w).DocToolbar1->widgetForAction(ui(w).DocToolbar1->Settings));
         EXPECT_NE(prefs(), nullptr);
         return *prefs();
     }

@@ -5,6 +5,7 @@
 #include "editing/UndoFolder.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
+#include "support/MainWindowUi.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -64,56 +65,56 @@ TEST_F(PrefsTest, ColourChooserTargets)
     const Case cases[] = {
         {"thelasttextcolor-main", false, lastText,
          [&](doc &d, wPrefs *) {
-             EXPECT_TRUE(same(d.settings.thelasttextcolor, chosen));
-             EXPECT_TRUE(same(Rgb(d.Field1->textCursor().charFormat().foreground().color().rgb()), chosen));
+             EXPECT_TRUE(same(d.editedSettings().thelasttextcolor, chosen));
+             EXPECT_TRUE(same(Rgb(ui(d).Field1->textCursor().charFormat().foreground().color().rgb()), chosen));
          }},
         {"TheLastTextColor-MAIN", false, lastText,
-         [&](doc &d, wPrefs *) { EXPECT_TRUE(same(d.settings.thelasttextcolor, chosen)); }},
+         [&](doc &d, wPrefs *) { EXPECT_TRUE(same(d.editedSettings().thelasttextcolor, chosen)); }},
         {"thelasttextfieldcolor", true, field,
          [&](doc &d, wPrefs *p) {
-             EXPECT_TRUE(same(d.settings.thelasttextfieldcolor, chosen));
+             EXPECT_TRUE(same(d.editedSettings().thelasttextfieldcolor, chosen));
              EXPECT_TRUE(same(fill(p->cv2), chosen));
-             EXPECT_EQ(d.Field1->palette().color(QPalette::Base), QColor::fromRgb(field)); // only at Okay
+             EXPECT_EQ(ui(d).Field1->palette().color(QPalette::Base), QColor::fromRgb(field)); // only at Okay
          }},
         {"DefaultColor", true, lastText, // not the default style's swatch
          [&](doc &d, wPrefs *p) {
              EXPECT_TRUE(same(p->defaultcolor, chosen));
              EXPECT_TRUE(same(fill(p->rDefaultColor), chosen));
-             EXPECT_TRUE(same(d.settings.thelasttextcolor, chosen));
-             EXPECT_TRUE(same(d.settings.thelastdefaultcolor, dflt));
+             EXPECT_TRUE(same(d.editedSettings().thelasttextcolor, chosen));
+             EXPECT_TRUE(same(d.editedSettings().thelastdefaultcolor, dflt));
          }},
         {"favoritecolor3", true, fav,
          [&](doc &d, wPrefs *p) {
              EXPECT_TRUE(same(fill(p->customcolorbox[2]), chosen));
-             EXPECT_TRUE(same(d.settings.customcolor[2], fav)); // only at Okay of the window
-             EXPECT_TRUE(same(d.settings.thelasttextcolor, lastText));
+             EXPECT_TRUE(same(d.editedSettings().customcolor[2], fav)); // only at Okay of the window
+             EXPECT_TRUE(same(d.editedSettings().thelasttextcolor, lastText));
          }},
         {"favoritecolor7", true, rgb(0, 0, 0),
          [&](doc &d, wPrefs *p) {
-             EXPECT_TRUE(same(d.settings.thelasttextcolor, lastText));
+             EXPECT_TRUE(same(d.editedSettings().thelasttextcolor, lastText));
              for (RectangleControl *box : p->customcolorbox)
                  EXPECT_FALSE(same(fill(box), chosen));
          }},
         {"", true, rgb(0, 0, 0),
          [&](doc &d, wPrefs *p) {
-             EXPECT_TRUE(same(d.settings.thelasttextfieldcolor, field));
+             EXPECT_TRUE(same(d.editedSettings().thelasttextfieldcolor, field));
              EXPECT_TRUE(same(fill(p->cv2), field));
          }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.target);
         closeWindows();
-        w->settings.thelasttextcolor = lastText;
-        w->settings.thelasttextfieldcolor = field;
-        w->settings.thelastdefaultcolor = dflt;
-        w->settings.customcolor[2] = fav;
+        w->editedSettings().thelasttextcolor = lastText;
+        w->editedSettings().thelasttextfieldcolor = field;
+        w->editedSettings().thelastdefaultcolor = dflt;
+        w->editedSettings().customcolor[2] = fav;
         w->applyTextFieldColor(field);
         wPrefs *p = nullptr;
         if (c.fromPrefs) {
-            w->DocToolbar1_Action(w->DocToolbar1->Settings);
+            w->DocToolbar1_Action(ui(w).DocToolbar1->Settings);
             p = prefs();
         }
-        w->tStyleCheckTimer->setMode(platform::Timer::Off);
+        ui(w).tStyleCheckTimer->setMode(platform::Timer::Off);
         const int levels = undoLevels(*w);
         colorchooser *sheet = colorchooser::openFor(p ? static_cast<QWidget *>(p) : w, QString::fromLatin1(c.target), w);
         EXPECT_TRUE(same(sheet->color(), c.start));
@@ -121,8 +122,8 @@ TEST_F(PrefsTest, ColourChooserTargets)
         setSliders(*sheet, 200, 200, 200);
         sheet->PushButton2->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(same(w->settings.thelasttextcolor, lastText));
-        EXPECT_TRUE(same(w->settings.thelasttextfieldcolor, field));
+        EXPECT_TRUE(same(w->editedSettings().thelasttextcolor, lastText));
+        EXPECT_TRUE(same(w->editedSettings().thelasttextfieldcolor, field));
 
         sheet = colorchooser::openFor(p ? static_cast<QWidget *>(p) : w, QString::fromLatin1(c.target), w);
         setSliders(*sheet, 255, 0, 128);
@@ -133,15 +134,15 @@ TEST_F(PrefsTest, ColourChooserTargets)
         c.check(*w, p);
         // Only the main window's target re-arms the style read-out and takes a snapshot.
         const bool main = platform::textEquals(c.target, colorchooser::kMainTextColor);
-        EXPECT_EQ(w->tStyleCheckTimer->isActive(), main);
+        EXPECT_EQ(ui(w).tStyleCheckTimer->isActive(), main);
         EXPECT_EQ(undoLevels(*w), levels + (main ? 1 : 0));
     }
 }
 
 TEST_F(PrefsTest, PreferencesColourButtonsOpenTheChooserOnTheirTarget)
 {
-    w->settings.thelasttextcolor = rgb(10, 20, 30);
-    w->DocToolbar1_Action(w->DocToolbar1->Settings);
+    w->editedSettings().thelasttextcolor = rgb(10, 20, 30);
+    w->DocToolbar1_Action(ui(w).DocToolbar1->Settings);
     wPrefs &p = *prefs();
     const struct
     {
@@ -163,7 +164,7 @@ TEST_F(PrefsTest, PreferencesColourButtonsOpenTheChooserOnTheirTarget)
     }
     // "Choose Color..." first resets the main window's background property to
     // the swatch, undoing a colour an earlier Cancel of the window kept.
-    w->settings.thelasttextfieldcolor = rgb(1, 2, 3);
+    w->editedSettings().thelasttextfieldcolor = rgb(1, 2, 3);
     p.PushButton4->click();
-    EXPECT_TRUE(same(w->settings.thelasttextfieldcolor, fill(p.cv2)));
+    EXPECT_TRUE(same(w->editedSettings().thelasttextfieldcolor, fill(p.cv2)));
 }

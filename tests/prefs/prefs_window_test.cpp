@@ -25,6 +25,7 @@
 #include <functional>
 #include <optional>
 #include "support/Eventually.h"
+#include "support/MainWindowUi.h"
 
 using mainwindow::style::SelectionStyle;
 using mainwindow::window::ToolButton;
@@ -165,7 +166,7 @@ TEST_F(PrefsTest, ToolbarClicksMoveOnlyThePanes)
 
 TEST_F(PrefsTest, OpenCopiesTheMainWindowsValuesIn)
 {
-    store::SavedSettings &s = w->settings;
+    store::SavedSettings &s = w->editedSettings();
     s.showconfirmdialog = false;
     s.pPlayAlarmSound = false;
     s.pUseAbbreviatedNoteAsName = true;
@@ -181,7 +182,7 @@ TEST_F(PrefsTest, OpenCopiesTheMainWindowsValuesIn)
     s.customcolorname[5] = QStringLiteral("Slot six");
     s.defaultfont = QStringLiteral("SmallSystem"); // not a row: nothing selected
     w->applyTextFieldColor(rgb(40, 50, 60));
-    w->ListBox1->setTextSize(13);
+    ui(w).ListBox1->setTextSize(13);
 
     wPrefs &p = openFromToolbar();
     EXPECT_EQ(p.windowTitle(), "Preferences");
@@ -220,7 +221,7 @@ TEST_F(PrefsTest, OpenCopiesTheMainWindowsValuesIn)
 
 TEST_F(PrefsTest, OkayAppliesInOrderAndTheValuesSurviveARestart)
 {
-    w->ListBox1->setTextSize(13);
+    ui(w).ListBox1->setTextSize(13);
     ASSERT_NO_FATAL_FAILURE(editOpenNote());
     wPrefs &p = openFromToolbar();
     p.cv2->setFillColor(QColor(11, 22, 33));
@@ -254,11 +255,11 @@ TEST_F(PrefsTest, OkayAppliesInOrderAndTheValuesSurviveARestart)
 
     EXPECT_EQ(prefs(), nullptr); // closed
     EXPECT_TRUE(noteSaved());
-    EXPECT_NE(w->ListBox1->Cell(0, 0), "edited") << "saved under the naming option from before Okay";
-    EXPECT_EQ(w->ListBox1->textSize(), 12);
-    EXPECT_EQ(w->ListBox1->defaultRowHeight(), 17);
-    EXPECT_EQ(w->Field1->palette().color(QPalette::Base), QColor(11, 22, 33));
-    EXPECT_EQ(w->eFindField->palette().color(QPalette::Base), QColor(11, 22, 33));
+    EXPECT_NE(ui(w).ListBox1->Cell(0, 0), "edited") << "saved under the naming option from before Okay";
+    EXPECT_EQ(ui(w).ListBox1->textSize(), 12);
+    EXPECT_EQ(ui(w).ListBox1->defaultRowHeight(), 17);
+    EXPECT_EQ(ui(w).Field1->palette().color(QPalette::Base), QColor(11, 22, 33));
+    EXPECT_EQ(ui(w).eFindField->palette().color(QPalette::Base), QColor(11, 22, 33));
     EXPECT_EQ(testenv::menuItem(Menu(), "NoteCategoryMenu", 1)->text(), "Urgent");
     EXPECT_EQ(testenv::menuItem(Menu(), "NoteCategoryMenu", 10)->text(), "");
 
@@ -268,10 +269,10 @@ TEST_F(PrefsTest, OkayAppliesInOrderAndTheValuesSurviveARestart)
         file.InitPrefFile(store::kSettingsFileName);
         EXPECT_EQ(file.GetPrefString("LabelName10", "missing"), "");
     });
-    const store::SavedSettings &s = w->settings;
+    const store::SavedSettings &s = w->editedSettings();
     EXPECT_EQ(s.thelasttextfieldcolor & 0xFFFFFF, rgb(11, 22, 33) & 0xFFFFFF);
-    EXPECT_EQ(w->Field1->palette().color(QPalette::Base), QColor(11, 22, 33));
-    EXPECT_EQ(w->ListBox1->textSize(), 12);
+    EXPECT_EQ(ui(w).Field1->palette().color(QPalette::Base), QColor(11, 22, 33));
+    EXPECT_EQ(ui(w).ListBox1->textSize(), 12);
     EXPECT_FALSE(s.showconfirmdialog);
     EXPECT_FALSE(s.pPlayAlarmSound);
     EXPECT_TRUE(s.pUseAbbreviatedNoteAsName);
@@ -298,8 +299,8 @@ TEST_F(PrefsTest, OkayAppliesInOrderAndTheValuesSurviveARestart)
 
 TEST_F(PrefsTest, CancelChangesNothingButWhatTheChooserWroteAtOnce)
 {
-    const store::SavedSettings before = w->settings;
-    const QColor background = w->Field1->palette().color(QPalette::Base);
+    const store::SavedSettings before = w->editedSettings();
+    const QColor background = ui(w).Field1->palette().color(QPalette::Base);
     ASSERT_NO_FATAL_FAILURE(editOpenNote());
     wPrefs &p = openFromToolbar();
     click(p.showconfirmceckbox);
@@ -322,16 +323,16 @@ TEST_F(PrefsTest, CancelChangesNothingButWhatTheChooserWroteAtOnce)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(prefs(), nullptr);
     EXPECT_FALSE(noteSaved());
-    EXPECT_EQ(w->Field1->palette().color(QPalette::Base), background);
+    EXPECT_EQ(ui(w).Field1->palette().color(QPalette::Base), background);
 
     quitAndRestart();
-    const store::SavedSettings &s = w->settings;
+    const store::SavedSettings &s = w->editedSettings();
     EXPECT_EQ(s.LabelName1, before.LabelName1);
     EXPECT_EQ(s.defaultsize, before.defaultsize);
     EXPECT_EQ(s.showconfirmdialog, before.showconfirmdialog);
     EXPECT_EQ(s.printcolor, before.printcolor);
     EXPECT_EQ(s.thelasttextfieldcolor & 0xFFFFFF, rgb(1, 2, 3) & 0xFFFFFF);
-    EXPECT_EQ(w->Field1->palette().color(QPalette::Base), QColor(1, 2, 3)); // applied at the next start
+    EXPECT_EQ(ui(w).Field1->palette().color(QPalette::Base), QColor(1, 2, 3)); // applied at the next start
 }
 
 TEST_F(PrefsTest, AnEmptyDefaultSizeIsStoredAsZeroAndAppliedAsTwelve)
@@ -343,14 +344,14 @@ TEST_F(PrefsTest, AnEmptyDefaultSizeIsStoredAsZeroAndAppliedAsTwelve)
         typeOver(p.defaultsize, QString::fromLatin1(typed));
         click(p.but1); // Okay
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(w->settings.defaultsize, 0);
-        w->Field1->selectAll();
+        EXPECT_EQ(w->editedSettings().defaultsize, 0);
+        ui(w).Field1->selectAll();
         QTextCharFormat big;
         big.setFontPointSize(18);
-        w->Field1->mergeCurrentCharFormat(big);
-        ASSERT_EQ(SelectionStyle::of(*w->Field1).size, 18);
+        ui(w).Field1->mergeCurrentCharFormat(big);
+        ASSERT_EQ(SelectionStyle::of(*ui(w).Field1).size, 18);
         w->setselectiontofavorite();
-        EXPECT_EQ(SelectionStyle::of(*w->Field1).size, 12);
+        EXPECT_EQ(SelectionStyle::of(*ui(w).Field1).size, 12);
     }
 }
 

@@ -50,6 +50,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 #include "support/Eventually.h"
+#include "support/MainWindowUi.h"
 
 namespace {
 
@@ -851,7 +852,7 @@ TEST(QuitRequests, EachQuitSignalSavesTheOpenNoteAndQuits)
         });
         giveUp.start(15000);
         QTimer::singleShot(0, [&] {
-            mainWindow()->Field1->setPlainText(QString::fromUtf8(typed));
+            ui(mainWindow()).Field1->setPlainText(QString::fromUtf8(typed));
             ::raise(sig);
             ::raise(sig); // a second request finds the close done
         });

@@ -15,6 +15,7 @@
 #include "support/MenuLookup.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnv.h"
+#include "support/MainWindowUi.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -59,17 +60,17 @@ public:
     doc *w = mainWindow();
     RecordingServices &services = RecordingServices::get();
 
-    QTextCharFormat selectionFormat() const { return w->Field1->textCursor().charFormat(); }
+    QTextCharFormat selectionFormat() const { return ui(w).Field1->textCursor().charFormat(); }
     void selectAll(const QString &text)
     {
-        w->Field1->setPlainText(text);
-        w->Field1->selectAll();
+        ui(w).Field1->setPlainText(text);
+        ui(w).Field1->selectAll();
     }
-    void mergeFormat(const QTextCharFormat &f) { w->Field1->mergeCurrentCharFormat(f); }
+    void mergeFormat(const QTextCharFormat &f) { ui(w).Field1->mergeCurrentCharFormat(f); }
     QStringList names() const
     {
         QStringList out;
-        for (const NoteRow &row : w->ListBox1->rows())
+        for (const NoteRow &row : ui(w).ListBox1->rows())
             out << row.name();
         return out;
     }
@@ -86,13 +87,13 @@ public:
             const char *category;
             int day;
         } notes[] = {{"Alpha", "2", 3}, {"Beta", "3", 1}, {"Gamma", "1", 2}, {"Zeta", "4", 4}};
-        for (int row = 0; row < w->ListBox1->ListCount(); ++row) {
+        for (int row = 0; row < ui(w).ListBox1->ListCount(); ++row) {
             const QString name = row < 3 ? expected.at(2 - row) : QStringLiteral("Zeta");
             for (const auto &n : notes)
                 if (name == QLatin1String(n.name)) {
-                    w->ListBox1->setCell(row, NoteRow::Name, name);
-                    w->ListBox1->setCell(row, NoteRow::Category, QString::fromLatin1(n.category));
-                    w->ListBox1->setCell(row, NoteRow::DateCreated, platform::longDate(QDate(2020, 1, n.day)));
+                    ui(w).ListBox1->setCell(row, NoteRow::Name, name);
+                    ui(w).ListBox1->setCell(row, NoteRow::Category, QString::fromLatin1(n.category));
+                    ui(w).ListBox1->setCell(row, NoteRow::DateCreated, platform::longDate(QDate(2020, 1, n.day)));
                 }
         }
     }
@@ -118,9 +119,9 @@ public:
         auto before = std::make_shared<QString>();
         return {[this, before] {
                     selectAll("typed");
-                    *before = w->Field1->toPlainText();
+                    *before = ui(w).Field1->toPlainText();
                 },
-                [this, before] { return !w->Field1->toPlainText().isEmpty() && w->Field1->toPlainText() != *before; }};
+                [this, before] { return !ui(w).Field1->toPlainText().isEmpty() && ui(w).Field1->toPlainText() != *before; }};
     }
     Check colour(const QColor &expected)
     {
@@ -158,7 +159,7 @@ public:
 
         // The note list and the note life cycle.
         if (is("FileNewNote"))
-            return counted([this] { return qsizetype(w->ListBox1->ListCount()); });
+            return counted([this] { return qsizetype(ui(w).ListBox1->ListCount()); });
         if (is("EditNextNote") || is("EditPreviousNote")) {
             auto before = std::make_shared<int>();
             return Check{[this, before] { *before = openRow(); }, [this, before] { return openRow() != *before; }};
@@ -175,8 +176,8 @@ public:
                              return item->isChecked();
                          }};
         if (is("NoteCategoryMenu"))
-            return Check{[this, index] { w->ListBox1->setCell(openRow(), NoteRow::Category, QString::number((index + 1) % 11)); },
-                         [this, index] { return w->ListBox1->Cell(openRow(), NoteRow::Category) == QString::number(index); }};
+            return Check{[this, index] { ui(w).ListBox1->setCell(openRow(), NoteRow::Category, QString::number((index + 1) % 11)); },
+                         [this, index] { return ui(w).ListBox1->Cell(openRow(), NoteRow::Category) == QString::number(index); }};
         if (is("EditClearNote"))
             return shows("clearconfirm");
         if (is("FileEditNoteInformation"))
@@ -223,22 +224,22 @@ public:
             return Check{[this] {
                              selectAll("before");
                              w->mUndoBackup();
-                             QTest::keyClick(w->Field1, Qt::Key_End);
-                             QTest::keyClicks(w->Field1, " typed");
+                             QTest::keyClick(ui(w).Field1, Qt::Key_End);
+                             QTest::keyClicks(ui(w).Field1, " typed");
                          },
-                         [this] { return w->Field1->toPlainText() == QLatin1String("before"); }};
+                         [this] { return ui(w).Field1->toPlainText() == QLatin1String("before"); }};
         if (is("EditRedo"))
             return Check{[this] {
                              selectAll("before");
                              w->mUndoBackup();
-                             QTest::keyClick(w->Field1, Qt::Key_End);
-                             QTest::keyClicks(w->Field1, " typed");
-                             QTest::keyClick(w->Field1, Qt::Key_Z, Qt::ControlModifier);
+                             QTest::keyClick(ui(w).Field1, Qt::Key_End);
+                             QTest::keyClicks(ui(w).Field1, " typed");
+                             QTest::keyClick(ui(w).Field1, Qt::Key_Z, Qt::ControlModifier);
                          },
-                         [this] { return w->Field1->toPlainText() == QLatin1String("before typed"); }};
+                         [this] { return ui(w).Field1->toPlainText() == QLatin1String("before typed"); }};
         if (is("EditCut"))
             return Check{[this] { selectAll("cut me"); }, [this] {
-                             return w->Field1->toPlainText().isEmpty() && QApplication::clipboard()->text() == "cut me";
+                             return ui(w).Field1->toPlainText().isEmpty() && QApplication::clipboard()->text() == "cut me";
                          }};
         if (is("EditCopy"))
             return Check{[this] {
@@ -251,30 +252,30 @@ public:
                              QApplication::clipboard()->setText("pasted");
                              selectAll("x");
                          },
-                         [this] { return w->Field1->toPlainText() == QLatin1String("pasted"); }};
+                         [this] { return ui(w).Field1->toPlainText() == QLatin1String("pasted"); }};
         if (is("EditClear"))
-            return Check{[this] { selectAll("clear me"); }, [this] { return w->Field1->toPlainText().isEmpty(); }};
+            return Check{[this] { selectAll("clear me"); }, [this] { return ui(w).Field1->toPlainText().isEmpty(); }};
         if (is("EditSelectAll"))
-            return Check{[this] { w->Field1->setPlainText("all of it"); },
-                         [this] { return w->Field1->textCursor().selectedText() == "all of it"; }};
+            return Check{[this] { ui(w).Field1->setPlainText("all of it"); },
+                         [this] { return ui(w).Field1->textCursor().selectedText() == "all of it"; }};
         if (is("EditFind"))
-            return Check{[] {}, [this] { return QApplication::focusWidget() == w->eFindField; }};
+            return Check{[] {}, [this] { return QApplication::focusWidget() == ui(w).eFindField; }};
         if (is("EditFindAgain")) {
             auto first = std::make_shared<int>();
             return Check{[this, first] {
-                             w->Field1->setPlainText("one a two a");
-                             QTest::keyClick(w->Field1, Qt::Key_F, Qt::ControlModifier);
-                             QTest::keyClicks(w->eFindField, "a");
-                             QTest::keyClick(w->eFindField, Qt::Key_Return);
-                             *first = w->Field1->textCursor().selectionStart();
-                             w->Field1->setFocus();
+                             ui(w).Field1->setPlainText("one a two a");
+                             QTest::keyClick(ui(w).Field1, Qt::Key_F, Qt::ControlModifier);
+                             QTest::keyClicks(ui(w).eFindField, "a");
+                             QTest::keyClick(ui(w).eFindField, Qt::Key_Return);
+                             *first = ui(w).Field1->textCursor().selectionStart();
+                             ui(w).Field1->setFocus();
                          },
-                         [this, first] { return w->Field1->textCursor().selectionStart() > *first; }};
+                         [this, first] { return ui(w).Field1->textCursor().selectionStart() > *first; }};
         }
         if (is("SearchInThisNote"))
-            return Check{[this] { w->settings.findinallnotes = true; }, [this] { return !w->settings.findinallnotes; }};
+            return Check{[this] { w->editedSettings().findinallnotes = true; }, [this] { return !w->editedSettings().findinallnotes; }};
         if (is("SearchInAllNotes"))
-            return Check{[this] { w->settings.findinallnotes = false; }, [this] { return w->settings.findinallnotes; }};
+            return Check{[this] { w->editedSettings().findinallnotes = false; }, [this] { return w->editedSettings().findinallnotes; }};
 
         // Insert.
         if (is("InsertTime") || is("LongTime") || is("InsertDate") || is("LongDate") || is("AbbDate")
@@ -293,7 +294,7 @@ public:
                           [size](const QTextCharFormat &f) { return f.fontPointSize() == size; });
         }
         if (is("SizeOther"))
-            return Check{[] {}, [this] { return w->cSizeBox->hasFocus() || w->cSizeBox->lineEdit()->hasFocus(); }};
+            return Check{[] {}, [this] { return ui(w).cSizeBox->hasFocus() || ui(w).cSizeBox->lineEdit()->hasFocus(); }};
         if (is("SizeIncrease"))
             return format([](QTextCharFormat &f) { f.setFontPointSize(12); },
                           [](const QTextCharFormat &f) { return f.fontPointSize() > 12; });
@@ -323,10 +324,10 @@ public:
             if (item == Menu()->items().*c.item)
                 return colour(QColor::fromRgb(c.color));
         if (is("MyColor"))
-            return colour(QColor::fromRgb(w->settings.customcolor[size_t(index)]));
+            return colour(QColor::fromRgb(w->editedSettings().customcolor[size_t(index)]));
         if (is("settofavorite"))
             return Check{[this] {
-                             w->settings.defaultbold = "false";
+                             w->editedSettings().defaultbold = "false";
                              selectAll("styled text");
                              QTextCharFormat f;
                              f.setFontWeight(QFont::Bold);
@@ -346,7 +347,7 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         w->activateWindow();
         QApplication::setActiveWindow(w);
-        w->Field1->setFocus();
+        ui(w).Field1->setFocus();
     }
 
     // Reaches the item as a user does: its key into the note, else a click
@@ -383,10 +384,10 @@ TEST(MenuCommands, EveryItemDoesItsWorkAndCloseWindowAndQuitEndTheRun)
             CommandRun run;
             doc *w = run.w;
             // Three notes; confirmations on, as a new user has them.
-            w->settings.pUseAbbreviatedNoteAsName = false;
+            w->editedSettings().pUseAbbreviatedNoteAsName = false;
             w->createblanknote();
             w->createblanknote();
-            EXPECT_EQ(w->ListBox1->ListCount(), 3);
+            EXPECT_EQ(ui(w).ListBox1->ListCount(), 3);
             run.settle();
             const QList<MenuItem *> items = Menu()->allItems();
             for (MenuItem *item : items) {
@@ -406,8 +407,8 @@ TEST(MenuCommands, EveryItemDoesItsWorkAndCloseWindowAndQuitEndTheRun)
                 }
                 run.settle();
                 check->prepare();
-                w->Field1->setFocus();
-                CommandRun::reach(item, w->Field1);
+                ui(w).Field1->setFocus();
+                CommandRun::reach(item, ui(w).Field1);
                 QCoreApplication::processEvents();
                 if (check->done())
                     checked << label;
@@ -416,7 +417,7 @@ TEST(MenuCommands, EveryItemDoesItsWorkAndCloseWindowAndQuitEndTheRun)
                 run.settle();
             }
             MenuItem *end = testenv::menuItem(Menu(), QString::fromLatin1(last));
-            CommandRun::reach(end, w->Field1);
+            CommandRun::reach(end, ui(w).Field1);
             ended = true;
         });
         EXPECT_EQ(shell::_Main(), 0);

@@ -6,6 +6,7 @@
 #include "shell/Menu.h"
 #include "support/MenuLookup.h"
 #include "support/TestEnv.h"
+#include "support/MainWindowUi.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -23,7 +24,7 @@ TEST(OpenDocument, AFileOpenedWithTheApplicationBecomesANewNote)
     QStringList names;
     QTimer::singleShot(50, [&] {
         App()->Event_OpenDocument(path);
-        for (const store::NoteRow &row : mainWindow()->ListBox1->rows())
+        for (const store::NoteRow &row : ui(mainWindow()).ListBox1->rows())
             names << row.name();
         testenv::chooseMenuItem(Menu(), "FileQuit");
     });

@@ -20,7 +20,7 @@ namespace testenv {
 // closes it. `main` is shown already.
 inline void closeWelcomeReminder(const doc &main)
 {
-    if (main.settings.pDoNotShowReminder)
+    if (main.viewedSettings().pDoNotShowReminder)
         return; // not shown at this start
     EXPECT_TRUE(QTest::qWaitFor([] {
         const startwin *s = platform::SharedWindow<startwin>::existing();

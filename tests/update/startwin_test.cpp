@@ -103,7 +103,7 @@ TEST_F(Reminder, StartUpShowsItWhenDue)
         RecordingServices::install();
         auto w = std::make_unique<doc>();
         EXPECT_EQ(reminder() != nullptr, c.shown);
-        EXPECT_EQ(w->settings.pDoNotShowReminder, c.flagAfter);
+        EXPECT_EQ(w->editedSettings().pDoNotShowReminder, c.flagAfter);
         if (c.shown) {
             // It comes up only after the main window, in front of it and
             // with the focus, a window of its own that nothing keeps above.
@@ -156,7 +156,7 @@ TEST_F(Reminder, EveryWayOfClosingKeepsATickedBox)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         RecordingServices &rec = RecordingServices::install();
-        w->settings.pDoNotShowReminder = false;
+        w->editedSettings().pDoNotShowReminder = false;
         w->showReminderWindow();
         startwin *s = reminder();
         ASSERT_TRUE(s && s->isVisible());
@@ -172,16 +172,16 @@ TEST_F(Reminder, EveryWayOfClosingKeepsATickedBox)
         case Return: QTest::keyClick(s, Qt::Key_Return); break;
         }
         EXPECT_FALSE(s->isVisible());
-        EXPECT_EQ(w->settings.pDoNotShowReminder, c.ticked);
+        EXPECT_EQ(w->editedSettings().pDoNotShowReminder, c.ticked);
         EXPECT_EQ(rec.urls, c.how == Donate ? QStringList{platform::kMakerDonationPage} : QStringList{});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(reminder(), nullptr);
     }
     // It never clears a flag that is already set.
-    w->settings.pDoNotShowReminder = true;
+    w->editedSettings().pDoNotShowReminder = true;
     w->showReminderWindow();
     reminder()->b3->click();
-    EXPECT_TRUE(w->settings.pDoNotShowReminder);
+    EXPECT_TRUE(w->editedSettings().pDoNotShowReminder);
 }
 
 TEST_F(Reminder, ATickAfterTheMainWindowClosedIsNotSaved)

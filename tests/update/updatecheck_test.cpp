@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include "support/Eventually.h"
+#include "support/MainWindowUi.h"
 
 namespace {
 
@@ -57,8 +58,8 @@ protected:
         // Straight to 127.0.0.1, whatever proxy the machine names.
         QNetworkProxyFactory::setUseSystemConfiguration(false);
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-        w->versionsocket->setRunningVersion(QStringLiteral("4.9.4"));
-        w->versionsocket->setTimeLimit(1000);
+        ui(w).versionsocket->setRunningVersion(QStringLiteral("4.9.4"));
+        ui(w).versionsocket->setTimeLimit(1000);
         m_feedAddress = platform::updateFeedAddress();
     }
     void TearDown() override
@@ -150,15 +151,15 @@ TEST_F(UpdateCheck, CannedRepliesGiveOneCodeItsMessageAndTheSheet)
             url = QStringLiteral("http://127.0.0.1:%1/updates/tessaline.xml").arg(closed.serverPort());
         }
         RecordingServices &rec = RecordingServices::install();
-        QSignalSpy finished(w->versionsocket, &MacPADVersionCheckSocket::Finished);
+        QSignalSpy finished(ui(w).versionsocket, &MacPADVersionCheckSocket::Finished);
 
         if (c.startup) {
             platform::setUpdateFeedAddressForTesting(url);
             w->startAutomaticUpdateCheck();
         } else {
-            w->versionsocket->CheckVersion(url, false);
+            ui(w).versionsocket->CheckVersion(url, false);
         }
-        EXPECT_EQ(w->versionsocket->pStartupCheck, c.startup);
+        EXPECT_EQ(ui(w).versionsocket->pStartupCheck, c.startup);
         ASSERT_TRUE(finished.wait(5000));
         EXPECT_EQ(finished.at(0).at(0).toInt(), c.code);
         EXPECT_EQ(rec.messages, c.messages);
@@ -182,7 +183,7 @@ TEST_F(UpdateCheck, CannedRepliesGiveOneCodeItsMessageAndTheSheet)
         // The check leaves no connection open, and it ended once.
         EXPECT_EVENTUALLY_WITHIN(server.allClosed(), 5000);
         EXPECT_EQ(finished.size(), 1);
-        EXPECT_FALSE(w->versionsocket->isChecking());
+        EXPECT_FALSE(ui(w).versionsocket->isChecking());
         dropClosedWindows();
         EXPECT_EQ(sheet(), nullptr);
     }
@@ -196,11 +197,11 @@ TEST_F(UpdateCheck, ASecondCheckReplacesTheOneRunning)
     FeedServer second;
     second.reply = FeedServer::http(200, feed("4.9.4"));
     RecordingServices &rec = RecordingServices::install();
-    QSignalSpy finished(w->versionsocket, &MacPADVersionCheckSocket::Finished);
+    QSignalSpy finished(ui(w).versionsocket, &MacPADVersionCheckSocket::Finished);
 
-    w->versionsocket->CheckVersion(first.url(), true);
+    ui(w).versionsocket->CheckVersion(first.url(), true);
     EXPECT_EVENTUALLY_EQ_WITHIN(first.requests.size(), 1, 5000);
-    w->versionsocket->CheckVersion(second.url(), false);
+    ui(w).versionsocket->CheckVersion(second.url(), false);
     ASSERT_TRUE(finished.wait(5000));
     first.answerNow(); // too late: the first check was abandoned
     EXPECT_FALSE(finished.wait(300));
@@ -213,18 +214,18 @@ TEST_F(UpdateCheck, ASecondCheckReplacesTheOneRunning)
     FeedServer slow;
     slow.behaviour = FeedServer::NeverAnswer;
     // An empty address finishes at once, also while a check is running.
-    w->versionsocket->CheckVersion(slow.url(), false);
+    ui(w).versionsocket->CheckVersion(slow.url(), false);
     EXPECT_EVENTUALLY_EQ_WITHIN(slow.requests.size(), 1, 5000);
     finished.clear();
-    w->versionsocket->CheckVersion(QString(), true);
+    ui(w).versionsocket->CheckVersion(QString(), true);
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished.at(0).at(0).toInt(), 1);
-    EXPECT_TRUE(w->versionsocket->pStartupCheck);
+    EXPECT_TRUE(ui(w).versionsocket->pStartupCheck);
     EXPECT_EQ(rec.messages, QStringList{kUpToDate}); // the start-up check says nothing
     EXPECT_EVENTUALLY_WITHIN(slow.allClosed(), 5000);
     EXPECT_EQ(finished.size(), 1);
 
-    w->versionsocket->CheckVersion(QString(), false);
+    ui(w).versionsocket->CheckVersion(QString(), false);
     EXPECT_EQ(rec.messages, (QStringList{kUpToDate, kError}));
 }
 
@@ -232,7 +233,7 @@ TEST_F(UpdateCheck, AReplyLongerThanAnyFeedIsNotReadOnAndEndsAsAnError)
 {
     const qsizetype limit = MacPADVersionCheckSocket::kMaxReplySize;
     // Only the reply's size may end these checks, never the time limit.
-    w->versionsocket->setTimeLimit(10 * 60 * 1000);
+    ui(w).versionsocket->setTimeLimit(10 * 60 * 1000);
     auto padded = [](QByteArray f, qsizetype size) { return f.append(QByteArray(size - f.size(), ' ')); };
     const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n";
     const QByteArray block(64 * 1024, ' ');
@@ -262,9 +263,9 @@ TEST_F(UpdateCheck, AReplyLongerThanAnyFeedIsNotReadOnAndEndsAsAnError)
         server.filler = c.filler;
         server.behaviour = c.filler.isEmpty() ? FeedServer::Answer : FeedServer::Stream;
         RecordingServices &rec = RecordingServices::install();
-        QSignalSpy finished(w->versionsocket, &MacPADVersionCheckSocket::Finished);
+        QSignalSpy finished(ui(w).versionsocket, &MacPADVersionCheckSocket::Finished);
 
-        w->versionsocket->CheckVersion(server.url(), false);
+        ui(w).versionsocket->CheckVersion(server.url(), false);
         // A client that reads on makes the server run out of what it may send.
         EXPECT_EVENTUALLY_WITHIN(!finished.isEmpty() || server.streamRanOut(), 60000);
         ASSERT_EQ(finished.size(), 1) << "still reading after " << server.streamed << " bytes";
@@ -275,14 +276,14 @@ TEST_F(UpdateCheck, AReplyLongerThanAnyFeedIsNotReadOnAndEndsAsAnError)
         // waits in the sockets' buffers.
         EXPECT_LT(server.streamed, 8 * limit);
         EXPECT_EVENTUALLY_WITHIN(server.allClosed(), 5000);
-        EXPECT_FALSE(w->versionsocket->isChecking());
+        EXPECT_FALSE(ui(w).versionsocket->isChecking());
     }
 }
 
 TEST_F(UpdateCheck, TheReplyLimitHoldsAcrossRedirects)
 {
     const qsizetype limit = MacPADVersionCheckSocket::kMaxReplySize;
-    w->versionsocket->setTimeLimit(10 * 60 * 1000);
+    ui(w).versionsocket->setTimeLimit(10 * 60 * 1000);
     const QByteArray block(64 * 1024, ' ');
     const QByteArray endlessHead = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n";
     auto redirect = [](int status, const QString &to, const QByteArray &body = QByteArray()) {
@@ -346,9 +347,9 @@ TEST_F(UpdateCheck, TheReplyLimitHoldsAcrossRedirects)
         else
             first.reply = redirect(c.status, target);
         RecordingServices &rec = RecordingServices::install();
-        QSignalSpy finished(w->versionsocket, &MacPADVersionCheckSocket::Finished);
+        QSignalSpy finished(ui(w).versionsocket, &MacPADVersionCheckSocket::Finished);
 
-        w->versionsocket->CheckVersion(first.url(), false);
+        ui(w).versionsocket->CheckVersion(first.url(), false);
         EXPECT_EVENTUALLY_WITHIN(!finished.isEmpty() || first.streamRanOut() || second.streamRanOut(), 60000);
         ASSERT_EQ(finished.size(), 1) << "still reading after " << first.streamed + second.streamed << " bytes";
         EXPECT_EQ(finished.at(0).at(0).toInt(), c.code);
@@ -358,7 +359,7 @@ TEST_F(UpdateCheck, TheReplyLimitHoldsAcrossRedirects)
         EXPECT_LE(first.requests.size() + second.requests.size(), c.target == Loop ? 6 : 2);
         EXPECT_GE(first.requests.size() + second.requests.size(), c.target == EndlessRedirect ? 1 : 2);
         EXPECT_EVENTUALLY_WITHIN(first.allClosed() && second.allClosed(), 5000);
-        EXPECT_FALSE(w->versionsocket->isChecking());
+        EXPECT_FALSE(ui(w).versionsocket->isChecking());
     }
 }
 
@@ -373,15 +374,15 @@ TEST_F(UpdateCheck, ANetworkModuleThatCannotBeLoadedEndsTheCheckAsUnreachable)
         SCOPED_TRACE(path.toStdString());
         platform::setNetworkModuleForTesting(path);
         RecordingServices &rec = RecordingServices::install();
-        QSignalSpy finished(w->versionsocket, &MacPADVersionCheckSocket::Finished);
+        QSignalSpy finished(ui(w).versionsocket, &MacPADVersionCheckSocket::Finished);
         warnings.clear();
         const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
-        w->versionsocket->CheckVersion(server.url(), false);
+        ui(w).versionsocket->CheckVersion(server.url(), false);
         qInstallMessageHandler(previous);
         ASSERT_EQ(finished.size(), 1);
         EXPECT_EQ(finished.at(0).at(0).toInt(), 2);
         EXPECT_EQ(rec.messages, QStringList{kError});
-        EXPECT_FALSE(w->versionsocket->isChecking());
+        EXPECT_FALSE(ui(w).versionsocket->isChecking());
         ASSERT_EQ(warnings.size(), 1);
         EXPECT_TRUE(warnings.first().startsWith("Checking for updates is not available"))
             << warnings.first().toStdString();
@@ -391,7 +392,7 @@ TEST_F(UpdateCheck, ANetworkModuleThatCannotBeLoadedEndsTheCheckAsUnreachable)
     // The next check that finds the module goes ahead.
     platform::setNetworkModuleForTesting(QString());
     RecordingServices &rec = RecordingServices::install();
-    w->versionsocket->CheckVersion(server.url(), false);
+    ui(w).versionsocket->CheckVersion(server.url(), false);
     EXPECT_EVENTUALLY_EQ_WITHIN(rec.messages, QStringList{kUpToDate}, 5000);
     EXPECT_EQ(server.requests.size(), 1);
 }
@@ -442,7 +443,7 @@ TEST_F(UpdateCheck, CheckForUpdatesAsksTheFeedAndReportsToTheMainWindow)
     application._HelpUpdates_Action();
     doc *shared = platform::SharedWindow<doc>::existing();
     ASSERT_NE(shared, nullptr);
-    EXPECT_FALSE(shared->versionsocket->pStartupCheck);
+    EXPECT_FALSE(ui(shared).versionsocket->pStartupCheck);
     EXPECT_EVENTUALLY_EQ_WITHIN(rec.messages, QStringList{kUpToDate}, 5000);
     EXPECT_EQ(server.requests.size(), 1);
 

@@ -76,12 +76,6 @@ doc *mainWindow()
 doc::doc()
     : m_search(std::make_unique<NoteSearch>(settings, *this, menuItems()))
     , m_editMenus(std::make_unique<EditMenus>())
-    , texttosearchfor(m_search->texttosearchfor)
-    , thelastresult(m_search->thelastresult)
-    , thelasttextsearchedfor(m_search->thelasttextsearchedfor)
-    , thelastnotesearchedin(m_search->thelastnotesearchedin)
-    , pMouseDownSelStart(m_editMenus->mouseDownSelection().start)
-    , pMouseDownSelLength(m_editMenus->mouseDownSelection().length)
 {
     Layout();
     CreateControls();

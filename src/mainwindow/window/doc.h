@@ -8,7 +8,9 @@
 // need it get it; opening another note goes through OpenNoteAccess, which
 // the window offers. Its own methods are the handlers by name, one-line
 // forwarders to those parts (doc.cpp); DocCommands binds the menu and toolbar items
-// to them.
+// to them. Its controls and settings are its own: the windows above reach
+// the settings through their views (WindowViews.h), and each control bears
+// its name as its object name.
 #pragma once
 
 #include "mainwindow/list/AlarmCheck.h"
@@ -92,54 +94,11 @@ public:
     doc();
     ~doc() override;
 
-    // ---- properties ----
-    // The settings read at start-up and written at close, under their own
-    // names (settings.defaultfont, settings.LabelName1, ...). The open note's
-    // number is the open note's own; the settings take a copy when written.
-    store::SavedSettings settings;
-
-private:
-    // The parts that keep state the window names below; made before anything
-    // else.
-    std::unique_ptr<mainwindow::search::NoteSearch> m_search;
-    std::unique_ptr<mainwindow::window::EditMenus> m_editMenus;
-
-public:
-    // The search's position (see NoteSearch).
-    QString &texttosearchfor;
-    int &thelastresult;
-    QString &thelasttextsearchedfor;
-    int &thelastnotesearchedin;
     // The undo level shown (the open note's undo history keeps it).
     int CurrentUndoLevel() const { return m_openNote->undo().currentLevel(); }
     void setCurrentUndoLevel(int level) { m_openNote->undo().setCurrentLevel(level); }
-    // The editor's selection at its last mouse-down (the edit menus keep it
-    // for the contextual menu).
-    int &pMouseDownSelStart;
-    int &pMouseDownSelLength;
     // A note is being loaded into the editor (the open note's load guard).
     bool loadingnote() const;
-
-    // ---- the 19 controls, in creation order ----
-    MacPADVersionCheckSocket *versionsocket = nullptr; // the update check, idle until a check starts
-    QTextEdit *Field1 = nullptr;
-    mainwindow::list::NoteListBox *ListBox1 = nullptr;
-    mainwindow::window::RectangleControl *sliderectangle = nullptr;
-    mainwindow::window::RectangleControl *Rectangle1 = nullptr;
-    QTextEdit *blackfield = nullptr;
-    QLineEdit *eFindField = nullptr;
-    mainwindow::window::PopupArrow *searchpopup = nullptr;
-    platform::Timer *mUndoBackupTimer = nullptr;
-    platform::Timer *lengthtimer = nullptr;
-    mainwindow::window::DocToolbar *DocToolbar1 = nullptr;
-    QComboBox *cSizeBox = nullptr;
-    QComboBox *cFontBox = nullptr;
-    mainwindow::window::BevelButton *cItalicBox = nullptr;
-    mainwindow::window::BevelButton *cUnderlineBox = nullptr;
-    mainwindow::window::BevelButton *cBoldBox = nullptr;
-    mainwindow::window::RectangleControl *cColorBox = nullptr;
-    QTextEdit *FontChecker = nullptr;
-    platform::Timer *tStyleCheckTimer = nullptr;
 
     // The content area the controls are placed in (the window below its
     // menu bar and toolbar); positions of the controls are in its coordinates.
@@ -359,9 +318,6 @@ public:
     void setDoNotShowReminder() override;
     void statisticsClosed() override;
 
-    static inline const QString &kNoteNotTrashedMessage =
-        mainwindow::window::NoteLifeCycle::kNoteNotTrashedMessage;
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -369,6 +325,40 @@ protected:
 
 private:
     friend class mainwindow::window::DocControls;
+    friend class mainwindow::window::DocCommands;
+
+    // The settings read at start-up and written at close, under their own
+    // names (settings.defaultfont, settings.LabelName1, ...); the windows
+    // above reach them through their views. The open note's number is the
+    // open note's own; the settings take a copy when written.
+    store::SavedSettings settings;
+
+    // The parts that keep state the window names below; made before anything
+    // else.
+    std::unique_ptr<mainwindow::search::NoteSearch> m_search;
+    std::unique_ptr<mainwindow::window::EditMenus> m_editMenus;
+
+    // ---- the 19 controls, in creation order ----
+    MacPADVersionCheckSocket *versionsocket = nullptr; // the update check, idle until a check starts
+    QTextEdit *Field1 = nullptr;
+    mainwindow::list::NoteListBox *ListBox1 = nullptr;
+    mainwindow::window::RectangleControl *sliderectangle = nullptr;
+    mainwindow::window::RectangleControl *Rectangle1 = nullptr;
+    QTextEdit *blackfield = nullptr;
+    QLineEdit *eFindField = nullptr;
+    mainwindow::window::PopupArrow *searchpopup = nullptr;
+    platform::Timer *mUndoBackupTimer = nullptr;
+    platform::Timer *lengthtimer = nullptr;
+    mainwindow::window::DocToolbar *DocToolbar1 = nullptr;
+    QComboBox *cSizeBox = nullptr;
+    QComboBox *cFontBox = nullptr;
+    mainwindow::window::BevelButton *cItalicBox = nullptr;
+    mainwindow::window::BevelButton *cUnderlineBox = nullptr;
+    mainwindow::window::BevelButton *cBoldBox = nullptr;
+    mainwindow::window::RectangleControl *cColorBox = nullptr;
+    QTextEdit *FontChecker = nullptr;
+    platform::Timer *tStyleCheckTimer = nullptr;
+
     // ---- start-up steps ----
     // Applies the menu bar, the title and the designed content size.
     void Layout();
