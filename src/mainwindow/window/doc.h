@@ -104,34 +104,11 @@ public:
     // menu bar and toolbar); positions of the controls are in its coordinates.
     QWidget *content() const { return m_content; }
 
-    // ---- control event handlers ----
-    void versionsocket_Finished(int code);
-    void Field1_TextChange();
-    bool Field1_MouseDown(int, int)
-    {
-        m_editMenus->editorPressed();
-        return false; // the editor takes the click as usual
-    }
-    void Field1_SelChange() { m_styleBar->selectionChanged(); }
+    // ---- control event handlers the tests call ----
     void ListBox1_DropObject(const QStringList &files, int action);
-    void ListBox1_GotFocus();
-    void ListBox1_DoubleClick();
-    bool ListBox1_CellClick(int row, int column, int x, int y);
-    void ListBox1_Change();
-    bool ListBox1_CellBackgroundPaint(QPainter &g, int row, int column, const QRect &cell);
     bool ListBox1_CompareRows(int row1, int row2, int column, int &result);
-    bool ListBox1_DragRow(int row);
-    void ListBox1_Open();
-    void sliderectangle_MouseDrag(int x, int y);
-    void sliderectangle_MouseExit();
-    bool sliderectangle_MouseDown(int, int) { return true; } // the grip takes the drags that follow
-    void sliderectangle_MouseEnter();
-    void Rectangle1_MouseEnter();
-    void Rectangle1_MouseExit();
-    bool Rectangle1_MouseDown(int x, int y);
     void eFindField_GotFocus() { m_search->boxGotFocus(); }
     void eFindField_LostFocus() { m_search->boxLostFocus(); }
-    bool eFindField_KeyDown(const QString &key) { return m_search->boxKeyDown(key); }
     bool searchpopup_MouseDown(int, int) { return m_search->showScopeMenu(); }
     void mUndoBackupTimer_Action() { editorUndo().timerAction(); }
     void lengthtimer_Action() { checkthelength(); }
@@ -139,21 +116,6 @@ public:
     // when it is shown.
     void checkthelength();
     void DocToolbar1_Action(mainwindow::window::ToolButton *item);
-    void cSizeBox_Open() { m_styleBar->fillSizeBox(); }
-    void cSizeBox_Change() { m_styleBar->sizeBoxChanged(); }
-    void cSizeBox_GotFocus() { m_styleBar->sizeBoxGotFocus(); }
-    void cFontBox_Change() { m_styleBar->fontBoxChanged(); }
-    void cFontBox_GotFocus() { m_styleBar->fontBoxGotFocus(); }
-    void cSizeBox_LostFocus() { m_styleBar->boxLostFocus(cSizeBox); }
-    void cFontBox_LostFocus() { m_styleBar->boxLostFocus(cFontBox); }
-    void cItalicBox_Action() { m_styleBar->italicButton(); }
-    void cUnderlineBox_Action() { m_styleBar->underlineButton(); }
-    void cBoldBox_Action() { m_styleBar->boldButton(); }
-    bool cColorBox_MouseDown(int x, int y)
-    {
-        m_styleBar->colorSwatchPressed(x, y);
-        return false;
-    }
     void tStyleCheckTimer_Action() { stylecheck(); }
 
     // ---- window events ----
@@ -195,15 +157,8 @@ public:
     void createblanknote();
     void deletethecurrentfile();
     int mGetListboxRow(int noteNumber);
-    void loadlistbox();
-    void mWriteNoteDataFile(bool legacyLayout);
-    void mReadPreferences();
     void writetoprefsfile();
-    QString mAssignNewFileName();
     void mSaveEditfieldToTextFile(const QString &noteNumber, const QTextDocument *styledText);
-    void mSortByName() { sorting().sortBy(store::SortKey::Name); }
-    void mSortByDate() { sorting().sortBy(store::SortKey::Date); }
-    void mSortByCategory() { sorting().sortBy(store::SortKey::Category); }
     void setthelabel();
     void updatenotecategories();
     void checkforalarms() { m_alarms->checkforalarms(); }
@@ -256,15 +211,12 @@ public:
     void mUndo() { editorUndo().undo(); }
     void mRedo() { editorUndo().redo(); }
     void stylecheck() { m_styleBar->stylecheck(); }
-    mainwindow::note::EditorUndo &editorUndo() { return m_openNote->undo(); }
-    bool isLoading() const { return loadingnote(); }
     mainwindow::style::StyleBar &styleBar() { return *m_styleBar; }
     mainwindow::window::EditMenus &editMenus() { return *m_editMenus; }
     mainwindow::search::NoteSearch &search() { return *m_search; }
 
     // Older versions' settings and notes, taken over at a first start, and
     // files imported as new notes.
-    void ImportFrom481StylePrefs();
     std::vector<store::NoteRow> convertOlderNotes();
     void importasnewnote(const QString &path) { m_interchange->importAsNewNote(path); }
     // Each file as importasnewnote() takes it, in order, the user seeing the
@@ -286,12 +238,10 @@ public:
     bool _FileImportAsNewNote_Action() { m_interchange->importFromPanel(); return false; }
     void mExportAsText() { m_interchange->exportAsText(); }
     void mExportAsRTF() { m_interchange->exportAsRtf(); }
-    void mExportAsVNote() { m_interchange->exportAsVNote(); }
     bool _FileExportAsText_Action() { mExportAsText(); return false; }
     bool _FileExportAsRTF_Action() { mExportAsRTF(); return false; }
     bool _FileExportAsvNote_Action() { mExportAsVNote(); return false; }
     void mEmailTheNote() { m_interchange->emailTheNote(); }
-    void mShowSelectionAsURL() { m_interchange->showSelectionAsUrl(); }
     bool _FileSendAsEmail_Action() { mEmailTheNote(); return false; }
     bool _FileOpenURL_Action() { mShowSelectionAsURL(); return false; }
     void print() { m_interchange->print(); }
@@ -326,6 +276,60 @@ protected:
 private:
     friend class mainwindow::window::DocControls;
     friend class mainwindow::window::DocCommands;
+
+    // ---- the other control events, by their names ----
+    // The parts hear their own controls; these say where each event goes.
+    void versionsocket_Finished(int code);
+    void Field1_TextChange();
+    bool Field1_MouseDown(int, int)
+    {
+        m_editMenus->editorPressed();
+        return false; // the editor takes the click as usual
+    }
+    void Field1_SelChange() { m_styleBar->selectionChanged(); }
+    void ListBox1_GotFocus();
+    void ListBox1_DoubleClick();
+    bool ListBox1_CellClick(int row, int column, int x, int y);
+    void ListBox1_Change();
+    bool ListBox1_CellBackgroundPaint(QPainter &g, int row, int column, const QRect &cell);
+    bool ListBox1_DragRow(int row);
+    void ListBox1_Open();
+    void sliderectangle_MouseDrag(int x, int y);
+    void sliderectangle_MouseExit();
+    bool sliderectangle_MouseDown(int, int) { return true; } // the grip takes the drags that follow
+    void sliderectangle_MouseEnter();
+    void Rectangle1_MouseEnter();
+    void Rectangle1_MouseExit();
+    bool Rectangle1_MouseDown(int x, int y);
+    bool eFindField_KeyDown(const QString &key) { return m_search->boxKeyDown(key); }
+    void cSizeBox_Open() { m_styleBar->fillSizeBox(); }
+    void cSizeBox_Change() { m_styleBar->sizeBoxChanged(); }
+    void cSizeBox_GotFocus() { m_styleBar->sizeBoxGotFocus(); }
+    void cFontBox_Change() { m_styleBar->fontBoxChanged(); }
+    void cFontBox_GotFocus() { m_styleBar->fontBoxGotFocus(); }
+    void cSizeBox_LostFocus() { m_styleBar->boxLostFocus(cSizeBox); }
+    void cFontBox_LostFocus() { m_styleBar->boxLostFocus(cFontBox); }
+    void cItalicBox_Action() { m_styleBar->italicButton(); }
+    void cUnderlineBox_Action() { m_styleBar->underlineButton(); }
+    void cBoldBox_Action() { m_styleBar->boldButton(); }
+    bool cColorBox_MouseDown(int x, int y)
+    {
+        m_styleBar->colorSwatchPressed(x, y);
+        return false;
+    }
+
+    // ---- the window's own steps, by their names ----
+    void loadlistbox();
+    void mWriteNoteDataFile(bool legacyLayout);
+    void mReadPreferences();
+    QString mAssignNewFileName();
+    void mSortByName() { sorting().sortBy(store::SortKey::Name); }
+    void mSortByDate() { sorting().sortBy(store::SortKey::Date); }
+    void mSortByCategory() { sorting().sortBy(store::SortKey::Category); }
+    mainwindow::note::EditorUndo &editorUndo() { return m_openNote->undo(); }
+    void ImportFrom481StylePrefs();
+    void mExportAsVNote() { m_interchange->exportAsVNote(); }
+    void mShowSelectionAsURL() { m_interchange->showSelectionAsUrl(); }
 
     // The settings read at start-up and written at close, under their own
     // names (settings.defaultfont, settings.LabelName1, ...); the windows
