@@ -89,12 +89,13 @@ inline MainWindowUi find(const doc &w)
 // The controls of `w`, looked up at its first use and kept until it goes.
 inline MainWindowUi ui(const doc &w)
 {
-    static QHash<const doc *, MainWindowUi> known;
-    auto it = known.find(&w);
-    if (it == known.end()) {
-        it = known.insert(&w, mainwindowui_detail::find(w));
+    // Kept for the whole run: a window may outlive the test's statics.
+    static auto *known = new QHash<const doc *, MainWindowUi>;
+    auto it = known->find(&w);
+    if (it == known->end()) {
+        it = known->insert(&w, mainwindowui_detail::find(w));
         const doc *key = &w;
-        QObject::connect(&w, &QObject::destroyed, [key] { known.remove(key); });
+        QObject::connect(&w, &QObject::destroyed, [key] { known->remove(key); });
     }
     return *it;
 }

@@ -158,7 +158,6 @@ public:
     void deletethecurrentfile();
     int mGetListboxRow(int noteNumber);
     void writetoprefsfile();
-    void mSaveEditfieldToTextFile(const QString &noteNumber, const QTextDocument *styledText);
     void setthelabel();
     void updatenotecategories();
     void checkforalarms() { m_alarms->checkforalarms(); }
@@ -170,9 +169,6 @@ public:
 
     // ---- the parts the window is made of ----
     mainwindow::note::OpenNote &openNote() { return *m_openNote; }
-    mainwindow::list::NoteListPane &noteList() { return *m_notes; }
-    mainwindow::list::NoteSorting &sorting();
-    const mainwindow::style::DocFonts &fonts() const { return *m_fonts; }
     // The settings store, its messages shown as message boxes.
     store::XMLPreferences &prefs();
 
@@ -192,8 +188,6 @@ public:
     bool _floatingdocumentmenu_Action();
     bool _mpSetup_Action();
     bool _fileeditNoteInformation_Action();
-    // Sorts the list again when a keep-sorted mode is on.
-    void resortByKeepSortedMode() { sorting().resortByKeepSortedMode(); }
     bool _EditFind_Action() { m_search->focusBox(); return false; }
     bool _EditFindAgain_Action() { m_search->findAgain(); return false; }
     bool _SearchInThisNote_Action() { m_search->setSearchInAllNotes(false); return false; }
@@ -215,9 +209,7 @@ public:
     mainwindow::window::EditMenus &editMenus() { return *m_editMenus; }
     mainwindow::search::NoteSearch &search() { return *m_search; }
 
-    // Older versions' settings and notes, taken over at a first start, and
-    // files imported as new notes.
-    std::vector<store::NoteRow> convertOlderNotes();
+    // Files imported as new notes.
     void importasnewnote(const QString &path) { m_interchange->importAsNewNote(path); }
     // Each file as importasnewnote() takes it, in order, the user seeing the
     // progress of many and able to cancel.
@@ -330,6 +322,12 @@ private:
     void ImportFrom481StylePrefs();
     void mExportAsVNote() { m_interchange->exportAsVNote(); }
     void mShowSelectionAsURL() { m_interchange->showSelectionAsUrl(); }
+    void mSaveEditfieldToTextFile(const QString &noteNumber, const QTextDocument *styledText);
+    mainwindow::list::NoteSorting &sorting();
+    // Sorts the list again when a keep-sorted mode is on.
+    void resortByKeepSortedMode() { sorting().resortByKeepSortedMode(); }
+    // Older versions' notes, taken over at a first start.
+    std::vector<store::NoteRow> convertOlderNotes();
 
     // The settings read at start-up and written at close, under their own
     // names (settings.defaultfont, settings.LabelName1, ...); the windows
