@@ -1,8 +1,11 @@
 #include "mainwindow/controls/WindowControls.h"
 
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 
 namespace mainwindow::window {
 
@@ -131,6 +134,29 @@ void PopupArrow::paintEvent(QPaintEvent *)
     tri.lineTo(w * 0.5, h * 0.75);
     tri.closeSubpath();
     p.fillPath(tri, c);
+}
+
+WideListComboBox::WideListComboBox(QWidget *parent)
+    : QComboBox(parent)
+{
+    const auto changed = [this] { m_measured = false; };
+    QAbstractItemModel *entries = model();
+    connect(entries, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(entries, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(entries, &QAbstractItemModel::dataChanged, this, changed);
+    connect(entries, &QAbstractItemModel::modelReset, this, changed);
+}
+
+void WideListComboBox::showPopup()
+{
+    if (!m_measured) {
+        m_measured = true;
+        QAbstractItemView *list = view();
+        const int widest = list->sizeHintForColumn(0);
+        list->setMinimumWidth(widest > 0 ? widest + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width()
+                                         : 0);
+    }
+    QComboBox::showPopup();
 }
 
 } // namespace mainwindow::window

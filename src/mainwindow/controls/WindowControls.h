@@ -1,9 +1,11 @@
 // Small control kinds of the main window that Qt has no exact match for: a
 // filled (optionally rounded) rectangle with mouse events, a bevel button
-// whose pressed look only code sets, and the search box's pop-up arrow.
+// whose pressed look only code sets, the search box's pop-up arrow, and a
+// combo box whose list opens as wide as its longest entry.
 #pragma once
 
 #include <QColor>
+#include <QComboBox>
 #include <QToolButton>
 #include <QWidget>
 
@@ -78,6 +80,21 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+};
+
+// A combo box whose pop-up list opens as wide as its longest entry, however
+// narrow the box: the box's own width would cut names short in the middle.
+// The entries are measured when the list opens, once per change of them, so
+// filling the box with hundreds of entries measures none.
+class WideListComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit WideListComboBox(QWidget *parent = nullptr);
+    void showPopup() override;
+
+private:
+    bool m_measured = false;
 };
 
 } // namespace mainwindow::window

@@ -4,13 +4,11 @@
 #include "platform/Menus.h"
 #include "store/EditorText.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
 
@@ -123,13 +121,6 @@ void DocFonts::listFonts(QComboBox *fontBox)
         m_tags.add(family, family);
     }
     fontBox->setCurrentIndex(families.isEmpty() ? -1 : 0);
-    // The pop-up list as wide as its longest name: the box's own width cuts
-    // names short in the middle, and "DejaVu Sans Condensed" and "DejaVu
-    // Serif Condensed" would read the same.
-    QAbstractItemView *view = fontBox->view();
-    const int names = view->sizeHintForColumn(0);
-    if (names > 0)
-        view->setMinimumWidth(names + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width());
     // The menu's items are made when a menu first opens or they are first
     // looked up, not before the window first shows: a desktop with hundreds
     // of families would make hundreds of items.

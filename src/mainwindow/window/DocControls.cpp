@@ -182,7 +182,9 @@ void DocControls::createStyleBar(doc &w)
     place(w, w.cSizeBox, QRect(516, 6, 40, 20), LockTop | LockRight);
     platform::keepFocusSelectionOnClick(w.cSizeBox->lineEdit());
 
-    w.cFontBox = new QComboBox(w.m_content);
+    // Its list opens as wide as the longest family name, so that "DejaVu Sans
+    // Condensed" and "DejaVu Serif Condensed" do not read the same.
+    w.cFontBox = new WideListComboBox(w.m_content);
     w.cFontBox->setObjectName(QStringLiteral("cFontBox"));
     w.cFontBox->setEditable(true);
     w.cFontBox->setInsertPolicy(QComboBox::NoInsert);
