@@ -8,12 +8,15 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
 #include "support/Eventually.h"
 #include "support/MainWindowUi.h"
 
 #include <algorithm>
+#include <functional>
 
 using mainwindow::window::BevelButton;
 using mainwindow::window::DocToolbar;
@@ -148,6 +151,49 @@ TEST_F(ControlsTest, TheFontBoxListIsAsWideAsItsLongestName)
     EXPECT_GT(widest, box->width());
     EXPECT_GE(list->viewport()->width(), widest);
     box->hidePopup();
+}
+
+// The font and size boxes' lists open at the entry the box shows, so that
+// Return in them keeps the selection's style instead of giving it the
+// list's first entry.
+TEST_F(ControlsTest, TheStyleBoxListsOpenAtTheEntryShown)
+{
+    QTest::mouseClick(ui(w).Field1->viewport(), Qt::LeftButton);
+    QTest::keyClicks(ui(w).Field1, QStringLiteral("hello world"));
+    const QString lastFamily = ui(w).cFontBox->itemText(ui(w).cFontBox->count() - 1);
+    const struct
+    {
+        QComboBox *box;
+        QString shown;
+        std::function<void(QTextCharFormat &)> apply;
+        std::function<QString(const QTextCharFormat &)> read;
+    } cases[] = {
+        {ui(w).cFontBox, lastFamily, [&](QTextCharFormat &f) { f.setFontFamilies({lastFamily}); },
+         [](const QTextCharFormat &f) { return f.font().family(); }},
+        {ui(w).cSizeBox, QStringLiteral("18"), [](QTextCharFormat &f) { f.setFontPointSize(18); },
+         [](const QTextCharFormat &f) { return QString::number(f.font().pointSize()); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        ASSERT_GT(c.box->findText(c.shown), 0) << "the entry shown must not be the list's first";
+        select(0, 5);
+        QTextCharFormat style;
+        c.apply(style);
+        ui(w).Field1->textCursor().mergeCharFormat(style);
+        w->tStyleCheckTimer_Action();
+        ASSERT_EQ(c.box->currentText(), c.shown);
+
+        QTest::mouseClick(c.box, Qt::LeftButton, {}, QPoint(c.box->width() - 5, c.box->height() / 2)); // the arrow
+        QAbstractItemView *list = c.box->view();
+        EXPECT_EVENTUALLY(list->isVisible());
+        EXPECT_EQ(list->currentIndex().data().toString(), c.shown);
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EVENTUALLY(!list->isVisible());
+        EXPECT_EQ(c.box->currentText(), c.shown);
+        QTextCursor at = ui(w).Field1->textCursor();
+        at.setPosition(3);
+        EXPECT_EQ(c.read(at.charFormat()), c.shown);
+    }
 }
 
 TEST_F(ControlsTest, TheToolbarHasItsEightItemsInOrder)

@@ -157,6 +157,15 @@ void WideListComboBox::showPopup()
                                          : 0);
     }
     QComboBox::showPopup();
+    // The box's text may be set without choosing an entry (the style bar
+    // shows the selection's font so); the list opens at that entry, so that
+    // Return in it keeps what the box shows.
+    const int shown = findText(currentText());
+    if (shown >= 0 && shown != currentIndex()) {
+        const QModelIndex entry = model()->index(shown, modelColumn(), rootModelIndex());
+        view()->setCurrentIndex(entry);
+        view()->scrollTo(entry, QAbstractItemView::PositionAtCenter);
+    }
 }
 
 } // namespace mainwindow::window

@@ -1,7 +1,7 @@
 // Small control kinds of the main window that Qt has no exact match for: a
 // filled (optionally rounded) rectangle with mouse events, a bevel button
 // whose pressed look only code sets, the search box's pop-up arrow, and a
-// combo box whose list opens as wide as its longest entry.
+// combo box whose list opens as wide as its longest entry, at the one shown.
 #pragma once
 
 #include <QColor>
@@ -83,9 +83,10 @@ protected:
 };
 
 // A combo box whose pop-up list opens as wide as its longest entry, however
-// narrow the box: the box's own width would cut names short in the middle.
-// The entries are measured when the list opens, once per change of them, so
-// filling the box with hundreds of entries measures none.
+// narrow the box (the box's own width would cut names short in the middle),
+// and at the entry the box shows. The entries are measured when the list
+// opens, once per change of them, so filling the box with hundreds of
+// entries measures none.
 class WideListComboBox : public QComboBox
 {
     Q_OBJECT

@@ -169,8 +169,9 @@ void DocControls::createTimers(doc &w)
 
 void DocControls::createStyleBar(doc &w)
 {
-    // Size and font boxes: typed into or chosen from; skipped by Tab.
-    w.cSizeBox = new QComboBox(w.m_content);
+    // Size and font boxes: typed into or chosen from; skipped by Tab. Each
+    // shows the selection's style, and its list opens at that entry.
+    w.cSizeBox = new WideListComboBox(w.m_content);
     w.cSizeBox->setObjectName(QStringLiteral("cSizeBox"));
     w.cSizeBox->setEditable(true);
     w.cSizeBox->setInsertPolicy(QComboBox::NoInsert);
