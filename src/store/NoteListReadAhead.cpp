@@ -1,20 +1,19 @@
 #include "store/NoteListReadAhead.h"
 
+#include "platform/AtomicFile.h"
 #include "store/NoteIndexFile.h"
 #include "store/StoredFile.h"
 
-#include <QFile>
 #include <QThread>
 
-#include <sys/stat.h>
-
+#include <optional>
 #include <utility>
 
 namespace store {
 
 namespace {
 // A note index of this size (some 3,000 notes) or more is large.
-constexpr off_t kLargeIndex = 1 << 20;
+constexpr qint64 kLargeIndex = 1 << 20;
 // The reading of this run (main thread only).
 NoteListReadAhead *pending = nullptr;
 } // namespace
@@ -50,8 +49,8 @@ void NoteListReadAhead::start()
     });
     // A large list's folder takes as long to list as its index to parse:
     // then the two go side by side.
-    struct stat index {};
-    const bool large = ::stat(QFile::encodeName(m_indexPath).constData(), &index) == 0 && index.st_size >= kLargeIndex;
+    const std::optional<platform::FileIdentity> index = platform::fileIdentity(m_indexPath);
+    const bool large = index && index->size >= kLargeIndex;
     m_listingWork = platform::AheadWork(
         [this] {
             // Looked at first: a file that comes or goes while the folder is
