@@ -129,10 +129,14 @@ QStringList owners(const QString &temporaryFolder)
 {
     if (temporaryFolder.isEmpty())
         return {};
+    // Matched by hand: a name filter would have Qt build a regular
+    // expression at every start.
     QStringList names;
-    const QStringList entries = QDir(temporaryFolder).entryList({QStringLiteral("tessaline-*") + kFolderSuffix},
-                                                               QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
+    const QStringList entries =
+        QDir(temporaryFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
     for (const QString &entry : entries) {
+        if (!entry.startsWith(QLatin1String("tessaline-")) || !entry.endsWith(kFolderSuffix))
+            continue;
         const QString name = entry.chopped(kFolderSuffix.size());
         if (name.size() == platform::kInstanceNameLength)
             names << name;
