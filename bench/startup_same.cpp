@@ -35,10 +35,10 @@ QImage readJpeg(const QString &path)
 
 // A picture and its mask, read as the program reads them: black in the mask
 // is opaque, white transparent.
-QIcon maskedPicture(const QString &folder, const QString &name)
+QIcon maskedPicture(const QString &folder, const QString &name, const QString &maskName)
 {
     QImage picture = readJpeg(folder + name + QStringLiteral(".jpg")).convertToFormat(QImage::Format_ARGB32);
-    QImage mask = readJpeg(folder + name + QStringLiteral("Mask.jpg")).convertToFormat(QImage::Format_Grayscale8);
+    QImage mask = readJpeg(folder + maskName + QStringLiteral(".jpg")).convertToFormat(QImage::Format_Grayscale8);
     if (!mask.isNull() && mask.size() == picture.size()) {
         mask.invertPixels();
         picture.setAlphaChannel(mask);
@@ -59,15 +59,22 @@ int main(int argc, char **argv)
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(32, 32));
     const QString resources = QCoreApplication::applicationDirPath() + QStringLiteral("/resources/");
+    // The masks as the resources folder names them.
     const struct
     {
         const char *picture;
+        const char *mask;
         const char *caption;
-    } items[] = {{"NewDocumentIcon", "New Note"}, {"ToolbarDeleteIcon", "Delete"}, {"noteinfoicon", "Note Info"},
-                 {"PrintIcon", "Print"},          {"iPodTransferIcon", "iPod Transfer"},
-                 {"EmailIcon", "Email Note"},     {"settingsicon", "Settings"}};
+    } items[] = {{"NewDocumentIcon", "NewDocumentIconMask", "New Note"},
+                 {"ToolbarDeleteIcon", "ToolbarDeleteIconMask", "Delete"},
+                 {"noteinfoicon", "noteinfoiconmask", "Note Info"},
+                 {"PrintIcon", "PrintIconMask", "Print"},
+                 {"iPodTransferIcon", "iPodTransferIconMask", "iPod Transfer"},
+                 {"EmailIcon", "EmailIconMask", "Email Note"},
+                 {"settingsicon", "settingsiconmask", "Settings"}};
     for (const auto &item : items)
-        bar->addAction(maskedPicture(resources, QString::fromLatin1(item.picture)), QString::fromLatin1(item.caption));
+        bar->addAction(maskedPicture(resources, QString::fromLatin1(item.picture), QString::fromLatin1(item.mask)),
+                       QString::fromLatin1(item.caption));
     window.addToolBar(bar);
 
     auto *content = new QWidget(&window);

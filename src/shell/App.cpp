@@ -341,8 +341,8 @@ int _Main(const QStringList &fileArguments)
     // Undo folders that copies no longer running left behind go, before this
     // run's own is made.
     instance.sweepLeftovers();
-    // The 32-pixel pictures, the tool bar's first among them, are decoded on
-    // a thread of their own while the main window is made.
+    // The tool bar's pictures are decoded ahead while the main window is
+    // made.
     bundleresources::runCache().prefetch();
     // Files handed over are opened only while the main window takes them:
     // once it has begun to close, a later start waits and opens its own.

@@ -250,8 +250,10 @@ void ResourceCache::prefetch()
 {
     if (prefetch_)
         return;
+    // The main window's tool bar shows the first seven; the other windows'
+    // pictures are read when those windows first open.
     std::vector<std::pair<PictureId, QString>> files;
-    for (int i = 0; i < int(PictureId::NewPencilIcon128); ++i) {
+    for (int i = 0; i < int(PictureId::Categoriesicon); ++i) {
         const auto id = PictureId(i);
         for (const PictureId each : {id, *Files[i].mask}) {
             const QString path = childOfResources(Files[int(each)].file);

@@ -107,8 +107,8 @@ public:
     const Sound *sound();
     void releaseSound();
 
-    // Starts decoding the 32-pixel pictures and their masks on a thread of
-    // their own, in PictureId order, while the main window is being made;
+    // Starts decoding the main window's tool bar pictures and their masks
+    // ahead, in PictureId order, while the main window is being made;
     // `picture` then takes each one decoded there (waiting for it if need
     // be) instead of reading its file. A picture the thread could not read
     // is read as usual.
