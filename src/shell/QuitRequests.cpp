@@ -1,5 +1,7 @@
 #include "shell/QuitRequests.h"
 
+#include "platform/Services.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QScopedValueRollback>
@@ -42,10 +44,12 @@ extern "C" void onQuitSignal(int)
     errno = savedErrno;
 }
 
-// Ends the nested event loops of pop-up menus and modal windows: each
-// returns as its Cancel would.
-void closeModalWindows()
+// Ends what turns the event loop inside a handler, each as its Cancel
+// would: work with a progress (at its next step), pop-up menus and modal
+// windows.
+void endNestedLoops()
 {
+    platform::Progress::cancelAll();
     for (int i = 0; i < 16; ++i) {
         QWidget *popup = QApplication::activePopupWidget();
         if (!popup)
@@ -147,14 +151,17 @@ void QuitRequests::act()
     if (m_closing) {
         // The close itself may ask something (a save that failed): no one
         // is there to answer once the program was told to quit.
-        closeModalWindows();
+        endNestedLoops();
         return;
     }
     if (m_done || !m_pending) {
         m_retry.stop();
         return;
     }
-    const bool inOwnLoop = m_mainLoopLevel > 0 && QThread::currentThread()->loopLevel() == m_mainLoopLevel;
+    // A progress step turns the program's own loop, but from inside the
+    // work's handler: the close waits for the work to end.
+    const bool inOwnLoop = m_mainLoopLevel > 0 && QThread::currentThread()->loopLevel() == m_mainLoopLevel
+                           && !platform::Progress::underWay();
     if (inOwnLoop && !QApplication::activeModalWidget() && !QApplication::activePopupWidget()) {
         m_done = true;
         m_pending = false;
@@ -165,7 +172,7 @@ void QuitRequests::act()
         m_retry.stop();
         return;
     }
-    closeModalWindows();
+    endNestedLoops();
     if (!m_retry.isActive())
         m_retry.start();
 }

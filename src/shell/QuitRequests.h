@@ -6,9 +6,12 @@
 // The signals reach the event loop through a pipe the handler writes one byte
 // to (the only thing a signal handler may safely do) and a QSocketNotifier on
 // its other end. That notifier runs in whatever event loop is turning, a
-// message's own loop included, where a quit would only end the message: so
-// a request is recorded, the messages, dialogs and pop-up menus in the way
-// are closed, and the close runs once the program's own loop turns again.
+// message's own loop included, where a quit would only end the message, or
+// a progress step of an import, where the close would free the windows the
+// import works in: so a request is recorded, what turns the loop in the way
+// (work with a progress, messages, dialogs, pop-up menus) is ended
+// as its Cancel would, and the close runs once the program's own loop turns
+// again outside any of them.
 #pragma once
 
 #include <QObject>
