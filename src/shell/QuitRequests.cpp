@@ -4,12 +4,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDrag>
 #include <QScopedValueRollback>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -44,12 +46,23 @@ extern "C" void onQuitSignal(int)
     errno = savedErrno;
 }
 
+// A drag runs an event loop of its own until the mouse button is let go;
+// the drag object lives under the widget it started from.
+bool dragUnderWay()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [](const QWidget *w) { return w->findChild<QDrag *>() != nullptr; });
+}
+
 // Ends what turns the event loop inside a handler, each as its Cancel
-// would: work with a progress (at its next step), pop-up menus and modal
-// windows.
+// would: work with a progress (at its next step), a drag, pop-up menus and
+// modal windows.
 void endNestedLoops()
 {
     platform::Progress::cancelAll();
+    if (dragUnderWay())
+        QDrag::cancel();
     for (int i = 0; i < 16; ++i) {
         QWidget *popup = QApplication::activePopupWidget();
         if (!popup)

@@ -9,7 +9,7 @@
 // message's own loop included, where a quit would only end the message, or
 // a progress step of an import, where the close would free the windows the
 // import works in: so a request is recorded, what turns the loop in the way
-// (work with a progress, messages, dialogs, pop-up menus) is ended
+// (work with a progress, a drag, messages, dialogs, pop-up menus) is ended
 // as its Cancel would, and the close runs once the program's own loop turns
 // again outside any of them.
 #pragma once
