@@ -115,6 +115,7 @@ QuitRequests::QuitRequests(std::function<void()> close, QObject *parent)
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { request(); });
 
+    m_ownSignals = readEnd < 0;
     catchSignals();
     if (readEnd < 0) {
         qWarning("Tessaline cannot watch for quit signals");
@@ -135,6 +136,16 @@ QuitRequests::~QuitRequests()
 {
     if (!m_notifier)
         return;
+    if (!m_ownSignals) {
+        // Caught for the whole process, and this object goes only as the run
+        // ends: a signal from here on (a second one after the close began)
+        // must not end it by the signal's default, with a non-zero status
+        // and the lock file left behind. Its byte stays in the pipe, read by
+        // no one.
+        delete m_notifier;
+        m_notifier = nullptr;
+        return;
+    }
     for (size_t i = 0; i < kSignals.size(); ++i)
         if (replaced[i])
             ::sigaction(kSignals[i], &previous[i], nullptr);

@@ -30,13 +30,14 @@ class QuitRequests : public QObject
 public:
     // Installs the handlers (when catchSignals() has not already); `close`
     // runs on the first request. One object at a time; the destructor puts
-    // the previous handlers back.
+    // back the previous handlers it replaced itself.
     explicit QuitRequests(std::function<void()> close, QObject *parent = nullptr);
     ~QuitRequests() override;
 
     // Catches the signals from the program's first moment, before there is an
-    // event loop: a signal caught then is acted on once QuitRequests exists.
-    // Needs no application object.
+    // event loop, to its last: a signal caught before QuitRequests exists is
+    // acted on once it does; one caught after it has gone finds the run
+    // ending and is dropped. Needs no application object.
     static void catchSignals();
 
     bool installed() const { return m_notifier != nullptr; }
@@ -53,6 +54,7 @@ private:
     bool m_pending = false;
     bool m_done = false;
     bool m_closing = false;
+    bool m_ownSignals = false; // the handlers were installed by this object, not by catchSignals()
     int m_mainLoopLevel = 0; // the loop level of exec()'s loop while it runs
     QSocketNotifier *m_notifier = nullptr;
     QTimer m_retry;

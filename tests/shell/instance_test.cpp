@@ -1141,6 +1141,33 @@ TEST(QuitRequests, ASignalDuringAnImportStopsItAndEndsTheRunAsQuitDoes)
     }
 }
 
+// Signals that keep coming once the first has begun the close: the run
+// still ends as Quit ends it, with 0 and its lock file gone, not by the
+// signal's default.
+TEST(QuitRequests, SignalsAfterTheFirstLeaveTheCloseToEnd)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Home home;
+        Programs programs;
+        QProcess &program = programs.start(home.environment());
+        ASSERT_TRUE(waitUntilListening(home.socketPath(), program));
+        const pid_t pid = pid_t(program.processId());
+        ::kill(pid, SIGTERM);
+        // One every millisecond until the process is gone (reaped only by
+        // waitForFinished, so the number stays its own meanwhile).
+        QElapsedTimer clock;
+        clock.start();
+        while (!program.waitForFinished(1) && clock.elapsed() < 15000)
+            ::kill(pid, round % 2 ? SIGHUP : SIGTERM);
+        ASSERT_EQ(program.state(), QProcess::NotRunning);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(home.config() + "/" + store::kSettingsFileName));
+        EXPECT_FALSE(QFileInfo::exists(home.lockPath()));
+    }
+}
+
 // A copy that is quitting takes no files: a later start is told so, waits
 // for the lock, and runs with its files itself.
 TEST(SingleInstance, AQuittingInstanceTakesNoFilesAndALaterStartWaitsForItsLock)
