@@ -14,6 +14,9 @@
 #include <QProgressDialog>
 #include <QUrl>
 
+#include <algorithm>
+#include <vector>
+
 namespace platform {
 
 namespace {
@@ -22,7 +25,39 @@ std::unique_ptr<SystemServices> &current()
     static std::unique_ptr<SystemServices> impl;
     return impl;
 }
+
+// The work with a progress under way, innermost last (the window's thread
+// only).
+std::vector<Progress *> &underWayWork()
+{
+    static std::vector<Progress *> work;
+    return work;
+}
 } // namespace
+
+Progress::Progress()
+{
+    underWayWork().push_back(this);
+}
+
+Progress::~Progress()
+{
+    std::erase(underWayWork(), this);
+}
+
+bool Progress::underWay()
+{
+    return !underWayWork().empty();
+}
+
+void Progress::cancelAll()
+{
+    // A copy: cancelling may end work, and with it its entry.
+    const std::vector<Progress *> work = underWayWork();
+    for (Progress *p : work)
+        if (std::find(underWayWork().begin(), underWayWork().end(), p) != underWayWork().end())
+            p->cancel();
+}
 
 SystemServices &services()
 {
@@ -125,6 +160,8 @@ public:
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return !m_dialog.wasCanceled();
     }
+
+    void cancel() override { m_dialog.cancel(); }
 
 private:
     QProgressDialog m_dialog;

@@ -14,13 +14,27 @@ class QTextDocument;
 namespace platform {
 
 // Work of many steps in progress, shown to the user with a Cancel button.
+// Its steps turn the event loop from inside the work's own handler: what
+// must not run in there (a quit signal's close, which frees the windows the
+// work uses) stops the work as Cancel does and waits until none is under way.
 class Progress
 {
 public:
-    virtual ~Progress() = default;
+    Progress();
+    virtual ~Progress();
+    Progress(const Progress &) = delete;
+    Progress &operator=(const Progress &) = delete;
+
     // `done` steps of the total are done; the window gets a turn. False once
-    // the user cancelled: the work stops there.
+    // the user cancelled, or cancel() was called: the work stops there.
     virtual bool step(qint64 done) = 0;
+    // Stops the work at its next step, as the Cancel button does.
+    virtual void cancel() = 0;
+
+    // True while any work with a progress is under way.
+    static bool underWay();
+    // Cancels each work under way.
+    static void cancelAll();
 };
 
 class SystemServices

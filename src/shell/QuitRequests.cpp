@@ -1,13 +1,17 @@
 #include "shell/QuitRequests.h"
 
+#include "platform/Services.h"
+
 #include <QApplication>
 #include <QDialog>
+#include <QDrag>
 #include <QScopedValueRollback>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -42,10 +46,23 @@ extern "C" void onQuitSignal(int)
     errno = savedErrno;
 }
 
-// Ends the nested event loops of pop-up menus and modal windows: each
-// returns as its Cancel would.
-void closeModalWindows()
+// A drag runs an event loop of its own until the mouse button is let go;
+// the drag object lives under the widget it started from.
+bool dragUnderWay()
 {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [](const QWidget *w) { return w->findChild<QDrag *>() != nullptr; });
+}
+
+// Ends what turns the event loop inside a handler, each as its Cancel
+// would: work with a progress (at its next step), a drag, pop-up menus and
+// modal windows.
+void endNestedLoops()
+{
+    platform::Progress::cancelAll();
+    if (dragUnderWay())
+        QDrag::cancel();
     for (int i = 0; i < 16; ++i) {
         QWidget *popup = QApplication::activePopupWidget();
         if (!popup)
@@ -98,6 +115,7 @@ QuitRequests::QuitRequests(std::function<void()> close, QObject *parent)
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { request(); });
 
+    m_ownSignals = readEnd < 0;
     catchSignals();
     if (readEnd < 0) {
         qWarning("Tessaline cannot watch for quit signals");
@@ -118,6 +136,16 @@ QuitRequests::~QuitRequests()
 {
     if (!m_notifier)
         return;
+    if (!m_ownSignals) {
+        // Caught for the whole process, and this object goes only as the run
+        // ends: a signal from here on (a second one after the close began)
+        // must not end it by the signal's default, with a non-zero status
+        // and the lock file left behind. Its byte stays in the pipe, read by
+        // no one.
+        delete m_notifier;
+        m_notifier = nullptr;
+        return;
+    }
     for (size_t i = 0; i < kSignals.size(); ++i)
         if (replaced[i])
             ::sigaction(kSignals[i], &previous[i], nullptr);
@@ -147,14 +175,17 @@ void QuitRequests::act()
     if (m_closing) {
         // The close itself may ask something (a save that failed): no one
         // is there to answer once the program was told to quit.
-        closeModalWindows();
+        endNestedLoops();
         return;
     }
     if (m_done || !m_pending) {
         m_retry.stop();
         return;
     }
-    const bool inOwnLoop = m_mainLoopLevel > 0 && QThread::currentThread()->loopLevel() == m_mainLoopLevel;
+    // A progress step turns the program's own loop, but from inside the
+    // work's handler: the close waits for the work to end.
+    const bool inOwnLoop = m_mainLoopLevel > 0 && QThread::currentThread()->loopLevel() == m_mainLoopLevel
+                           && !platform::Progress::underWay();
     if (inOwnLoop && !QApplication::activeModalWidget() && !QApplication::activePopupWidget()) {
         m_done = true;
         m_pending = false;
@@ -165,7 +196,7 @@ void QuitRequests::act()
         m_retry.stop();
         return;
     }
-    closeModalWindows();
+    endNestedLoops();
     if (!m_retry.isActive())
         m_retry.start();
 }

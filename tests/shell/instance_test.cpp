@@ -2,7 +2,9 @@
 // child processes on a private home, and the start-up routine run in this
 // process beside them.
 #include "mainwindow/window/doc.h"
+#include "interchange/ForkBuilder.h"
 #include "platform/Folders.h"
+#include "platform/MacFileInfo.h"
 #include "platform/Network.h"
 #include "platform/SharedWindow.h"
 #include "shell/App.h"
@@ -34,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -1040,6 +1043,127 @@ TEST(QuitRequests, ASignalDuringAStartUpMessageEndsTheRun)
         // The index was written for the notes, the damaged one kept.
         EXPECT_NE(testenv::readFile(index), damaged);
         EXPECT_EQ(testenv::readFile(index + ".damaged"), damaged);
+        EXPECT_FALSE(QFileInfo::exists(home.lockPath()));
+    }
+}
+
+namespace {
+
+// An older version's saved-notes file of `notes` notes in `folder`, six
+// "STR " resources a note as that format lays them out.
+QString olderSavedNotesFile(const QString &folder, int notes)
+{
+    QMap<int, QByteArray> strings;
+    for (int i = 0; i < notes; ++i) {
+        strings.insert(i, "Old " + QByteArray::number(i));
+        strings.insert(1000 + i, "{\\rtf1 {\\b text} " + QByteArray::number(i) + "}");
+    }
+    for (int id = 20000; strings.size() < notes * 6; ++id)
+        strings.insert(id, QByteArray());
+    const QString path = folder + "/Saved Notes";
+    testenv::writeFile(path, QByteArray());
+    testenv::writeFile(platform::appleDoubleCompanion(path),
+                       platform::buildAppleDouble(
+                           {{platform::kAppleDoubleFinderInfo, QByteArray("prefTSLN").leftJustified(32, '\0')},
+                            {platform::kAppleDoubleResourceFork, forkbuilder::buildStrFork(strings)}}));
+    return path;
+}
+
+// The note numbers of the note body files in a home's note folder, sorted.
+QStringList noteBodyFiles(const Home &home)
+{
+    QStringList numbers = QDir(home.config() + "/" + store::kNoteFolderName).entryList({"[0-9]*"}, QDir::Files);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+// The note numbers a home's note index lists, sorted.
+QStringList indexedNotes(const Home &home)
+{
+    const auto read =
+        store::readNoteIndexText(testenv::readFile(home.config() + "/" + store::kNoteIndexFileName), "today");
+    EXPECT_TRUE(read.has_value()) << "the note index could not be read";
+    QStringList numbers;
+    for (const store::NoteRow &row : read ? read->rows : std::vector<store::NoteRow>())
+        numbers << row.noteNumber();
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+} // namespace
+
+// A quit signal while an import runs, before its progress panel shows or
+// while it shows: the import stops as its Cancel stops it, and the run ends
+// as Quit ends it, with 0, the note index listing every note it wrote.
+TEST(QuitRequests, ASignalDuringAnImportStopsItAndEndsTheRunAsQuitDoes)
+{
+    QTemporaryDir sources;
+    constexpr int kOlderNotes = 2000;
+    const QStringList older{olderSavedNotesFile(sources.path(), kOlderNotes)};
+    QStringList files;
+    for (int i = 0; i < 300; ++i) {
+        files << sources.path() + QStringLiteral("/file %1.txt").arg(i);
+        testenv::writeFile(files.back(), "The text of file " + QByteArray::number(i));
+    }
+    // The panel shows after 400 ms of work.
+    const struct
+    {
+        const char *name;
+        const QStringList &arguments;
+        int sig;
+        int waitMs; // after the import's first note
+    } cases[] = {
+        {"older notes, at once", older, SIGTERM, 0},
+        {"older notes, the panel up", older, SIGHUP, 700},
+        {"older notes, later on", older, SIGTERM, 1500},
+        {"300 files, at once", files, SIGHUP, 0},
+        {"300 files, the panel up", files, SIGTERM, 700},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Home home;
+        Programs programs;
+        QProcess &program = programs.start(home.environment(), c.arguments);
+        // The blank first note and the import's first one.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return noteBodyFiles(home).size() >= 2; }, 15000))
+            << program.readAllStandardError().toStdString();
+        if (c.waitMs > 0)
+            QTest::qWait(c.waitMs); // the moment is what is tested
+        ::kill(pid_t(program.processId()), c.sig);
+        ASSERT_TRUE(program.waitForFinished(10000)) << "still running";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAllStandardError().toStdString();
+        EXPECT_EQ(program.exitCode(), 0);
+        const QStringList written = noteBodyFiles(home);
+        EXPECT_EQ(indexedNotes(home), written);
+        EXPECT_LT(written.size(), c.arguments.size() == 1 ? kOlderNotes + 1 : files.size() + 1)
+            << "the import was over before the signal";
+        EXPECT_FALSE(QFileInfo::exists(home.lockPath()));
+    }
+}
+
+// Signals that keep coming once the first has begun the close: the run
+// still ends as Quit ends it, with 0 and its lock file gone, not by the
+// signal's default.
+TEST(QuitRequests, SignalsAfterTheFirstLeaveTheCloseToEnd)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Home home;
+        Programs programs;
+        QProcess &program = programs.start(home.environment());
+        ASSERT_TRUE(waitUntilListening(home.socketPath(), program));
+        const pid_t pid = pid_t(program.processId());
+        ::kill(pid, SIGTERM);
+        // One every millisecond until the process is gone (reaped only by
+        // waitForFinished, so the number stays its own meanwhile).
+        QElapsedTimer clock;
+        clock.start();
+        while (!program.waitForFinished(1) && clock.elapsed() < 15000)
+            ::kill(pid, round % 2 ? SIGHUP : SIGTERM);
+        ASSERT_EQ(program.state(), QProcess::NotRunning);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(home.config() + "/" + store::kSettingsFileName));
         EXPECT_FALSE(QFileInfo::exists(home.lockPath()));
     }
 }

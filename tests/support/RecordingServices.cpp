@@ -59,11 +59,13 @@ public:
         m_services.progressSteps << done;
         if (m_services.whileProgressSteps)
             m_services.whileProgressSteps(done);
-        return m_services.cancelProgressAtStep < 0 || done < m_services.cancelProgressAtStep;
+        return !m_cancelled && (m_services.cancelProgressAtStep < 0 || done < m_services.cancelProgressAtStep);
     }
+    void cancel() override { m_cancelled = true; }
 
 private:
     RecordingServices &m_services;
+    bool m_cancelled = false;
 };
 
 } // namespace
