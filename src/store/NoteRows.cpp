@@ -1,6 +1,7 @@
 #include "store/NoteRows.h"
 
 #include "platform/Text.h"
+#include "store/NoteList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,6 +162,20 @@ int NoteRows::rowOfNoteNumber(qint64 number) const
 {
     const std::optional<size_t> row = findNoteRow(number);
     return row ? int(*row) : 0;
+}
+
+int NoteRows::findJustAddedRow(const QString &name) const
+{
+    if (m_dirty)
+        return store::findJustAddedRow(m_rows, name);
+    const auto it = m_map.find(0.0);
+    if (it == m_map.end())
+        return int(m_rows.size()) - 1; // no row has an empty number cell
+    if (it->second.count > 1)
+        return store::findJustAddedRow(m_rows, name);
+    const NoteRow &row = m_rows[it->second.first];
+    return row.noteNumber().isEmpty() && platform::textEquals(row.name(), name) ? int(it->second.first)
+                                                                                 : int(m_rows.size()) - 1;
 }
 
 void NoteRows::addToMap(double key, size_t row) const

@@ -51,6 +51,11 @@ public:
     std::optional<size_t> findNoteRow(qint64 number) const;
     // The first row holding the number, else row 0.
     int rowOfNoteNumber(qint64 number) const;
+    // Exactly store::findJustAddedRow(rows(), name). A row just added has an
+    // empty number cell, which reads as note 0: while the map is up to date
+    // and at most one row reads so, the map names the only candidate, so a
+    // long list is not read through at every new note.
+    int findJustAddedRow(const QString &name = kUntitledNote) const;
 
 private:
     struct Entry

@@ -113,3 +113,59 @@ TEST(NoteRows, MapStaysRightThroughEditsSortsDragsInsertionsAndRemovals)
     EXPECT_FALSE(rows.reorder(std::vector<int>(rows.size(), 0)));
     EXPECT_EQ(rows.rows(), before);
 }
+
+// The row a new note was just added as, found through the map while it is up
+// to date (an import finds thousands in turn), exactly as the scan finds it.
+TEST(NoteRows, AJustAddedRowIsFoundAsTheScanFindsIt)
+{
+    auto row = [](const QString &name, const QString &number) {
+        NoteRow r;
+        r.name() = name;
+        r.noteNumber() = number;
+        return r;
+    };
+    const QString untitled = kUntitledNote;
+    struct Case
+    {
+        const char *what;
+        std::vector<NoteRow> rows;
+        int found;
+    };
+    const Case cases[] = {
+        {"appended last", {row("a", "1"), row("b", "2"), row(untitled, "")}, 2},
+        {"sorted into the middle", {row("a", "1"), row(untitled, ""), row("z", "2")}, 1},
+        {"its name in another case", {row("untitled NOTE", ""), row("z", "2")}, 0},
+        {"an empty number under another name", {row("a", ""), row("z", "2")}, 1},
+        {"a row reading as note 0 beside it", {row("a", "0"), row(untitled, ""), row("z", "2")}, 1},
+        {"a text number reading as 0 beside it", {row(untitled, "abc"), row(untitled, ""), row("z", "2")}, 1},
+        {"two empty numbers, the first other", {row("a", ""), row(untitled, ""), row("z", "2")}, 1},
+        {"two candidates: the first", {row(untitled, ""), row(untitled, ""), row("z", "2")}, 0},
+        {"none: the last row", {row("a", "1"), row(untitled, "3")}, 1},
+        {"no rows", {}, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(findJustAddedRow(c.rows), c.found); // the rule itself
+        const NoteRows rows(c.rows);
+        EXPECT_EQ(rows.findJustAddedRow(), c.found); // just loaded: the map is not built yet
+        for (int i = 0; i <= NoteRows::kLookUpsBeforeMap; ++i)
+            rows.findNoteRow(12345); // look-ups enough to build it
+        EXPECT_EQ(rows.findJustAddedRow(), c.found);
+    }
+
+    // As an import goes: a row appended and found, then given its number,
+    // over and over, the map kept up to date all along; a row left with an
+    // empty number earlier in the list keeps being the one found.
+    for (const bool earlierEmpty : {false, true}) {
+        SCOPED_TRACE(earlierEmpty ? "an earlier row without a number" : "every row numbered");
+        NoteRows rows(std::vector<NoteRow>{row("first", "1"), row(untitled, earlierEmpty ? "" : "2")});
+        for (int i = 0; i <= NoteRows::kLookUpsBeforeMap; ++i)
+            rows.findNoteRow(1);
+        for (int n = 3; n < 40; ++n) {
+            rows.insert(rows.size(), row(untitled, ""));
+            const int found = rows.findJustAddedRow();
+            ASSERT_EQ(found, findJustAddedRow(rows.rows())) << "note " << n;
+            rows.setCell(size_t(found), NoteRow::NoteNumber, QString::number(n));
+        }
+    }
+}

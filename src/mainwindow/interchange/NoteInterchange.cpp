@@ -99,7 +99,7 @@ void NoteInterchange::importAsNewNote(const QString &path)
     const QString name = interchange::xmlSafeNoteName(QFileInfo(path).fileName());
     m_parts.list->AddRow(name);
     m_parts.sorting->resortByKeepSortedMode();
-    const int r = store::findJustAddedRow(m_parts.list->rows(), name);
+    const int r = m_parts.list->findJustAddedRow(name);
     m_parts.list->setCell(r, NoteRow::NoteNumber, m_parts.newNoteNumber());
     m_parts.list->setCell(r, NoteRow::DateCreated, platform::longDate(now.date()));
     m_parts.list->setCell(r, NoteRow::AlarmTime, store::kNoTime);
@@ -257,7 +257,7 @@ void NoteInterchange::importLegacySavedNotes(const QString &path)
             m_parts.removeStyles();
             m_parts.list->AddRow(store::kUntitledNote);
             m_parts.sorting->resortByKeepSortedMode();
-            const int r = store::findJustAddedRow(m_parts.list->rows());
+            const int r = m_parts.list->findJustAddedRow();
             m_parts.list->setCell(r, NoteRow::Name, interchange::xmlSafeNoteName(note.name));
             m_parts.list->setCell(r, NoteRow::NoteNumber, m_parts.newNoteNumber());
             m_parts.openNote->LoadNote(r, false);

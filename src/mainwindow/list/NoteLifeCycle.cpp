@@ -80,7 +80,7 @@ int NoteLifeCycle::addNoteRow(const QString &name)
         return -1; // the open note's text could not be saved: it stays open
     list.AddRow(name);
     m_p.notes.sorting().resortByKeepSortedMode();
-    const int r = store::findJustAddedRow(list.rows(), name);
+    const int r = list.findJustAddedRow(name);
     list.setCell(r, NoteRow::NoteNumber, m_p.notes.assignNewFileName());
     list.setCell(r, NoteRow::DateCreated, platform::longDate(now.date()));
     list.setCell(r, NoteRow::AlarmTime, store::kNoTime);

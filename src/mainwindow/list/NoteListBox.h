@@ -68,6 +68,11 @@ public:
     int LastIndex() const { return ListCount() - 1; }
     // Appends a row named `name`, its other cells empty.
     void AddRow(const QString &name);
+    // The row just added under `name`, as store::findJustAddedRow finds it.
+    int findJustAddedRow(const QString &name = store::kUntitledNote) const
+    {
+        return m_model->noteRows().findJustAddedRow(name);
+    }
     void RemoveRow(int row);
     void DeleteAllRows();
     // Replaces every row at once (the quick way to fill the list).
