@@ -17,6 +17,7 @@
 #include "shell/SharedParts.h"
 #include "store/EditorText.h"
 #include "store/NoteBody.h"
+#include "store/NoteSort.h"
 #include "store/NonRegularFiles.h"
 #include "support/RecordingServices.h"
 #include "support/Eventually.h"
@@ -33,8 +34,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
+using mainwindow::list::NoteListBox;
 using mainwindow::window::NoteInterchange;
 
 using store::NoteRow;
@@ -341,6 +344,76 @@ TEST_F(Import, CancellingAnOlderSavedNotesImportWritesTheNoteIndexOfTheNotesMade
     services().cancelProgressAtStep = -1;
     EXPECT_EQ(ui(w).ListBox1->ListCount(), 3);
     EXPECT_EQ(rowsInNoteIndexFile(), 3);
+}
+
+namespace {
+
+// Imports through a window on screen, whose list view lays its rows out.
+class ImportOnScreen : public MainWindowTest
+{
+protected:
+    QTemporaryDir files;
+};
+
+} // namespace
+
+// An import of hundreds of notes, with the event loop turning at each note
+// as under the progress panel: every note is in the list, its view and the
+// note index, each with its text in its body file; the last imported note is
+// open, its row selected and in view, the only bold one. Kept sorted, the
+// list ends in its sorted order.
+TEST_F(ImportOnScreen, ManyOlderNotesEndInTheListWithTheLastOneOpenAndInView)
+{
+    constexpr int kNotes = 300;
+    const QString path = olderSavedNotesFile(files.filePath(QStringLiteral("Saved")), kNotes);
+    services().whileProgressSteps = [](qint64) { QCoreApplication::processEvents(); };
+    for (const char *mode : {"", "Name"}) {
+        SCOPED_TRACE(*mode ? mode : "not kept sorted");
+        w.reset();
+        QDir(store::noteFolder()).removeRecursively();
+        QFile::remove(noteIndexPath());
+        w = start();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        testenv::closeWelcomeReminder(*w);
+        w->editedSettings().pKeepNotesSorted = QString::fromLatin1(mode);
+        NoteListBox *list = ui(w).ListBox1;
+
+        w->importasnewnote(path);
+        QCoreApplication::processEvents();
+
+        ASSERT_EQ(list->ListCount(), kNotes + 1);
+        EXPECT_EQ(list->noteModel()->rowCount(), kNotes + 1);
+        EXPECT_EQ(rowsInNoteIndexFile(), kNotes + 1);
+        QStringList texts;
+        for (int r = 0; r < list->ListCount(); ++r) {
+            const QString name = list->Cell(r, NoteRow::Name);
+            if (!name.startsWith(QStringLiteral("Old ")))
+                continue;
+            const auto runs = store::decodeNoteBody(testenv::readFile(store::noteBodyPath(list->Cell(r, NoteRow::NoteNumber))));
+            EXPECT_EQ(store::plainTextOf(runs.value_or(store::StyledText())), QStringLiteral("text ") + name.mid(4))
+                << name.toStdString();
+            texts << name;
+        }
+        EXPECT_EQ(texts.size(), kNotes);
+        const int open = list->ListIndex();
+        ASSERT_GE(open, 0);
+        EXPECT_EQ(list->Cell(open, NoteRow::Name), QStringLiteral("Old %1").arg(kNotes - 1));
+        EXPECT_EQ(w->openNote().number(), list->Cell(open, NoteRow::NoteNumber).toLongLong());
+        const QModelIndex shown = list->noteModel()->index(open, 0);
+        EXPECT_TRUE(list->selectionModel()->isSelected(shown));
+        if (!*mode) { // kept sorted, the sort after the last note moves its row without scrolling to it
+            EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(shown)));
+        }
+        for (int r = 0; r < list->ListCount(); ++r)
+            EXPECT_EQ(list->CellBold(r), r == open) << "row " << r;
+        if (*mode) {
+            std::vector<NoteRow> rows = list->rows();
+            const std::vector<int> order = store::sortOrder(rows, store::SortKey::Name, platform::currentDateTime()).order;
+            EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+        }
+    }
+    services().whileProgressSteps = nullptr;
 }
 
 TEST_F(Import, FileMenuImportsThePanelsChoice)

@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 
+#include <functional>
+#include <memory>
+
 using mainwindow::list::NoteListBox;
 
 namespace {
@@ -221,6 +224,93 @@ TEST_F(NoteListTest, TheListFindsEachNotesRowAsAScanOfItsRowsDoes)
     list->noteModel()->insertNoteRow(2, noteRow("i").number(7));
     agrees("inserted");
     EXPECT_EQ(list->rowOfNoteNumber(1234), 0);
+}
+
+// Rows appended while the list holds new rows (an import of thousands of
+// notes) are rows of the list at once; the view, whose layout costs in
+// proportion to all its rows at every change, is told of them in batches and
+// when the hold ends, the selected row then selected and in view.
+TEST_F(NoteListTest, RowsAddedWhileHeldAreTheListsAtOnceAndTheViewCatchesUp)
+{
+    setRows({noteRow("a").number(1), noteRow("b").number(2), noteRow("c").number(3)});
+    NoteListBox *list = ui(w).ListBox1;
+    const QAbstractItemModel *view = list->noteModel(); // what the view is told
+    list->setListIndex(1);
+    QSignalSpy changes(list, &NoteListBox::change);
+    {
+        const std::shared_ptr<void> held = list->holdNewRows();
+        for (int i = 0; i < 5; ++i)
+            list->AddRow(QStringLiteral("new"));
+        ASSERT_EQ(list->ListCount(), 8);
+        EXPECT_EQ(list->findJustAddedRow(QStringLiteral("new")), 3);
+        list->setCell(7, store::NoteRow::NoteNumber, QStringLiteral("8"));
+        list->setListIndex(7);
+        list->setCellBold(7, true);
+        EXPECT_EQ(list->findNoteRow(8), 7u);
+        EXPECT_EQ(list->ListIndex(), 7);
+        EXPECT_TRUE(list->CellBold(7));
+        EXPECT_EQ(changes.count(), 1);
+        // The view selects no row while the selected one is not in it.
+        EXPECT_EQ(view->rowCount(), 3);
+        EXPECT_FALSE(list->selectionModel()->hasSelection());
+
+        // Any other change shows the rows first: the selection stays with its note.
+        list->RemoveRow(0);
+        EXPECT_EQ(view->rowCount(), 7);
+        EXPECT_EQ(list->ListIndex(), 6);
+        EXPECT_TRUE(list->selectionModel()->isRowSelected(6, {}));
+
+        // A long run reaches the view in batches before the hold ends.
+        for (int i = 0; i < 300; ++i)
+            list->AddRow(QStringLiteral("more"));
+        EXPECT_GT(view->rowCount(), 7);
+        EXPECT_LT(view->rowCount(), list->ListCount());
+        list->setListIndex(list->LastIndex());
+        EXPECT_EQ(changes.count(), 2);
+    }
+    ASSERT_EQ(view->rowCount(), list->ListCount());
+    EXPECT_EQ(list->ListIndex(), list->LastIndex());
+    EXPECT_EQ(changes.count(), 2); // showing the selection is no change of it
+    const QModelIndex last = view->index(list->LastIndex(), 0);
+    EXPECT_TRUE(list->selectionModel()->isSelected(last));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(last)));
+}
+
+// The open note's row shows bold; clearing the bold rows clears each one,
+// however the rows moved, came and went since they were made bold.
+TEST_F(NoteListTest, ClearingTheBoldRowsLeavesNoneBold)
+{
+    NoteListBox *list = ui(w).ListBox1;
+    const std::vector<store::NoteRow> five{noteRow("a").number(1), noteRow("b").number(2), noteRow("c").number(3),
+                                           noteRow("d").number(4), noteRow("e").number(5)};
+    struct Case
+    {
+        const char *what;
+        std::function<void()> steps;
+    };
+    const Case cases[] = {
+        {"one", [&] { list->setCellBold(2, true); }},
+        {"two", [&] { list->setCellBold(1, true), list->setCellBold(3, true); }},
+        {"sorted elsewhere", [&] { list->setCellBold(0, true), list->sortRows({4, 3, 2, 1, 0}); }},
+        {"dragged elsewhere", [&] { list->setCellBold(4, true), list->noteModel()->moveNoteRow(4, 0); }},
+        {"one of two removed", [&] { list->setCellBold(1, true), list->setCellBold(3, true), list->RemoveRow(1); }},
+        {"made bold twice, then another",
+         [&] {
+             list->setCellBold(2, true), list->setCellBold(2, true), list->setCellBold(2, false);
+             list->setCellBold(4, true);
+         }},
+        {"bold before a new list", [&] { list->setCellBold(1, true), list->setRows(five), list->setCellBold(3, true); }},
+        {"bold before a row is appended", [&] { list->setCellBold(4, true), list->AddRow("f"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        setRows(five);
+        c.steps();
+        list->clearBold();
+        for (int row = 0; row < list->ListCount(); ++row)
+            EXPECT_FALSE(list->CellBold(row)) << "row " << row;
+    }
 }
 
 TEST_F(NoteListTest, DroppedFilesReachTheImportInDropOrder)

@@ -243,6 +243,9 @@ void NoteInterchange::importLegacySavedNotes(const QString &path)
     {
         const std::shared_ptr<void> indexHeld = m_parts.holdIndexWrites ? m_parts.holdIndexWrites() : nullptr;
         const std::shared_ptr<void> numbers = m_parts.numberBatch();
+        // The list shows the new rows in batches; they are all shown before
+        // the note index is written.
+        const std::shared_ptr<void> rowsHeld = m_parts.list->holdNewRows();
         const std::unique_ptr<platform::Progress> progress = platform::services().progress(
             m_parts.window,
             QStringLiteral("Importing the notes of '") + QFileInfo(path).fileName() + QStringLiteral("'..."), count);

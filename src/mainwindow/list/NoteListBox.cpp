@@ -12,10 +12,12 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <utility>
 
 namespace mainwindow::list {
 
@@ -23,7 +25,7 @@ namespace mainwindow::list {
 
 int NoteListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_shown;
 }
 
 QVariant NoteListModel::data(const QModelIndex &index, int role) const
@@ -51,13 +53,31 @@ Qt::ItemFlags NoteListModel::flags(const QModelIndex &index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
 }
 
+void NoteListModel::showHeldRows()
+{
+    const int rows = int(m_rows.size());
+    if (m_shown >= rows)
+        return;
+    beginInsertRows(QModelIndex(), m_shown, rows - 1);
+    m_shown = rows;
+    endInsertRows();
+}
+
 void NoteListModel::insertNoteRow(int row, const store::NoteRow &r)
 {
     row = std::clamp(row, 0, int(m_rows.size()));
+    if (m_holding && row == int(m_rows.size())) {
+        Q_EMIT rowsAboutToChange();
+        m_rows.insert(size_t(row), r);
+        m_bold.push_back(0);
+        return;
+    }
+    showHeldRows();
     Q_EMIT rowsAboutToChange();
     beginInsertRows(QModelIndex(), row, row);
     m_rows.insert(size_t(row), r);
     m_bold.insert(m_bold.begin() + row, 0);
+    m_shown = int(m_rows.size());
     endInsertRows();
 }
 
@@ -65,10 +85,14 @@ void NoteListModel::removeNoteRow(int row)
 {
     if (row < 0 || row >= int(m_rows.size()))
         return;
+    showHeldRows();
     Q_EMIT rowsAboutToChange();
     beginRemoveRows(QModelIndex(), row, row);
+    if (m_bold[row])
+        --m_boldCount;
     m_rows.erase(size_t(row));
     m_bold.erase(m_bold.begin() + row);
+    m_shown = int(m_rows.size());
     endRemoveRows();
 }
 
@@ -78,6 +102,8 @@ void NoteListModel::resetRows(std::vector<store::NoteRow> rows)
     beginResetModel();
     m_rows.assign(std::move(rows));
     m_bold.assign(m_rows.size(), 0);
+    m_boldCount = 0;
+    m_shown = int(m_rows.size());
     endResetModel();
 }
 
@@ -88,8 +114,11 @@ void NoteListModel::setCell(int row, int column, const QString &text)
     Q_EMIT rowsAboutToChange();
     m_rows.setCell(size_t(row), column, text);
     // Hidden cells change what the row looks like too (category, alarm).
-    const QModelIndex i = index(row);
-    Q_EMIT dataChanged(i, i);
+    // A held row is drawn, and its cells looked at, when it is shown.
+    if (row < m_shown) {
+        const QModelIndex i = index(row);
+        Q_EMIT dataChanged(i, i);
+    }
 }
 
 void NoteListModel::setBold(int row, bool bold)
@@ -97,25 +126,31 @@ void NoteListModel::setBold(int row, bool bold)
     if (row < 0 || row >= int(m_bold.size()) || bool(m_bold[row]) == bold)
         return;
     m_bold[row] = bold ? 1 : 0;
-    const QModelIndex i = index(row);
-    Q_EMIT dataChanged(i, i, {Qt::FontRole});
+    m_boldCount += bold ? 1 : -1;
+    if (bold)
+        m_boldHint = row;
+    if (row < m_shown) {
+        const QModelIndex i = index(row);
+        Q_EMIT dataChanged(i, i, {Qt::FontRole});
+    }
 }
 
 void NoteListModel::clearBold()
 {
     // Usually one row is bold: repaint just those. A change over the whole
-    // range would make the view lay out every row again.
-    for (int row = 0; row < int(m_bold.size()); ++row) {
-        if (m_bold[row]) {
-            m_bold[row] = 0;
-            const QModelIndex i = index(row);
-            Q_EMIT dataChanged(i, i, {Qt::FontRole});
-        }
+    // range would make the view lay out every row again. The one bold row is
+    // found without a pass over every row when it is the row last made bold.
+    if (m_boldCount == 1 && m_boldHint >= 0 && m_boldHint < int(m_bold.size()) && m_bold[m_boldHint]) {
+        setBold(m_boldHint, false);
+        return;
     }
+    for (int row = 0; m_boldCount > 0 && row < int(m_bold.size()); ++row)
+        setBold(row, false);
 }
 
 void NoteListModel::reorder(const std::vector<int> &order)
 {
+    showHeldRows();
     const int n = int(m_rows.size());
     if (int(order.size()) != n)
         return;
@@ -144,6 +179,7 @@ void NoteListModel::reorder(const std::vector<int> &order)
 
 void NoteListModel::moveNoteRow(int from, int to)
 {
+    showHeldRows();
     const int n = int(m_rows.size());
     if (from < 0 || from >= n || to < 0 || to > n || to == from || to == from + 1)
         return;
@@ -251,10 +287,43 @@ void NoteListBox::AddRow(const QString &name)
     m_model->insertNoteRow(ListCount(), r);
     m_quietSelection = false;
     m_lastListIndex = ListIndex();
+    // Batches that grow with the list keep the layouts' cost in proportion
+    // to the rows; the first ones show a short list growing.
+    constexpr int kFewestRowsShownAtOnce = 64;
+    if (m_model->heldRowCount() >= std::max(kFewestRowsShownAtOnce, m_model->shownRowCount() / 4))
+        showHeldRows();
+}
+
+std::shared_ptr<void> NoteListBox::holdNewRows()
+{
+    if (m_holds++ == 0)
+        m_model->holdAppendedRows(true);
+    return std::shared_ptr<void>(nullptr, [list = QPointer<NoteListBox>(this)](void *) {
+        if (!list || --list->m_holds > 0)
+            return;
+        list->m_model->holdAppendedRows(false);
+        list->showHeldRows();
+    });
+}
+
+void NoteListBox::showHeldRows()
+{
+    if (m_model->heldRowCount() == 0)
+        return;
+    m_quietSelection = true;
+    m_model->showHeldRows();
+    if (m_heldSelection >= 0) {
+        const QModelIndex i = m_model->index(std::exchange(m_heldSelection, -1));
+        selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(i);
+    }
+    m_quietSelection = false;
+    m_lastListIndex = ListIndex();
 }
 
 void NoteListBox::RemoveRow(int row)
 {
+    showHeldRows();
     const bool wasSelected = row >= 0 && row == ListIndex();
     m_quietSelection = true;
     m_model->removeNoteRow(row);
@@ -273,6 +342,7 @@ void NoteListBox::DeleteAllRows()
 
 void NoteListBox::setRows(std::vector<store::NoteRow> rows)
 {
+    showHeldRows();
     const bool hadSelection = ListIndex() >= 0;
     m_quietSelection = true;
     m_model->resetRows(std::move(rows));
@@ -317,6 +387,8 @@ void NoteListBox::setCell(int row, int column, const QString &text)
 
 int NoteListBox::ListIndex() const
 {
+    if (m_heldSelection >= 0)
+        return m_heldSelection;
     const QModelIndexList sel = selectionModel()->selectedRows();
     return sel.isEmpty() ? -1 : sel.first().row();
 }
@@ -331,6 +403,17 @@ void NoteListBox::dataChanged(const QModelIndex &topLeft, const QModelIndex &bot
 
 void NoteListBox::setListIndex(int row)
 {
+    if (row >= m_model->shownRowCount() && row < ListCount()) {
+        // A row the view does not show yet: the view selects it when it
+        // shows it; until then it shows no row selected.
+        m_heldSelection = row;
+        m_quietSelection = true;
+        selectionModel()->clearSelection();
+        m_quietSelection = false;
+        emitChangeIfMoved();
+        return;
+    }
+    m_heldSelection = -1;
     if (row >= 0 && row < ListCount()) {
         const QModelIndex i = m_model->index(row);
         selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -345,6 +428,9 @@ void NoteListBox::emitChangeIfMoved()
 {
     if (m_quietSelection)
         return;
+    // A row selected in the view replaces a held row's selection.
+    if (selectionModel()->hasSelection())
+        m_heldSelection = -1;
     const int now = ListIndex();
     if (now == m_lastListIndex)
         return;
@@ -369,6 +455,7 @@ void NoteListBox::clearBold()
 
 void NoteListBox::sortRows(const std::vector<int> &order)
 {
+    showHeldRows();
     m_quietSelection = true;
     m_model->reorder(order);
     m_quietSelection = false;
@@ -412,6 +499,7 @@ void NoteListBox::EditCell(int row, int column)
 {
     if (column != store::NoteRow::Name || row < 0 || row >= ListCount())
         return;
+    showHeldRows();
     const QModelIndex i = m_model->index(row);
     scrollTo(i);
     edit(i);
@@ -450,6 +538,7 @@ QStringList NoteListBox::acceptedFiles(const QList<QUrl> &urls) const
 
 void NoteListBox::moveRowKeepingSelection(int from, int to)
 {
+    showHeldRows();
     const QPersistentModelIndex moved(m_model->index(from));
     m_quietSelection = true;
     m_model->moveNoteRow(from, std::clamp(to, 0, ListCount()));

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -20,6 +21,12 @@ class QPainter;
 namespace mainwindow::list {
 
 // The rows behind the list, with the open note's bold flag per row.
+//
+// Rows appended while rows are held are the model's (rows(), their cells and
+// bold flags) before its views hear of them: QListView lays out every row
+// again whenever a row is inserted, so telling it of thousands of rows one at
+// a time costs time in the square of the rows. showHeldRows() tells the views
+// of all of them at once.
 class NoteListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -35,6 +42,14 @@ public:
     // The rows with their note number map; every change goes through the model.
     const store::NoteRows &noteRows() const { return m_rows; }
     bool isBold(int row) const { return row >= 0 && row < int(m_bold.size()) && m_bold[row]; }
+
+    // While held, rows appended at the end wait for showHeldRows(); any
+    // other change of the rows shows them first.
+    void holdAppendedRows(bool hold) { m_holding = hold; }
+    // The rows the views know of (the first ones), and those still held.
+    int shownRowCount() const { return m_shown; }
+    int heldRowCount() const { return int(m_rows.size()) - m_shown; }
+    void showHeldRows();
 
     void insertNoteRow(int row, const store::NoteRow &r);
     void removeNoteRow(int row);
@@ -55,6 +70,12 @@ Q_SIGNALS:
 private:
     store::NoteRows m_rows;
     std::vector<char> m_bold;
+    // How many rows are bold, and one that was made bold: when it is the only
+    // one, clearing the bold rows needs no pass over all of them.
+    int m_boldCount = 0;
+    int m_boldHint = -1;
+    int m_shown = 0;
+    bool m_holding = false;
 };
 
 class NoteListBox : public QListView
@@ -73,6 +94,13 @@ public:
     {
         return m_model->noteRows().findJustAddedRow(name);
     }
+    // While the handle lives, rows appended one at a time (an import of
+    // thousands of notes) are rows of the list at once, and are selected as
+    // any row, but the view shows them in batches of a quarter of the list
+    // and more: its layout costs in proportion to the rows each time. When
+    // the last handle goes the view shows every row, the selected one
+    // scrolled into view.
+    std::shared_ptr<void> holdNewRows();
     void RemoveRow(int row);
     void DeleteAllRows();
     // Replaces every row at once (the quick way to fill the list).
@@ -164,6 +192,8 @@ protected:
 
 private:
     friend class NoteRowDelegate;
+    // The held rows into the view, with the selection of a held row.
+    void showHeldRows();
     void emitChangeIfMoved();
     void moveRowKeepingSelection(int from, int to);
     int dropRowAt(const QPoint &pos) const;
@@ -174,6 +204,9 @@ private:
     QStringList m_headings;
     QStringList m_acceptedTypes;
     int m_lastListIndex = -1;
+    // The selected row while it is held from the view (-1: none such).
+    int m_heldSelection = -1;
+    int m_holds = 0; // handles of holdNewRows() alive
     bool m_quietSelection = false;
     bool m_paintedRows = false;
     bool m_keepSelection = false;
