@@ -346,6 +346,37 @@ TEST_F(Import, CancellingAnOlderSavedNotesImportWritesTheNoteIndexOfTheNotesMade
     EXPECT_EQ(rowsInNoteIndexFile(), 3);
 }
 
+// Notes that come without a text (an empty one, or the surplus notes a
+// fork's extra resources make) have their body files as soon as the import
+// ends, as every imported note does: each number is taken by its own file.
+TEST_F(Import, OlderNotesWithoutTextEachHaveTheirBodyFile)
+{
+    QMap<int, QByteArray> notes;
+    for (int i = 0; i < 2; ++i) {
+        notes.insert(i, "Empty " + QByteArray::number(i));
+        notes.insert(1000 + i, i == 0 ? "" : "{\\rtf1 }");
+    }
+    for (int id = 7000; notes.size() < 3 * 6 - 1; ++id)
+        notes.insert(id, QByteArray()); // a third note, of nothing
+    const QString path = file(QStringLiteral("Saved"), QByteArray());
+    testenv::writeFile(files.filePath(QStringLiteral("._Saved")),
+                       platform::buildAppleDouble({{platform::kAppleDoubleFinderInfo, QByteArray("prefTSLN").leftJustified(32, '\0')},
+                                                   {platform::kAppleDoubleResourceFork, forkbuilder::buildStrFork(notes)}}));
+    w->importasnewnote(path);
+    ASSERT_EQ(ui(w).ListBox1->ListCount(), 4);
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        const QString number = ui(w).ListBox1->Cell(row, NoteRow::NoteNumber);
+        ASSERT_FALSE(number.isEmpty());
+        const QString body = store::noteBodyPath(number);
+        ASSERT_TRUE(QFileInfo(body).isFile());
+        const auto runs = store::decodeNoteBody(testenv::readFile(body));
+        ASSERT_TRUE(runs);
+        EXPECT_EQ(store::plainTextOf(*runs), QString());
+    }
+    EXPECT_EQ(ui(w).ListBox1->Cell(3, NoteRow::Name), QString());
+}
+
 namespace {
 
 // Imports through a window on screen, whose list view lays its rows out.

@@ -246,6 +246,9 @@ void NoteInterchange::importLegacySavedNotes(const QString &path)
         // The list shows the new rows in batches; they are all shown before
         // the note index is written.
         const std::shared_ptr<void> rowsHeld = m_parts.list->holdNewRows();
+        // Each note is saved right after it is opened: its body file is
+        // written once, with its text.
+        const std::shared_ptr<void> savedAtOnce = m_parts.note->savedRightAfterOpening();
         const std::unique_ptr<platform::Progress> progress = platform::services().progress(
             m_parts.window,
             QStringLiteral("Importing the notes of '") + QFileInfo(path).fileName() + QStringLiteral("'..."), count);

@@ -148,10 +148,29 @@ void OpenNote::placeCaret(const QString &caretCell)
 
 void OpenNote::claimFile(const QString &noteNumber)
 {
+    if (m_savedRightAfterOpening > 0)
+        m_claimWaiting = noteNumber; // its save follows, and claims it
+    else
+        claimFileNow(noteNumber);
+}
+
+void OpenNote::claimFileNow(QString noteNumber)
+{
+    m_claimWaiting.clear();
     finishBackgroundWrite();
     const qint64 number = m_number;
     if (!m_hasFile && number > 0 && platform::Str(number) == noteNumber)
         saveBody(noteNumber, store::encodeNoteBody({}));
+}
+
+std::shared_ptr<void> OpenNote::savedRightAfterOpening()
+{
+    ++m_savedRightAfterOpening;
+    return std::shared_ptr<void>(nullptr, [this](void *) {
+        // A note whose save did not come, or failed, is claimed as any other.
+        if (--m_savedRightAfterOpening == 0 && !m_claimWaiting.isEmpty())
+            claimFileNow(m_claimWaiting);
+    });
 }
 
 void OpenNote::clearEditor()
@@ -278,6 +297,10 @@ bool OpenNote::save(Moment moment)
     // another program changed meanwhile stays as that program left it, and
     // a folder that accepts no changes still lets the user move on.
     if (unchangedSinceStored(noteNumber)) {
+        // A note opened without a file, whose claim waited for this save,
+        // holds what the claim writes: no text.
+        if (m_claimWaiting == noteNumber)
+            claimFileNow(noteNumber);
         m_pauseSaveFailing = false;
         m_quitRefused = false;
         return true;
@@ -290,8 +313,11 @@ bool OpenNote::save(Moment moment)
     }
     const quint64 version = m_editorVersion;
     const store::NoteBodySave saved = saveBody(noteNumber, now->encoded());
-    if (saved == store::NoteBodySave::Written)
+    if (saved == store::NoteBodySave::Written) {
         markStored(noteNumber, version);
+        if (m_claimWaiting == noteNumber)
+            m_claimWaiting.clear(); // the file is there, with the text
+    }
     if (saved != store::NoteBodySave::Failed) {
         m_pauseSaveFailing = false;
         m_quitRefused = false;

@@ -91,6 +91,11 @@ public:
     // Gives the open note its body file when it has none yet, so its number
     // counts as taken (only under the name its saves use).
     void claimFile(const QString &noteNumber);
+    // While the handle lives, whoever opens a note gives it its text and
+    // saves it at once (an import of many notes): its body file is written
+    // then, not first empty by claimFile(). When the last handle goes, the
+    // open note is given its file if it still has none.
+    std::shared_ptr<void> savedRightAfterOpening();
     // The note's file went to the Trash: nothing may save over it.
     void forgetFile() { m_hasFile = false; }
     // Empties the editor as the program, not as the user's edit.
@@ -159,6 +164,8 @@ public:
 
 private:
     enum class Moment { Leaving, Quitting, Pause, Ending };
+    // A copy: the number may be the one waiting, which this clears.
+    void claimFileNow(QString noteNumber);
     // The pause save's encoding, compare and write run off the GUI thread;
     // any other save, and a load, waits for it first (and hears how it went).
     void writeInBackground(const QString &noteNumber, editing::SharedContent content);
@@ -251,6 +258,10 @@ private:
     // The open note's body file held its text at some moment of this run
     // (it was read or written), so a failed save leaves that text on disk.
     bool m_hasFile = false;
+    // Handles of savedRightAfterOpening() alive, and the number of the
+    // note whose claim waits for the last of them.
+    int m_savedRightAfterOpening = 0;
+    QString m_claimWaiting;
     // A Quit was refused because the open note could not be saved; a second
     // Quit in a row quits. Typing or a successful save clears it.
     bool m_quitRefused = false;
