@@ -3,8 +3,9 @@
 // note is 1 MiB of text in 10,000 style runs), of converting 1,000 older
 // notes at first start beside writing their body files and the note index
 // (goal: ratio <= 2), and of importing an older saved-notes file of 10,000
-// notes through the main window beside one of 1,000 (goal: ratio <= 12, the
-// import growing with the notes and no faster).
+// notes through the main window beside one of 1,000 (goal: ratio <= 12 in
+// processor time, the medians of three rounds: the import growing with the
+// notes and no faster; the ratio in time is shown beside it).
 #include "WindowBenchmark.h"
 
 #include "interchange/ForkBuilder.h"
@@ -29,10 +30,13 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace store;
 using namespace yardstick;
@@ -193,41 +197,109 @@ QString olderSavedNotesFile(const QTemporaryDir &dir, int notes)
     return path;
 }
 
-// File > Import of an older saved-notes file through the main window over a
-// note list of one note, the progress turning the event loop at each note
-// as the program's progress panel does.
+// The processor time of all the process's threads (the body files and undo
+// levels are written on a thread of their own), kernel time included.
+double processorSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The imports' times and processor times, each round's, by the notes imported.
+struct ImportRounds
+{
+    std::vector<double> seconds;
+    std::vector<double> processor;
+};
+std::map<int, ImportRounds> &importRounds()
+{
+    static std::map<int, ImportRounds> rounds;
+    return rounds;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Moves the note folder aside, out of the next round's way, into a folder
+// removed when the process ends. Removing it here would free thousands of
+// files just before the next import, and a file system without a journal
+// (ext4 without one) then looks through those freed entries at every file
+// the import creates: the larger import would pay for the earlier round's
+// clean-up. Where it cannot be moved (another file system), it is removed.
+void moveNoteFolderAside()
+{
+    static QTemporaryDir aside;
+    static int rounds = 0;
+    if (!QDir().rename(noteFolder(), aside.filePath(QString::number(++rounds))))
+        QDir(noteFolder()).removeRecursively();
+}
+
+// The notes imported in each round, the larger figure against the smaller.
+constexpr int kFewerNotes = 1000;
+constexpr int kMoreNotes = 10000;
+
+// File > Import of the older saved-notes file at `path`, of `notes` notes,
+// through a main window over a note list of one note, the progress turning
+// the event loop at each note as the program's progress panel does. Its
+// time and processor time go into the rounds of `notes`.
+void importRound(const QString &path, int notes)
+{
+    moveNoteFolderAside();
+    std::vector<NoteRow> rows(1);
+    rows[0].name() = QStringLiteral("Note");
+    rows[0].noteNumber() = QStringLiteral("1");
+    rows[0].alarmTime() = kNoTime;
+    writeNoteBodyFile(QStringLiteral("1"), {StyleRun{}});
+    writeQuietStart(rows, 1);
+    const auto w = showMainWindow();
+    const auto t0 = Clock::now();
+    const double cpu0 = processorSeconds();
+    w->importasnewnote(path);
+    QCoreApplication::processEvents(); // what the import left for the event loop
+    const double cpu1 = processorSeconds();
+    const auto t1 = Clock::now();
+    if (ui(w).ListBox1->ListCount() != notes + 1)
+        std::abort();
+    importRounds()[notes].seconds.push_back(seconds(t1 - t0));
+    importRounds()[notes].processor.push_back(cpu1 - cpu0);
+}
+
+// Rounds of an import of 1,000 notes and one of 10,000, taking turns (and
+// turns at going first), so that the machine's changes of pace over the
+// run touch both alike. A round's time is that of both imports.
 void BM_ImportOlderSavedNotes(benchmark::State &state)
 {
     FileTypes::_Initialize();
-    const int notes = int(state.range(0));
     QTemporaryDir dir;
-    const QString path = olderSavedNotesFile(dir, notes);
+    const QString fewer = olderSavedNotesFile(dir, kFewerNotes);
+    const QString more = olderSavedNotesFile(dir, kMoreNotes);
     RecordingServices::get().whileProgressSteps = [](qint64) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    double total = 0;
+    bool fewerFirst = true;
     for (auto _ : state) {
-        QDir(noteFolder()).removeRecursively();
-        std::vector<NoteRow> rows(1);
-        rows[0].name() = QStringLiteral("Note");
-        rows[0].noteNumber() = QStringLiteral("1");
-        rows[0].alarmTime() = kNoTime;
-        writeNoteBodyFile(QStringLiteral("1"), {StyleRun{}});
-        writeQuietStart(rows, 1);
-        const auto w = showMainWindow();
         const auto t0 = Clock::now();
-        w->importasnewnote(path);
-        QCoreApplication::processEvents(); // what the import left for the event loop
-        const auto t1 = Clock::now();
-        if (ui(w).ListBox1->ListCount() != notes + 1)
-            std::abort();
-        total += seconds(t1 - t0);
-        state.SetIterationTime(seconds(t1 - t0));
+        if (fewerFirst)
+            importRound(fewer, kFewerNotes);
+        importRound(more, kMoreNotes);
+        if (!fewerFirst)
+            importRound(fewer, kFewerNotes);
+        fewerFirst = !fewerFirst;
+        state.SetIterationTime(seconds(Clock::now() - t0));
     }
     RecordingServices::get().whileProgressSteps = nullptr;
-    const std::string name = "older saved notes " + std::to_string(notes);
-    timings()[name] = total / double(state.iterations());
-    state.counters["import_ms"] = timings()[name] * 1e3;
+    for (const int notes : {kFewerNotes, kMoreNotes}) {
+        const std::string figure = std::to_string(notes);
+        state.counters["import_" + figure + "_ms"] = median(importRounds()[notes].seconds) * 1e3;
+        state.counters["import_" + figure + "_cpu_ms"] = median(importRounds()[notes].processor) * 1e3;
+    }
 }
 
 } // namespace
@@ -235,7 +307,7 @@ void BM_ImportOlderSavedNotes(benchmark::State &state)
 BENCHMARK(BM_RtfExport)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfImport)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertOlderNotes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ImportOlderSavedNotes)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportOlderSavedNotes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
@@ -246,9 +318,25 @@ int main(int argc, char **argv)
     for (const auto &[name, ratio] : yardstick::ratios())
         list.push_back({name, ratio});
     summary::print("ours / writing the note body files, same run", list);
-    std::printf("\nOlder saved-notes file imported through the main window: 1,000 notes %.2f s, 10,000 notes %.2f s\n",
-                timings()["older saved notes 1000"], timings()["older saved notes 10000"]);
-    summary::print("same run", {{"older saved-notes import, 10,000 / 1,000 notes",
-                                 timingRatio("older saved notes 10000", "older saved notes 1000")}});
+    // Medians of the rounds; without them (a filter) the ratios are 0.
+    const auto of = [](int notes, std::vector<double> ImportRounds::*figure) {
+        const auto found = importRounds().find(notes);
+        return found == importRounds().end() ? 0.0 : median(found->second.*figure);
+    };
+    const double small = of(kFewerNotes, &ImportRounds::seconds), large = of(kMoreNotes, &ImportRounds::seconds);
+    const double smallCpu = of(kFewerNotes, &ImportRounds::processor);
+    const double largeCpu = of(kMoreNotes, &ImportRounds::processor);
+    std::printf("\nOlder saved-notes file imported through the main window, medians of the rounds: "
+                "1,000 notes %.2f s (%.2f s processor time), 10,000 notes %.2f s (%.2f s processor time)\n",
+                small, smallCpu, large, largeCpu);
+    char cpuDetail[128], timeDetail[128];
+    std::snprintf(cpuDetail, sizeof cpuDetail, "processor time of all threads, %.2f s against %.2f s", largeCpu,
+                  smallCpu);
+    std::snprintf(timeDetail, sizeof timeDetail, "%.2f s against %.2f s", large, small);
+    summary::print("same run, medians of the rounds",
+                   {{"older saved-notes import, 10,000 / 1,000 notes", smallCpu > 0 ? largeCpu / smallCpu : 0.0,
+                     cpuDetail},
+                    {"older saved-notes import in time, 10,000 / 1,000 notes", small > 0 ? large / small : 0.0,
+                     timeDetail}});
     return 0;
 }
