@@ -22,6 +22,7 @@
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
 #include "store/SettingsFile.h"
+#include "store/StaleTemporaries.h"
 #include "store/XMLDictionary.h"
 #include "support/NoteRows.h"
 #include "support/RecordingServices.h"
@@ -46,11 +47,13 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -1292,6 +1295,79 @@ TEST_F(NoteLife, StaleSaveTemporariesAreSweptOnceAfterTheFirstFrame)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_TRUE(QFileInfo::exists(leftovers[0])); // once per run
+}
+
+// The sweep runs while the open note's saves go on on their own thread: a
+// temporary a save is writing is not stale. Here the sweep comes at the
+// worst moment, between a pause save's write and its rename: it still takes
+// the stale leftover beside it, the save lands, and no failure is told.
+TEST_F(NoteLife, TheSweepOfStaleTemporariesLeavesASaveUnderWayAlone)
+{
+    auto w = start();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    testenv::closeWelcomeReminder(*w);
+    QCoreApplication::processEvents();
+    const QString notes = store::noteFolder();
+    const QString stale = notes + "/4.bhjUTZ"; // left by a run killed in a save
+    testenv::writeFile(stale, "x");
+
+    std::atomic<int> swept = -1;
+    QString sweptUnder;
+    platform::setBeforeRenameForTesting([&](const QString &temporary) {
+        if (QFileInfo(temporary).absolutePath() == QFileInfo(notes).absoluteFilePath()
+            && QThread::currentThread() != qApp->thread() && swept < 0) {
+            sweptUnder = temporary;
+            swept = store::removeStaleTemporaryFiles();
+        }
+    });
+    type(ui(w).Field1, "kept whole", 0);
+    const QString body = store::noteBodyPath(platform::Str(w->openNote().number()));
+    EXPECT_EVENTUALLY(swept >= 0 && testenv::readFile(body).contains("kept whole"));
+    w->openNote().waitForWrites();
+    platform::setBeforeRenameForTesting({});
+
+    EXPECT_EQ(swept, 1);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_FALSE(QFileInfo::exists(sweptUnder)); // renamed into place
+    const std::optional<store::StyledText> runs = store::decodeNoteBody(testenv::readFile(body));
+    ASSERT_TRUE(runs && !runs->isEmpty());
+    EXPECT_EQ(runs->first().text, "kept whole");
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
+}
+
+// A leftover the sweep could not remove, its folder read-only at start, goes
+// with the first save that succeeds once the folder takes changes again.
+TEST_F(NoteLife, ALeftoverInAFolderReadOnlyAtStartGoesOnceItIsWritable)
+{
+    ASSERT_TRUE(store::writeNoteBodyFile("1", {styleRun("first")}));
+    writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {
+        p.SetPrefInteger("NumberOfNotes", 1);
+        p.SetPrefString("NoteFileName1", "1");
+    });
+    const QString notes = store::noteFolder();
+    const QString leftover = notes + "/1.bhjUTZ";
+    const QString beside = prefsPath(store::kSettingsFileName) + ".XyZabc"; // in a folder that takes changes
+    testenv::writeFile(leftover, "x");
+    testenv::writeFile(beside, "x");
+    const QByteArray folder = QFile::encodeName(notes);
+    ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
+    std::unique_ptr<doc> w;
+    {
+        // The sweep runs on this thread, the saves on one the window starts.
+        const testenv::WithoutRootFileRights bound;
+        w = start();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        EXPECT_EVENTUALLY(!QFileInfo::exists(beside)); // swept
+        EXPECT_TRUE(QFileInfo::exists(leftover));
+    }
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    testenv::closeWelcomeReminder(*w);
+    type(ui(w).Field1, "second", 0);
+    EXPECT_EVENTUALLY(testenv::readFile(store::noteBodyPath("1")).contains("second"));
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
 }
 
 // Qt Network, and what it brings, would slow every start: the network module
