@@ -7,11 +7,13 @@
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/controls/WindowControls.h"
+#include "mainwindow/sheets/clearconfirm.h"
 #include "mainwindow/window/doc.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dates.h"
 #include "platform/Folders.h"
 #include "platform/Menus.h"
+#include "platform/SharedWindow.h"
 #include "platform/Timer.h"
 #include "shell/App.h"
 #include "shell/Menu.h"
@@ -40,6 +42,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -1505,6 +1508,49 @@ TEST_F(NoteLife, ADamagedNoteIndexHidesNoNote)
     w = start();
     EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
     EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::Name), texts);
+    w.reset();
+}
+
+// The last note of the list deleted, the program quit, and the note's file
+// restored from the Trash into the notes folder (as a file manager's Restore
+// does): the index still holds the deleted row's keys above its count, as
+// the writer leaves them. That is no damage: the note comes back named after
+// the start of its text, with the "found again" message alone.
+TEST_F(NoteLife, ANoteRestoredFromTheTrashComesBackNamedFromItsText)
+{
+    auto w = start();
+    type(ui(w).Field1, "Shopping list", 0);
+    click(ui(w).DocToolbar1->widgetForAction(ui(w).DocToolbar1->AddNote));
+    type(ui(w).Field1, "Call the plumber", 0);
+    ASSERT_EQ(column(ui(w).ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2"}));
+    ASSERT_EQ(w->openNote().number(), 2);
+    // The index follows the list as the user goes on.
+    EXPECT_EVENTUALLY(readPlist(store::kNoteIndexFileName).GetPrefInteger("NumberOfNotes", 0) == 2);
+    click(ui(w).DocToolbar1->widgetForAction(ui(w).DocToolbar1->DeleteNote));
+    auto *sheet = platform::SharedWindow<clearconfirm>::existing();
+    ASSERT_NE(sheet, nullptr);
+    click(sheet->PushButton1); // Delete
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(column(ui(w).ListBox1->rows(), NoteRow::NoteNumber), QStringList{"1"});
+    finish(w);
+    EXPECT_EQ(readPlist(store::kNoteIndexFileName).GetPrefString("NoteFileName2", ""), "2"); // left above the count
+
+    ASSERT_TRUE(QFile::rename(trashFolder() + "/2", store::noteBodyPath("2")));
+    QFile::remove(QFileInfo(trashFolder()).path() + "/info/2.trashinfo");
+    services().messages.clear();
+    w = start();
+    EXPECT_EQ(services().messages, QStringList{store::notesFoundAgainMessage(1)});
+    EXPECT_FALSE(QFileInfo::exists(prefsPath(store::kNoteIndexFileName + ".damaged")));
+    EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2"}));
+    EXPECT_EQ(ui(w).ListBox1->Cell(1, NoteRow::Name), "Call the plumber");
+    w->LoadNote(1, false);
+    EXPECT_EQ(ui(w).Field1->toPlainText(), "Call the plumber");
+    finish(w);
+
+    services().messages.clear();
+    w = start();
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
+    EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::Name).last(), "Call the plumber");
     w.reset();
 }
 
