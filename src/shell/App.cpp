@@ -189,8 +189,9 @@ QString instanceNoLockMessage(const QString &lockPath, const QString &cause)
         return QStringLiteral("Tessaline cannot open your notes: it found no private folder of yours for its lock "
                               "file") +
                why + because + QStringLiteral("Check that your cache folder can be written to and try again.");
+    // A refusal of the lock file itself says what to do about its cause.
     return QStringLiteral("Tessaline cannot open your notes: it could not make its lock file \"%1\"").arg(lockPath) +
-           why + because + QStringLiteral("Check that this folder can be written to and try again.");
+           why + (cause.isEmpty() ? QStringLiteral("Check that this folder can be written to and try again.") : cause);
 }
 
 void _InitFileTypes()

@@ -110,7 +110,8 @@ public:
     // listen() on.
     void keep();
 
-    // Why the lock could not be made, as a sentence (after NoLock).
+    // Why the lock could not be made and what to do about it, as sentences
+    // (after NoLock).
     QString refusal() const { return m_refusal; }
 
     // For the running instance: removes the undo folders that instances no

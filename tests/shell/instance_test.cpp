@@ -914,18 +914,31 @@ TEST(SingleInstance, TheRunningCopyStaysTheOnlyOneWhenItsRuntimeFilesGo)
 }
 
 // Something other than a file where the lock file belongs is refused at once,
-// and the message says what lies there.
+// and the message says what lies there and that it must be moved away;
+// a lock file that cannot be made says to check its folder.
 TEST(SingleInstance, SomethingOtherThanAFileAtTheLocksPathIsRefusedAtOnce)
 {
+    const QString moveIt =
+        QStringLiteral("%1 lies where the lock file \"%2\" belongs. Move it out of the way (Tessaline makes that file "
+                       "itself) and try again.");
     const struct
     {
         const char *name;
         std::function<bool(const QString &)> make;
-        const char *said;
+        std::function<QString(const QString &)> said;
     } cases[] = {
-        {"a FIFO", [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }, "a FIFO"},
-        {"a link to a device", [](const QString &p) { return QFile::link("/dev/zero", p); }, "a symbolic link"},
-        {"a folder", [](const QString &p) { return QDir().mkdir(p); }, "a folder"},
+        {"a FIFO", [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+         [&](const QString &p) { return moveIt.arg("A FIFO", p); }},
+        {"a link to a device", [](const QString &p) { return QFile::link("/dev/zero", p); },
+         [&](const QString &p) { return moveIt.arg("A symbolic link", p); }},
+        {"a folder", [](const QString &p) { return QDir().mkdir(p); },
+         [&](const QString &p) { return moveIt.arg("A folder", p); }},
+        {"no runtime folder left", [](const QString &p) { return QDir(QFileInfo(p).path()).removeRecursively(); },
+         [](const QString &p) {
+             return QStringLiteral("The lock file \"%1\" could not be made: %2. Check that its folder can be written "
+                                   "to and try again.")
+                 .arg(p, QString::fromLocal8Bit(std::strerror(ENOENT)));
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -936,16 +949,20 @@ TEST(SingleInstance, SomethingOtherThanAFileAtTheLocksPathIsRefusedAtOnce)
         shell::SingleInstance instance(home.config(), home.runtime());
         EXPECT_EQ(instance.claim({}, std::chrono::milliseconds(2000)), Outcome::NoLock);
         EXPECT_LT(clock.elapsed(), 1000);
-        EXPECT_EQ(instance.refusal(), QString("%1 lies where its lock file \"%2\" belongs.").arg(c.said, home.lockPath()));
+        EXPECT_EQ(instance.refusal(), c.said(home.lockPath()));
     }
-    // The program itself says so and opens nothing.
+    // The program itself says so, in sentences, and opens nothing.
     Home home;
     ASSERT_EQ(::mkfifo(QFile::encodeName(home.lockPath()).constData(), 0600), 0);
     Programs programs;
     QProcess &program = programs.start(home.environment());
-    const QByteArray said = shell::instanceNoLockMessage(
-                                home.lockPath(), QString("a FIFO lies where its lock file \"%1\" belongs.").arg(home.lockPath()))
-                                .toUtf8();
+    const QByteArray said =
+        QStringLiteral("Tessaline cannot open your notes: it could not make its lock file \"%1\", which keeps a second "
+                       "copy of Tessaline from changing the same notes. Nothing was opened or changed. A FIFO lies "
+                       "where the lock file \"%1\" belongs. Move it out of the way (Tessaline makes that file itself) "
+                       "and try again.")
+            .arg(home.lockPath())
+            .toUtf8();
     QByteArray errors;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
