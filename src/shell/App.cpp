@@ -1,6 +1,8 @@
 #include "shell/App.h"
 
 #include "editing/UndoFolder.h"
+#include "mainwindow/note/EditorUndo.h"
+#include "mainwindow/note/OpenNote.h"
 #include "mainwindow/window/doc.h"
 #include "platform/AheadThread.h"
 #include "platform/FileTypes.h"
@@ -350,6 +352,12 @@ int _Main(const QStringList &fileArguments)
     instance.setTakingFiles([] {
         const doc *w = platform::SharedWindow<doc>::existing();
         return w && !w->isClosed() && !QCoreApplication::closingDown();
+    });
+    // A cleaner that empties the runtime folder takes the open note's undo
+    // levels with the lock: its undo begins again from its text as it is.
+    QObject::connect(&instance, &SingleInstance::runtimeFolderKept, &instance, [] {
+        if (doc *w = platform::SharedWindow<doc>::existing(); w && !w->isClosed())
+            w->openNote().undo().keepHistory();
     });
     QObject::connect(&instance, &SingleInstance::filesHandedOver, &instance, [](const QStringList &paths) {
         if (doc *w = platform::SharedWindow<doc>::existing())

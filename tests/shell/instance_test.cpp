@@ -1,6 +1,9 @@
 // One instance per user, and quitting on a signal: the built program run in
 // child processes on a private home, and the start-up routine run in this
 // process beside them.
+#include "editing/UndoFolder.h"
+#include "mainwindow/note/EditorUndo.h"
+#include "mainwindow/note/OpenNote.h"
 #include "mainwindow/window/doc.h"
 #include "platform/Folders.h"
 #include "platform/Network.h"
@@ -16,6 +19,7 @@
 #include "support/RecordingServices.h"
 #include "support/StyleRuns.h"
 #include "support/TestEnv.h"
+#include "support/WelcomeReminder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -911,6 +915,50 @@ TEST(SingleInstance, TheRunningCopyStaysTheOnlyOneWhenItsRuntimeFilesGo)
         ::kill(pid_t(first.processId()), SIGTERM);
         EXPECT_TRUE(first.waitForFinished(15000));
     }
+}
+
+// A cleaner that empties the runtime folder takes the open note's undo
+// levels with the lock and the socket. The undo folder is made again with
+// them, holding the note's text as it was then: the next change can still
+// be undone, back to that text.
+TEST(SingleInstance, TheOpenNotesUndoIsMadeAgainWhenTheRuntimeFolderIsEmptied)
+{
+    QDir(platform::preferencesFolder()).removeRecursively();
+    const QString runtime = platform::temporaryFolder();
+    const QString levelZero = UndoFolder::path(runtime) + "/0";
+    bool listened = false, remade = false;
+    QString undone;
+    QTimer::singleShot(0, [&] {
+        listened = QTest::qWaitFor([&] { return QFileInfo::exists(OwnHome::socketPath()); }, 10000);
+        doc *w = mainWindow();
+        testenv::closeWelcomeReminder(*w);
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        QTextEdit *editor = ui(w).Field1;
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton);
+        QTest::keyClicks(editor, "first words");
+        const auto snapshotTaken = [w] { return !w->openNote().undo().snapshotPending(); };
+        EXPECT_TRUE(QTest::qWaitFor(snapshotTaken, 5000));
+        w->openNote().waitForWrites();
+
+        for (const QFileInfo &entry :
+             QDir(runtime).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
+                                                : QFile::remove(entry.filePath());
+        remade = QTest::qWaitFor([&] { return QFileInfo::exists(levelZero); }, 5000);
+
+        QTest::keyClicks(editor, " and more");
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        undone = editor->toPlainText();
+        testenv::chooseMenuItem(Menu(), "FileQuit");
+    });
+    EXPECT_EQ(shell::_Main({}), 0);
+
+    EXPECT_TRUE(listened);
+    EXPECT_TRUE(remade);
+    EXPECT_EQ(undone, QStringLiteral("first words"));
+    EXPECT_FALSE(QFileInfo::exists(UndoFolder::path(runtime))); // gone with the run
 }
 
 // Something other than a file where the lock file belongs is refused at once,
