@@ -1,6 +1,8 @@
 #include "shell/App.h"
 
 #include "editing/UndoFolder.h"
+#include "mainwindow/note/EditorUndo.h"
+#include "mainwindow/note/OpenNote.h"
 #include "mainwindow/window/doc.h"
 #include "platform/AheadThread.h"
 #include "platform/FileTypes.h"
@@ -189,8 +191,9 @@ QString instanceNoLockMessage(const QString &lockPath, const QString &cause)
         return QStringLiteral("Tessaline cannot open your notes: it found no private folder of yours for its lock "
                               "file") +
                why + because + QStringLiteral("Check that your cache folder can be written to and try again.");
+    // A refusal of the lock file itself says what to do about its cause.
     return QStringLiteral("Tessaline cannot open your notes: it could not make its lock file \"%1\"").arg(lockPath) +
-           why + because + QStringLiteral("Check that this folder can be written to and try again.");
+           why + (cause.isEmpty() ? QStringLiteral("Check that this folder can be written to and try again.") : cause);
 }
 
 void _InitFileTypes()
@@ -349,6 +352,12 @@ int _Main(const QStringList &fileArguments)
     instance.setTakingFiles([] {
         const doc *w = platform::SharedWindow<doc>::existing();
         return w && !w->isClosed() && !QCoreApplication::closingDown();
+    });
+    // A cleaner that empties the runtime folder takes the open note's undo
+    // levels with the lock: its undo begins again from its text as it is.
+    QObject::connect(&instance, &SingleInstance::runtimeFolderKept, &instance, [] {
+        if (doc *w = platform::SharedWindow<doc>::existing(); w && !w->isClosed())
+            w->openNote().undo().keepHistory();
     });
     QObject::connect(&instance, &SingleInstance::filesHandedOver, &instance, [](const QStringList &paths) {
         if (doc *w = platform::SharedWindow<doc>::existing())

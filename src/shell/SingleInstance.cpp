@@ -248,6 +248,7 @@ void SingleInstance::keep()
 {
     if (!m_lock || !m_lock->isLocked())
         return;
+    emit runtimeFolderKept();
     if (!m_lock->keep())
         return; // another start holds the file just now: looked at again later
     if (!m_server)

@@ -7,11 +7,13 @@
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/controls/WindowControls.h"
+#include "mainwindow/sheets/clearconfirm.h"
 #include "mainwindow/window/doc.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dates.h"
 #include "platform/Folders.h"
 #include "platform/Menus.h"
+#include "platform/SharedWindow.h"
 #include "platform/Timer.h"
 #include "shell/App.h"
 #include "shell/Menu.h"
@@ -22,6 +24,7 @@
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
 #include "store/SettingsFile.h"
+#include "store/StaleTemporaries.h"
 #include "store/XMLDictionary.h"
 #include "support/NoteRows.h"
 #include "support/RecordingServices.h"
@@ -39,6 +42,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -46,11 +50,13 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -1294,6 +1300,79 @@ TEST_F(NoteLife, StaleSaveTemporariesAreSweptOnceAfterTheFirstFrame)
     EXPECT_TRUE(QFileInfo::exists(leftovers[0])); // once per run
 }
 
+// The sweep runs while the open note's saves go on on their own thread: a
+// temporary a save is writing is not stale. Here the sweep comes at the
+// worst moment, between a pause save's write and its rename: it still takes
+// the stale leftover beside it, the save lands, and no failure is told.
+TEST_F(NoteLife, TheSweepOfStaleTemporariesLeavesASaveUnderWayAlone)
+{
+    auto w = start();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    testenv::closeWelcomeReminder(*w);
+    QCoreApplication::processEvents();
+    const QString notes = store::noteFolder();
+    const QString stale = notes + "/4.bhjUTZ"; // left by a run killed in a save
+    testenv::writeFile(stale, "x");
+
+    std::atomic<int> swept = -1;
+    QString sweptUnder;
+    platform::setBeforeRenameForTesting([&](const QString &temporary) {
+        if (QFileInfo(temporary).absolutePath() == QFileInfo(notes).absoluteFilePath()
+            && QThread::currentThread() != qApp->thread() && swept < 0) {
+            sweptUnder = temporary;
+            swept = store::removeStaleTemporaryFiles();
+        }
+    });
+    type(ui(w).Field1, "kept whole", 0);
+    const QString body = store::noteBodyPath(platform::Str(w->openNote().number()));
+    EXPECT_EVENTUALLY(swept >= 0 && testenv::readFile(body).contains("kept whole"));
+    w->openNote().waitForWrites();
+    platform::setBeforeRenameForTesting({});
+
+    EXPECT_EQ(swept, 1);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_FALSE(QFileInfo::exists(sweptUnder)); // renamed into place
+    const std::optional<store::StyledText> runs = store::decodeNoteBody(testenv::readFile(body));
+    ASSERT_TRUE(runs && !runs->isEmpty());
+    EXPECT_EQ(runs->first().text, "kept whole");
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
+}
+
+// A leftover the sweep could not remove, its folder read-only at start, goes
+// with the first save that succeeds once the folder takes changes again.
+TEST_F(NoteLife, ALeftoverInAFolderReadOnlyAtStartGoesOnceItIsWritable)
+{
+    ASSERT_TRUE(store::writeNoteBodyFile("1", {styleRun("first")}));
+    writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {
+        p.SetPrefInteger("NumberOfNotes", 1);
+        p.SetPrefString("NoteFileName1", "1");
+    });
+    const QString notes = store::noteFolder();
+    const QString leftover = notes + "/1.bhjUTZ";
+    const QString beside = prefsPath(store::kSettingsFileName) + ".XyZabc"; // in a folder that takes changes
+    testenv::writeFile(leftover, "x");
+    testenv::writeFile(beside, "x");
+    const QByteArray folder = QFile::encodeName(notes);
+    ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
+    std::unique_ptr<doc> w;
+    {
+        // The sweep runs on this thread, the saves on one the window starts.
+        const testenv::WithoutRootFileRights bound;
+        w = start();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        EXPECT_EVENTUALLY(!QFileInfo::exists(beside)); // swept
+        EXPECT_TRUE(QFileInfo::exists(leftover));
+    }
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    testenv::closeWelcomeReminder(*w);
+    type(ui(w).Field1, "second", 0);
+    EXPECT_EVENTUALLY(testenv::readFile(store::noteBodyPath("1")).contains("second"));
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
+}
+
 // Qt Network, and what it brings, would slow every start: the network module
 // loads it, first asked for by the update check or by the one-instance
 // hand-over.
@@ -1429,6 +1508,49 @@ TEST_F(NoteLife, ADamagedNoteIndexHidesNoNote)
     w = start();
     EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
     EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::Name), texts);
+    w.reset();
+}
+
+// The last note of the list deleted, the program quit, and the note's file
+// restored from the Trash into the notes folder (as a file manager's Restore
+// does): the index still holds the deleted row's keys above its count, as
+// the writer leaves them. That is no damage: the note comes back named after
+// the start of its text, with the "found again" message alone.
+TEST_F(NoteLife, ANoteRestoredFromTheTrashComesBackNamedFromItsText)
+{
+    auto w = start();
+    type(ui(w).Field1, "Shopping list", 0);
+    click(ui(w).DocToolbar1->widgetForAction(ui(w).DocToolbar1->AddNote));
+    type(ui(w).Field1, "Call the plumber", 0);
+    ASSERT_EQ(column(ui(w).ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2"}));
+    ASSERT_EQ(w->openNote().number(), 2);
+    // The index follows the list as the user goes on.
+    EXPECT_EVENTUALLY(readPlist(store::kNoteIndexFileName).GetPrefInteger("NumberOfNotes", 0) == 2);
+    click(ui(w).DocToolbar1->widgetForAction(ui(w).DocToolbar1->DeleteNote));
+    auto *sheet = platform::SharedWindow<clearconfirm>::existing();
+    ASSERT_NE(sheet, nullptr);
+    click(sheet->PushButton1); // Delete
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(column(ui(w).ListBox1->rows(), NoteRow::NoteNumber), QStringList{"1"});
+    finish(w);
+    EXPECT_EQ(readPlist(store::kNoteIndexFileName).GetPrefString("NoteFileName2", ""), "2"); // left above the count
+
+    ASSERT_TRUE(QFile::rename(trashFolder() + "/2", store::noteBodyPath("2")));
+    QFile::remove(QFileInfo(trashFolder()).path() + "/info/2.trashinfo");
+    services().messages.clear();
+    w = start();
+    EXPECT_EQ(services().messages, QStringList{store::notesFoundAgainMessage(1)});
+    EXPECT_FALSE(QFileInfo::exists(prefsPath(store::kNoteIndexFileName + ".damaged")));
+    EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2"}));
+    EXPECT_EQ(ui(w).ListBox1->Cell(1, NoteRow::Name), "Call the plumber");
+    w->LoadNote(1, false);
+    EXPECT_EQ(ui(w).Field1->toPlainText(), "Call the plumber");
+    finish(w);
+
+    services().messages.clear();
+    w = start();
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
+    EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::Name).last(), "Call the plumber");
     w.reset();
 }
 
