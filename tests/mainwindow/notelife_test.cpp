@@ -32,7 +32,9 @@
 #include "support/TestEnv.h"
 #include "update/MacPADVersionCheckSocket.h"
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <utility>
 
 #include <QComboBox>
@@ -43,6 +45,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -66,6 +69,8 @@
 #include "support/WelcomeReminder.h"
 #include "support/MainWindowUi.h"
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -964,6 +969,191 @@ TEST_F(NoteLife, AnotherProgramsVersionOfTheOpenNoteIsNeverThrownAway)
         EXPECT_EQ(store::plainTextOf(*store::decodeNoteBody(testenv::readFile(path))), "from elsewhere and typed");
         w->close();
         EXPECT_EQ(services().messages.size(), 1);
+    }
+}
+
+namespace {
+
+// The disk "fills" for the whole run while it lives: no file grows past
+// `bytes` (RLIMIT_FSIZE with SIGXFSZ ignored, so a write past it fails with
+// EFBIG), on every thread.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        const rlimit limit{bytes, m_saved.rlim_max};
+        m_active = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool active() const { return m_active; }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+    bool m_active = false;
+};
+
+// The copies of note 1's file kept as another program's versions.
+QStringList otherVersionsOfNote1()
+{
+    return QDir(testenv::notesFolder()).entryList({"1.other-version*"}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+// Another program replaces the open note's file, the user types, and the
+// saves fail for a while (the pause's and an attempt to leave): the other
+// version stays in the file meanwhile. Once saves work again and the user
+// leaves, the user's text is written and the other version is kept beside
+// it once, named in one message, whether it was kept by a save that failed
+// (room for the small copy but not for the note) or only by the one that
+// worked.
+TEST_F(NoteLife, AnotherProgramsVersionSurvivesSavesThatFail)
+{
+    const QString mine = QString(9000, QLatin1Char('m'));
+    const QByteArray theirs = store::encodeNoteBody({styleRun("from elsewhere")});
+    ASSERT_LT(theirs.size(), 8192);
+    const QString path = store::noteBodyPath("1");
+    struct Case
+    {
+        const char *name;
+        rlim_t room; // bytes a file may take while saves fail; 0 with the folder read-only
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {"read-only folder", 0, true},
+        {"no room at all", 0, false},
+        {"8 KB of room", 8192, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        twoListedNotes(store::encodeNoteBody({styleRun(mine)}), store::encodeNoteBody({styleRun("second")}));
+        // Put down before the window starts, so that the thread its saves
+        // are written on starts without them too.
+        const testenv::WithoutRootFileRights asUser;
+        auto w = start();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_EQ(ui(w).Field1->toPlainText(), mine);
+        const QByteArray folder = QFile::encodeName(testenv::notesFolder());
+        std::optional<FileSizeLimit> full;
+        const auto savesFail = [&](bool fail) {
+            if (c.readOnly)
+                ASSERT_EQ(::chmod(folder.constData(), fail ? 0555 : 0755), 0);
+            else if (fail)
+                ASSERT_TRUE(full.emplace(c.room).active());
+            else
+                full.reset();
+        };
+
+        ASSERT_TRUE(platform::replaceFileAtomically(path, theirs));
+        ASSERT_NO_FATAL_FAILURE(savesFail(true));
+        ui(w).Field1->moveCursor(QTextCursor::End);
+        QTest::keyClicks(ui(w).Field1, " typed");
+        const QString notSaved = OpenNote::notSavedMessage(true, false);
+        EXPECT_EVENTUALLY(!services().messages.isEmpty());
+        clickRow(*w, 1);
+        EXPECT_EQ(w->openNote().number(), 1);
+        EXPECT_EQ(services().messages, QStringList(2, notSaved)) << services().messages.join('\n').toStdString();
+        EXPECT_EQ(testenv::readFile(path), theirs);
+        EXPECT_LE(otherVersionsOfNote1().size(), 1);
+
+        ASSERT_NO_FATAL_FAILURE(savesFail(false));
+        QTest::keyClicks(ui(w).Field1, " and more");
+        clickRow(*w, 1);
+        EXPECT_EQ(w->openNote().number(), 2);
+        w->openNote().waitForWrites();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(store::plainTextOf(*store::decodeNoteBody(testenv::readFile(path))), mine + " typed and more");
+        EXPECT_EQ(otherVersionsOfNote1(), QStringList{"1.other-version"});
+        EXPECT_EQ(testenv::readFile(path + ".other-version"), theirs);
+        EXPECT_EQ(services().messages.mid(2),
+                  QStringList{OpenNote::otherVersionKeptMessage("First", path + ".other-version")})
+            << services().messages.join('\n').toStdString();
+        w->close();
+        EXPECT_EQ(services().messages.size(), 3);
+    }
+}
+
+// The user leaves the note within a typing pause of the last key, after
+// another program changed its file: the save that keeps the other version
+// (the leave's, or a pause's still writing when the note is left) says so,
+// and the pause that comes while that message is up writes nothing over what
+// that save goes by. Coming back, typing and leaving again finds nothing of
+// another program's either. Only another program's bytes become a copy.
+TEST_F(NoteLife, OnlyAnotherProgramsBytesBecomeAnOtherVersion)
+{
+    const QByteArray theirs = store::encodeNoteBody({styleRun("from elsewhere")});
+    const QString path = store::noteBodyPath("1");
+    const QString copy = path + ".other-version";
+    for (const bool pauseFirst : {false, true}) {
+        SCOPED_TRACE(pauseFirst ? "kept by a pause still writing" : "kept by the leave");
+        SetUp();
+        twoListedNotes(store::encodeNoteBody({styleRun("mine")}), store::encodeNoteBody({styleRun("second")}));
+        auto w = start();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_EQ(ui(w).Field1->toPlainText(), "mine");
+        platform::Timer *pause = w->openNote().typingPauseTimer();
+        int pauses = 0;
+        QObject::connect(pause, &platform::Timer::fired, pause, [&pauses] { ++pauses; });
+        // A message box's own event loop runs the timers while it is up; it
+        // is closed once the writes they began are on disk, before the
+        // window hears that they ended.
+        services().whileMessageShows = [&](const QString &) {
+            if (pause->isActive()) {
+                const int before = pauses;
+                EXPECT_EVENTUALLY(pauses > before);
+            }
+            w->openNote().waitForWrites();
+        };
+        ASSERT_TRUE(platform::replaceFileAtomically(path, theirs));
+        // Holds the program's next write of note 1's file just before its rename.
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        platform::setBeforeRenameForTesting([&](const QString &temporary) {
+            if (temporary.size() == path.size() + 7 && temporary.startsWith(path + "."))
+                released.wait_for(std::chrono::seconds(10));
+        });
+        const auto unhook = qScopeGuard([] { platform::setBeforeRenameForTesting({}); });
+        ui(w).Field1->moveCursor(QTextCursor::End);
+        QTest::keyClicks(ui(w).Field1, " typed");
+        if (pauseFirst) {
+            EXPECT_EVENTUALLY(pauses == 1); // its write waits at the rename
+            QTest::keyClicks(ui(w).Field1, " more");
+        }
+        release.set_value();
+        ASSERT_TRUE(pause->isActive()) << "the pause came before the note was left";
+        const QString typed = ui(w).Field1->toPlainText();
+        clickRow(*w, 1);
+        EXPECT_EQ(w->openNote().number(), 2);
+        EXPECT_EQ(services().messages, QStringList{OpenNote::otherVersionKeptMessage("First", copy)})
+            << services().messages.join('\n').toStdString();
+
+        clickRow(*w, 0);
+        ui(w).Field1->moveCursor(QTextCursor::End);
+        QTest::keyClicks(ui(w).Field1, " again");
+        ASSERT_TRUE(pause->isActive());
+        clickRow(*w, 1);
+        EXPECT_EQ(w->openNote().number(), 2);
+        w->openNote().waitForWrites();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(services().messages.size(), 1) << services().messages.join('\n').toStdString();
+        EXPECT_EQ(otherVersionsOfNote1(), QStringList{"1.other-version"});
+        EXPECT_EQ(testenv::readFile(copy), theirs);
+        EXPECT_EQ(store::plainTextOf(*store::decodeNoteBody(testenv::readFile(path))), typed + " again");
+        services().whileMessageShows = nullptr;
+        w->close();
     }
 }
 
