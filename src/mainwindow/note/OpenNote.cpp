@@ -339,13 +339,18 @@ QString OpenNote::notSavedMessage(bool hasSavedText, bool quitting)
     return text;
 }
 
+QString OpenNote::notReadReason(const QString &path, bool folder)
+{
+    return folder ? QStringLiteral("a folder stands where its file should be (") + path + QStringLiteral(").")
+                  : QStringLiteral("its file (") + path
+                        + QStringLiteral(") could not be read. You may not have permission to read it.");
+}
+
 QString OpenNote::notReadMessage(const QString &noteName, const QString &path, bool folder)
 {
-    QString text = QStringLiteral("The note \"") + noteName + QStringLiteral("\" could not be opened: ");
-    text += folder ? QStringLiteral("a folder stands where its file should be (") + path + QStringLiteral(").")
-                   : QStringLiteral("its file (") + path
-                         + QStringLiteral(") could not be read. You may not have permission to read it.");
-    return text + QStringLiteral(" Nothing was changed, and the note cannot be typed into until its file can be read.");
+    return QStringLiteral("The note \"") + noteName + QStringLiteral("\" could not be opened: ")
+           + notReadReason(path, folder)
+           + QStringLiteral(" Nothing was changed, and the note cannot be typed into until its file can be read.");
 }
 
 QString OpenNote::tooLargeMessage(const QString &noteName, store::NoteLimit limit)

@@ -94,6 +94,9 @@ public:
     void claimFile(const QString &noteNumber);
     // The note's file went to the Trash: nothing may save over it.
     void forgetFile() { m_hasFile = false; }
+    // The open note's file could not be read, or holds more than a note may:
+    // the editor holds none of its text and takes no typing.
+    bool fileNotInEditor() const { return m_guard.openNoteLocked(); }
     // Empties the editor as the program, not as the user's edit.
     void clearEditor();
 
@@ -150,6 +153,8 @@ public:
     // Told when a note's file could not be read at all: `folder` when a
     // folder stands in its place.
     static QString notReadMessage(const QString &noteName, const QString &path, bool folder);
+    // Why: "its file (PATH) could not be read. ..." or "a folder stands ...".
+    static QString notReadReason(const QString &path, bool folder);
     // Told when a note's file holds more than a note may.
     static QString tooLargeMessage(const QString &noteName, store::NoteLimit limit);
     // Told when the user's text replaced a damaged file, kept at `copy`.
