@@ -572,12 +572,18 @@ TEST_F(IpodWindow, StylesFromACompanionAreShownAndDamagedOnesReadAsPlainText)
     withFork("Damaged", scrap.chopped(3));
     putNoteFile(pod + "/Notes/Plain", "Bold plain");
     withFork("Styled", scrap);
+    // One bold run in a font the scrap numbers without naming it.
+    QByteArray unnamed = scrap.left(2 + 20);
+    unnamed[1] = 1;
+    unnamed[2 + 8] = 4;
+    unnamed[2 + 9] = 0;
+    withFork("Unnamed", unnamed);
     ipodexportwin *w = open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    ASSERT_EQ(ipodRows(w), (QStringList{"Damaged", "Plain", "Styled"}));
+    ASSERT_EQ(ipodRows(w), (QStringList{"Damaged", "Plain", "Styled", "Unnamed"}));
 
     QList<store::StyledText> shown, copied;
-    for (int row = 0; row < 3; ++row) {
+    for (int row = 0; row < 4; ++row) {
         clickIpodRow(w, row);
         click(w->viewbut);
         ipodviewer *viewer = platform::SharedWindow<ipodviewer>::existing();
@@ -596,6 +602,11 @@ TEST_F(IpodWindow, StylesFromACompanionAreShownAndDamagedOnesReadAsPlainText)
     EXPECT_EQ(copied[0], copied[1]);
     ASSERT_EQ(copied[1].size(), 1);
     EXPECT_EQ(copied[1].front().text, "Bold plain");
+    // A font without a name is the default font a plain file is shown in.
+    store::StyleRun unnamedRun = copied[1].front();
+    unnamedRun.bold = true;
+    unnamedRun.size = 14;
+    EXPECT_EQ(copied[3], store::StyledText{unnamedRun});
     EXPECT_TRUE(services->messages.isEmpty());
 }
 
