@@ -462,6 +462,16 @@ TEST_F(IpodFolders, WholeNotesCarryTheirStylesAndPartFilesArePlain)
     EXPECT_EQ(read->runs, styled);
     EXPECT_EQ(names(listNoteFiles(notes)), QStringList{"Styled"});
 
+    // The most runs a whole note has, one a character: some 80 KiB of styles,
+    // more than any extended attribute here takes.
+    store::StyledText manyRuns;
+    for (int i = 0; i < kPartLength; ++i)
+        manyRuns.append(testenv::styleRun(QString(QChar('a' + i % 26))).bold(i % 2).size(10 + i % 2));
+    ASSERT_TRUE(copyNoteToFolder(notes, "Many", manyRuns).ok);
+    const auto many = readStyledNoteFile(notes + "/Many", beyond);
+    ASSERT_TRUE(many);
+    EXPECT_EQ(many->runs, manyRuns);
+
     store::StyledText longNote = styled;
     longNote.append(testenv::styleRun(QString(kPartLength, 'x')).italic());
     ASSERT_TRUE(copyNoteToFolder(notes, "Long", longNote).ok);
