@@ -1,6 +1,5 @@
 #include "interchange/ResourceFork.h"
 
-#include "platform/ByteBuffer.h"
 #include "platform/MacFileInfo.h"
 
 #include <QDir>
