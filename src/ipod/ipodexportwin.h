@@ -29,6 +29,9 @@ class BevelButton;
 namespace platform {
 class Timer;
 }
+namespace ipod {
+struct NoteFileContent;
+}
 
 class ipodexportwin : public QDialog, public platform::MenuHandlerTarget
 {
@@ -134,6 +137,8 @@ private:
     int selectedIpodRow() const;
     void refillMacList();
     void setPlainNoteText(QTextEdit *field, const QString &text) const;
+    // A note file's text in its styles, or as plain text when it has none.
+    void setNoteFileText(QTextEdit *field, const ipod::NoteFileContent &content) const;
 
     mainwindow::window::ViewPointer<mainwindow::window::IpodView> m_main;
     QWidget *m_content = nullptr; // the designed content, below the menu bar
