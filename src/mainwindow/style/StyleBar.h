@@ -151,12 +151,21 @@ private:
     void connectControls();
     // The boxes' focus and Return.
     bool boxEvent(QObject *box, QEvent *event);
+    // Whether the user has edited the box's text since the program last set it.
+    bool &editedMark(QComboBox *box);
+    // The program's own write of a box's text: runs none of its change steps,
+    // and the box is no longer the user's.
+    void setBoxText(QComboBox *box, const QString &text);
+    // The read-out's write: none into a box the user is editing.
+    void showInBox(QComboBox *box, const QString &text);
 
     Controls m_c;
     store::SavedSettings &m_settings;
     mainwindow::note::OpenNote &m_note;
     Window m_window;
     const platform::MenuItems &m_menu;
+    bool m_sizeBoxEdited = false;
+    bool m_fontBoxEdited = false;
     platform::ControlEvents m_controlEvents{[this](QObject *box, QEvent *event) { return boxEvent(box, event); }};
 };
 
