@@ -800,10 +800,30 @@ QWidget *MenuBarModel::editFocus(QWidget *front) const
     return focus;
 }
 
+bool MenuBarModel::applicationHandles(const MenuItem *item) const
+{
+    if (item == m_items.fileQuit)
+        return true;
+    const auto bound = [this](const MenuItem *m) {
+        const auto it = m_handlers.constFind(m);
+        return it != m_handlers.constEnd() && *it;
+    };
+    return bound(item) || (item->arrayHead() && bound(item->arrayHead()));
+}
+
 void MenuBarModel::enableMenuItems(QWidget *window)
 {
     QWidget *front = window ? window : frontWindow();
-    if (auto *target = dynamic_cast<MenuHandlerTarget *>(front))
+    auto *target = dynamic_cast<MenuHandlerTarget *>(front);
+    // A command that neither the front window nor the application carries
+    // out is greyed, and its key with it. (Items still waiting to be made
+    // are made before a menu opens or a key is matched, and a pass follows.)
+    const QList<MenuItem *> items = allItemsNow();
+    for (MenuItem *item : items)
+        if (!item->isSeparator() && !item->m_submenu)
+            item->setEnabled(item->autoEnable()
+                             && (applicationHandles(item) || (target && target->handlesMenuItem(item))));
+    if (target)
         target->enableMenuItems();
     const FieldState s = fieldState(editFocus(front));
     const QClipboard *clipboard = QGuiApplication::clipboard();
@@ -835,6 +855,10 @@ bool MenuBarModel::isItemShortcut(const QKeyCombination &key) const
 
 bool MenuBarModel::eventFilter(QObject *watched, QEvent *event)
 {
+    // The items follow the window that comes to the front.
+    if (event->type() == QEvent::WindowActivate && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->isWindow())
+        enableMenuItems();
     if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() == Qt::MenuBarFocusReason
         && watched->isWidgetType() && !qobject_cast<QMenuBar *>(watched))
         m_beforeMenuBar = static_cast<QWidget *>(watched);

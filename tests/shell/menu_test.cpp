@@ -344,6 +344,7 @@ public:
         seen << QStringLiteral("%1/%2").arg(item->name()).arg(item->index());
         return item == Menu()->items().fileClose;
     }
+    bool handlesMenuItem(const MenuItem *item) const override { return item == Menu()->items().fileClose; }
     QStringList seen;
 };
 
