@@ -271,16 +271,19 @@ void ipodexportwin::AddMenuHandlers()
 
 bool ipodexportwin::menuAction(platform::MenuItem *item)
 {
-    const platform::MenuItems &menu = platform::sharedMenuBar()->items();
-    if (item && item == menu.fileClose) {
+    if (!handlesMenuItem(item))
+        return false;
+    if (item == platform::sharedMenuBar()->items().fileClose)
         _fileclose_Action();
-        return true;
-    }
-    if (item && item == menu.editClearNote) {
+    else
         _EditClearNote_Action();
-        return true;
-    }
-    return false;
+    return true;
+}
+
+bool ipodexportwin::handlesMenuItem(const platform::MenuItem *item) const
+{
+    const platform::MenuItems &menu = platform::sharedMenuBar()->items();
+    return item && (item == menu.fileClose || item == menu.editClearNote);
 }
 
 namespace {

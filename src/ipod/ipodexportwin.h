@@ -78,6 +78,7 @@ public:
     bool _EditClearNote_Action();
     // Close Window and Clear Note run the handlers above while this window is in front.
     bool menuAction(platform::MenuItem *item) override;
+    bool handlesMenuItem(const platform::MenuItem *item) const override;
     // While this window holds back the rest of the program, the commands that
     // open another of its windows (Preferences, About, ...) are greyed out:
     // what they open would stand behind it and answer nothing.

@@ -754,6 +754,7 @@ TEST_F(IpodWindow, DeletingRemovesTheFileItsCompanionAndEmptiedPartFolders)
     // Clear Note while the iPod window is in front deletes the iPod note, not the open note.
     const int notesBefore = ui(main).ListBox1->ListCount();
     Menu()->setFrontWindowForTesting(w);
+    Menu()->enableMenuItems(); // as opening the Edit menu does
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "EditClearNote"));
     EXPECT_FALSE(QFileInfo::exists(pod + "/Notes/Top"));
     EXPECT_FALSE(QFileInfo::exists(pod + "/Notes/._Top"));
@@ -942,9 +943,12 @@ TEST_F(IpodWindow, CommandsOpeningOtherWindowsAreGreyedOutWhileItIsUp)
     const char *opening[] = {"prefm", "about", "SetFavorite", "FavoriteColorsEditFavoriteColors", "HelpUpdates"};
     for (const char *name : opening)
         Menu()->bind(testenv::menuItem(Menu(), name), [&chosen, name](int) { chosen << name; });
+    // The Help menu's web site item, carried out by the application as well.
+    Menu()->bind(testenv::menuItem(Menu(), "varnholtonline"), [](int) {});
     const auto unbind = qScopeGuard([&opening] {
         for (const char *name : opening)
             Menu()->bind(testenv::menuItem(Menu(), name), nullptr);
+        Menu()->bind(testenv::menuItem(Menu(), "varnholtonline"), nullptr);
     });
     ipodexportwin *w = openByToolbar();
     ASSERT_TRUE(w);
@@ -995,6 +999,7 @@ TEST_F(IpodWindow, TheToolbarSavesTheOpenNoteFirstTheMenuDoesNot)
     };
     ui(main).Field1->setPlainText("typed before the menu");
     Menu()->setFrontWindowForTesting(main);
+    Menu()->enableMenuItems(); // as opening the File menu does
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "FileExportNotesToiPod"));
     ipodexportwin *w = platform::SharedWindow<ipodexportwin>::existing();
     ASSERT_TRUE(w);
@@ -1003,6 +1008,7 @@ TEST_F(IpodWindow, TheToolbarSavesTheOpenNoteFirstTheMenuDoesNot)
 
     // Close Window while the iPod window is in front closes only that window.
     Menu()->setFrontWindowForTesting(w);
+    Menu()->enableMenuItems();
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "FileClose"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(platform::SharedWindow<ipodexportwin>::existing());

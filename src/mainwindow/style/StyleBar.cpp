@@ -428,9 +428,27 @@ void StyleBar::otherColor()
     m_window.chooseSelectionColor();
 }
 
-bool StyleBar::menuCommand(platform::MenuItem *item)
+bool StyleBar::takesMenuCommand(const platform::MenuItem *item) const
 {
     if (!item)
+        return false;
+    const MenuItems &m = m_menu;
+    const auto inArray = [item](platform::MenuItem *head) { return head && item->arrayHead() == head; };
+    if (inArray(m.fontName) || inArray(m.size[0]) || inArray(m.favoriteColor[0]))
+        return true;
+    for (const platform::MenuItem *own : {m.sizeOther, m.sizeIncrease, m.sizeDecrease, m.plainText, m.styleBold,
+                                          m.styleItalic, m.styleUnderline, m.otherColor, m.setToFavorite})
+        if (own && item == own)
+            return true;
+    for (const FixedColor &c : kFixedColors)
+        if (item == m.*c.item)
+            return true;
+    return false;
+}
+
+bool StyleBar::menuCommand(platform::MenuItem *item)
+{
+    if (!takesMenuCommand(item))
         return false;
     const MenuItems &m = m_menu;
     const int index = item->index();

@@ -115,6 +115,8 @@ public:
     // Pops up the Color menu at a global position; when it closes, chosen or
     // not, a snapshot and a read-out follow.
     void colorSwatch(const QPoint &globalPos);
+    // Whether `item` is one of the Style menu's commands that menuCommand runs.
+    bool takesMenuCommand(const platform::MenuItem *item) const;
     // Runs the Style menu's command of `item`; false for an item that is
     // none of the Style menu's.
     bool menuCommand(platform::MenuItem *item);
