@@ -2,7 +2,6 @@
 
 #include "store/EditorBlocks.h"
 #include "store/EditorText.h"
-#include "store/StyleCache.h"
 
 #include <QFont>
 #include <QTextBlock>
@@ -105,8 +104,7 @@ PastePlan planPaste(const QTextDocument &document, int from, int to, const Style
 {
     const QFont base = document.defaultFont();
     const SoftBreaks *soft = SoftBreaks::of(document);
-    // The style a format of the run's style is read back as.
-    const auto readBack = [&base](const StyleRun &run) { return styleRunOf(charFormatOf(run), base); };
+    const auto readBack = [&base](const StyleRun &run) { return shownStyleOf(run, base); };
 
     // The selection in the note's text (object markers are no characters of it).
     const StyledText note = styledTextOf(document);
@@ -138,7 +136,6 @@ PastePlan planPaste(const QTextDocument &document, int from, int to, const Style
         run.text = std::move(text);
         appendRun(plan.runs, std::move(run));
     };
-    StyleCache<StyleRun, decltype(readBack)> shown(readBack);
     StyleRun next = before; // the style the next paragraph break takes
     bool nextIsBefore = true;
     for (const StyleRun &run : pasted) {
@@ -155,7 +152,7 @@ PastePlan planPaste(const QTextDocument &document, int from, int to, const Style
         }
         if (lead < text.size()) {
             // After the run's first text its breaks take its style.
-            const StyleRun &style = shown(run);
+            const StyleRun style = readBack(run);
             add(style, lead > 0 ? text.mid(lead) : text);
             next = style;
             nextIsBefore = false;

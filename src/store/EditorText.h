@@ -50,6 +50,12 @@ StyleRun styleRunOf(const QTextCharFormat &format, const QFont &base);
 // The character format the editor shows a run's style in.
 QTextCharFormat charFormatOf(const StyleRun &run);
 
+// The style the editor reads back from the format it shows a run's style in
+// (styleRunOf(charFormatOf(run), base)), worked out without the format: a
+// run without a font name or size takes `base`'s, "System" is the system
+// font's family.
+StyleRun shownStyleOf(const StyleRun &run, const QFont &base);
+
 // Appends `run` to `runs`, into the last run when that has the same style.
 void appendRun(StyledText &runs, StyleRun run);
 
