@@ -6,6 +6,7 @@
 #include "store/EditorText.h"
 #include "store/NoteLimits.h"
 
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace mainwindow::note {
 
@@ -164,6 +166,10 @@ void NoteEditor::insertFromMimeData(const QMimeData *source)
     const int from = cursor.selectionStart();
     const int to = cursor.selectionEnd();
     const store::PastePlan plan = store::planPaste(*document(), from, to, *pasted);
+    if (plan.exceeded != store::NoteLimit::None && m_inOwnMove) {
+        m_refusedInOwnMove = plan.exceeded;
+        return;
+    }
     if (plan.exceeded != store::NoteLimit::None) {
         platform::services().beep();
         platform::services().msgBox(pasteRefusedMessage(store::beyondLimitText(plan.exceeded)));
@@ -190,6 +196,36 @@ void NoteEditor::insertFromMimeData(const QMimeData *source)
     document()->setPageSize(page);
     setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+void NoteEditor::dropEvent(QDropEvent *event)
+{
+    const bool ownMove = (event->source() == viewport() || event->source() == this)
+                         && event->dropAction() == Qt::MoveAction && !isReadOnly();
+    if (!ownMove) {
+        QTextEdit::dropEvent(event);
+        return;
+    }
+    const store::StyledText before = store::styledTextOf(*document());
+    // The selection in the note's text: the soft breaks may fall elsewhere
+    // once the note is put back.
+    const QTextCursor selection = textCursor();
+    const int anchor = store::notePosition(*document(), selection.anchor());
+    const int position = store::notePosition(*document(), selection.position());
+    m_inOwnMove = true;
+    m_refusedInOwnMove = store::NoteLimit::None;
+    QTextEdit::dropEvent(event);
+    m_inOwnMove = false;
+    const store::NoteLimit refused = std::exchange(m_refusedInOwnMove, store::NoteLimit::None);
+    if (refused == store::NoteLimit::None)
+        return;
+    store::setStyledText(*document(), before);
+    QTextCursor back(document());
+    back.setPosition(store::documentPosition(*document(), anchor));
+    back.setPosition(store::documentPosition(*document(), position), QTextCursor::KeepAnchor);
+    setTextCursor(back);
+    platform::services().beep();
+    platform::services().msgBox(pasteRefusedMessage(store::beyondLimitText(refused)));
 }
 
 } // namespace mainwindow::note
