@@ -381,7 +381,8 @@ std::string pasteName(bool rich, int spans)
 // Ctrl+V at the end of the 1 KiB note, the clipboard holding the page (and
 // its text) or its text alone, until the editor is painted with the paste's
 // end; the note is opened from its file afresh before each paste. The rich
-// and the plain paste take turns in each round.
+// and the plain paste take turns in each round, after a first round untimed
+// (Qt reads its first page of HTML several times slower than the next).
 void BM_Paste(benchmark::State &state)
 {
     const int spans = int(state.range(0));
@@ -390,24 +391,31 @@ void BM_Paste(benchmark::State &state)
     QTextEdit *editor = ui(w).Field1;
     double rich = 0;
     double plain = 0;
-    for (auto _ : state) {
-        for (const bool isRich : {true, false}) {
-            w->LoadNote(1, false);
-            editor->setFocus();
-            QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
-            auto *mime = new QMimeData;
-            if (isRich)
-                mime->setHtml(page.html);
-            mime->setText(page.text);
-            QGuiApplication::clipboard()->setMimeData(mime);
-            QCoreApplication::processEvents();
-            const auto t0 = Clock::now();
-            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-            editor->viewport()->repaint();
+    bool warm = false;
+    const auto paste = [&](bool isRich) {
+        w->LoadNote(1, false);
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+        auto *mime = new QMimeData;
+        if (isRich)
+            mime->setHtml(page.html);
+        mime->setText(page.text);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        QCoreApplication::processEvents();
+        const auto t0 = Clock::now();
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        editor->viewport()->repaint();
+        if (warm)
             (isRich ? rich : plain) += std::chrono::duration<double>(Clock::now() - t0).count();
-            if (store::plainTextOf(store::styledTextOf(*editor->document())).size() < page.text.size())
-                std::abort(); // the paste did not go in
-        }
+        if (store::plainTextOf(store::styledTextOf(*editor->document())).size() < page.text.size())
+            std::abort(); // the paste did not go in
+    };
+    paste(true);
+    paste(false);
+    warm = true;
+    for (auto _ : state) {
+        paste(true);
+        paste(false);
     }
     w->LoadNote(1, false);
     record(pasteName(true, spans), rich, state);
@@ -421,7 +429,7 @@ BENCHMARK(BM_WriteTheBodyFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StyleReadOut)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeyAfterPause)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Paste)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Paste)->Arg(20000)->Arg(40000)->MinTime(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
