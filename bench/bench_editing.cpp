@@ -4,7 +4,8 @@
 // read-out with the caret in its middle beside the same on a 1 KiB note, and
 // a key pressed as a typing pause's work starts beside a bare QTextEdit's key,
 // in the middle of the note and at its end, and a rich paste of many coloured
-// spans in one paragraph beside the same text pasted plain.
+// spans in one paragraph beside the same text pasted plain and beside Qt's
+// own paste of it into a bare QTextEdit.
 #include "Ratios.h"
 #include "WindowBenchmark.h"
 #include "Yardstick.h"
@@ -410,16 +411,42 @@ void BM_Paste(benchmark::State &state)
         if (store::plainTextOf(store::styledTextOf(*editor->document())).size() < page.text.size())
             std::abort(); // the paste did not go in
     };
+    // Qt's own paste of the page: a bare QTextEdit of the editor's size
+    // over the same note, which takes the HTML whole (pictures, highlight
+    // and all) with no look at what a note keeps.
+    QTextEdit bare;
+    bare.resize(editor->size());
+    bare.show();
+    double qtOwn = 0;
+    const auto pasteIntoBare = [&] {
+        w->LoadNote(1, false);
+        bare.setDocument(editor->document()->clone(&bare));
+        bare.setFocus();
+        QTest::keyClick(&bare, Qt::Key_End, Qt::ControlModifier);
+        auto *mime = new QMimeData;
+        mime->setHtml(page.html);
+        mime->setText(page.text);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        QCoreApplication::processEvents();
+        const auto t0 = Clock::now();
+        QTest::keyClick(&bare, Qt::Key_V, Qt::ControlModifier);
+        bare.viewport()->repaint();
+        if (warm)
+            qtOwn += std::chrono::duration<double>(Clock::now() - t0).count();
+    };
     paste(true);
     paste(false);
+    pasteIntoBare();
     warm = true;
     for (auto _ : state) {
         paste(true);
         paste(false);
+        pasteIntoBare();
     }
     w->LoadNote(1, false);
     record(pasteName(true, spans), rich, state);
     record(pasteName(false, spans), plain, state);
+    record("Qt's own paste " + std::to_string(spans), qtOwn, state);
 }
 
 } // namespace
@@ -467,6 +494,10 @@ int main(int argc, char **argv)
                                    againstBare("key, no pause", Place::End)},
                                   {"rich paste of 20,000 spans / plain paste of the same text",
                                    ratio(pasteName(true, 20000).c_str(), pasteName(false, 20000).c_str())},
+                                  {"Qt's own paste of the 20,000 spans / plain paste of the same text",
+                                   ratio("Qt's own paste 20000", pasteName(false, 20000).c_str())},
+                                  {"rich paste of 20,000 spans / Qt's own paste of them",
+                                   ratio(pasteName(true, 20000).c_str(), "Qt's own paste 20000")},
                                   {"rich paste, 40,000 / 20,000 spans",
                                    ratio(pasteName(true, 40000).c_str(), pasteName(true, 20000).c_str())},
                               });
