@@ -237,7 +237,15 @@ void _ApplicationAddMenuHandlers()
 
 void _MakeDefaultView()
 {
-    mainWindow()->show();
+    doc *w = mainWindow();
+    // The main window carries the program's icon as its own, so that its
+    // frame receives the pictures once, as it is made. The windows opened
+    // later take the application's, given once that frame exists: given
+    // before, it would reach the frame twice (as the frame is made, then as
+    // the window's own).
+    w->setWindowIcon(programIcon());
+    w->show();
+    QApplication::setWindowIcon(w->windowIcon());
 }
 
 void _Startup()
@@ -366,10 +374,10 @@ int _Main(const QStringList &fileArguments)
             App()->openDocuments(paths);
     });
 
-    // Every window shows the program's icon, and the desktop matches them
-    // to the program's entry (its name and icon in the task bar and Alt+Tab).
+    // Every window shows the program's icon (given as the main window is
+    // shown), and the desktop matches them to the program's entry (its name
+    // and icon in the task bar and Alt+Tab).
     QGuiApplication::setDesktopFileName(kDesktopName);
-    QApplication::setWindowIcon(programIcon());
 
     int code = 0;
     try {
