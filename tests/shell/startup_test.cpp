@@ -74,16 +74,22 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // Only these two events count; any other may come while the window
+        // is being destroyed, when it can no longer be looked at as `doc`.
+        const bool frameMade = event->type() == QEvent::PlatformSurface
+                               && static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType()
+                                      == QPlatformSurfaceEvent::SurfaceCreated;
+        const bool iconGiven = event->type() == QEvent::WindowIconChange && m_frameMade;
+        if (!frameMade && !iconGiven)
+            return false;
         const doc *w = platform::SharedWindow<doc>::existing();
         if (!w || watched != w->windowHandle())
             return false;
-        if (event->type() == QEvent::PlatformSurface
-            && static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType()
-                   == QPlatformSurfaceEvent::SurfaceCreated) {
+        if (frameMade) {
             m_frameMade = true;
             if (!w->windowHandle()->icon().isNull())
                 ++count;
-        } else if (event->type() == QEvent::WindowIconChange && m_frameMade) {
+        } else {
             ++count;
         }
         return false;
