@@ -36,7 +36,9 @@ for share in ${shares[@]+"${shares[@]}"}; do
     update-desktop-database -q "$share/applications"
   fi
   if command -v gtk-update-icon-cache >/dev/null 2>&1 && [ -f "$share/icons/hicolor/index.theme" ]; then
-    gtk-update-icon-cache -q -t "$share/icons/hicolor"
+    # Forced: a cache written in the same second as the removal looks up to
+    # date by its time stamp and would otherwise be kept.
+    gtk-update-icon-cache -q -f -t "$share/icons/hicolor"
   fi
 done
 echo "Uninstalled the files listed in $manifest."
