@@ -3,7 +3,9 @@
 // route, one undo snapshot of it beside writing its body file, one style
 // read-out with the caret in its middle beside the same on a 1 KiB note, and
 // a key pressed as a typing pause's work starts beside a bare QTextEdit's key,
-// in the middle of the note and at its end.
+// in the middle of the note and at its end, and a rich paste of many coloured
+// spans in one paragraph beside the same text pasted plain and beside Qt's
+// own paste of it into a bare QTextEdit.
 #include "Ratios.h"
 #include "WindowBenchmark.h"
 #include "Yardstick.h"
@@ -26,7 +28,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -344,6 +348,107 @@ void BM_StyleReadOut(benchmark::State &state)
     record(large ? "read-out large" : "read-out small", total, state);
 }
 
+// A page of `spans` spans of varied colours in one paragraph, as a browser
+// puts it on the clipboard, and its text as the paste of the page keeps it.
+struct Page
+{
+    QString html;
+    QString text;
+};
+
+const Page &pageOf(int spans)
+{
+    static std::map<int, Page> pages;
+    Page &page = pages[spans];
+    if (page.html.isEmpty()) {
+        page.html = QStringLiteral("<html><body><p>");
+        for (int i = 0; i < spans; ++i)
+            page.html += QStringLiteral("<span style=\"color:#%1\">w%2 </span>")
+                             .arg((i * 2654435761U) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                             .arg(i);
+        page.html += QStringLiteral("</p></body></html>");
+        QTextDocument document;
+        document.setHtml(page.html);
+        page.text = document.toPlainText();
+    }
+    return page;
+}
+
+std::string pasteName(bool rich, int spans)
+{
+    return std::string(rich ? "rich paste " : "plain paste ") + std::to_string(spans);
+}
+
+// Ctrl+V at the end of the 1 KiB note, the clipboard holding the page (and
+// its text) or its text alone, until the editor is painted with the paste's
+// end; the note is opened from its file afresh before each paste. The rich
+// and the plain paste take turns in each round, after a first round untimed
+// (Qt reads its first page of HTML several times slower than the next).
+void BM_Paste(benchmark::State &state)
+{
+    const int spans = int(state.range(0));
+    const Page &page = pageOf(spans);
+    auto w = openWindow();
+    QTextEdit *editor = ui(w).Field1;
+    double rich = 0;
+    double plain = 0;
+    bool warm = false;
+    const auto paste = [&](bool isRich) {
+        w->LoadNote(1, false);
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+        auto *mime = new QMimeData;
+        if (isRich)
+            mime->setHtml(page.html);
+        mime->setText(page.text);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        QCoreApplication::processEvents();
+        const auto t0 = Clock::now();
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        editor->viewport()->repaint();
+        if (warm)
+            (isRich ? rich : plain) += std::chrono::duration<double>(Clock::now() - t0).count();
+        if (store::plainTextOf(store::styledTextOf(*editor->document())).size() < page.text.size())
+            std::abort(); // the paste did not go in
+    };
+    // Qt's own paste of the page: a bare QTextEdit of the editor's size
+    // over the same note, which takes the HTML whole (pictures, highlight
+    // and all) with no look at what a note keeps.
+    QTextEdit bare;
+    bare.resize(editor->size());
+    bare.show();
+    double qtOwn = 0;
+    const auto pasteIntoBare = [&] {
+        w->LoadNote(1, false);
+        bare.setDocument(editor->document()->clone(&bare));
+        bare.setFocus();
+        QTest::keyClick(&bare, Qt::Key_End, Qt::ControlModifier);
+        auto *mime = new QMimeData;
+        mime->setHtml(page.html);
+        mime->setText(page.text);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        QCoreApplication::processEvents();
+        const auto t0 = Clock::now();
+        QTest::keyClick(&bare, Qt::Key_V, Qt::ControlModifier);
+        bare.viewport()->repaint();
+        if (warm)
+            qtOwn += std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    paste(true);
+    paste(false);
+    pasteIntoBare();
+    warm = true;
+    for (auto _ : state) {
+        paste(true);
+        paste(false);
+        pasteIntoBare();
+    }
+    w->LoadNote(1, false);
+    record(pasteName(true, spans), rich, state);
+    record(pasteName(false, spans), plain, state);
+    record("Qt's own paste " + std::to_string(spans), qtOwn, state);
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenTheLargeNote)->Unit(benchmark::kMillisecond);
@@ -351,6 +456,7 @@ BENCHMARK(BM_WriteTheBodyFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StyleReadOut)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeyAfterPause)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Paste)->Arg(20000)->Arg(40000)->MinTime(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -386,6 +492,14 @@ int main(int argc, char **argv)
                                    againstBare("key, no pause", Place::Middle)},
                                   {"a key without a pause, 1 MiB / bare QTextEdit, end",
                                    againstBare("key, no pause", Place::End)},
+                                  {"rich paste of 20,000 spans / plain paste of the same text",
+                                   ratio(pasteName(true, 20000).c_str(), pasteName(false, 20000).c_str())},
+                                  {"Qt's own paste of the 20,000 spans / plain paste of the same text",
+                                   ratio("Qt's own paste 20000", pasteName(false, 20000).c_str())},
+                                  {"rich paste of 20,000 spans / Qt's own paste of them",
+                                   ratio(pasteName(true, 20000).c_str(), "Qt's own paste 20000")},
+                                  {"rich paste, 40,000 / 20,000 spans",
+                                   ratio(pasteName(true, 40000).c_str(), pasteName(true, 20000).c_str())},
                               });
     return 0;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-void exercise(const interchange::ResourceFork &fork)
+void exercise(const platform::ResourceFork &fork)
 {
     const int count = fork.count("STR ");
     if (count < 0 || count > 65536)
@@ -32,10 +32,10 @@ void exercise(const interchange::ResourceFork &fork)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    if (const auto fork = interchange::ResourceFork::parse(bytes))
+    if (const auto fork = platform::ResourceFork::parse(bytes))
         exercise(*fork);
     if (const auto entries = platform::parseAppleDouble(bytes))
-        if (const auto fork = interchange::ResourceFork::parse(entries->value(platform::kAppleDoubleResourceFork)))
+        if (const auto fork = platform::ResourceFork::parse(entries->value(platform::kAppleDoubleResourceFork)))
             exercise(*fork);
     return 0;
 }

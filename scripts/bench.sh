@@ -8,12 +8,28 @@
 # <build>/bench-output/<program>.txt. Not a gate: the figures move from run to
 # run on a busy machine, so a ratio above its goal does not fail the script;
 # only a benchmark that fails to build or run does.
+#
+# With TESSALINE_BENCH_XVFB=1 each program runs on an X server of its own
+# (Xvfb through xvfb-run, Qt's xcb platform, no window manager) rather than on
+# Qt's offscreen platform, so that what the X server costs a start-up (the
+# window's frame, its icon) is counted; the outputs are kept as
+# <program>-xvfb.txt. The server's number is the first free one from
+# TESSALINE_XVFB_SERVER on (99 unless set).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 build_dir=${TESSALINE_BUILD_DIR:-$root/build-bench}
 
-install_missing "${program_packages[@]}" "${test_packages[@]}"
+run_on=()    # what each benchmark program is run through
+output_tag=  # added to the name of each program's kept output
+xvfb_packages=()
+if [ -n "${TESSALINE_BENCH_XVFB:-}" ]; then
+  xvfb_packages=(xvfb xauth)
+  run_on=(xvfb-run -a -n "${TESSALINE_XVFB_SERVER:-99}" -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb)
+  output_tag=-xvfb
+fi
+
+install_missing "${program_packages[@]}" "${test_packages[@]}" "${xvfb_packages[@]}"
 
 # The figures are of the code as users run it: the program's own build type.
 cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DTESSALINE_BENCH=ON >/dev/null
@@ -35,9 +51,9 @@ output_dir=$build_dir/bench-output
 mkdir -p "$output_dir"
 outputs=()
 for program in "${programs[@]}"; do
-  name=$(basename "$program")
+  name=$(basename "$program")$output_tag
   echo "== $name" >&2
-  "$program" | tee "$output_dir/$name.txt"
+  "${run_on[@]}" "$program" | tee "$output_dir/$name.txt"
   outputs+=("$output_dir/$name.txt")
 done
 

@@ -16,6 +16,13 @@ cmake -S "$root" -B "$asan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build "$asan_dir" -j "$jobs"
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1}
+# intercept_tls_get_addr=0: the leak checker's record of the thread-local
+# blocks of libraries loaded at run time (libjpeg's, through Qt's JPEG
+# plugin) guesses a block's bounds from its address and, for a block that
+# happens to sit 16 bytes into a page, reads a bogus header and crashes in
+# its own tracer ("Tracer caught signal 11") after every test has passed.
+# Those libraries' blocks hold no pointers of ours; the program's own and
+# Qt's thread-locals are static and still scanned.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$asan_dir" --output-on-failure -j "$jobs" --timeout 300

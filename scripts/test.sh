@@ -15,57 +15,8 @@ fuzz_dir=${TESSALINE_FUZZ_DIR:-$root/build-fuzz}
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
-problems=()   # what failed, in the verdict's words
-tests_passed=0
-tests_failed=0
-summary=()    # what passed, in the verdict's words
-
-# tee_status LOG COMMAND...: runs the command with its output shown and kept
-# in LOG; returns the command's status.
-tee_status() {
-  local log=$1
-  shift
-  "$@" | tee "$log"
-  return "${PIPESTATUS[0]}"
-}
-
-# count_tests LOG WHICH STATUS: adds the counts of the CTest run in LOG to the
-# totals and says how it went; STATUS is the run's exit status.
-count_tests() {
-  local log=$1 which=$2 status=$3 line failed total
-  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
-  if [ -z "$line" ]; then
-    problems+=("the tests in the $which build (no result from CTest)")
-    return
-  fi
-  failed=$(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$line")
-  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
-  tests_passed=$((tests_passed + total - failed))
-  tests_failed=$((tests_failed + failed))
-  if ((failed > 0)); then
-    problems+=("$failed of $total tests in the $which build")
-  elif ((status != 0)); then
-    problems+=("the tests in the $which build (CTest failed)")
-  else
-    summary+=("$total tests in the $which build")
-  fi
-}
-
-# verdict: the closing two lines; the script's status.
-verdict() {
-  echo
-  echo "Tests: $tests_passed passed, $tests_failed failed"
-  if ((${#problems[@]} == 0)); then
-    local joined
-    joined=$(printf '%s, ' "${summary[@]}")
-    echo "All passed: ${joined%, }."
-    return 0
-  fi
-  local joined
-  joined=$(printf '%s; ' "${problems[@]}")
-  echo "FAILED: ${joined%; }."
-  return 1
-}
+# The counts, what passed and what failed, and the closing verdict.
+source "$root/scripts/test-verdict.sh"
 
 if ! install_missing "${program_packages[@]}" "${test_packages[@]}"; then
   problems+=("installing the missing packages (nothing else ran)")

@@ -150,6 +150,7 @@ void UndoHistory::backup(SharedContent content, int selStart, int selLength)
     m_length[0] = selLength;
     m_cursor[0] = selStart;
     m_level = 0;
+    m_holdsLevels = true;
     onFiles([this, content = std::move(content)] {
         const QString folder = m_create();
         for (int i = kUndoLevels - 2; i >= 0; --i) {
@@ -206,6 +207,26 @@ void UndoHistory::clear()
             for (int i = 0; i < kUndoLevels; ++i)
                 removeFile(levelPath(folder, i));
     });
+}
+
+bool UndoHistory::folderLost() const
+{
+    if (!m_holdsLevels)
+        return false;
+    const auto gone = [this] {
+        const QString folder = m_existing();
+        return !folder.isEmpty() && !QFileInfo(folder).isDir();
+    };
+    if (!gone())
+        return false;
+    settle(); // a snapshot under way may be making it again
+    return gone();
+}
+
+void UndoHistory::restart(SharedContent current, int selStart, int selLength)
+{
+    clear();
+    backup(std::move(current), selStart, selLength);
 }
 
 bool UndoHistory::write(int level, const QTextDocument &document)

@@ -86,6 +86,14 @@ public:
     void rebase();
     // Deletes every level file and zeroes the carets; the level becomes 0.
     void clear();
+    // Whether the undo folder went while it held levels (a cleaner of the
+    // temporary folder removed it): the levels are lost. Looked at first
+    // without waiting for the file work under way, which never removes the
+    // folder.
+    bool folderLost() const;
+    // Begins the levels again, in a folder made anew, from `current` (the
+    // editor's text as it is) as level 0 with its caret.
+    void restart(SharedContent current, int selStart, int selLength);
 
     // Writes the document as the level file; false when it could not be
     // created or written (the level is then missing).
@@ -118,6 +126,8 @@ private:
     std::function<QString()> m_create;
     std::function<QString()> m_existing;
     platform::SerialQueue *m_queue = nullptr;
+    // A snapshot was taken: from then on the folder holds levels.
+    bool m_holdsLevels = false;
 };
 
 } // namespace editing

@@ -13,9 +13,13 @@ namespace interchange {
 // as UTF-8, so a note's text can never add a header or cut the body short.
 QString mailtoUrl(const QString &subject, const QString &body);
 
-// The URL for a selected text: unchanged when it begins with "http://",
+// The URL for a selected text: as it is when it begins with "http://",
 // "ftp://", "mailto:", "https://" or "feed://" (case ignored), "http://"
-// before it otherwise, a text beginning with "www." included.
+// before it otherwise, a text beginning with "www." included. Never trimmed;
+// only what an address cannot carry (spaces, line breaks and other control
+// characters, characters outside ASCII, the few ASCII ones no URL may hold,
+// a "%" that starts no escape) is percent-encoded as UTF-8, so that the
+// desktop's URL handler takes the whole text.
 QString selectionUrl(const QString &selection);
 
 inline const QString kSelectTextForUrlMessage = QStringLiteral("Please select the text to be used as the URL.");

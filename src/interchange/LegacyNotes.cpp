@@ -15,18 +15,18 @@ namespace {
 
 constexpr qint64 kMaxNoteFileSize = 64 * 1024 * 1024;
 
-QByteArrayView strResource(const ResourceFork &fork, int id, QByteArray &holder)
+QByteArrayView strResource(const platform::ResourceFork &fork, int id, QByteArray &holder)
 {
     holder = fork.resource("STR ", id);
     return holder;
 }
 
-QString utf8Resource(const ResourceFork &fork, int id)
+QString utf8Resource(const platform::ResourceFork &fork, int id)
 {
     return QString::fromUtf8(fork.resource("STR ", id));
 }
 
-QString macRomanResource(const ResourceFork &fork, int id)
+QString macRomanResource(const platform::ResourceFork &fork, int id)
 {
     return fromMacRoman(fork.resource("STR ", id));
 }
@@ -48,7 +48,7 @@ int legacyNoteCount(int resourceCount, int perNote)
     return (resourceCount + 1) / perNote;
 }
 
-QList<LegacyNote> readLegacySavedNotes(const ResourceFork &fork, const QString &todayLongDate)
+QList<LegacyNote> readLegacySavedNotes(const platform::ResourceFork &fork, const QString &todayLongDate)
 {
     const int n = legacySavedNoteCount(fork);
     QList<LegacyNote> notes;
@@ -68,12 +68,12 @@ QList<LegacyNote> readLegacySavedNotes(const ResourceFork &fork, const QString &
     return notes;
 }
 
-int legacySavedNoteCount(const ResourceFork &fork)
+int legacySavedNoteCount(const platform::ResourceFork &fork)
 {
     return legacyNoteCount(fork.count("STR "), 6);
 }
 
-LegacyNote readLegacySavedNote(const ResourceFork &fork, int index, const QString &todayLongDate)
+LegacyNote readLegacySavedNote(const platform::ResourceFork &fork, int index, const QString &todayLongDate)
 {
     LegacyNote note;
     QByteArray holder;
@@ -97,7 +97,7 @@ QString tooManyOlderNotesMessage(const QString &fileName, int notes)
            + QStringLiteral(" notes taken from one older saved-notes file. No note was imported.");
 }
 
-int legacyNotesPerNote(const ResourceFork &fork)
+int legacyNotesPerNote(const platform::ResourceFork &fork)
 {
     if (!fork.resource("STR ", 6000).isEmpty())
         return 7;
@@ -106,7 +106,7 @@ int legacyNotesPerNote(const ResourceFork &fork)
     return 4;
 }
 
-QList<LegacyNote> readLegacyNotesFile(const ResourceFork &fork, const QString &todayLongDate)
+QList<LegacyNote> readLegacyNotesFile(const platform::ResourceFork &fork, const QString &todayLongDate)
 {
     const int n = legacyNoteCount(fork.count("STR "), legacyNotesPerNote(fork));
     QList<LegacyNote> notes;

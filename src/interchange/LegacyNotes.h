@@ -43,11 +43,11 @@ int legacyNoteCount(int resourceCount, int perNote);
 // The notes of a saved-notes file (also the user-chosen older files of
 // type "pref/tsln"): six resources a note, texts as UTF-8, the note's text
 // as RTF.
-QList<LegacyNote> readLegacySavedNotes(const ResourceFork &fork, const QString &todayLongDate);
+QList<LegacyNote> readLegacySavedNotes(const platform::ResourceFork &fork, const QString &todayLongDate);
 // Note `index` of such a file alone, its text read no further than a note may
 // hold.
-LegacyNote readLegacySavedNote(const ResourceFork &fork, int index, const QString &todayLongDate);
-int legacySavedNoteCount(const ResourceFork &fork);
+LegacyNote readLegacySavedNote(const platform::ResourceFork &fork, int index, const QString &todayLongDate);
+int legacySavedNoteCount(const platform::ResourceFork &fork);
 
 // The most notes taken from one older saved-notes file; a file of more is
 // not imported (its format holds at most 10,922).
@@ -57,8 +57,8 @@ QString tooManyOlderNotesMessage(const QString &fileName, int notes);
 // The notes of the notes file: seven, six or four resources a note (decided
 // by the first note's caret and alarm resources), texts in Mac OS Roman,
 // the note's text plain with its classic style data beside it.
-int legacyNotesPerNote(const ResourceFork &fork);
-QList<LegacyNote> readLegacyNotesFile(const ResourceFork &fork, const QString &todayLongDate);
+int legacyNotesPerNote(const platform::ResourceFork &fork);
+QList<LegacyNote> readLegacyNotesFile(const platform::ResourceFork &fork, const QString &todayLongDate);
 
 // The Mac file type of a file as far as it reached Linux: an extended
 // attribute or a companion beside it, else the Finder info of a "__MACOSX"

@@ -13,7 +13,7 @@ namespace {
 class LegacyValues
 {
 public:
-    explicit LegacyValues(const ResourceFork &fork) : m_fork(fork) {}
+    explicit LegacyValues(const platform::ResourceFork &fork) : m_fork(fork) {}
 
     QString text(int id) const { return fromUtf8OrMacRoman(m_fork.resource("STR ", id)); }
     double number(int id) const { return platform::Val(text(id)); }
@@ -37,12 +37,12 @@ public:
     }
 
 private:
-    const ResourceFork &m_fork;
+    const platform::ResourceFork &m_fork;
 };
 
 } // namespace
 
-void applyLegacySettings(const ResourceFork &fork, store::SavedSettings &s)
+void applyLegacySettings(const platform::ResourceFork &fork, store::SavedSettings &s)
 {
     const LegacyValues v(fork);
     s.thelasttextcolor = v.color(928, 929, 930);

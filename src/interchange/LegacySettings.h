@@ -18,6 +18,6 @@ inline const QString kLegacyPreferencesFileName = QStringLiteral("Tessaline Pref
 // switched on and the delete confirmation only switched off. Values the fork
 // lacks read as empty texts (colours black, numbers 0). The categories 8 to
 // 10 and the options the fork does not hold are left alone.
-void applyLegacySettings(const ResourceFork &fork, store::SavedSettings &settings);
+void applyLegacySettings(const platform::ResourceFork &fork, store::SavedSettings &settings);
 
 } // namespace interchange

@@ -1,6 +1,7 @@
 #include "interchange/LegacyStyle.h"
 
 #include "platform/ByteBuffer.h"
+#include "store/MacStyles.h"
 
 #include <algorithm>
 
@@ -27,35 +28,11 @@ store::StyleRun runOf(const Element &e)
     run.underline = e.face & 0x04;
     run.size = e.size > 0 ? std::min(e.size, 1638) : 12; // 0 is the font's default size
     run.color = e.color;
-    run.font = classicFontName(e.font);
+    run.font = store::classicFontName(e.font); // empty for an unknown number: the default font
     return run;
 }
 
 } // namespace
-
-QString classicFontName(int fontNumber)
-{
-    switch (fontNumber) {
-    case 0: return QStringLiteral("System");
-    case 1: return QStringLiteral("Geneva"); // the application font
-    case 2: return QStringLiteral("New York");
-    case 3: return QStringLiteral("Geneva");
-    case 4: return QStringLiteral("Monaco");
-    case 5: return QStringLiteral("Venice");
-    case 6: return QStringLiteral("London");
-    case 7: return QStringLiteral("Athens");
-    case 8: return QStringLiteral("San Francisco");
-    case 9: return QStringLiteral("Toronto");
-    case 11: return QStringLiteral("Cairo");
-    case 12: return QStringLiteral("Los Angeles");
-    case 20: return QStringLiteral("Times");
-    case 21: return QStringLiteral("Helvetica");
-    case 22: return QStringLiteral("Courier");
-    case 23: return QStringLiteral("Symbol");
-    case 24: return QStringLiteral("Mobile");
-    default: return {};
-    }
-}
 
 store::StyledText styledTextFromLegacyStyle(const QString &text, QByteArrayView styleData)
 {

@@ -12,10 +12,6 @@
 
 namespace interchange {
 
-// The name of a classic Mac font number; empty for a number we do not know
-// (the run then takes the default font).
-QString classicFontName(int fontNumber);
-
 // The runs of `text` styled by `styleData`. Text before the first element, or
 // all of it when there is no usable element, gets the default style.
 store::StyledText styledTextFromLegacyStyle(const QString &text, QByteArrayView styleData);

@@ -2,13 +2,14 @@
 
 #include "ipod/IpodNames.h"
 #include "platform/MacFileInfo.h"
+#include "platform/ResourceFork.h"
 #include "platform/Text.h"
+#include "store/MacStyles.h"
 #include "store/StoredFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 namespace ipod {
 
@@ -123,25 +124,29 @@ std::optional<QString> readNoteFile(const QString &path)
     const store::StoredFileRead file = store::readStoredFile(path);
     if (!file.ok())
         return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(file.bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(file.bytes);
-    return text;
+    return store::macFileText(file.bytes);
 }
 
-std::optional<QString> readNoteFile(const QString &path, store::NoteLimit &exceeded)
+std::optional<NoteFileContent> readStyledNoteFile(const QString &path, store::NoteLimit &exceeded)
 {
     // A UTF-8 file holds at least as many bytes as its text has UTF-16 units.
     exceeded = QFileInfo(path).size() > store::kMaxNoteLength ? store::NoteLimit::Length : store::NoteLimit::None;
     if (exceeded != store::NoteLimit::None)
         return std::nullopt;
-    std::optional<QString> text = readNoteFile(path);
-    if (text)
-        exceeded = store::limitExceeded(*text);
+    const store::StoredFileRead file = store::readStoredFile(path);
+    if (!file.ok())
+        return std::nullopt;
+    NoteFileContent content;
+    content.text = store::macFileText(file.bytes);
+    exceeded = store::limitExceeded(content.text);
     if (exceeded != store::NoteLimit::None)
         return std::nullopt;
-    return text;
+    // A scrap holds at most kMaxScrapRuns runs, fewer than a note may hold.
+    if (const std::optional<platform::ResourceFork> fork = platform::readResourceFork(path))
+        if (auto runs = store::styledTextFromMacStyles(file.bytes, fork->resource(store::kStyleScrapType, store::kMacStylesId),
+                                                       fork->resource(store::kFontNameTableType, store::kMacStylesId)))
+            content.runs = std::move(*runs);
+    return content;
 }
 
 QString textOfRuns(const store::StyledText &runs)
@@ -152,7 +157,11 @@ QString textOfRuns(const store::StyledText &runs)
     return text;
 }
 
-bool writeNoteFile(const QString &path, const QString &text, QStringList *leftBehind)
+namespace {
+
+// A new note file with its type code and the resource fork `fork` (none when
+// empty: a companion left by an earlier file of that name loses its fork).
+bool writeNoteFileWithFork(const QString &path, const QString &text, const QByteArray &fork, QStringList *leftBehind)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
@@ -161,15 +170,34 @@ bool writeNoteFile(const QString &path, const QString &text, QStringList *leftBe
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     file.close();
     if (!written || file.error() != QFileDevice::NoError
-        || !platform::writeMacCodes(path, kNoteFileType, kNoteFileCreator)) {
+        || !platform::writeMacCodes(path, kNoteFileType, kNoteFileCreator)
+        || !platform::writeResourceFork(path, fork)) {
         removeWritten(path, leftBehind);
         return false;
     }
     return true;
 }
 
-CopyResult copyNoteToFolder(const QString &notes, const QString &noteName, const QString &text)
+} // namespace
+
+bool writeNoteFile(const QString &path, const QString &text, QStringList *leftBehind)
 {
+    return writeNoteFileWithFork(path, text, QByteArray(), leftBehind);
+}
+
+bool writeStyledNoteFile(const QString &path, const store::StyledText &runs, QStringList *leftBehind)
+{
+    const store::MacStyles styles = store::macStylesOf(runs);
+    QByteArray fork;
+    if (!styles.scrap.isEmpty())
+        fork = platform::buildResourceFork({{store::kStyleScrapType, {{store::kMacStylesId, styles.scrap}}},
+                                            {store::kFontNameTableType, {{store::kMacStylesId, styles.fontNames}}}});
+    return writeNoteFileWithFork(path, textOfRuns(runs), fork, leftBehind);
+}
+
+CopyResult copyNoteToFolder(const QString &notes, const QString &noteName, const store::StyledText &runs)
+{
+    const QString text = textOfRuns(runs);
     CopyResult result;
     if (notes.isEmpty() || !QFileInfo(notes).isDir())
         return result;
@@ -177,7 +205,7 @@ CopyResult copyNoteToFolder(const QString &notes, const QString &noteName, const
     result.name = uniqueNameIn(notes, fileNameForNote(noteName));
     const QString target = folder.filePath(result.name);
     if (characterCount(text) <= kPartLength) {
-        result.ok = writeNoteFile(target, text, &result.leftBehind);
+        result.ok = writeStyledNoteFile(target, runs, &result.leftBehind);
         if (result.ok)
             result.written << target;
         return result;

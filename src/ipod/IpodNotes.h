@@ -1,7 +1,8 @@
-// The Notes folder of an iPod: which files it lists, copying a note's text
-// to it (whole, or as a folder of part files), reading a note file back, and
-// deleting one with the folders it leaves empty. The volume takes no extended
-// attributes, so a file's type code lives in its "._name" companion: the
+// The Notes folder of an iPod: which files it lists, copying a note to it
+// (whole, with its styles, or as a folder of plain part files), reading a
+// note file back, and deleting one with the folders it leaves empty. The
+// volume takes no extended attributes, so a file's type code and its
+// resource fork, which holds its styles, live in its "._name" companion: the
 // listing skips companions and a delete removes them with their file.
 // Every path handed in from outside is checked to lie inside the Notes folder.
 #pragma once
@@ -46,10 +47,18 @@ bool isNoteFilePath(const QString &path, const QString &notes);
 // The text of a note file on the iPod (UTF-8, else Latin-1), or nothing when
 // it cannot be read (not a regular file, far too large, unreadable).
 std::optional<QString> readNoteFile(const QString &path);
-// The same, refusing a file beyond what a note may hold (store/NoteLimits.h)
-// before reading it whole where its size tells: nothing then, and `exceeded`
-// says which limit.
-std::optional<QString> readNoteFile(const QString &path, store::NoteLimit &exceeded);
+
+struct NoteFileContent
+{
+    QString text;
+    // Its styles (store/MacStyles.h), the runs' texts joining into `text`;
+    // none when the file carries none, or damaged ones.
+    store::StyledText runs;
+};
+// A note file's text and styles, refusing a file beyond what a note may hold
+// (store/NoteLimits.h) before reading it whole where its size tells: nothing
+// then, and `exceeded` says which limit.
+std::optional<NoteFileContent> readStyledNoteFile(const QString &path, store::NoteLimit &exceeded);
 
 // The text of a note's styled text, its runs joined.
 QString textOfRuns(const store::StyledText &runs);
@@ -64,16 +73,20 @@ struct CopyResult
     QStringList leftBehind;
 };
 
-// Copies a note's text into `notes` under its sanitised, unique name: one
-// file, or for a text over kPartLength characters a folder of that name
-// holding its part files. Never writes over an item; on a failure what was
-// written of it is removed again, as far as the volume lets it.
-CopyResult copyNoteToFolder(const QString &notes, const QString &noteName, const QString &text);
+// Copies a note into `notes` under its sanitised, unique name: one file with
+// the note's styles, or for a text over kPartLength characters a folder of
+// that name holding its part files, plain text. Never writes over an item; on
+// a failure what was written of it is removed again, as far as the volume
+// lets it.
+CopyResult copyNoteToFolder(const QString &notes, const QString &noteName, const store::StyledText &runs);
 
-// Writes a new note file (never over an existing item) with its type code.
-// False when either could not be written; what was written is then removed
-// again, and what could not be is added to `leftBehind` when given.
+// Writes a new note file (never over an existing item) with its type code
+// and no styles. False when either could not be written; what was written is
+// then removed again, and what could not be is added to `leftBehind` when
+// given.
 bool writeNoteFile(const QString &path, const QString &text, QStringList *leftBehind = nullptr);
+// The same for a note's styled text: its text, with its styles in the resource fork.
+bool writeStyledNoteFile(const QString &path, const store::StyledText &runs, QStringList *leftBehind = nullptr);
 
 // Deletes a listed note file and its companion. False when the file stays.
 bool deleteNoteFile(const QString &path, const QString &notes);

@@ -127,6 +127,22 @@ void ipodexportwin::setPlainNoteText(QTextEdit *field, const QString &text) cons
     store::setStyledText(*field->document(), {run});
 }
 
+void ipodexportwin::setNoteFileText(QTextEdit *field, const ipod::NoteFileContent &content) const
+{
+    if (content.runs.isEmpty()) {
+        setPlainNoteText(field, content.text);
+        return;
+    }
+    // A font the file names by a number without a name is the default font,
+    // as for a file without styles.
+    store::StyledText runs = content.runs;
+    const QString defaultFont = m_main ? m_main->viewedSettings().defaultfont : QString();
+    for (store::StyleRun &run : runs)
+        if (run.font.isEmpty())
+            run.font = defaultFont;
+    store::setStyledText(*field->document(), runs);
+}
+
 ipodexportwin::ipodexportwin(mainwindow::window::IpodView *main) : m_main(main)
 {
     Layout();
@@ -255,16 +271,19 @@ void ipodexportwin::AddMenuHandlers()
 
 bool ipodexportwin::menuAction(platform::MenuItem *item)
 {
-    const platform::MenuItems &menu = platform::sharedMenuBar()->items();
-    if (item && item == menu.fileClose) {
+    if (!handlesMenuItem(item))
+        return false;
+    if (item == platform::sharedMenuBar()->items().fileClose)
         _fileclose_Action();
-        return true;
-    }
-    if (item && item == menu.editClearNote) {
+    else
         _EditClearNote_Action();
-        return true;
-    }
-    return false;
+    return true;
+}
+
+bool ipodexportwin::handlesMenuItem(const platform::MenuItem *item) const
+{
+    const platform::MenuItems &menu = platform::sharedMenuBar()->items();
+    return item && (item == menu.fileClose || item == menu.editClearNote);
 }
 
 namespace {
@@ -489,8 +508,7 @@ void ipodexportwin::bImportToIpod_Action()
         platform::services().msgBox(kNoteNotCopied);
         return;
     }
-    const ipod::CopyResult copy =
-        ipod::copyNoteToFolder(notes, maclistbox->item(row)->text(), ipod::textOfRuns(load.runs));
+    const ipod::CopyResult copy = ipod::copyNoteToFolder(notes, maclistbox->item(row)->text(), load.runs);
     if (!copy.ok) {
         platform::services().beep();
         platform::services().msgBox(copy.leftBehind.isEmpty() ? kNoteNotCopied : notCopiedPartLeftMessage(copy.name));
@@ -519,21 +537,21 @@ void ipodexportwin::bImporttoMac_Action()
     QTreeWidgetItem *item = ipodlistbox->topLevelItem(row);
     const QString path = ipodRowPath(row);
     const QString notes = chosenNotesFolder();
-    std::optional<QString> text;
+    std::optional<ipod::NoteFileContent> content;
     store::NoteLimit beyond = store::NoteLimit::None;
     if (ipod::isNoteFilePath(path, notes))
-        text = ipod::readNoteFile(path, beyond);
+        content = ipod::readStyledNoteFile(path, beyond);
     if (beyond != store::NoteLimit::None) {
         platform::services().beep();
         platform::services().msgBox(tooLargeMessage(item->text(0), beyond));
         return;
     }
-    if (!text) {
+    if (!content) {
         platform::services().beep();
         platform::services().msgBox(kFileNotImported);
         return;
     }
-    setPlainNoteText(invisifield, *text);
+    setNoteFileText(invisifield, *content);
 
     if (m_main)
         m_main->addNote(interchange::xmlSafeNoteName(ipod::noteNameForFile(item->text(0))), *invisifield->document());
@@ -563,23 +581,23 @@ void ipodexportwin::mViewNote()
     }
     QTreeWidgetItem *item = ipodlistbox->topLevelItem(row);
     const QString path = ipodRowPath(row);
-    std::optional<QString> text;
+    std::optional<ipod::NoteFileContent> content;
     store::NoteLimit beyond = store::NoteLimit::None;
     if (ipod::isNoteFilePath(path, chosenNotesFolder()))
-        text = ipod::readNoteFile(path, beyond);
+        content = ipod::readStyledNoteFile(path, beyond);
     if (beyond != store::NoteLimit::None) {
         platform::services().beep();
         platform::services().msgBox(tooLargeMessage(item->text(0), beyond));
         return;
     }
-    if (!text) {
+    if (!content) {
         platform::services().beep();
         platform::services().msgBox(kFileNotOpened);
         return;
     }
     ipodviewer *viewer = platform::SharedWindow<ipodviewer>::instance();
     platform::showSheet(viewer, this);
-    setPlainNoteText(viewer->field1, *text);
+    setNoteFileText(viewer->field1, *content);
     viewer->titletext->setText(item->text(0));
 }
 

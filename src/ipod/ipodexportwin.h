@@ -29,6 +29,9 @@ class BevelButton;
 namespace platform {
 class Timer;
 }
+namespace ipod {
+struct NoteFileContent;
+}
 
 class ipodexportwin : public QDialog, public platform::MenuHandlerTarget
 {
@@ -75,6 +78,7 @@ public:
     bool _EditClearNote_Action();
     // Close Window and Clear Note run the handlers above while this window is in front.
     bool menuAction(platform::MenuItem *item) override;
+    bool handlesMenuItem(const platform::MenuItem *item) const override;
     // While this window holds back the rest of the program, the commands that
     // open another of its windows (Preferences, About, ...) are greyed out:
     // what they open would stand behind it and answer nothing.
@@ -134,6 +138,8 @@ private:
     int selectedIpodRow() const;
     void refillMacList();
     void setPlainNoteText(QTextEdit *field, const QString &text) const;
+    // A note file's text in its styles, or as plain text when it has none.
+    void setNoteFileText(QTextEdit *field, const ipod::NoteFileContent &content) const;
 
     mainwindow::window::ViewPointer<mainwindow::window::IpodView> m_main;
     QWidget *m_content = nullptr; // the designed content, below the menu bar

@@ -4,9 +4,11 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <vector>
 #include <cerrno>
 #include <cstring>
@@ -144,9 +146,44 @@ bool writeAll(int fd, const char *data, qint64 size)
     return true;
 }
 
+// The temporaries this run's writes are using, and those it could not
+// remove. One lock for both, held while a temporary's name is taken and
+// while a leftover is removed: a leftover is never removed under a write
+// that has just taken its name.
+std::mutex g_temporariesMutex;
+
+// The names of the temporaries this run's writes are using now, from just
+// before each is made until it is renamed or removed: a sweep of an earlier
+// run's leftovers (removeLeftTemporary) passes them over, on whatever thread
+// it runs. The name alone is kept: it ends in six random letters, so a
+// leftover elsewhere that happens to share it is only left for later.
+std::multiset<QByteArray> g_inUse;
+
+// Temporaries that could not be removed: of a write that failed (its folder
+// made read-only under a save), or an earlier run's leftovers found while
+// their folder was read-only. Each later write that succeeds tries them
+// again, so they go once the folder takes changes again, not only at the
+// next start. Only names of temporaries are kept here, never a file of
+// anyone else's.
+std::vector<QByteArray> g_leftTemporaries;
+std::function<void(const QString &)> g_beforeRename;
+
+QByteArray fileNameOf(const QByteArray &nativePath)
+{
+    return nativePath.mid(nativePath.lastIndexOf('/') + 1);
+}
+
+// Forgets one use of a temporary's name (with the lock held).
+void forgetInUse(const QByteArray &nativeTemporary)
+{
+    if (const auto found = g_inUse.find(fileNameOf(nativeTemporary)); found != g_inUse.end())
+        g_inUse.erase(found);
+}
+
 // A temporary file beside `path`, named as QSaveFile names its own (the name,
 // a dot and six letters), so that a leftover of a killed run is recognised
-// and removed at the next start.
+// and removed at the next start. Its name stays in use until the temporary
+// is renamed (releaseTemporaryName) or removed (removeTemporary).
 int createTemporaryBeside(const QString &path, mode_t mode, QString *temporary)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -154,41 +191,58 @@ int createTemporaryBeside(const QString &path, mode_t mode, QString *temporary)
         QString name = path + QLatin1Char('.');
         for (int i = 0; i < 6; ++i)
             name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
-        const int fd = ::open(QFile::encodeName(name).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+        const QByteArray native = QFile::encodeName(name);
+        {
+            const std::lock_guard lock(g_temporariesMutex);
+            g_inUse.insert(fileNameOf(native));
+        }
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
         if (fd >= 0) {
             *temporary = name;
             return fd;
         }
-        if (errno != EEXIST)
+        const int error = errno;
+        {
+            const std::lock_guard lock(g_temporariesMutex);
+            forgetInUse(native);
+        }
+        if (error != EEXIST) {
+            errno = error;
             return -1;
+        }
     }
     errno = EEXIST;
     return -1;
 }
 
-// Temporaries of ours that could not be removed when their write failed (a
-// folder made read-only under a save): each later write that succeeds tries
-// them again, so they go once the folder takes changes again, not only at
-// the next start. Only names we made are kept here, never a file of anyone
-// else's.
-std::mutex g_leftMutex;
-std::vector<QByteArray> g_leftTemporaries;
-std::function<void(const QString &)> g_beforeRename;
+void releaseTemporaryName(const QByteArray &nativeTemporary)
+{
+    const std::lock_guard lock(g_temporariesMutex);
+    forgetInUse(nativeTemporary);
+}
 
 void removeTemporary(const QByteArray &nativeTemporary)
 {
-    if (::unlink(nativeTemporary.constData()) == 0 || errno == ENOENT)
-        return;
-    const std::lock_guard lock(g_leftMutex);
-    g_leftTemporaries.push_back(nativeTemporary);
+    const bool removed = ::unlink(nativeTemporary.constData()) == 0 || errno == ENOENT;
+    const std::lock_guard lock(g_temporariesMutex);
+    forgetInUse(nativeTemporary);
+    if (!removed)
+        g_leftTemporaries.push_back(nativeTemporary);
 }
 
 void retryLeftTemporaries()
 {
-    const std::lock_guard lock(g_leftMutex);
-    std::erase_if(g_leftTemporaries,
-                  [](const QByteArray &name) { return ::unlink(name.constData()) == 0 || errno == ENOENT; });
+    const std::lock_guard lock(g_temporariesMutex);
+    std::erase_if(g_leftTemporaries, [](const QByteArray &name) {
+        if (g_inUse.contains(fileNameOf(name)))
+            return false; // a write of ours uses the name just now: looked at later
+        struct stat st;
+        if (::lstat(name.constData(), &st) != 0)
+            return errno == ENOENT;
+        if (!S_ISREG(st.st_mode))
+            return true; // something else was put there since: not ours
+        return ::unlink(name.constData()) == 0 || errno == ENOENT;
+    });
 }
 
 } // namespace
@@ -343,6 +397,7 @@ bool replaceFile(const QString &path, const QByteArray &data, QString *error, mo
         setError(error, code);
         return false;
     }
+    releaseTemporaryName(nativeTemporary);
     retryLeftTemporaries();
     return true;
 }
@@ -357,6 +412,24 @@ bool replaceFileAtomically(const QString &path, const QByteArray &data, QString 
 bool replaceScratchFileAtomically(const QString &path, const QByteArray &data, QString *error)
 {
     return replaceFile(path, data, error, 0600, false, false);
+}
+
+bool removeLeftTemporary(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const std::lock_guard lock(g_temporariesMutex);
+    if (g_inUse.contains(fileNameOf(native)))
+        return false;
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (::unlink(native.constData()) == 0)
+        return true;
+    // Its folder takes no changes now: it goes with a later write.
+    if (errno != ENOENT
+        && std::find(g_leftTemporaries.cbegin(), g_leftTemporaries.cend(), native) == g_leftTemporaries.cend())
+        g_leftTemporaries.push_back(native);
+    return false;
 }
 
 bool keepDamagedCopy(const QString &path)

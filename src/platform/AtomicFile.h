@@ -123,6 +123,14 @@ bool replaceScratchFileAtomically(const QString &path, const QByteArray &data, Q
 // (its folder made read-only meanwhile) is removed by the next write of
 // either that succeeds.
 
+// Removes the temporary at `path` that an earlier run's write left behind
+// (a regular file, never a link or folder so named), unless a write of this
+// run is using that name just now: those two write their temporaries under
+// names no sweep takes while the write lasts, on any thread. True when it
+// was removed. One that cannot be removed now (its folder read-only) is
+// removed by the next write of those two that succeeds.
+bool removeLeftTemporary(const QString &path);
+
 // Runs `hook` with the temporary's path just before each rename of the two
 // above (nothing when empty): tests change the folder under a save there.
 void setBeforeRenameForTesting(std::function<void(const QString &)> hook);

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cerrno>
+
 #include <sys/xattr.h>
 
 namespace platform {
@@ -14,6 +17,7 @@ namespace platform {
 namespace {
 
 const char kFinderInfoAttribute[] = "user.com.apple.FinderInfo";
+const char kResourceForkAttribute[] = "user.com.apple.ResourceFork";
 constexpr quint32 kAppleDoubleMagic = 0x00051607;
 constexpr quint32 kAppleDoubleVersion = 0x00020000;
 constexpr int kHeaderSize = 26;
@@ -33,6 +37,35 @@ std::optional<MacCodes> codesFromFinderInfo(const QByteArray &info)
 QByteArray fourBytes(const QByteArray &code)
 {
     return code.left(4).leftJustified(4, ' ');
+}
+
+// The companion's entries, none when it is missing or damaged.
+QMap<quint32, QByteArray> companionEntries(const QString &companion)
+{
+    if (const FileBytes existing = readAppleDouble(companion); existing.ok())
+        if (const auto parsed = parseAppleDouble(existing.bytes))
+            return *parsed;
+    return {};
+}
+
+// Sets or (for an empty `data`) removes one entry of the file's companion,
+// keeping the others; a companion left with no entry goes.
+bool setCompanionEntry(const QString &path, quint32 id, const QByteArray &data)
+{
+    const QString companion = appleDoubleCompanion(path);
+    QMap<quint32, QByteArray> entries = companionEntries(companion);
+    if (data.isEmpty()) {
+        if (!entries.remove(id))
+            return true;
+        if (entries.isEmpty()) {
+            const QFileInfo info(companion);
+            return !info.isFile() || info.isSymLink() || QFile::remove(companion);
+        }
+    } else {
+        entries.insert(id, data);
+    }
+    // A link in the companion's place is replaced, never written through.
+    return replaceFileAtomically(companion, buildAppleDouble(entries));
 }
 
 } // namespace
@@ -85,14 +118,19 @@ QByteArray buildAppleDouble(const QMap<quint32, QByteArray> &entries)
     block.setUInt32(4, kAppleDoubleVersion);
     block.setStringValue(8, QByteArray("Mac OS X        ")); // the 16-byte filler a Mac writes
     block.setUInt16(24, quint16(entries.size()));
-    int i = 0;
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it, ++i) {
+    // In the order a Mac writes them: the Finder info first, the resource
+    // fork, which may grow, last.
+    QList<quint32> order = entries.keys();
+    std::stable_partition(order.begin(), order.end(), [](quint32 id) { return id == kAppleDoubleFinderInfo; });
+    std::stable_partition(order.begin(), order.end(), [](quint32 id) { return id != kAppleDoubleResourceFork; });
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const QByteArray &data = entries[order[i]];
         const qint64 at = kHeaderSize + qint64(i) * kEntrySize;
-        block.setUInt32(at, it.key());
+        block.setUInt32(at, order[i]);
         block.setUInt32(at + 4, quint32(offset));
-        block.setUInt32(at + 8, quint32(it.value().size()));
-        block.setStringValue(offset, it.value());
-        offset += it.value().size();
+        block.setUInt32(at + 8, quint32(data.size()));
+        block.setStringValue(offset, data);
+        offset += data.size();
     }
     return block.bytes();
 }
@@ -127,14 +165,42 @@ bool writeMacCodes(const QString &path, const QByteArray &type, const QByteArray
 
     // No extended attributes here: keep the codes in the companion, and keep
     // whatever else (a resource fork) a companion already holds.
-    const QString companion = appleDoubleCompanion(path);
-    QMap<quint32, QByteArray> entries;
-    if (const FileBytes existing = readAppleDouble(companion); existing.ok())
-        if (const auto parsed = parseAppleDouble(existing.bytes))
-            entries = *parsed;
-    entries.insert(kAppleDoubleFinderInfo, info);
-    // A link in the companion's place is replaced, never written through.
-    return replaceFileAtomically(companion, buildAppleDouble(entries));
+    return setCompanionEntry(path, kAppleDoubleFinderInfo, info);
+}
+
+std::optional<QByteArray> readResourceForkAttribute(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    // The size may change between the two calls: a few tries, then none.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = ::getxattr(native.constData(), kResourceForkAttribute, nullptr, 0);
+        if (size < 0 || size > kMaxAppleDoubleSize)
+            return std::nullopt;
+        QByteArray bytes(qsizetype(size), '\0');
+        const ssize_t n = ::getxattr(native.constData(), kResourceForkAttribute, bytes.data(), size_t(bytes.size()));
+        if (n >= 0) {
+            bytes.truncate(qsizetype(n));
+            return bytes;
+        }
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool writeResourceFork(const QString &path, const QByteArray &fork)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const auto removeAttribute = [&] {
+        return ::removexattr(native.constData(), kResourceForkAttribute) == 0 || errno == ENODATA
+               || errno == ENOTSUP;
+    };
+    if (fork.isEmpty())
+        return removeAttribute() && setCompanionEntry(path, kAppleDoubleResourceFork, {});
+    if (::setxattr(native.constData(), kResourceForkAttribute, fork.constData(), size_t(fork.size()), 0) == 0)
+        return setCompanionEntry(path, kAppleDoubleResourceFork, {});
+    // No attribute that large here (or none at all): the companion holds it.
+    return removeAttribute() && setCompanionEntry(path, kAppleDoubleResourceFork, fork);
 }
 
 } // namespace platform

@@ -1,8 +1,8 @@
-// Mac file type and creator codes on Linux. They are kept in a user extended
-// attribute holding the 32-byte Finder info; where the file system takes no
-// extended attributes (e.g. an iPod's FAT volume) they go into an AppleDouble
-// "._name" companion, the form a Mac leaves on such volumes. Reading accepts
-// either. The AppleDouble reader is bounds-checked: companions come from
+// Mac file type and creator codes, and a file's resource fork, on Linux. They
+// are kept in user extended attributes (the 32-byte Finder info, the fork's
+// bytes); where the file system takes no extended attributes (e.g. an iPod's
+// FAT volume), or none that large, they go into an AppleDouble "._name"
+// companion, the form a Mac leaves on such volumes. Reading accepts either. The AppleDouble reader is bounds-checked: companions come from
 // other machines. A companion is read only when it is a regular file of at
 // most kMaxAppleDoubleSize bytes, never through a symbolic link: a Mac never
 // makes one a link, and a FIFO or device there must not hang the reader.
@@ -27,6 +27,16 @@ struct MacCodes
 std::optional<MacCodes> readMacCodes(const QString &path);
 // Stores the codes (extended attribute, else companion). False when neither worked.
 bool writeMacCodes(const QString &path, const QByteArray &type, const QByteArray &creator);
+
+// The bytes of the file's resource fork attribute, or nothing when it has none
+// (or one beyond kMaxAppleDoubleSize).
+std::optional<QByteArray> readResourceForkAttribute(const QString &path);
+// Stores the file's resource fork: in the attribute where the file system
+// takes one that large, else in the companion, whose other entries are kept;
+// the fork of the other place is removed, so that no stale one is read. An
+// empty fork removes the file's fork from both. False when it could not be
+// stored (or removed).
+bool writeResourceFork(const QString &path, const QByteArray &fork);
 
 // A resource fork holds at most 16 MiB of data; no companion comes near this.
 inline constexpr qint64 kMaxAppleDoubleSize = qint64(64) * 1024 * 1024;

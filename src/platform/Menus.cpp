@@ -372,10 +372,159 @@ private:
     QPointer<MenuItem> m_item;
 };
 
+// How assistive technology reads the line that opens one of our menus: a
+// top-level menu's title in a menu bar, or a holder's line in its menu. The
+// same line shows in every window's menu bar (and a holder's in the
+// contextual menu too), while Qt keeps one reading per line, bound to the
+// view it was first read in: once that view went (the preferences window
+// closed), the line read as nothing in every other view. This reading
+// belongs to whichever view shows the line now: a shown one, the active
+// window's first.
+class AccessibleMenuOpener final : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    explicit AccessibleMenuOpener(QAction *action) : m_action(action) {}
+
+    bool isValid() const override { return m_action && owner(); }
+    QObject *object() const override { return m_action; }
+    QWindow *window() const override
+    {
+        QWidget *view = owner();
+        return view ? view->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface *parent() const override
+    {
+        QWidget *view = owner();
+        return view ? QAccessible::queryAccessibleInterface(view) : nullptr;
+    }
+    // The one child is the menu the line opens.
+    QAccessibleInterface *child(int index) const override
+    {
+        QMenu *m = menu();
+        return index == 0 && m ? QAccessible::queryAccessibleInterface(m) : nullptr;
+    }
+    int childCount() const override { return menu() ? 1 : 0; }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && menu() && child->object() == menu() ? 0 : -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        QAccessibleInterface *opened = child(0);
+        return opened && opened->rect().contains(x, y) ? opened : nullptr;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!m_action)
+            return QString();
+        if (t == QAccessible::Name)
+            return caption(m_action->text());
+        if (t == QAccessible::Accelerator)
+            return QKeySequence::mnemonic(m_action->text()).toString(QKeySequence::NativeText);
+        return QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        QWidget *view = owner();
+        if (!m_action || !view)
+            return QRect();
+        QRect r;
+        if (auto *bar = qobject_cast<QMenuBar *>(view))
+            r = bar->actionGeometry(m_action);
+        else if (auto *m = qobject_cast<QMenu *>(view))
+            r = m->actionGeometry(m_action);
+        return r.translated(view->mapToGlobal(QPoint(0, 0)));
+    }
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!m_action)
+            return s;
+        QWidget *view = owner();
+        if (!view || !view->isVisible() || !m_action->isVisible())
+            s.invisible = true;
+        if (auto *bar = qobject_cast<QMenuBar *>(view); bar && bar->activeAction() == m_action)
+            s.focused = true;
+        if (auto *m = qobject_cast<QMenu *>(view); m && m->activeAction() == m_action)
+            s.focused = true;
+        s.focusable = true;
+        s.disabled = !m_action->isEnabled();
+        return s;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return m_action ? QStringList{showMenuAction()} : QStringList(); }
+    // Opens the menu in the view that shows the line, or closes it when open.
+    void doAction(const QString &actionName) override
+    {
+        QMenu *m = menu();
+        if (!m || !m_action->isEnabled() || actionName != showMenuAction())
+            return;
+        if (m->isVisible()) {
+            m->hide();
+        } else if (auto *bar = qobject_cast<QMenuBar *>(owner())) {
+            bar->setActiveAction(m_action);
+        } else if (auto *parentMenu = qobject_cast<QMenu *>(owner())) {
+            parentMenu->setActiveAction(m_action);
+        }
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QMenu *menu() const { return m_action ? m_action->menu<QMenu *>() : nullptr; }
+
+    // A menu's title as written: without the mark of its key, "&&" as "&".
+    static QString caption(const QString &title)
+    {
+        QString out;
+        for (qsizetype i = 0; i < title.size(); ++i) {
+            if (title.at(i) == u'&' && i + 1 < title.size())
+                ++i;
+            out += title.at(i);
+        }
+        return out;
+    }
+
+    // The menu bar or menu that shows the line: a shown one in the active
+    // window first, then any shown one, then any at all.
+    QWidget *owner() const
+    {
+        if (!m_action)
+            return nullptr;
+        QWidget *shown = nullptr;
+        QWidget *any = nullptr;
+        for (QObject *o : m_action->associatedObjects()) {
+            auto *view = qobject_cast<QWidget *>(o);
+            if (!view || !(qobject_cast<QMenuBar *>(view) || qobject_cast<QMenu *>(view))
+                || !view->actions().contains(m_action))
+                continue;
+            if (view->isVisible() && view->isActiveWindow())
+                return view;
+            if (!shown && view->isVisible())
+                shown = view;
+            if (!any)
+                any = view;
+        }
+        return shown ? shown : any;
+    }
+
+    QPointer<QAction> m_action;
+};
+
 QAccessibleInterface *menuItemReading(const QString &, QObject *object)
 {
     if (auto *item = qobject_cast<MenuItem *>(object))
         return new AccessibleMenuItem(item);
+    // The line that opens one of our menus (the contextual menu opens from
+    // no line).
+    if (auto *action = qobject_cast<QAction *>(object); action && qobject_cast<ItemMenu *>(action->menu<QMenu *>()))
+        return new AccessibleMenuOpener(action);
     return nullptr;
 }
 
@@ -651,10 +800,30 @@ QWidget *MenuBarModel::editFocus(QWidget *front) const
     return focus;
 }
 
+bool MenuBarModel::applicationHandles(const MenuItem *item) const
+{
+    if (item == m_items.fileQuit)
+        return true;
+    const auto bound = [this](const MenuItem *m) {
+        const auto it = m_handlers.constFind(m);
+        return it != m_handlers.constEnd() && *it;
+    };
+    return bound(item) || (item->arrayHead() && bound(item->arrayHead()));
+}
+
 void MenuBarModel::enableMenuItems(QWidget *window)
 {
     QWidget *front = window ? window : frontWindow();
-    if (auto *target = dynamic_cast<MenuHandlerTarget *>(front))
+    auto *target = dynamic_cast<MenuHandlerTarget *>(front);
+    // A command that neither the front window nor the application carries
+    // out is greyed, and its key with it. (Items still waiting to be made
+    // are made before a menu opens or a key is matched, and a pass follows.)
+    const QList<MenuItem *> items = allItemsNow();
+    for (MenuItem *item : items)
+        if (!item->isSeparator() && !item->m_submenu)
+            item->setEnabled(item->autoEnable()
+                             && (applicationHandles(item) || (target && target->handlesMenuItem(item))));
+    if (target)
         target->enableMenuItems();
     const FieldState s = fieldState(editFocus(front));
     const QClipboard *clipboard = QGuiApplication::clipboard();
@@ -686,6 +855,10 @@ bool MenuBarModel::isItemShortcut(const QKeyCombination &key) const
 
 bool MenuBarModel::eventFilter(QObject *watched, QEvent *event)
 {
+    // The items follow the window that comes to the front.
+    if (event->type() == QEvent::WindowActivate && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->isWindow())
+        enableMenuItems();
     if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() == Qt::MenuBarFocusReason
         && watched->isWidgetType() && !qobject_cast<QMenuBar *>(watched))
         m_beforeMenuBar = static_cast<QWidget *>(watched);

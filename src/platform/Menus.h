@@ -114,7 +114,12 @@ public:
     virtual ~MenuHandlerTarget() = default;
     // `item` is the chosen item; an array element's index is item->index().
     virtual bool menuAction(MenuItem *item) = 0;
-    // The window's part of the menu-enabling pass, run first in each pass.
+    // Whether menuAction carries out `item`. While the window is in front,
+    // the menu-enabling pass enables only the items it or the application
+    // carries out.
+    virtual bool handlesMenuItem(const MenuItem *item) const = 0;
+    // The window's own part of the menu-enabling pass, run once the items
+    // are enabled by who carries them out.
     virtual void enableMenuItems() {}
 };
 
@@ -177,10 +182,13 @@ public:
     // item or nothing took the command.
     bool choose(MenuItem *item);
 
-    // The menu-enabling pass: the window's own part (`window`, else the
-    // front window), then Cut, Copy, Paste, Clear and Select All from the
-    // focused text field. Runs before any menu opens and before a key that
-    // is an item's shortcut is matched.
+    // The menu-enabling pass for `window`, else the front window: every
+    // command item whose auto-enable flag is on is enabled when that window
+    // or the application carries it out, and disabled otherwise; the items
+    // whose flag is off are disabled. Then the window's own part, then Cut,
+    // Copy, Paste, Clear and Select All from the focused text field. Runs
+    // when a window becomes active, before any menu opens and before a key
+    // that is an item's shortcut is matched.
     void enableMenuItems(QWidget *window = nullptr);
 
     // The window that gets commands first: the one set here (for tests),
@@ -206,6 +214,8 @@ private:
     MenuItem *itemForViewAction(QAction *action) const;
     void onItemTriggered(bool checked);
     bool dispatch(MenuItem *item);
+    // Whether the application, or this model itself (Quit), carries out item.
+    bool applicationHandles(const MenuItem *item) const;
     // The widget the edit commands act on: the focused one, or the one a
     // menu bar took the keyboard from while it holds it; for an editable
     // combo box, its text box.

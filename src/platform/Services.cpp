@@ -11,7 +11,9 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressDialog>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
@@ -179,9 +181,47 @@ void QtServices::beep()
     QApplication::beep();
 }
 
+namespace {
+
+// A web address of printable ASCII only, nothing a program could take for
+// an option or a file.
+bool isPlainWebAddress(const QString &url)
+{
+    bool web = false;
+    for (const char *scheme : {"http://", "https://", "ftp://", "feed://"})
+        web = web || url.startsWith(QLatin1String(scheme), Qt::CaseInsensitive);
+    return web && std::all_of(url.cbegin(), url.cend(), [](QChar c) { return c > u' ' && c < u'\x7F'; });
+}
+
+// The program Qt's own hand-off gives a web address to: the desktop's
+// xdg-open, else the browser the environment names.
+QString webAddressHandler()
+{
+    QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (program.isEmpty()) {
+        QString browser = qEnvironmentVariable("DEFAULT_BROWSER");
+        if (browser.isEmpty())
+            browser = qEnvironmentVariable("BROWSER");
+        if (!browser.isEmpty())
+            program = QStandardPaths::findExecutable(browser);
+    }
+    return program;
+}
+
+} // namespace
+
 bool QtServices::showUrl(const QString &url)
 {
-    return QDesktopServices::openUrl(QUrl(url, QUrl::TolerantMode));
+    const QUrl parsed(url, QUrl::TolerantMode);
+    if (parsed.isValid())
+        return QDesktopServices::openUrl(parsed);
+    // Qt refuses an address whose host no name server could know, such as
+    // an opened selection "http://delta%20text%20apple"; the browser takes
+    // it (and may search for it), so it goes there whole, by the same way.
+    if (!isPlainWebAddress(url))
+        return false;
+    const QString handler = webAddressHandler();
+    return !handler.isEmpty() && QProcess::startDetached(handler, {url});
 }
 
 QString QtServices::openPanel(const QStringList &fileTypeNames)

@@ -1,6 +1,8 @@
 #include "shell/App.h"
 
 #include "editing/UndoFolder.h"
+#include "mainwindow/note/EditorUndo.h"
+#include "mainwindow/note/OpenNote.h"
 #include "mainwindow/window/doc.h"
 #include "platform/AheadThread.h"
 #include "platform/FileTypes.h"
@@ -189,8 +191,9 @@ QString instanceNoLockMessage(const QString &lockPath, const QString &cause)
         return QStringLiteral("Tessaline cannot open your notes: it found no private folder of yours for its lock "
                               "file") +
                why + because + QStringLiteral("Check that your cache folder can be written to and try again.");
+    // A refusal of the lock file itself says what to do about its cause.
     return QStringLiteral("Tessaline cannot open your notes: it could not make its lock file \"%1\"").arg(lockPath) +
-           why + because + QStringLiteral("Check that this folder can be written to and try again.");
+           why + (cause.isEmpty() ? QStringLiteral("Check that this folder can be written to and try again.") : cause);
 }
 
 void _InitFileTypes()
@@ -234,7 +237,15 @@ void _ApplicationAddMenuHandlers()
 
 void _MakeDefaultView()
 {
-    mainWindow()->show();
+    doc *w = mainWindow();
+    // The main window carries the program's icon as its own, so that its
+    // frame receives the pictures once, as it is made. The windows opened
+    // later take the application's, given once that frame exists: given
+    // before, it would reach the frame twice (as the frame is made, then as
+    // the window's own).
+    w->setWindowIcon(programIcon());
+    w->show();
+    QApplication::setWindowIcon(w->windowIcon());
 }
 
 void _Startup()
@@ -350,6 +361,12 @@ int _Main(const QStringList &fileArguments)
         const doc *w = platform::SharedWindow<doc>::existing();
         return w && !w->isClosed() && !QCoreApplication::closingDown();
     });
+    // A cleaner that empties the runtime folder takes the open note's undo
+    // levels with the lock: its undo begins again from its text as it is.
+    QObject::connect(&instance, &SingleInstance::runtimeFolderKept, &instance, [] {
+        if (doc *w = platform::SharedWindow<doc>::existing(); w && !w->isClosed())
+            w->openNote().undo().keepHistory();
+    });
     QObject::connect(&instance, &SingleInstance::filesHandedOver, &instance, [](const QStringList &paths) {
         if (doc *w = platform::SharedWindow<doc>::existing())
             bringForward(w);
@@ -357,10 +374,10 @@ int _Main(const QStringList &fileArguments)
             App()->openDocuments(paths);
     });
 
-    // Every window shows the program's icon, and the desktop matches them
-    // to the program's entry (its name and icon in the task bar and Alt+Tab).
+    // Every window shows the program's icon (given as the main window is
+    // shown), and the desktop matches them to the program's entry (its name
+    // and icon in the task bar and Alt+Tab).
     QGuiApplication::setDesktopFileName(kDesktopName);
-    QApplication::setWindowIcon(programIcon());
 
     int code = 0;
     try {

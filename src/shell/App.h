@@ -63,7 +63,10 @@ inline const QString kInstanceNotAnsweringMessage = QStringLiteral(
 
 // Shown when the lock that keeps a second copy of the program off the same
 // notes cannot be made; `lockPath` is where it was to be made (empty when
-// no private folder could be had for it), `cause` a sentence saying why.
+// no private folder could be had for it). `cause` is sentences saying why:
+// for the lock file, the lock's refusal, which also says what to do about
+// it; for the private folder, the folder's, which the advice to check the
+// cache folder follows.
 QString instanceNoLockMessage(const QString &lockPath, const QString &cause = {});
 
 // main() as the program runs it: starts taking the instance lock, makes the

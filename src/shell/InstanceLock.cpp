@@ -20,20 +20,49 @@ bool sameFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// What lies at the lock file's path instead of a file.
+// What lies at the lock file's path instead of a file, as a sentence's start.
 QString whatLiesThere(mode_t mode)
 {
     if (S_ISLNK(mode))
-        return QStringLiteral("a symbolic link");
+        return QStringLiteral("A symbolic link");
     if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
+        return QStringLiteral("A folder");
     if (S_ISFIFO(mode))
-        return QStringLiteral("a FIFO");
+        return QStringLiteral("A FIFO");
     if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
+        return QStringLiteral("A socket");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("a device");
-    return QStringLiteral("something other than a file");
+        return QStringLiteral("A device");
+    return QStringLiteral("Something other than a file");
+}
+
+// Something else lies where the lock file belongs: only moving it away lets
+// the program make its file there.
+QString somethingLiesThere(const QString &what, const QString &path)
+{
+    return QStringLiteral("%1 lies where the lock file \"%2\" belongs. Move it out of the way (Tessaline makes "
+                          "that file itself) and try again.")
+        .arg(what, path);
+}
+
+// The lock file could not be made; the advice fits the cause.
+QString notMade(const QString &path, int error)
+{
+    const QString advice = error == ENOSPC || error == EDQUOT
+                               ? QStringLiteral("Make room on that disk and try again.")
+                               : QStringLiteral("Check that its folder can be written to and try again.");
+    return QStringLiteral("The lock file \"%1\" could not be made: %2. ")
+               .arg(path, QString::fromLocal8Bit(std::strerror(error)))
+           + advice;
+}
+
+// The lock file is there but the file system locks nothing.
+QString notLocked(const QString &path, int error)
+{
+    return QStringLiteral("The lock file \"%1\" cannot be locked: %2. Its folder may be on a file system that "
+                          "takes no locks (as some network file systems do): point XDG_RUNTIME_DIR at a folder of "
+                          "yours on this computer and try again.")
+        .arg(path, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 // What the lock file says of its holder, in the form QLockFile writes (and
@@ -112,7 +141,7 @@ int InstanceLock::lockFile(Result &result)
         // never followed.
         struct stat st {};
         if (::lstat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            m_refusal = QStringLiteral("%1 lies where its lock file \"%2\" belongs.").arg(whatLiesThere(st.st_mode), m_path);
+            m_refusal = somethingLiesThere(whatLiesThere(st.st_mode), m_path);
             result = Result::Refused;
             return -1;
         }
@@ -121,16 +150,13 @@ int InstanceLock::lockFile(Result &result)
             const int error = errno;
             if (error == EINTR)
                 continue;
-            m_refusal = error == ELOOP
-                            ? QStringLiteral("a symbolic link lies where its lock file \"%1\" belongs.").arg(m_path)
-                            : QStringLiteral("its lock file \"%1\" could not be made: %2.")
-                                  .arg(m_path, QString::fromLocal8Bit(std::strerror(error)));
+            m_refusal = error == ELOOP ? somethingLiesThere(whatLiesThere(S_IFLNK), m_path) : notMade(m_path, error);
             result = Result::Refused;
             return -1;
         }
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd);
-            m_refusal = QStringLiteral("%1 lies where its lock file \"%2\" belongs.").arg(whatLiesThere(st.st_mode), m_path);
+            m_refusal = somethingLiesThere(whatLiesThere(st.st_mode), m_path);
             result = Result::Refused;
             return -1;
         }
@@ -143,8 +169,7 @@ int InstanceLock::lockFile(Result &result)
                 result = Result::Held;
                 return -1;
             }
-            m_refusal = QStringLiteral("its lock file \"%1\" cannot be locked: %2.")
-                            .arg(m_path, QString::fromLocal8Bit(std::strerror(error)));
+            m_refusal = notLocked(m_path, error);
             result = Result::Refused;
             return -1;
         }

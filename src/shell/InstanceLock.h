@@ -34,7 +34,8 @@ public:
 
     Result tryLock();
     bool isLocked() const { return m_fd >= 0; }
-    // Why the lock was refused, as a sentence for a message.
+    // Why the lock was refused and what the user can do, as sentences for a
+    // message.
     QString refusal() const { return m_refusal; }
 
     // For the holder: makes the lock file again, and takes its lock, when it

@@ -13,7 +13,11 @@ namespace shell {
 
 namespace {
 
-constexpr std::array kSizes{16, 22, 24, 32, 48, 64, 128, 256};
+// The sizes title bars, task bars and window switchers draw. Each one the
+// window carries is decoded and handed to the X server as the window is made;
+// the larger ones stay in the installed icon theme, where a desktop that wants
+// them finds them through the desktop entry.
+constexpr std::array kSizes{16, 22, 24, 32, 48, 64};
 
 class ProgramIconEngine final : public QIconEngine
 {

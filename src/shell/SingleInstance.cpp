@@ -3,6 +3,7 @@
 #include "shell/InstanceLock.h"
 
 #include "editing/UndoFolder.h"
+#include "interchange/HandOverMessage.h"
 #include "platform/Folders.h"
 #include "platform/Network.h"
 
@@ -15,7 +16,6 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
-#include <QtEndian>
 
 #include <algorithm>
 
@@ -26,19 +26,13 @@ namespace shell {
 
 namespace {
 
-// A hand-over: this tag, the payload's length (32 bits, big-endian), then
-// each path in UTF-8 followed by a NUL. The running instance answers kAnswer
-// once it has taken the paths.
-constexpr char kTag[] = "TSLNOPEN";
-constexpr qsizetype kTagSize = sizeof(kTag) - 1;
-constexpr qsizetype kHeaderSize = kTagSize + 4;
+// A hand-over is interchange::handOverMessage(). The running instance
+// answers kAnswer once it has taken the paths.
 constexpr char kAnswer[] = "OK";
 constexpr qsizetype kAnswerSize = sizeof(kAnswer) - 1;
 // The answer of an instance that is quitting: it takes no files, and the
 // later start is to wait for its lock instead. As long as kAnswer.
 constexpr char kQuitting[] = "NO";
-// No list of file arguments comes near this; anything larger is not ours.
-constexpr quint32 kLargestPayload = 4 * 1024 * 1024;
 
 // What follows the instance's name in its lock file's name.
 const QString kLockSuffix = QStringLiteral(".lock");
@@ -184,13 +178,7 @@ SingleInstance::Outcome SingleInstance::handOver(const QStringList &paths, std::
     }
 
     const std::unique_ptr<platform::LocalConnection> connection = network->localConnection();
-    QByteArray payload;
-    for (const QString &path : paths)
-        payload += path.toUtf8() + '\0';
-    QByteArray message(kTag, kTagSize);
-    message.resize(kHeaderSize);
-    qToBigEndian(quint32(payload.size()), message.data() + kTagSize);
-    message += payload;
+    const QByteArray message = interchange::handOverMessage(paths);
 
     // Until the running instance takes the files, or the lock is free (the
     // instance may be starting and not listen yet, may be quitting, or may
@@ -248,6 +236,7 @@ void SingleInstance::keep()
 {
     if (!m_lock || !m_lock->isLocked())
         return;
+    emit runtimeFolderKept();
     if (!m_lock->keep())
         return; // another start holds the file just now: looked at again later
     if (!m_server)
@@ -279,17 +268,12 @@ void SingleInstance::sweepLeftovers()
 
 platform::LocalReply SingleInstance::read(const QByteArray &received)
 {
-    if (received.size() < kHeaderSize)
+    interchange::HandOverRead message = interchange::readHandOverMessage(received);
+    if (message.status == interchange::HandOverRead::Incomplete)
         return {};
-    const quint32 size = qFromBigEndian<quint32>(received.constData() + kTagSize);
-    if (!received.startsWith(QByteArray(kTag, kTagSize)) || size > kLargestPayload)
+    if (message.status == interchange::HandOverRead::NotOurs)
         return {platform::LocalReply::Drop, {}, {}};
-    if (received.size() < kHeaderSize + qint64(size))
-        return {};
-    QStringList paths;
-    for (const QByteArray &path : received.mid(kHeaderSize, size).split('\0'))
-        if (!path.isEmpty())
-            paths << QString::fromUtf8(path);
+    const QStringList paths = std::move(message.paths);
 
     // An instance that is quitting takes no files: the later start waits
     // for the lock and opens them itself.

@@ -106,11 +106,12 @@ public:
 
     // For the running instance: makes the lock file and the socket again
     // when they have gone from the runtime folder (a cleaner may empty it),
-    // so that later starts still find this instance. Runs by itself from
-    // listen() on.
+    // so that later starts still find this instance, then tells
+    // runtimeFolderKept. Runs by itself from listen() on.
     void keep();
 
-    // Why the lock could not be made, as a sentence (after NoLock).
+    // Why the lock could not be made and what to do about it, as sentences
+    // (after NoLock).
     QString refusal() const { return m_refusal; }
 
     // For the running instance: removes the undo folders that instances no
@@ -131,6 +132,9 @@ public:
 signals:
     // Paths a later start handed over, after it was answered.
     void filesHandedOver(const QStringList &paths);
+    // keep() looked at the runtime folder: what else of this run lives there
+    // (the open note's undo folder) may be made again now too.
+    void runtimeFolderKept();
 
 private:
     Outcome handOver(const QStringList &paths, std::chrono::milliseconds answerTime);

@@ -1,6 +1,7 @@
 #include "store/EditorText.h"
 
 #include "store/EditorBlocks.h"
+#include "store/StyleCache.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -50,18 +51,65 @@ QTextCharFormat formatOf(const StyleRun &run)
     return format;
 }
 
-// The run's format with its hash worked out. The cursor copies the format it
-// is given for every insert and the document hashes each copy to find it
-// among its formats; a copy of a format whose hash is known carries it along.
-// Comparing the format with an unshared copy of itself makes Qt work it out.
+// Works out the format's hash and keeps it with the format. The cursor
+// copies the format it is given for every insert and the document hashes
+// each copy to find it among its formats; a copy of a format whose hash is
+// known carries it along. Comparing the format with another format of
+// properties makes Qt work out both hashes; the other's is worked out once.
+void prime(const QTextCharFormat &format)
+{
+    static const QTextCharFormat other = [] {
+        QTextCharFormat f;
+        f.setProperty(QTextFormat::UserProperty, true);
+        return f;
+    }();
+    [[maybe_unused]] const bool same = format == other;
+}
+
 QTextCharFormat primedFormatOf(const StyleRun &run)
 {
     const QTextCharFormat format = formatOf(run);
-    QTextCharFormat copy = format;
-    copy.clearProperty(QTextFormat::ObjectIndex); // unshares the copy; it has no such property
-    [[maybe_unused]] const bool same = format == copy;
+    prime(format);
     return format;
 }
+
+// The formats of styles that share all but their colour (a page of words of
+// many colours) made from one format of the others, given each colour in
+// place: made afresh, a format costs several times that.
+class ColouredFormats
+{
+public:
+    QTextCharFormat operator()(const StyleRun &run)
+    {
+        auto found = m_uncoloured.constFind(StyleKey{run});
+        if (found == m_uncoloured.cend())
+            found = m_uncoloured.insert(StyleKey{run}, formatOf(run));
+        QTextCharFormat format = *found;
+        format.setForeground(QColor::fromRgb(run.color)); // where formatOf() put it
+        prime(format);
+        return format;
+    }
+
+private:
+    // The key's colour is no part of it.
+    struct StyleKey
+    {
+        const StyleRun &run;
+        bool operator==(const StyleKey &other) const
+        {
+            const StyleRun &a = run;
+            const StyleRun &b = other.run;
+            return a.bold == b.bold && a.italic == b.italic && a.underline == b.underline && a.size == b.size
+                   && a.font == b.font;
+        }
+        friend size_t qHash(const StyleKey &key, size_t seed = 0)
+        {
+            const StyleRun &r = key.run;
+            return qHashMulti(seed, r.bold, r.italic, r.underline, r.size, r.font);
+        }
+    };
+    QHash<StyleKey, QTextCharFormat> m_uncoloured;
+};
 
 // The position of the first unit of `text` from `from` on that is at most
 // `low` or at least `high`, or the text's size. Four units at a time: a
@@ -110,52 +158,6 @@ qsizetype afterBreak(const QString &text, qsizetype at)
     return text.at(at) == QLatin1Char('\r') && at + 1 < text.size() && text.at(at + 1) == QLatin1Char('\n') ? at + 2
                                                                                                           : at + 1;
 }
-
-// A run's style as a hash key: the run's text is not part of it.
-struct StyleKey
-{
-    const StyleRun &run;
-    bool operator==(const StyleKey &other) const { return sameStyle(run, other.run); }
-};
-
-// Hashing the whole font name for every run costs more than the rest of the
-// key: its length and outer letters tell a note's few fonts apart.
-size_t qHash(const StyleKey &key, size_t seed = 0)
-{
-    const StyleRun &r = key.run;
-    const QString &f = r.font;
-    return qHashMulti(seed, r.bold, r.italic, r.underline, r.size, r.color & 0xFFFFFF, f.size(),
-                      f.isEmpty() ? 0 : f.front().unicode(), f.isEmpty() ? 0 : f.back().unicode());
-}
-
-// The value a hash of a run's style gives, the runs of one style in a row
-// looked up once.
-template <class Value, class Make>
-class StyleCache
-{
-public:
-    explicit StyleCache(Make make)
-        : m_make(std::move(make))
-    {
-    }
-    const Value &operator()(const StyleRun &run)
-    {
-        if (m_last && sameStyle(*m_lastRun, run))
-            return *m_last;
-        auto found = m_values.constFind(StyleKey{run});
-        if (found == m_values.cend())
-            found = m_values.insert(StyleKey{run}, m_make(run));
-        m_lastRun = &run;
-        m_last = &*found;
-        return *m_last;
-    }
-
-private:
-    Make m_make;
-    QHash<StyleKey, Value> m_values;
-    const StyleRun *m_lastRun = nullptr;
-    const Value *m_last = nullptr;
-};
 
 } // namespace
 
@@ -412,6 +414,20 @@ void setStyledText(QTextDocument &document, const StyledText &runs)
     document.setPageSize(page);
 }
 
+void insertStyledText(QTextCursor &cursor, const StyledText &runs)
+{
+    // One edit: the cursor works out no position on the screen between the
+    // runs, and the document tells its layout and listeners of one change.
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    StyleCache<QTextCharFormat, ColouredFormats> formats{ColouredFormats()};
+    for (const StyleRun &run : runs) {
+        if (!run.text.isEmpty())
+            cursor.insertText(run.text, formats(run));
+    }
+    cursor.endEditBlock();
+}
+
 std::optional<StyledText> styledTextAfterSetting(const StyledText &runs, const QFont &base)
 {
     // A note shown in pieces or groups is the document's to tell.
@@ -490,6 +506,19 @@ QTextCharFormat charFormatOf(const StyleRun &run)
 StyleRun styleRunOf(const QTextCharFormat &format, const QFont &base)
 {
     return styleOf(format, base);
+}
+
+StyleRun shownStyleOf(const StyleRun &run, const QFont &base)
+{
+    // What styleOf() reads from what formatOf() sets.
+    StyleRun shown;
+    shown.bold = run.bold;
+    shown.italic = run.italic;
+    shown.underline = run.underline;
+    shown.size = run.size > 0 ? run.size : base.pointSize() > 0 ? base.pointSize() : 12;
+    shown.color = QColor::fromRgb(run.color).rgb();
+    shown.font = run.font.isEmpty() ? base.family() : fontFamilyFor(run.font);
+    return shown;
 }
 
 QString plainTextOf(const StyledText &runs)

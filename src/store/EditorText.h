@@ -15,6 +15,7 @@
 class QFont;
 class QTextBlock;
 class QTextCharFormat;
+class QTextCursor;
 class QTextDocument;
 class QTextFragment;
 
@@ -28,6 +29,11 @@ StyledText styledTextOf(const QTextDocument &document);
 // "\n") starts a new paragraph. A font named "System" or "SmallSystem" (case
 // ignored) is the platform's system font or its smallest readable font.
 void setStyledText(QTextDocument &document, const StyledText &runs);
+
+// Puts the runs in place of the cursor's selection, in one edit: each run's
+// text in its style, "\r" starting a paragraph whose break takes that style
+// too. Runs of one style share one format. The cursor ends after the runs.
+void insertStyledText(QTextCursor &cursor, const StyledText &runs);
 
 // What styledTextOf() reads back from a document just given `runs` by
 // setStyledText(), worked out from the runs without the document (`base` is
@@ -43,6 +49,12 @@ StyleRun styleRunOf(const QTextCharFormat &format, const QFont &base);
 
 // The character format the editor shows a run's style in.
 QTextCharFormat charFormatOf(const StyleRun &run);
+
+// The style the editor reads back from the format it shows a run's style in
+// (styleRunOf(charFormatOf(run), base)), worked out without the format: a
+// run without a font name or size takes `base`'s, "System" is the system
+// font's family.
+StyleRun shownStyleOf(const StyleRun &run, const QFont &base);
 
 // Appends `run` to `runs`, into the last run when that has the same style.
 void appendRun(StyledText &runs, StyleRun run);

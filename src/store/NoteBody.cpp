@@ -597,7 +597,7 @@ bool writeNoteBodyBytes(const QString &name, const QByteArray &encoded, QString 
     return true;
 }
 
-NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts)
+NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts, BeyondLimits beyond)
 {
     NoteBodyLoad load;
     const QString path = noteBodyPath(name);
@@ -608,7 +608,11 @@ NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts)
     // A FIFO or device in the note's place would hang the read or never end,
     // a link points at what is not this note's text, and no note is anywhere
     // near the size limit: all are damaged notes.
-    const StoredFileRead file = readStoredFile(path, platform::Links::Refuse);
+    const StoredFileRead file =
+        beyond == BeyondLimits::Decoded
+            ? platform::readRegularFile(path, platform::Links::Refuse, kMaxDecodedBeyondLimits)
+            : readStoredFile(path, platform::Links::Refuse);
+    load.read = file.status;
     switch (file.status) {
     case StoredFileStatus::Read:
         break;
@@ -627,7 +631,7 @@ NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts)
         return load;
     }
     load.limit = noteBodyLimitExceeded(file.bytes);
-    if (load.limit != NoteLimit::None) {
+    if (load.limit != NoteLimit::None && beyond == BeyondLimits::Refused) {
         load.status = NoteBodyStatus::TooLarge;
         return load;
     }

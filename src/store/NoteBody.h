@@ -7,6 +7,7 @@
 #include "store/NoteLimits.h"
 #include "store/NoteRow.h"
 #include "store/StyleRun.h"
+#include "store/StoredFile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -115,6 +116,8 @@ struct NoteBodyLoad
     QByteArray bytes;
     // The file's bytes as read, whenever it was read and decoded.
     QByteArray fileBytes;
+    // How the read of the file went (a Damaged note may have been read).
+    StoredFileStatus read = StoredFileStatus::Missing;
     bool failed() const
     {
         return status == NoteBodyStatus::Damaged || status == NoteBodyStatus::Unreadable
@@ -122,9 +125,20 @@ struct NoteBodyLoad
     }
 };
 
+// Whether a file beyond what a note may hold is decoded all the same: for
+// what goes out of the program (an export, a mail), never into the editor.
+enum class BeyondLimits { Refused, Decoded };
+// The largest file decoded beyond the limits. A note at the limits takes at
+// most about 52 MB (16 MB of text at three bytes a character, 100,000 runs);
+// the decoded runs of a larger file of short runs would take gigabytes.
+inline constexpr qint64 kMaxDecodedBeyondLimits = qint64(64) * 1024 * 1024;
+
 // Reads the note body file `name` from the note folder. A file beyond what a
-// note may hold is not decoded.
-NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts);
+// note may hold is TooLarge and not decoded; with BeyondLimits::Decoded it is
+// Loaded, `limit` saying which limit it goes beyond, unless it is larger than
+// kMaxDecodedBeyondLimits (then it is Damaged, its read TooLarge).
+NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts,
+                              BeyondLimits beyond = BeyondLimits::Refused);
 
 // The runs of the file at `path` when it is a note body file of our own: a
 // regular file (not a link) whose records read without damage, carrying our

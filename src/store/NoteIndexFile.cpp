@@ -993,10 +993,13 @@ bool holds(const std::vector<quint32> &ascending, quint32 number)
 }
 
 // The rows the list takes from what a note index holds: the counted notes,
-// without those the file holds no key of, then each note above the count
-// that names a file on disk (`onDisk`) that no row taken before names.
-// `damaged` tells whether the count disagreed with the rows; `taken` counts
-// the notes above the count taken.
+// without those the file holds no key of; then, when the count itself is
+// damaged, each note above it that names a file on disk (`onDisk`) that no
+// row taken before names. Above a sound count the keys are what a longer
+// list left behind, as the writer leaves them: a note whose file came back
+// (restored from the Trash) is not theirs to name, and is listed from its
+// text as any other note no row names. `damaged` tells whether the count
+// disagreed with the rows; `taken` counts the notes above the count taken.
 std::vector<NoteRow> rowsToList(NoteIndexRead read, const std::vector<quint32> &onDisk, bool *damaged, int *taken)
 {
     std::vector<NoteRow> rows;
@@ -1013,7 +1016,7 @@ std::vector<NoteRow> rowsToList(NoteIndexRead read, const std::vector<quint32> &
                 rows.push_back(std::move(read.rows[i]));
         }
     }
-    if (read.above.empty())
+    if (read.above.empty() || !*damaged)
         return rows;
     std::vector<quint32> listed = listedNumbers(rows);
     for (NoteRow &row : read.above) {
@@ -1022,7 +1025,6 @@ std::vector<NoteRow> rowsToList(NoteIndexRead read, const std::vector<quint32> &
             continue; // left by a longer list, or named already
         listed.insert(std::upper_bound(listed.begin(), listed.end(), number), number);
         rows.push_back(std::move(row));
-        *damaged = true;
         ++*taken;
     }
     return rows;

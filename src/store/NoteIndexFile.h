@@ -132,10 +132,12 @@ struct NoteListLoad
 // stored twice or above the notes the file holds is damage: the store
 // reports it and keeps the file as ".damaged" when it is next written, and
 // the notes the file holds are read, those above the count too when they
-// name a note body file that no counted row names. Note body files that no
-// row names at all (NoteBody.h, readOwnNoteBodyFile) follow the rows, in
-// note-number order, named after the start of their text and dated by the
-// file. Older versions' notes are not converted while the folder holds note
+// name a note body file that no counted row names. Keys above a sound count
+// are no damage: the writer leaves those of a longer list, and the reader
+// passes over them. Note body files that no row names at all (NoteBody.h,
+// readOwnNoteBodyFile), such as a deleted note's restored from the Trash,
+// follow the rows, in note-number order, named after the start of their
+// text and dated by the file. Older versions' notes are not converted while the folder holds note
 // body files, and no blank note is made then. A list so mended is written to
 // the note index at once.
 NoteListLoad loadNoteList(XMLPreferences &prefs, const OlderNotesConversion &convertOlderNotes = {});

@@ -70,6 +70,17 @@ NoteLimit limitExceeded(const StyledText &runs)
     return NoteLimit::None;
 }
 
+NoteLimit limitExceeded(const NoteSize &size)
+{
+    if (size.runs > kMaxStyleRuns)
+        return NoteLimit::StyleRuns;
+    if (size.length > kMaxNoteLength)
+        return NoteLimit::Length;
+    if (size.paragraphs > kMaxParagraphs)
+        return NoteLimit::Paragraphs;
+    return NoteLimit::None;
+}
+
 NoteLimit noteBodyLimitExceeded(QByteArrayView bytes)
 {
     const auto *data = reinterpret_cast<const uchar *>(bytes.data());

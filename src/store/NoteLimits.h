@@ -19,12 +19,21 @@ inline constexpr qsizetype kMaxParagraphs = 200000;
 
 enum class NoteLimit { None, Length, StyleRuns, Paragraphs };
 
+// How much a note holds, counted as its limits count it.
+struct NoteSize
+{
+    qsizetype length = 0;     // UTF-16 units of text
+    qsizetype paragraphs = 1; // paragraph breaks and one
+    qsizetype runs = 0;       // style runs
+};
+
 // The paragraph breaks of a text as the editor takes them: "\r", "\n" and
 // "\r\n" (one break), and the Unicode paragraph and line separators.
 qsizetype paragraphBreaks(QStringView text);
 // The first limit a text or styled text goes beyond.
 NoteLimit limitExceeded(QStringView text);
 NoteLimit limitExceeded(const StyledText &runs);
+NoteLimit limitExceeded(const NoteSize &size);
 // The same for the bytes of a note body file, worked out from its records
 // without decoding them (a file that is no note body is within the limits
 // here: its reader tells it is damaged).

@@ -1,12 +1,12 @@
 #include "store/StaleTemporaries.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
 #include "store/SettingsFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstring>
 
@@ -58,13 +58,6 @@ QStringView targetOfTemporary(QStringView name)
     return name.first(dot);
 }
 
-// Only regular files: a link or folder so named is not one of ours.
-bool removeIfPlainFile(const QString &path)
-{
-    const QFileInfo info(path);
-    return !info.isSymLink() && info.isFile() && QFile::remove(path);
-}
-
 } // namespace
 
 bool isSaveTemporaryOf(const QString &name, const QString &target)
@@ -114,14 +107,14 @@ int removeStaleTemporaryFiles()
     if (const QString folder = noteFolder(); !folder.isEmpty()) {
         forEachPossibleTemporary(folder, [&](const QString &name) {
             const QStringView target = targetOfTemporary(name);
-            if (!target.isEmpty() && isNoteFolderTarget(target) && removeIfPlainFile(folder + QLatin1Char('/') + name))
+            if (!target.isEmpty() && isNoteFolderTarget(target) && platform::removeLeftTemporary(folder + QLatin1Char('/') + name))
                 ++removed;
         });
     }
     if (const QString folder = platform::preferencesFolder(); !folder.isEmpty()) {
         forEachPossibleTemporary(folder, [&](const QString &name) {
             if ((isSaveTemporaryOf(name, kSettingsFileName) || isSaveTemporaryOf(name, kNoteIndexFileName))
-                && removeIfPlainFile(folder + QLatin1Char('/') + name))
+                && platform::removeLeftTemporary(folder + QLatin1Char('/') + name))
                 ++removed;
         });
     }

@@ -15,10 +15,12 @@ namespace store {
 bool isSaveTemporaryOf(const QString &name, const QString &target);
 
 // Removes the stale temporaries of our files from the note folder and the
-// Preferences folder; returns how many were removed. Run once per run, on
-// the thread that saves and never during a save: a temporary that is being
-// written looks just like a stale one. Nothing else depends on when it runs:
-// every save writes a temporary of a fresh random name, so a leftover is
+// Preferences folder; returns how many were removed. A temporary that a
+// write of this run is using looks just like a stale one, so only names no
+// such write holds are taken (platform::removeLeftTemporary): the sweep may
+// run on any thread, while saves go on beside it. A stale one that cannot be
+// removed now (its folder read-only) goes with the next save that succeeds.
+// Every save writes a temporary of a fresh random name, so a leftover is
 // never in a save's way, and no reader looks at these names.
 int removeStaleTemporaryFiles();
 

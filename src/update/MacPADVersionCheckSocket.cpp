@@ -72,6 +72,45 @@ QString productPageOrHome(const QString &fromFeed)
     return platform::kMakerHomePage;
 }
 
+FeedReading readFeedReply(int httpStatus, const QByteArray &body, const QString &runningVersion)
+{
+    using platform::InStr;
+    using platform::Mid;
+    if (httpStatus == 404)
+        return {NotAFeed, {}};
+    const QString reply = QString::fromUtf8(body);
+    const int p = InStr(reply, QStringLiteral("<?xml"));
+    if (p == 0)
+        return {NotAFeed, {}};
+    const QString T = Mid(reply, p);
+    const QString stringTag = QStringLiteral("<string>");
+    const QString lt = QStringLiteral("<");
+
+    const int i = InStr(T, QStringLiteral(">productVersion<"));
+    const int j = i == 0 ? 0 : InStr(i, T, stringTag);
+    if (j == 0)
+        return {NoVersion, {}};
+    // A feed written by hand may put spaces or line ends around the version:
+    // they are no part of it. The product page is handed on as written. A
+    // value without a closing "<" runs to the end of the reply.
+    const int vs = j + int(stringTag.size());
+    const int ve = InStr(vs, T, lt);
+    const QString version = Mid(T, vs, ve - vs).trimmed();
+
+    QString page = platform::kMakerHomePage;
+    const int k = InStr(T, QStringLiteral(">productPageURL<"));
+    const int s = k == 0 ? 0 : InStr(k, T, stringTag);
+    if (s != 0) {
+        const int us = s + int(stringTag.size());
+        const int ue = InStr(us, T, lt);
+        if (ue != 0)
+            page = productPageOrHome(Mid(T, us, ue - us));
+    }
+    if (compareVersions(version, runningVersion) > 0)
+        return {NewerVersion, page};
+    return {UpToDate, {}};
+}
+
 } // namespace update
 
 using namespace update;
@@ -146,51 +185,10 @@ void MacPADVersionCheckSocket::Event_Error()
 
 void MacPADVersionCheckSocket::Event_PageReceived(int httpStatus, const QByteArray &body)
 {
-    using platform::InStr;
-    using platform::Mid;
-    if (httpStatus == 404) {
-        returnError(NotAFeed);
-        return;
-    }
-    const QString reply = QString::fromUtf8(body);
-    const int p = InStr(reply, QStringLiteral("<?xml"));
-    if (p == 0) {
-        returnError(NotAFeed);
-        return;
-    }
-    const QString T = Mid(reply, p);
-    const QString stringTag = QStringLiteral("<string>");
-    const QString lt = QStringLiteral("<");
-
-    const int i = InStr(T, QStringLiteral(">productVersion<"));
-    const int j = i == 0 ? 0 : InStr(i, T, stringTag);
-    if (j == 0) {
-        returnError(NoVersion);
-        return;
-    }
-    // A feed written by hand may put spaces or line ends around the version:
-    // they are no part of it. The product page is handed on as written. A
-    // value without a closing "<" runs to the end of the reply.
-    const int vs = j + int(stringTag.size());
-    const int ve = InStr(vs, T, lt);
-    const QString version = Mid(T, vs, ve - vs).trimmed();
-
-    QString page = platform::kMakerHomePage;
-    const int k = InStr(T, QStringLiteral(">productPageURL<"));
-    const int s = k == 0 ? 0 : InStr(k, T, stringTag);
-    if (s != 0) {
-        const int us = s + int(stringTag.size());
-        const int ue = InStr(us, T, lt);
-        if (ue != 0)
-            page = productPageOrHome(Mid(T, us, ue - us));
-    }
-
-    if (compareVersions(version, runningVersion()) > 0) {
-        emit UpdateAvailable(page);
-        returnError(NewerVersion);
-    } else {
-        returnError(UpToDate);
-    }
+    const FeedReading feed = readFeedReply(httpStatus, body, runningVersion());
+    if (feed.code == NewerVersion)
+        emit UpdateAvailable(feed.productPage);
+    returnError(feed.code);
 }
 
 void MacPADVersionCheckSocket::returnError(int code)

@@ -30,6 +30,16 @@ int compareVersions(const QString &a, const QString &b);
 // an http or https address, otherwise the maker's home page.
 QString productPageOrHome(const QString &fromFeed);
 
+// What a check makes of the feed's reply, which comes from outside: its
+// result code (UpToDate, NotAFeed, NoVersion or NewerVersion) against
+// `runningVersion`, and the product page offered with NewerVersion.
+struct FeedReading
+{
+    UpdateResult code = NotAFeed;
+    QString productPage;
+};
+FeedReading readFeedReply(int httpStatus, const QByteArray &body, const QString &runningVersion);
+
 } // namespace update
 
 namespace platform {

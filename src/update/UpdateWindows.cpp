@@ -12,6 +12,12 @@ void showUpdateAvailable(mainwindow::window::UpdateAvailableView &owner, const Q
 {
     versionwindow *sheet = platform::SharedWindow<versionwindow>::instance();
     sheet->productURL = productURL;
+    // The window manager raises the main window with its sheet, over the
+    // welcome window that start-up has just put in front: that comes back in
+    // front once the sheet is drawn. The sheet blocks the main window only,
+    // so the welcome window stays usable.
+    if (startwin *welcome = platform::SharedWindow<startwin>::existing(); welcome && welcome->isVisible())
+        platform::showInFrontOf(*welcome, *sheet);
     platform::showSheet(sheet, &owner.viewWindow());
 }
 

@@ -12,7 +12,8 @@ class UpdateAvailableView;
 
 namespace update {
 
-// The Update Available sheet on `owner`; its Download opens `productURL`.
+// The Update Available sheet on `owner`; its Download opens `productURL`. A
+// welcome window that is open stays in front of both.
 void showUpdateAvailable(mainwindow::window::UpdateAvailableView &owner, const QString &productURL);
 // The reminder in front of `owner`, also when `owner` is not shown yet (as at
 // start-up); its check box sets `owner`'s do-not-show flag.

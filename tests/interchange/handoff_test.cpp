@@ -35,7 +35,7 @@ TEST(Handoff, SelectionUrlAlwaysHasAWebOrMailScheme)
     };
     const Case cases[] = {
         {QStringLiteral("http://example.org"), QStringLiteral("http://example.org")},
-        {QStringLiteral("HTTPS://example.org/a b\n"), QStringLiteral("HTTPS://example.org/a b\n")},
+        {QStringLiteral("HTTPS://example.org/a b\n"), QStringLiteral("HTTPS://example.org/a%20b%0A")},
         {QStringLiteral("ftp://files.example.org"), QStringLiteral("ftp://files.example.org")},
         {QStringLiteral("mailto:someone@example.org"), QStringLiteral("mailto:someone@example.org")},
         {QStringLiteral("feed://example.org/rss"), QStringLiteral("feed://example.org/rss")},
@@ -43,8 +43,31 @@ TEST(Handoff, SelectionUrlAlwaysHasAWebOrMailScheme)
         {QStringLiteral("news:comp.lang"), QStringLiteral("http://news:comp.lang")},
         {QStringLiteral("file:///etc/passwd"), QStringLiteral("http://file:///etc/passwd")},
         {QStringLiteral("/usr/bin/xterm"), QStringLiteral("http:///usr/bin/xterm")},
-        {QStringLiteral(" http://lead.space"), QStringLiteral("http:// http://lead.space")},
+        {QStringLiteral(" http://lead.space"), QStringLiteral("http://%20http://lead.space")},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(selectionUrl(c.selection), c.url) << c.selection.toStdString();
+        EXPECT_EQ(selectionUrl(c.selection).toStdString(), c.url.toStdString()) << c.selection.toStdString();
+}
+
+// The selection goes whole, untrimmed: only what an address cannot carry is
+// escaped, and what it can (reserved characters, escapes already written)
+// stays as selected.
+TEST(Handoff, SelectionUrlEscapesOnlyWhatAnAddressCannotCarry)
+{
+    struct Case
+    {
+        QString selection, url;
+    };
+    const Case cases[] = {
+        {QStringLiteral("delta "), QStringLiteral("http://delta%20")},
+        {QStringLiteral("delta text apple"), QStringLiteral("http://delta%20text%20apple")},
+        {QStringLiteral("\tdelta\r"), QStringLiteral("http://%09delta%0D")},
+        {QStringLiteral("http://x.org/a?b=c&d=%7e#top"), QStringLiteral("http://x.org/a?b=c&d=%7e#top")},
+        {QStringLiteral("http://[::1]:8080/!$'()*+,;=@~_-."), QStringLiteral("http://[::1]:8080/!$'()*+,;=@~_-.")},
+        {QStringLiteral("50% off %4"), QStringLiteral("http://50%25%20off%20%254")},
+        {QStringLiteral("\"<>\\^`{|}\x7f"), QStringLiteral("http://%22%3C%3E%5C%5E%60%7B%7C%7D%7F")},
+        {QStringLiteral("caf\u00E9 \U0001F600"), QStringLiteral("http://caf%C3%A9%20%F0%9F%98%80")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(selectionUrl(c.selection).toStdString(), c.url.toStdString()) << c.selection.toStdString();
 }

@@ -114,7 +114,7 @@ TEST(LegacyNotes, SavedNotesFileCountsSixResourcesANote)
         int notes;
     };
     for (const Case c : {Case{12, 2}, Case{11, 2}, Case{17, 3}, Case{5, 1}, Case{0, 0}, Case{6, 1}}) {
-        const auto fork = ResourceFork::parse(buildStrFork(strings(c.resources, 6)));
+        const auto fork = platform::ResourceFork::parse(buildStrFork(strings(c.resources, 6)));
         ASSERT_TRUE(fork);
         EXPECT_EQ(readLegacySavedNotes(*fork, kToday).size(), c.notes) << c.resources;
     }
@@ -126,7 +126,7 @@ TEST(LegacyNotes, SavedNotesFileFields)
 {
     const StyleRun hi = styleRun(QStringLiteral("Hi")).bold().size(14).color(rgb(1, 2, 3)).font(QStringLiteral("Monaco"));
     const QByteArray rtf = rtfFromStyledText({hi});
-    const auto fork = ResourceFork::parse(buildStrFork({
+    const auto fork = platform::ResourceFork::parse(buildStrFork({
         {0, "Caf\xC3\xA9"}, {1000, rtf}, {3000, "Monday, May 4, 1998"}, {4000, "1998-05-05 09:00"}, {5000, "3"}, {6000, "2"},
         {1, "No date"}, {1001, ""}, {3001, ""}, {4001, ""}, {5001, ""}, {6001, ""},
     }));
@@ -169,7 +169,7 @@ TEST(LegacyNotes, NotesFileResourcesPerNoteDecidedByTheFirstNote)
         {"later notes do not count", fourWithLaterAlarm, 4, 2},
     };
     for (const Case &c : cases) {
-        const auto fork = ResourceFork::parse(buildStrFork(c.resources));
+        const auto fork = platform::ResourceFork::parse(buildStrFork(c.resources));
         ASSERT_TRUE(fork);
         EXPECT_EQ(legacyNotesPerNote(*fork), c.perNote) << c.name;
         EXPECT_EQ(readLegacyNotesFile(*fork, kToday).size(), c.notes) << c.name;
@@ -178,7 +178,7 @@ TEST(LegacyNotes, NotesFileResourcesPerNoteDecidedByTheFirstNote)
 
 TEST(LegacyNotes, NotesFileTextIsMacRomanWithItsStyleData)
 {
-    const auto fork = ResourceFork::parse(buildStrFork({
+    const auto fork = platform::ResourceFork::parse(buildStrFork({
         {0, "R\x8E" "sum\x8E"}, {1000, "Bold \xA5 rest"}, {2000, styleData({{0, 21, 1, 14, 0, 0, 0}, {5, 21, 0, 12, 0, 0, 0}})},
         {3000, ""}, {4000, "tomorrow"}, {5000, "2"}, {6000, ""},
     }));
@@ -300,7 +300,7 @@ TEST(LegacySettings, ThresholdsAndConditions)
          }},
     };
     for (const Case &c : cases) {
-        const auto fork = ResourceFork::parse(buildStrFork(c.resources));
+        const auto fork = platform::ResourceFork::parse(buildStrFork(c.resources));
         ASSERT_TRUE(fork);
         store::SavedSettings s;
         s.windowLeft = 7;
@@ -316,7 +316,7 @@ TEST(LegacySettings, OnlyCategoryNamesGiven)
     QMap<int, QByteArray> names;
     for (int c = 0; c < 7; ++c)
         names.insert(701 + c, "Cat " + QByteArray::number(c + 1));
-    const auto fork = ResourceFork::parse(buildStrFork(names));
+    const auto fork = platform::ResourceFork::parse(buildStrFork(names));
     ASSERT_TRUE(fork);
     store::SavedSettings s;
     s.LabelName8 = QStringLiteral("Brown");

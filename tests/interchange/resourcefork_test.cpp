@@ -30,7 +30,7 @@ QByteArray companionWith(const QByteArray &fork, const QByteArray &type = "TEXT"
 
 TEST(ResourceFork, ReadsResourcesByTypeAndNumber)
 {
-    const auto fork = ResourceFork::parse(buildFork({
+    const auto fork = platform::ResourceFork::parse(buildFork({
         {"STR ", {{0, "name"}, {1000, "{\\rtf1 x}"}, {-3, "negative id"}, {6000, ""}}},
         {"styl", {{128, QByteArray("\x00\x01", 2)}}},
     }));
@@ -47,7 +47,7 @@ TEST(ResourceFork, ReadsResourcesByTypeAndNumber)
     EXPECT_EQ(fork->resource("STR ", 1), ""); // missing reads as empty
     EXPECT_EQ(fork->resource("styl", 128), QByteArray("\x00\x01", 2));
 
-    const auto empty = ResourceFork::parse(buildFork({}));
+    const auto empty = platform::ResourceFork::parse(buildFork({}));
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->count("STR "), 0);
 }
@@ -59,7 +59,7 @@ TEST(ResourceFork, DamagedForksAreRefusedOrReadAsMissing)
 
     // Every truncation is refused (the map sits at the end).
     for (qsizetype n = 0; n < good.size(); ++n)
-        EXPECT_FALSE(ResourceFork::parse(good.left(n))) << n;
+        EXPECT_FALSE(platform::ResourceFork::parse(good.left(n))) << n;
 
     struct Case
     {
@@ -80,7 +80,7 @@ TEST(ResourceFork, DamagedForksAreRefusedOrReadAsMissing)
     for (const Case &c : cases) {
         QByteArray bad = good;
         bad.replace(c.at, c.bytes.size(), c.bytes);
-        EXPECT_EQ(bool(ResourceFork::parse(bad)), c.parses) << c.name;
+        EXPECT_EQ(bool(platform::ResourceFork::parse(bad)), c.parses) << c.name;
     }
 
     // A reference whose data lies outside the data area, or whose length runs
@@ -88,14 +88,14 @@ TEST(ResourceFork, DamagedForksAreRefusedOrReadAsMissing)
     const qsizetype firstRef = mapAt + 28 + 2 + 8;
     QByteArray offsetOut = good;
     offsetOut.replace(firstRef + 5, 3, QByteArray::fromHex("FFFFF0"));
-    auto fork = ResourceFork::parse(offsetOut);
+    auto fork = platform::ResourceFork::parse(offsetOut);
     ASSERT_TRUE(fork);
     EXPECT_EQ(fork->resource("STR ", 0), "");
     EXPECT_EQ(fork->resource("STR ", 1), "defg");
 
     QByteArray lengthOut = good;
     lengthOut.replace(256, 4, QByteArray::fromHex("00000100"));
-    fork = ResourceFork::parse(lengthOut);
+    fork = platform::ResourceFork::parse(lengthOut);
     ASSERT_TRUE(fork);
     EXPECT_EQ(fork->resource("STR ", 0), "");
 }

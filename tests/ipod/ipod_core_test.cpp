@@ -6,6 +6,8 @@
 #include "ipod/IpodNotes.h"
 #include "ipod/IpodVolumes.h"
 #include "platform/MacFileInfo.h"
+#include "platform/ResourceFork.h"
+#include "support/StyleRuns.h"
 #include "support/TestEnv.h"
 #include "ipod/SmallVolume.h"
 
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace ipod;
@@ -49,6 +52,14 @@ void makeFileWithCompanion(const QString &path, const QByteArray &type)
     info.replace(4, 4, "ttxt");
     testenv::writeFile(platform::appleDoubleCompanion(path),
                        platform::buildAppleDouble({{platform::kAppleDoubleFinderInfo, info}}));
+}
+
+// A note's text in one run of the default style.
+store::StyledText runsOf(const QString &text)
+{
+    store::StyleRun run;
+    run.text = text;
+    return {run};
 }
 
 QStringList names(const QList<IpodNoteFile> &files)
@@ -338,7 +349,7 @@ TEST_F(IpodFolders, OnlyFilesDirectlyInNotesOrOneSubfolderDownPassThePathCheck)
 TEST_F(IpodFolders, CopiesGoOutWholeOrAsPartFilesUnderUniqueNames)
 {
     const QString notes = root("POD/Notes");
-    CopyResult one = copyNoteToFolder(notes, "Shop/ping", "milk\rbread");
+    CopyResult one = copyNoteToFolder(notes, "Shop/ping", runsOf("milk\rbread"));
     ASSERT_TRUE(one.ok);
     EXPECT_EQ(one.name, "Shop ping");
     EXPECT_EQ(testenv::readFile(notes + "/Shop ping"), "milk\rbread");
@@ -346,16 +357,16 @@ TEST_F(IpodFolders, CopiesGoOutWholeOrAsPartFilesUnderUniqueNames)
     ASSERT_TRUE(codes);
     EXPECT_EQ(codes->type, "TEXT");
 
-    EXPECT_EQ(copyNoteToFolder(notes, "Shop ping", "").name, "Shop ping 1");
+    EXPECT_EQ(copyNoteToFolder(notes, "Shop ping", runsOf("")).name, "Shop ping 1");
     EXPECT_EQ(testenv::readFile(notes + "/Shop ping 1"), "");
 
     const QString longText = QString(4096, 'a') + QString(4096, 'b') + "c";
-    CopyResult parts = copyNoteToFolder(notes, "Long", longText);
+    CopyResult parts = copyNoteToFolder(notes, "Long", runsOf(longText));
     ASSERT_TRUE(parts.ok);
     EXPECT_EQ(parts.written, (QStringList{notes + "/Long/Long Part 1", notes + "/Long/Long Part 2",
                                           notes + "/Long/Long Part 3"}));
     EXPECT_EQ(testenv::readFile(notes + "/Long/Long Part 3"), "c");
-    CopyResult again = copyNoteToFolder(notes, "Long", longText);
+    CopyResult again = copyNoteToFolder(notes, "Long", runsOf(longText));
     EXPECT_EQ(again.written.value(0), notes + "/Long 1/Long 1 Part 1");
 
     EXPECT_EQ(names(listNoteFiles(notes)),
@@ -371,7 +382,7 @@ TEST_F(IpodFolders, NothingIsWrittenOverAnItemOrLeftHalfWritten)
     testenv::writeFile(notes + "/taken", "keep");
     EXPECT_FALSE(writeNoteFile(notes + "/taken", "new"));
     EXPECT_EQ(testenv::readFile(notes + "/taken"), "keep");
-    EXPECT_FALSE(copyNoteToFolder(QString(), "x", "x").ok);
+    EXPECT_FALSE(copyNoteToFolder(QString(), "x", runsOf("x")).ok);
 }
 
 // A copy cut short by a full volume removes what it wrote; when the volume
@@ -408,7 +419,7 @@ TEST_F(IpodFolders, ACopyCutShortRemovesWhatItWroteOrNamesWhatStays)
         if (c.keeps && !SmallVolume::keepEverythingIn(notes))
             GTEST_SKIP() << "the append-only attribute is not taken here";
 
-        const CopyResult copy = copyNoteToFolder(notes, "Long", c.text);
+        const CopyResult copy = copyNoteToFolder(notes, "Long", runsOf(c.text));
         EXPECT_FALSE(copy.ok);
         EXPECT_EQ(copy.name, "Long");
         EXPECT_TRUE(copy.written.isEmpty());
@@ -431,6 +442,112 @@ TEST_F(IpodFolders, ReadingAnIpodFileTakesUtf8ElseLatin1AndRefusesNonFiles)
     EXPECT_EQ(readNoteFile(notes + "/latin1"), QString::fromUtf8("caf\xc3\xa9"));
     EXPECT_FALSE(readNoteFile(notes));
     EXPECT_FALSE(readNoteFile(notes + "/missing"));
+}
+
+// A whole note goes out with its styles beside its text, and comes back with
+// them; part files are plain text.
+TEST_F(IpodFolders, WholeNotesCarryTheirStylesAndPartFilesArePlain)
+{
+    const QString notes = root("POD/Notes");
+    const store::StyledText styled = {
+        testenv::styleRun("Title\r").bold().size(20).font("DejaVu Serif"),
+        testenv::styleRun("red text").color(store::rgb(200, 0, 0)).font("Courier"),
+    };
+    ASSERT_TRUE(copyNoteToFolder(notes, "Styled", styled).ok);
+    EXPECT_EQ(testenv::readFile(notes + "/Styled"), "Title\rred text") << "the data is the plain text";
+    store::NoteLimit beyond = store::NoteLimit::None;
+    const auto read = readStyledNoteFile(notes + "/Styled", beyond);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text, "Title\rred text");
+    EXPECT_EQ(read->runs, styled);
+    EXPECT_EQ(names(listNoteFiles(notes)), QStringList{"Styled"});
+
+    // The most runs a whole note has, one a character: some 80 KiB of styles,
+    // more than any extended attribute here takes.
+    store::StyledText manyRuns;
+    for (int i = 0; i < kPartLength; ++i)
+        manyRuns.append(testenv::styleRun(QString(QChar('a' + i % 26))).bold(i % 2).size(10 + i % 2));
+    ASSERT_TRUE(copyNoteToFolder(notes, "Many", manyRuns).ok);
+    const auto many = readStyledNoteFile(notes + "/Many", beyond);
+    ASSERT_TRUE(many);
+    EXPECT_EQ(many->runs, manyRuns);
+
+    store::StyledText longNote = styled;
+    longNote.append(testenv::styleRun(QString(kPartLength, 'x')).italic());
+    ASSERT_TRUE(copyNoteToFolder(notes, "Long", longNote).ok);
+    for (const QString part : {"/Long/Long Part 1", "/Long/Long Part 2"}) {
+        EXPECT_FALSE(platform::readResourceFork(notes + part)) << part.toStdString();
+        const auto plain = readStyledNoteFile(notes + part, beyond);
+        ASSERT_TRUE(plain);
+        EXPECT_TRUE(plain->runs.isEmpty());
+    }
+}
+
+// Styles a Mac or another program left beside the text are read from the
+// companion and from the attribute; a missing or damaged resource leaves the
+// text as it is, without styles.
+TEST_F(IpodFolders, StylesAreReadFromEitherPlaceAndAnyDamageLeavesPlainText)
+{
+    const QString notes = root("POD/Notes");
+    const QByteArray text = "Bold plain";
+    QByteArray scrap(2 + 2 * 20, '\0');
+    scrap[1] = 2;
+    scrap[2 + 10] = 1;          // the first run bold,
+    scrap[2 + 13] = 14;         // 14 points,
+    scrap[2 + 9] = 22;          // in Courier
+    scrap[2 + 20 + 3] = 5;      // the second from byte 5,
+    scrap[2 + 20 + 9] = 20;     // in Times,
+    scrap[2 + 20 + 14] = '\xFF'; // red
+    const store::StyledText styled = {testenv::styleRun("Bold ").bold().size(14).font("Courier"),
+                                      testenv::styleRun("plain").font("Times").color(store::rgb(255, 0, 0))};
+    const auto forkOf = [](const QByteArray &styl) { return platform::buildResourceFork({{"styl", {{128, styl}}}}); };
+    const auto companion = [](const QByteArray &fork) {
+        QByteArray finder(32, '\0');
+        finder.replace(0, 8, "TEXTttxt");
+        QMap<quint32, QByteArray> entries{{platform::kAppleDoubleFinderInfo, finder}};
+        if (!fork.isNull())
+            entries.insert(platform::kAppleDoubleResourceFork, fork);
+        return platform::buildAppleDouble(entries);
+    };
+    const struct
+    {
+        const char *what;
+        QByteArray companion;
+        store::StyledText runs;
+    } cases[] = {
+        {"the companion a Mac writes", companion(forkOf(scrap)), styled},
+        {"no resource fork", companion(QByteArray()), {}},
+        {"a fork that is no fork", companion("damaged"), {}},
+        {"a fork without styles", companion(platform::buildResourceFork({{"STR ", {{128, "x"}}}})), {}},
+        {"styles cut short", companion(forkOf(scrap.chopped(1))), {}},
+        {"styles past the text", companion(forkOf(QByteArray(scrap).replace(2 + 20 + 3, 1, "\x0B"))), {}},
+        {"a damaged name table",
+         companion(platform::buildResourceFork({{"styl", {{128, scrap}}}, {"TsFN", {{128, QByteArray("\x00\x05", 2)}}}})), {}},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = notes + "/note " + QString::number(++n);
+        testenv::writeFile(path, text);
+        testenv::writeFile(platform::appleDoubleCompanion(path), c.companion);
+        store::NoteLimit beyond = store::NoteLimit::None;
+        const auto read = readStyledNoteFile(path, beyond);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->text, "Bold plain");
+        EXPECT_EQ(read->runs, c.runs);
+    }
+
+    const QString path = notes + "/in the attribute";
+    testenv::writeFile(path, text);
+    const QByteArray fork = forkOf(scrap);
+    if (::setxattr(QFile::encodeName(path).constData(), "user.com.apple.ResourceFork", fork.constData(),
+                   size_t(fork.size()), 0)
+        != 0)
+        GTEST_SKIP() << "this file system takes no user extended attributes: only companions were read";
+    store::NoteLimit beyond = store::NoteLimit::None;
+    const auto read = readStyledNoteFile(path, beyond);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->runs, styled);
 }
 
 TEST_F(IpodFolders, DeletesRemoveTheCompanionAndSweepsOnlyEmptySubfolders)

@@ -14,14 +14,17 @@
 #include "platform/FileTypes.h"
 #include "platform/Folders.h"
 #include "platform/MacFileInfo.h"
+#include "platform/ResourceFork.h"
 #include "platform/SharedWindow.h"
 #include "platform/Timer.h"
 #include "shell/Menu.h"
 #include "shell/SharedParts.h"
+#include "store/EditorText.h"
 #include "store/NoteBody.h"
 #include "support/MenuBarClicks.h"
 #include "support/MenuLookup.h"
 #include "support/RecordingServices.h"
+#include "support/StyleRuns.h"
 #include "support/WelcomeReminder.h"
 #include "support/TestEnv.h"
 #include "ipod/SmallVolume.h"
@@ -501,6 +504,112 @@ TEST_F(IpodWindow, ANoteCopiedOutAndBackKeepsItsParagraphs)
     EXPECT_EQ(ipod::textOfRuns(store::readNoteBodyFile(copy.noteNumber(), store::FontTags()).runs), "milk\rbread");
 }
 
+// A note with bold, two sizes, a font and a colour goes to the iPod and
+// comes back through the window's buttons with its styles; the iPod-side
+// view shows them. On the iPod the file's data is the plain text.
+TEST_F(IpodWindow, AStyledNoteGoesToTheIpodAndBackWithItsStyles)
+{
+    const store::StyledText styled = {
+        testenv::styleRun("Shopping list\r").bold().size(18).font("DejaVu Serif"),
+        testenv::styleRun("milk, ").size(11).font("DejaVu Sans Mono"),
+        testenv::styleRun("bread").size(11).font("DejaVu Sans Mono").color(store::rgb(200, 0, 0)),
+        testenv::styleRun(" and eggs").size(11).font("DejaVu Sans Mono").bold(),
+    };
+    setNotes({{"Shopping", QString()}});
+    ASSERT_TRUE(store::writeNoteBodyFile("1", styled));
+    const QString pod = mountIpod("NANO");
+    ipodexportwin *w = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+
+    clickMacRow(w, 0);
+    click(w->bImportToIpod);
+    ASSERT_EQ(ipodRows(w), QStringList{"Shopping"});
+    EXPECT_EQ(testenv::readFile(pod + "/Notes/Shopping"), "Shopping list\rmilk, bread and eggs");
+
+    clickIpodRow(w, 0);
+    click(w->viewbut);
+    ipodviewer *viewer = platform::SharedWindow<ipodviewer>::existing();
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(store::styledTextOf(*viewer->field1->document()), styled);
+    click(viewer->PushButton1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    click(w->bImporttoMac);
+    EXPECT_TRUE(services->messages.isEmpty());
+    ASSERT_EQ(ui(main).ListBox1->ListCount(), 2);
+    const NoteRow copy = ui(main).ListBox1->row(1);
+    EXPECT_EQ(copy.name(), "Shopping");
+    EXPECT_EQ(store::readNoteBodyFile(copy.noteNumber(), store::FontTags()).runs, styled);
+}
+
+// Styles another program left in the companion beside an iPod file are shown
+// and copied; damaged ones leave the file as plain text, shown and copied as
+// a file without styles is.
+TEST_F(IpodWindow, StylesFromACompanionAreShownAndDamagedOnesReadAsPlainText)
+{
+    setNotes({{"First", "one"}});
+    const QString pod = mountIpod("NANO");
+    // The scrap a Mac's text editor writes: bold Courier 14, then red Times.
+    QByteArray scrap(2 + 2 * 20, '\0');
+    scrap[1] = 2;
+    scrap[2 + 9] = 22;
+    scrap[2 + 10] = 1;
+    scrap[2 + 13] = 14;
+    scrap[2 + 20 + 3] = 5;
+    scrap[2 + 20 + 9] = 20;
+    scrap[2 + 20 + 13] = 12;
+    scrap[2 + 20 + 14] = '\xFF';
+    const auto withFork = [&](const QString &name, const QByteArray &styl) {
+        const QString path = pod + "/Notes/" + name;
+        testenv::writeFile(path, "Bold plain");
+        QByteArray finder(32, '\0');
+        finder.replace(0, 8, "TEXTttxt");
+        testenv::writeFile(platform::appleDoubleCompanion(path),
+                           platform::buildAppleDouble({{platform::kAppleDoubleFinderInfo, finder},
+                                                       {platform::kAppleDoubleResourceFork,
+                                                        platform::buildResourceFork({{"styl", {{128, styl}}}})}}));
+    };
+    withFork("Damaged", scrap.chopped(3));
+    putNoteFile(pod + "/Notes/Plain", "Bold plain");
+    withFork("Styled", scrap);
+    // One bold run in a font the scrap numbers without naming it.
+    QByteArray unnamed = scrap.left(2 + 20);
+    unnamed[1] = 1;
+    unnamed[2 + 8] = 4;
+    unnamed[2 + 9] = 0;
+    withFork("Unnamed", unnamed);
+    ipodexportwin *w = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_EQ(ipodRows(w), (QStringList{"Damaged", "Plain", "Styled", "Unnamed"}));
+
+    QList<store::StyledText> shown, copied;
+    for (int row = 0; row < 4; ++row) {
+        clickIpodRow(w, row);
+        click(w->viewbut);
+        ipodviewer *viewer = platform::SharedWindow<ipodviewer>::existing();
+        ASSERT_TRUE(viewer);
+        shown << store::styledTextOf(*viewer->field1->document());
+        click(viewer->PushButton1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        click(w->bImporttoMac);
+        copied << store::readNoteBodyFile(ui(main).ListBox1->row(row + 1).noteNumber(), store::FontTags()).runs;
+    }
+    const store::StyledText styled = {testenv::styleRun("Bold ").bold().size(14).font("Courier"),
+                                      testenv::styleRun("plain").font("Times").color(store::rgb(255, 0, 0))};
+    EXPECT_EQ(shown[2], styled);
+    EXPECT_EQ(copied[2], styled);
+    EXPECT_EQ(shown[0], shown[1]) << "damaged styles show as none";
+    EXPECT_EQ(copied[0], copied[1]);
+    ASSERT_EQ(copied[1].size(), 1);
+    EXPECT_EQ(copied[1].front().text, "Bold plain");
+    // A font without a name is the default font a plain file is shown in.
+    store::StyleRun unnamedRun = copied[1].front();
+    unnamedRun.bold = true;
+    unnamedRun.size = 14;
+    EXPECT_EQ(copied[3], store::StyledText{unnamedRun});
+    EXPECT_TRUE(services->messages.isEmpty());
+}
+
 // ---- copying into the note list ----
 
 TEST_F(IpodWindow, CopyingIntoTheListAddsANoteWithItsOwnNumberAndBody)
@@ -645,6 +754,7 @@ TEST_F(IpodWindow, DeletingRemovesTheFileItsCompanionAndEmptiedPartFolders)
     // Clear Note while the iPod window is in front deletes the iPod note, not the open note.
     const int notesBefore = ui(main).ListBox1->ListCount();
     Menu()->setFrontWindowForTesting(w);
+    Menu()->enableMenuItems(); // as opening the Edit menu does
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "EditClearNote"));
     EXPECT_FALSE(QFileInfo::exists(pod + "/Notes/Top"));
     EXPECT_FALSE(QFileInfo::exists(pod + "/Notes/._Top"));
@@ -833,9 +943,12 @@ TEST_F(IpodWindow, CommandsOpeningOtherWindowsAreGreyedOutWhileItIsUp)
     const char *opening[] = {"prefm", "about", "SetFavorite", "FavoriteColorsEditFavoriteColors", "HelpUpdates"};
     for (const char *name : opening)
         Menu()->bind(testenv::menuItem(Menu(), name), [&chosen, name](int) { chosen << name; });
+    // The Help menu's web site item, carried out by the application as well.
+    Menu()->bind(testenv::menuItem(Menu(), "varnholtonline"), [](int) {});
     const auto unbind = qScopeGuard([&opening] {
         for (const char *name : opening)
             Menu()->bind(testenv::menuItem(Menu(), name), nullptr);
+        Menu()->bind(testenv::menuItem(Menu(), "varnholtonline"), nullptr);
     });
     ipodexportwin *w = openByToolbar();
     ASSERT_TRUE(w);
@@ -886,6 +999,7 @@ TEST_F(IpodWindow, TheToolbarSavesTheOpenNoteFirstTheMenuDoesNot)
     };
     ui(main).Field1->setPlainText("typed before the menu");
     Menu()->setFrontWindowForTesting(main);
+    Menu()->enableMenuItems(); // as opening the File menu does
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "FileExportNotesToiPod"));
     ipodexportwin *w = platform::SharedWindow<ipodexportwin>::existing();
     ASSERT_TRUE(w);
@@ -894,6 +1008,7 @@ TEST_F(IpodWindow, TheToolbarSavesTheOpenNoteFirstTheMenuDoesNot)
 
     // Close Window while the iPod window is in front closes only that window.
     Menu()->setFrontWindowForTesting(w);
+    Menu()->enableMenuItems();
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "FileClose"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(platform::SharedWindow<ipodexportwin>::existing());

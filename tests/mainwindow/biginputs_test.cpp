@@ -178,6 +178,89 @@ INSTANTIATE_TEST_SUITE_P(StyleRunsAndParagraphs, NoteBeyondALimit, ::testing::Va
 
 namespace {
 
+// One paragraph of `count` spans in two colours by turns: a style run each.
+QString colouredSpans(int count)
+{
+    QString html = QStringLiteral("<p>");
+    for (int i = 0; i < count; ++i)
+        html += QStringLiteral("<span style=\"color:%1\">s%2 </span>").arg(i % 2 ? "#0000ff" : "#ff0000").arg(i);
+    return html + QStringLiteral("</p>");
+}
+
+// The first note holds all but kFree of the style runs a note may hold.
+class NearTheRunsLimit : public MainWindowTest
+{
+protected:
+    static constexpr int kFree = 1000;
+    NearTheRunsLimit() : MainWindowTest(Start::ShownOverTwoNotes) {}
+    store::StyledText firstNote() const override
+    {
+        store::StyledText runs(store::kMaxStyleRuns - kFree);
+        for (qsizetype i = 0; i < runs.size(); ++i) {
+            runs[i].text = QStringLiteral("ww");
+            runs[i].bold = i % 2 == 1;
+        }
+        return runs;
+    }
+    // Pastes the page at the note's end with the keys.
+    void pasteAtTheEnd(const QString &html)
+    {
+        auto *mime = new QMimeData;
+        mime->setHtml(html);
+        mime->setText(QStringLiteral("the page's text"));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        QTest::keyClick(ui(w).Field1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(ui(w).Field1, Qt::Key_V, Qt::ControlModifier);
+    }
+    store::StyledText runs() const { return store::styledTextOf(*ui(w).Field1->document()); }
+};
+
+} // namespace
+
+// A rich paste is counted as the note keeps it, with the note's own runs:
+// one that would take the note beyond 100,000 style runs is refused with the
+// limit's message before anything of it goes in, and nothing is saved; one
+// that reaches the limit goes in, and the note opens again and takes typing.
+TEST_F(NearTheRunsLimit, ARichPasteIsRefusedBeyondTheLimitAndGoesInAtIt)
+{
+    const QByteArray file = testenv::readFile(store::noteBodyPath("1"));
+    const store::StyledText before = runs();
+    pasteAtTheEnd(colouredSpans(kFree + 1));
+    EXPECT_EQ(services().messages,
+              QStringList{NoteEditor::pasteRefusedMessage(QStringLiteral("more than 100,000 style runs"))});
+    EXPECT_EQ(services().beeps, 1);
+    EXPECT_TRUE(runs() == before);
+    w->LoadNote(1, true);
+    EXPECT_TRUE(testenv::readFile(store::noteBodyPath("1")) == file);
+    w->LoadNote(0, true);
+
+    // Highlight is not kept: spans that differ in it alone are one run.
+    services().messages.clear();
+    QString highlighted;
+    for (int i = 0; i < 5000; ++i)
+        highlighted += i % 2 ? QStringLiteral("<span>h </span>") : QStringLiteral("<span style=\"background-color:#ffff00\">h </span>");
+    pasteAtTheEnd(QStringLiteral("<p>") + highlighted + QStringLiteral("</p>"));
+    EXPECT_TRUE(services().messages.isEmpty());
+    EXPECT_EQ(runs().size(), before.size() + 1);
+
+    pasteAtTheEnd(colouredSpans(kFree - 1));
+    EXPECT_TRUE(services().messages.isEmpty());
+    EXPECT_EQ(runs().size(), store::kMaxStyleRuns);
+    w->LoadNote(1, true);
+    EXPECT_EQ(store::noteBodyLimitExceeded(testenv::readFile(store::noteBodyPath("1"))), store::NoteLimit::None);
+    w->LoadNote(0, true);
+    EXPECT_TRUE(services().messages.isEmpty());
+    ASSERT_FALSE(ui(w).Field1->isReadOnly());
+    EXPECT_EQ(runs().size(), store::kMaxStyleRuns);
+    QTest::keyClick(ui(w).Field1, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(ui(w).Field1, Qt::Key_Z);
+    w->LoadNote(1, true);
+    EXPECT_TRUE(savedText("1").endsWith(QLatin1Char('z')));
+    EXPECT_TRUE(services().messages.isEmpty());
+}
+
+namespace {
+
 class ManyInputs : public MainWindowTest
 {
 protected:

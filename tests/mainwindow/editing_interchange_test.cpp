@@ -163,3 +163,39 @@ TEST_F(EditingTest, ExportAndImportPanelsProposeUsableNamesAndAnRtfFilter)
     EXPECT_EQ(filters.front(), QStringLiteral("All files (*)")); // every file can still be chosen
     EXPECT_TRUE(filters.contains(QStringLiteral("text/rtf (*.rtf)"))) << filters.join(";;").toStdString();
 }
+
+// File > Open Selection As URL hands the selection over whole, a space at its
+// end and spaces inside included, escaped only where an address cannot carry
+// them; the selection is made with keys and the item chosen from the menu bar.
+TEST_F(EditingTest, OpenSelectionAsUrlHandsOverTheWholeSelection)
+{
+    const struct
+    {
+        const char *typed;
+        int selected; // characters from the start, Shift+Right; -1: Select All
+        const char *url;
+    } cases[] = {
+        {"delta text apple", -1, "http://delta%20text%20apple"},
+        {"delta apple", 6, "http://delta%20"},
+        {"www.example.org/a b", -1, "http://www.example.org/a%20b"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTextEdit *editor = ui(w).Field1;
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, QString::fromUtf8(c.typed));
+        if (c.selected < 0) {
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        } else {
+            QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+            for (int i = 0; i < c.selected; ++i)
+                QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
+        }
+        services().urls.clear();
+        chooseFromMenuBar("FileMenu", "FileOpenURL");
+        EXPECT_EQ(services().urls.join(u'|').toStdString(), c.url);
+        EXPECT_EQ(services().beeps, 0);
+    }
+}

@@ -304,6 +304,41 @@ TEST_F(StyleCommands, ABoxLeftWithoutReturnShowsTheSelectionsValueAgain)
     EXPECT_EQ(ui(w).cSizeBox->currentText(), "14");
 }
 
+// A name typed at a user's pace into the font box after Ctrl+A (whose menu
+// pass arms the read-out): the box completes it inline from its list, and the
+// read-out that comes meanwhile leaves the box alone; Return applies the name
+// as typed.
+TEST_F(StyleCommands, TheFontBoxKeepsANameTypedAtAUsersPace)
+{
+    const QString typed = QStringLiteral("DejaVu Sans Mono");
+    QComboBox *box = ui(w).cFontBox;
+    ASSERT_GE(box->findText(typed), 0) << "the tests' fonts lack " << typed.toStdString();
+    // The selection in a font that no completion of the typed name matches.
+    w->LoadNote(0, false);
+    select(0, 5);
+    QTextCharFormat serif;
+    serif.setFontFamilies({QStringLiteral("DejaVu Serif")});
+    ui(w).Field1->textCursor().mergeCharFormat(serif);
+    w->tStyleCheckTimer_Action();
+    ASSERT_EQ(box->currentText(), "DejaVu Serif");
+
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, QPoint(box->lineEdit()->width() - 4, 6));
+    QWidget *field = QApplication::focusWidget();
+    ASSERT_TRUE(field == box || field == box->lineEdit());
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(box->lineEdit()->selectedText(), "DejaVu Serif");
+    QTest::keyClicks(field, typed, Qt::NoModifier, 150); // the read-out's 200 ms pass between keys
+    EXPECT_EQ(box->currentText().toStdString(), typed.toStdString());
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(style().font.toStdString(), typed.toStdString());
+    EXPECT_EQ(box->currentText().toStdString(), typed.toStdString());
+    // Once applied the box is the read-out's again.
+    select(6, 10);
+    w->tStyleCheckTimer_Action();
+    EXPECT_EQ(box->currentText(), style().font);
+    EXPECT_NE(box->currentText(), typed);
+}
+
 TEST_F(StyleCommands, SizesNeverGoBelowOneAndHaveNoUpperLimit)
 {
     store::StyledText runs(2);

@@ -4,11 +4,13 @@
 #include "MainWindowFixture.h"
 
 #include "interchange/ForkBuilder.h"
+#include "interchange/Handoff.h"
 #include "interchange/ImportFile.h"
 #include "interchange/Rtf.h"
 #include "interchange/VNote.h"
 #include "mainwindow/interchange/NoteInterchange.h"
 #include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/note/OpenNote.h"
 #include "mainwindow/window/doc.h"
 #include "platform/Dates.h"
 #include "platform/FileTypes.h"
@@ -19,6 +21,8 @@
 #include "store/NoteBody.h"
 #include "store/NoteSort.h"
 #include "store/NonRegularFiles.h"
+#include "store/StoredFile.h"
+#include "support/FileRights.h"
 #include "support/RecordingServices.h"
 #include "support/Eventually.h"
 #include "support/TestEnv.h"
@@ -35,7 +39,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 using mainwindow::list::NoteListBox;
 using mainwindow::window::NoteInterchange;
@@ -544,4 +551,166 @@ TEST_F(Import, AbbreviatedAndRenamedNamesKeepOnlyWhatXmlCanHold)
     QAbstractItemModel *model = ui(w).ListBox1->model();
     ASSERT_TRUE(model->setData(model->index(0, 0), QStringLiteral("New\x0b name\uFFFF"), Qt::EditRole));
     EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Name), QStringLiteral("New name"));
+}
+
+namespace {
+
+// A shown window over two listed notes, "First" and "Second", the second
+// one's file made by the test before the start; the menus are chosen by
+// clicks on the window's menu bar.
+class UnopenedNote : public MainWindowTest
+{
+protected:
+    UnopenedNote() : MainWindowTest(Start::ByTest) {}
+    void TearDown() override
+    {
+        store::setStoredFileSizeLimitForTesting(0);
+        ::chmod(QFile::encodeName(secondPath()).constData(), 0700);
+        MainWindowTest::TearDown();
+    }
+    static QString secondPath() { return store::noteBodyPath(QStringLiteral("2")); }
+    // Lists the two notes, lets `make` put the second one's file in place,
+    // starts the window and opens the second note by a click on its row.
+    void startOnSecond(const std::function<void()> &make)
+    {
+        store::XMLPreferences p;
+        p.InitPrefFile(store::kNoteIndexFileName);
+        p.SetPrefInteger("NumberOfNotes", 2);
+        p.SetPrefString("NoteFileName1", "1");
+        p.SetPrefString("NoteName1", "First");
+        p.SetPrefString("NoteFileName2", "2");
+        p.SetPrefString("NoteName2", "Second");
+        ASSERT_TRUE(p.WritePrefFile());
+        ASSERT_TRUE(store::writeNoteBodyFile("1", {run(QStringLiteral("first"))}));
+        make();
+        platform::setApplicationMenuBar(Menu());
+        w = start();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        testenv::closeWelcomeReminder(*w);
+        w->activateWindow();
+        QApplication::setActiveWindow(w.get());
+        Menu()->setFrontWindowForTesting(w.get());
+        const QRect cell = ui(w).ListBox1->visualRect(ui(w).ListBox1->noteModel()->index(1));
+        QTest::mouseClick(ui(w).ListBox1->viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_EQ(w->openNote().number(), 2);
+        ASSERT_EQ(services().messages.size(), 1) << "the note could not be opened, and said so";
+        ASSERT_TRUE(ui(w).Field1->isReadOnly());
+        ASSERT_TRUE(ui(w).Field1->toPlainText().isEmpty());
+        services().messages.clear();
+    }
+    // Each command that takes the open note out of the program, from the
+    // File menu, the save panel answered with a file in `out` for each export.
+    void sendEverywhere(const QString &out)
+    {
+        for (const char *name : {"note.txt", "note.rtf", "note.vnt"})
+            services().savePanelAnswers.push_back(QDir(out).filePath(QString::fromLatin1(name)));
+        for (const char *item :
+             {"FileExportAsText", "FileExportAsRTF", "FileExportAsvNote", "FileSendAsEmail", "FilePrint"})
+            chooseFromMenuBar("FileMenu", item);
+    }
+};
+
+} // namespace
+
+// The empty, read-only editor of a note that could not be opened is never
+// taken for its text: an export, a mail and a print carry what its file
+// holds (read again), or write, hand over and print nothing and say why.
+// A file beyond the limits is exported and mailed whole, but not printed,
+// which would lay it out as the editor does.
+TEST_F(UnopenedNote, ExportsMailAndPrintCarryItsFileOrNothing)
+{
+    const testenv::WithoutRootFileRights asUser;
+    const QString path = secondPath();
+    store::StyledText beyond;
+    for (int i = 0; i <= store::kMaxStyleRuns; ++i)
+        beyond.append(run(i % 2 ? QStringLiteral("b") : QStringLiteral("a"), i % 2 == 1));
+    const QString beyondText = store::plainTextOf(beyond);
+    using Out = NoteInterchange::Outgoing;
+    struct Case
+    {
+        const char *name;
+        std::function<void()> make;
+        std::function<void()> afterOpening;
+        QString reason;  // why nothing goes out; empty: the file's text goes out
+    };
+    const Case cases[] = {
+        {"mode 000",
+         [&] {
+             ASSERT_TRUE(store::writeNoteBodyFile("2", {run(QStringLiteral("held"))}));
+             ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+         },
+         {}, mainwindow::note::OpenNote::notReadReason(path, false)},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(path + "/inside")); }, {},
+         mainwindow::note::OpenNote::notReadReason(path, true)},
+        {"beyond the limits", [&] { ASSERT_TRUE(store::writeNoteBodyFile("2", beyond)); }, {}, {}},
+        // Even beyond the limits, a file no note comes near is not read.
+        {"beyond what is read", [&] { ASSERT_TRUE(store::writeNoteBodyFile("2", beyond)); },
+         [] { store::setStoredFileSizeLimitForTesting(1024 * 1024); },
+         NoteInterchange::tooLargeToReadReason(path, 1024 * 1024)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        QTemporaryDir out;
+        ASSERT_TRUE(out.isValid());
+        ASSERT_NO_FATAL_FAILURE(startOnSecond(c.make));
+        if (c.afterOpening)
+            c.afterOpening();
+        services().savePanelDefaults.clear();
+        ASSERT_NO_FATAL_FAILURE(sendEverywhere(out.path()));
+
+        const QStringList written = QDir(out.path()).entryList(QDir::Files);
+        if (!c.reason.isEmpty()) {
+            EXPECT_EQ(services().messages,
+                      QStringList({NoteInterchange::notOutgoingMessage(Out::Export, "Second", c.reason),
+                                   NoteInterchange::notOutgoingMessage(Out::Export, "Second", c.reason),
+                                   NoteInterchange::notOutgoingMessage(Out::Export, "Second", c.reason),
+                                   NoteInterchange::notOutgoingMessage(Out::Mail, "Second", c.reason),
+                                   NoteInterchange::notOutgoingMessage(Out::Print, "Second", c.reason)}));
+            EXPECT_TRUE(services().savePanelDefaults.isEmpty()) << "no panel asks where nothing goes";
+            EXPECT_TRUE(written.isEmpty()) << written.join(' ').toStdString();
+            EXPECT_TRUE(services().urls.isEmpty());
+        } else {
+            const QString beyondLimit = store::limitReason(store::NoteLimit::StyleRuns);
+            EXPECT_EQ(services().messages,
+                      QStringList{NoteInterchange::notOutgoingMessage(Out::Print, "Second", beyondLimit)});
+            EXPECT_EQ(QString::fromUtf8(testenv::readFile(out.filePath("note.txt"))), beyondText);
+            const store::StyledText rtf = interchange::styledTextFromRtf(testenv::readFile(out.filePath("note.rtf")));
+            EXPECT_EQ(store::plainTextOf(rtf), beyondText);
+            ASSERT_GE(rtf.size(), 2);
+            EXPECT_FALSE(rtf[0].bold);
+            EXPECT_TRUE(rtf[1].bold);
+            EXPECT_EQ(testenv::readFile(out.filePath("note.vnt")), interchange::vnoteFileBytes(beyondText));
+            EXPECT_EQ(services().urls, QStringList{interchange::mailtoUrl("Second", beyondText)});
+        }
+        EXPECT_TRUE(services().printSetups.isEmpty()) << "no print dialog was shown";
+        EXPECT_TRUE(services().printedTexts.isEmpty());
+        TearDown();
+    }
+}
+
+// A note's file that can be read again while the note stays open goes out
+// as it is now, printed too.
+TEST_F(UnopenedNote, AFileReadableAgainGoesOutAsItIsNow)
+{
+    const testenv::WithoutRootFileRights asUser;
+    const QString path = secondPath();
+    ASSERT_NO_FATAL_FAILURE(startOnSecond([&] {
+        ASSERT_TRUE(store::writeNoteBodyFile("2", {run(QStringLiteral("held"), true)}));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    }));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    ASSERT_NO_FATAL_FAILURE(sendEverywhere(out.path()));
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
+    EXPECT_EQ(testenv::readFile(out.filePath("note.txt")), QByteArray("held"));
+    const store::StyledText rtf = interchange::styledTextFromRtf(testenv::readFile(out.filePath("note.rtf")));
+    ASSERT_EQ(rtf.size(), 1);
+    EXPECT_EQ(rtf[0].text, QStringLiteral("held"));
+    EXPECT_TRUE(rtf[0].bold);
+    EXPECT_EQ(services().urls, QStringList{interchange::mailtoUrl("Second", "held")});
+    EXPECT_EQ(services().printedTexts, QStringList{QStringLiteral("held")});
+    EXPECT_TRUE(ui(w).Field1->toPlainText().isEmpty()) << "the editor itself is as it was";
 }

@@ -7,11 +7,13 @@
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/controls/WindowControls.h"
+#include "mainwindow/sheets/clearconfirm.h"
 #include "mainwindow/window/doc.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dates.h"
 #include "platform/Folders.h"
 #include "platform/Menus.h"
+#include "platform/SharedWindow.h"
 #include "platform/Timer.h"
 #include "shell/App.h"
 #include "shell/Menu.h"
@@ -22,6 +24,7 @@
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
 #include "store/SettingsFile.h"
+#include "store/StaleTemporaries.h"
 #include "store/XMLDictionary.h"
 #include "support/NoteRows.h"
 #include "support/RecordingServices.h"
@@ -29,7 +32,9 @@
 #include "support/TestEnv.h"
 #include "update/MacPADVersionCheckSocket.h"
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <utility>
 
 #include <QComboBox>
@@ -39,6 +44,8 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -46,11 +53,13 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -60,6 +69,8 @@
 #include "support/WelcomeReminder.h"
 #include "support/MainWindowUi.h"
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -961,6 +972,191 @@ TEST_F(NoteLife, AnotherProgramsVersionOfTheOpenNoteIsNeverThrownAway)
     }
 }
 
+namespace {
+
+// The disk "fills" for the whole run while it lives: no file grows past
+// `bytes` (RLIMIT_FSIZE with SIGXFSZ ignored, so a write past it fails with
+// EFBIG), on every thread.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        const rlimit limit{bytes, m_saved.rlim_max};
+        m_active = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool active() const { return m_active; }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+    bool m_active = false;
+};
+
+// The copies of note 1's file kept as another program's versions.
+QStringList otherVersionsOfNote1()
+{
+    return QDir(testenv::notesFolder()).entryList({"1.other-version*"}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+// Another program replaces the open note's file, the user types, and the
+// saves fail for a while (the pause's and an attempt to leave): the other
+// version stays in the file meanwhile. Once saves work again and the user
+// leaves, the user's text is written and the other version is kept beside
+// it once, named in one message, whether it was kept by a save that failed
+// (room for the small copy but not for the note) or only by the one that
+// worked.
+TEST_F(NoteLife, AnotherProgramsVersionSurvivesSavesThatFail)
+{
+    const QString mine = QString(9000, QLatin1Char('m'));
+    const QByteArray theirs = store::encodeNoteBody({styleRun("from elsewhere")});
+    ASSERT_LT(theirs.size(), 8192);
+    const QString path = store::noteBodyPath("1");
+    struct Case
+    {
+        const char *name;
+        rlim_t room; // bytes a file may take while saves fail; 0 with the folder read-only
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {"read-only folder", 0, true},
+        {"no room at all", 0, false},
+        {"8 KB of room", 8192, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        twoListedNotes(store::encodeNoteBody({styleRun(mine)}), store::encodeNoteBody({styleRun("second")}));
+        // Put down before the window starts, so that the thread its saves
+        // are written on starts without them too.
+        const testenv::WithoutRootFileRights asUser;
+        auto w = start();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_EQ(ui(w).Field1->toPlainText(), mine);
+        const QByteArray folder = QFile::encodeName(testenv::notesFolder());
+        std::optional<FileSizeLimit> full;
+        const auto savesFail = [&](bool fail) {
+            if (c.readOnly)
+                ASSERT_EQ(::chmod(folder.constData(), fail ? 0555 : 0755), 0);
+            else if (fail)
+                ASSERT_TRUE(full.emplace(c.room).active());
+            else
+                full.reset();
+        };
+
+        ASSERT_TRUE(platform::replaceFileAtomically(path, theirs));
+        ASSERT_NO_FATAL_FAILURE(savesFail(true));
+        ui(w).Field1->moveCursor(QTextCursor::End);
+        QTest::keyClicks(ui(w).Field1, " typed");
+        const QString notSaved = OpenNote::notSavedMessage(true, false);
+        EXPECT_EVENTUALLY(!services().messages.isEmpty());
+        clickRow(*w, 1);
+        EXPECT_EQ(w->openNote().number(), 1);
+        EXPECT_EQ(services().messages, QStringList(2, notSaved)) << services().messages.join('\n').toStdString();
+        EXPECT_EQ(testenv::readFile(path), theirs);
+        EXPECT_LE(otherVersionsOfNote1().size(), 1);
+
+        ASSERT_NO_FATAL_FAILURE(savesFail(false));
+        QTest::keyClicks(ui(w).Field1, " and more");
+        clickRow(*w, 1);
+        EXPECT_EQ(w->openNote().number(), 2);
+        w->openNote().waitForWrites();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(store::plainTextOf(*store::decodeNoteBody(testenv::readFile(path))), mine + " typed and more");
+        EXPECT_EQ(otherVersionsOfNote1(), QStringList{"1.other-version"});
+        EXPECT_EQ(testenv::readFile(path + ".other-version"), theirs);
+        EXPECT_EQ(services().messages.mid(2),
+                  QStringList{OpenNote::otherVersionKeptMessage("First", path + ".other-version")})
+            << services().messages.join('\n').toStdString();
+        w->close();
+        EXPECT_EQ(services().messages.size(), 3);
+    }
+}
+
+// The user leaves the note within a typing pause of the last key, after
+// another program changed its file: the save that keeps the other version
+// (the leave's, or a pause's still writing when the note is left) says so,
+// and the pause that comes while that message is up writes nothing over what
+// that save goes by. Coming back, typing and leaving again finds nothing of
+// another program's either. Only another program's bytes become a copy.
+TEST_F(NoteLife, OnlyAnotherProgramsBytesBecomeAnOtherVersion)
+{
+    const QByteArray theirs = store::encodeNoteBody({styleRun("from elsewhere")});
+    const QString path = store::noteBodyPath("1");
+    const QString copy = path + ".other-version";
+    for (const bool pauseFirst : {false, true}) {
+        SCOPED_TRACE(pauseFirst ? "kept by a pause still writing" : "kept by the leave");
+        SetUp();
+        twoListedNotes(store::encodeNoteBody({styleRun("mine")}), store::encodeNoteBody({styleRun("second")}));
+        auto w = start();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_EQ(ui(w).Field1->toPlainText(), "mine");
+        platform::Timer *pause = w->openNote().typingPauseTimer();
+        int pauses = 0;
+        QObject::connect(pause, &platform::Timer::fired, pause, [&pauses] { ++pauses; });
+        // A message box's own event loop runs the timers while it is up; it
+        // is closed once the writes they began are on disk, before the
+        // window hears that they ended.
+        services().whileMessageShows = [&](const QString &) {
+            if (pause->isActive()) {
+                const int before = pauses;
+                EXPECT_EVENTUALLY(pauses > before);
+            }
+            w->openNote().waitForWrites();
+        };
+        ASSERT_TRUE(platform::replaceFileAtomically(path, theirs));
+        // Holds the program's next write of note 1's file just before its rename.
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        platform::setBeforeRenameForTesting([&](const QString &temporary) {
+            if (temporary.size() == path.size() + 7 && temporary.startsWith(path + "."))
+                released.wait_for(std::chrono::seconds(10));
+        });
+        const auto unhook = qScopeGuard([] { platform::setBeforeRenameForTesting({}); });
+        ui(w).Field1->moveCursor(QTextCursor::End);
+        QTest::keyClicks(ui(w).Field1, " typed");
+        if (pauseFirst) {
+            EXPECT_EVENTUALLY(pauses == 1); // its write waits at the rename
+            QTest::keyClicks(ui(w).Field1, " more");
+        }
+        release.set_value();
+        ASSERT_TRUE(pause->isActive()) << "the pause came before the note was left";
+        const QString typed = ui(w).Field1->toPlainText();
+        clickRow(*w, 1);
+        EXPECT_EQ(w->openNote().number(), 2);
+        EXPECT_EQ(services().messages, QStringList{OpenNote::otherVersionKeptMessage("First", copy)})
+            << services().messages.join('\n').toStdString();
+
+        clickRow(*w, 0);
+        ui(w).Field1->moveCursor(QTextCursor::End);
+        QTest::keyClicks(ui(w).Field1, " again");
+        ASSERT_TRUE(pause->isActive());
+        clickRow(*w, 1);
+        EXPECT_EQ(w->openNote().number(), 2);
+        w->openNote().waitForWrites();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(services().messages.size(), 1) << services().messages.join('\n').toStdString();
+        EXPECT_EQ(otherVersionsOfNote1(), QStringList{"1.other-version"});
+        EXPECT_EQ(testenv::readFile(copy), theirs);
+        EXPECT_EQ(store::plainTextOf(*store::decodeNoteBody(testenv::readFile(path))), typed + " again");
+        services().whileMessageShows = nullptr;
+        w->close();
+    }
+}
+
 // A note number written with a leading zero is that number: the row "04"
 // keeps its name and category with note 4's text, wherever that text lies.
 TEST_F(NoteLife, ANoteNumberWithALeadingZeroKeepsItsRowWithItsText)
@@ -1294,6 +1490,79 @@ TEST_F(NoteLife, StaleSaveTemporariesAreSweptOnceAfterTheFirstFrame)
     EXPECT_TRUE(QFileInfo::exists(leftovers[0])); // once per run
 }
 
+// The sweep runs while the open note's saves go on on their own thread: a
+// temporary a save is writing is not stale. Here the sweep comes at the
+// worst moment, between a pause save's write and its rename: it still takes
+// the stale leftover beside it, the save lands, and no failure is told.
+TEST_F(NoteLife, TheSweepOfStaleTemporariesLeavesASaveUnderWayAlone)
+{
+    auto w = start();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    testenv::closeWelcomeReminder(*w);
+    QCoreApplication::processEvents();
+    const QString notes = store::noteFolder();
+    const QString stale = notes + "/4.bhjUTZ"; // left by a run killed in a save
+    testenv::writeFile(stale, "x");
+
+    std::atomic<int> swept = -1;
+    QString sweptUnder;
+    platform::setBeforeRenameForTesting([&](const QString &temporary) {
+        if (QFileInfo(temporary).absolutePath() == QFileInfo(notes).absoluteFilePath()
+            && QThread::currentThread() != qApp->thread() && swept < 0) {
+            sweptUnder = temporary;
+            swept = store::removeStaleTemporaryFiles();
+        }
+    });
+    type(ui(w).Field1, "kept whole", 0);
+    const QString body = store::noteBodyPath(platform::Str(w->openNote().number()));
+    EXPECT_EVENTUALLY(swept >= 0 && testenv::readFile(body).contains("kept whole"));
+    w->openNote().waitForWrites();
+    platform::setBeforeRenameForTesting({});
+
+    EXPECT_EQ(swept, 1);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_FALSE(QFileInfo::exists(sweptUnder)); // renamed into place
+    const std::optional<store::StyledText> runs = store::decodeNoteBody(testenv::readFile(body));
+    ASSERT_TRUE(runs && !runs->isEmpty());
+    EXPECT_EQ(runs->first().text, "kept whole");
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
+}
+
+// A leftover the sweep could not remove, its folder read-only at start, goes
+// with the first save that succeeds once the folder takes changes again.
+TEST_F(NoteLife, ALeftoverInAFolderReadOnlyAtStartGoesOnceItIsWritable)
+{
+    ASSERT_TRUE(store::writeNoteBodyFile("1", {styleRun("first")}));
+    writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {
+        p.SetPrefInteger("NumberOfNotes", 1);
+        p.SetPrefString("NoteFileName1", "1");
+    });
+    const QString notes = store::noteFolder();
+    const QString leftover = notes + "/1.bhjUTZ";
+    const QString beside = prefsPath(store::kSettingsFileName) + ".XyZabc"; // in a folder that takes changes
+    testenv::writeFile(leftover, "x");
+    testenv::writeFile(beside, "x");
+    const QByteArray folder = QFile::encodeName(notes);
+    ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
+    std::unique_ptr<doc> w;
+    {
+        // The sweep runs on this thread, the saves on one the window starts.
+        const testenv::WithoutRootFileRights bound;
+        w = start();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        EXPECT_EVENTUALLY(!QFileInfo::exists(beside)); // swept
+        EXPECT_TRUE(QFileInfo::exists(leftover));
+    }
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    testenv::closeWelcomeReminder(*w);
+    type(ui(w).Field1, "second", 0);
+    EXPECT_EVENTUALLY(testenv::readFile(store::noteBodyPath("1")).contains("second"));
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
+}
+
 // Qt Network, and what it brings, would slow every start: the network module
 // loads it, first asked for by the update check or by the one-instance
 // hand-over.
@@ -1429,6 +1698,49 @@ TEST_F(NoteLife, ADamagedNoteIndexHidesNoNote)
     w = start();
     EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
     EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::Name), texts);
+    w.reset();
+}
+
+// The last note of the list deleted, the program quit, and the note's file
+// restored from the Trash into the notes folder (as a file manager's Restore
+// does): the index still holds the deleted row's keys above its count, as
+// the writer leaves them. That is no damage: the note comes back named after
+// the start of its text, with the "found again" message alone.
+TEST_F(NoteLife, ANoteRestoredFromTheTrashComesBackNamedFromItsText)
+{
+    auto w = start();
+    type(ui(w).Field1, "Shopping list", 0);
+    click(ui(w).DocToolbar1->widgetForAction(ui(w).DocToolbar1->AddNote));
+    type(ui(w).Field1, "Call the plumber", 0);
+    ASSERT_EQ(column(ui(w).ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2"}));
+    ASSERT_EQ(w->openNote().number(), 2);
+    // The index follows the list as the user goes on.
+    EXPECT_EVENTUALLY(readPlist(store::kNoteIndexFileName).GetPrefInteger("NumberOfNotes", 0) == 2);
+    click(ui(w).DocToolbar1->widgetForAction(ui(w).DocToolbar1->DeleteNote));
+    auto *sheet = platform::SharedWindow<clearconfirm>::existing();
+    ASSERT_NE(sheet, nullptr);
+    click(sheet->PushButton1); // Delete
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(column(ui(w).ListBox1->rows(), NoteRow::NoteNumber), QStringList{"1"});
+    finish(w);
+    EXPECT_EQ(readPlist(store::kNoteIndexFileName).GetPrefString("NoteFileName2", ""), "2"); // left above the count
+
+    ASSERT_TRUE(QFile::rename(trashFolder() + "/2", store::noteBodyPath("2")));
+    QFile::remove(QFileInfo(trashFolder()).path() + "/info/2.trashinfo");
+    services().messages.clear();
+    w = start();
+    EXPECT_EQ(services().messages, QStringList{store::notesFoundAgainMessage(1)});
+    EXPECT_FALSE(QFileInfo::exists(prefsPath(store::kNoteIndexFileName + ".damaged")));
+    EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2"}));
+    EXPECT_EQ(ui(w).ListBox1->Cell(1, NoteRow::Name), "Call the plumber");
+    w->LoadNote(1, false);
+    EXPECT_EQ(ui(w).Field1->toPlainText(), "Call the plumber");
+    finish(w);
+
+    services().messages.clear();
+    w = start();
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
+    EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::Name).last(), "Call the plumber");
     w.reset();
 }
 

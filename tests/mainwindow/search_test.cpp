@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using store::NoteRow;
@@ -84,6 +85,7 @@ protected:
 
     // A click into the search box, near its left end.
     void clickBox() { QTest::mouseClick(ui(w).eFindField, Qt::LeftButton, {}, QPoint(4, ui(w).eFindField->height() / 2)); }
+    void clickArrow() { QTest::mouseClick(ui(w).searchpopup, Qt::LeftButton, {}, QPoint(5, 5)); }
 };
 
 // One step of a search in the open note: from the box (Return) or Search
@@ -233,6 +235,40 @@ TEST_F(Search, ClickingIntoTheBoxThenOnItsArrowChoosesTheScope)
         EXPECT_EQ(w->editedSettings().findinallnotes, all);
         EXPECT_EQ(w->search().thelastresult, 3);
         EXPECT_EQ(QApplication::focusWidget(), ui(w).eFindField);
+    }
+}
+
+// The scope arrow is greyed until the box has the focus: a click on it
+// while the box has none only brings the focus in, as a click on the box
+// does; once the box has the focus, by a click or by Find, a click opens it.
+TEST_F(Search, TheScopeArrowOpensOnlyOnceTheBoxHasTheFocus)
+{
+    activate();
+    const struct
+    {
+        const char *what;
+        std::function<void()> before;
+        bool opens;
+    } cases[] = {
+        {"first click, on the arrow", [] {}, false},
+        {"after a click on the arrow", [this] { clickArrow(); }, true},
+        {"after a click in the box", [this] { clickBox(); }, true},
+        {"after Find", [this] { QTest::keyClick(ui(w).Field1, Qt::Key_F, Qt::ControlModifier); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ui(w).Field1->setFocus();
+        ASSERT_FALSE(ui(w).searchpopup->isEnabled());
+        c.before();
+        ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+        clickArrow();
+        QWidget *popup = QApplication::activePopupWidget();
+        EXPECT_EQ(popup != nullptr, c.opens);
+        if (popup)
+            popup->close();
+        EXPECT_EQ(QApplication::focusWidget(), ui(w).eFindField);
+        EXPECT_TRUE(ui(w).searchpopup->isEnabled());
+        EXPECT_EQ(ui(w).eFindField->text(), "");
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextCursor>
+#include <QWindow>
 
 #include <functional>
 #include <optional>
@@ -333,6 +334,30 @@ TEST_F(PrefsTest, CancelChangesNothingButWhatTheChooserWroteAtOnce)
     EXPECT_EQ(s.printcolor, before.printcolor);
     EXPECT_EQ(s.thelasttextfieldcolor & 0xFFFFFF, rgb(1, 2, 3) & 0xFFFFFF);
     EXPECT_EQ(ui(w).Field1->palette().color(QPalette::Base), QColor(1, 2, 3)); // applied at the next start
+}
+
+// The window asks the window manager for a title bar and no close, zoom or
+// minimise box, at a fixed size. A desktop that shows a close box anyway
+// delivers its click as a close request to the window: that is Cancel.
+TEST_F(PrefsTest, NoWindowBoxesAskedForAndAWindowManagersCloseCancels)
+{
+    const bool confirmBefore = w->editedSettings().showconfirmdialog;
+    wPrefs &p = openFromToolbar();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    const Qt::WindowFlags flags = p.windowFlags();
+    EXPECT_EQ(p.windowType(), Qt::Window);
+    EXPECT_TRUE(flags.testFlags(Qt::WindowTitleHint | Qt::CustomizeWindowHint));
+    EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowContextHelpButtonHint));
+    EXPECT_EQ(p.minimumSize(), p.maximumSize());
+
+    click(p.showconfirmceckbox);
+    ASSERT_NE(p.showconfirmceckbox->isChecked(), confirmBefore);
+    ASSERT_NE(p.windowHandle(), nullptr);
+    p.windowHandle()->close(); // the way a window manager's close request comes in
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(prefs(), nullptr);
+    EXPECT_EQ(w->editedSettings().showconfirmdialog, confirmBefore);
 }
 
 TEST_F(PrefsTest, AnEmptyDefaultSizeIsStoredAsZeroAndAppliedAsTwelve)

@@ -4,9 +4,15 @@
 # file types it opens and the command that hands it the files, the icon, and
 # the vNote file type, each where the desktop looks for it and known to the
 # caches the desktop reads.
+# And the uninstall script takes it all away again, the caches refreshed so
+# that they name the program no more, and keeps what other programs put
+# there.
 #   desktop_entry_test.sh validate <entry>
 #   desktop_entry_test.sh install <build folder> <cmake>
-# Exits 77 (skipped) when desktop-file-validate is not installed.
+#   desktop_entry_test.sh uninstall <build folder> <cmake> <uninstall script>
+# Exits 77 (skipped) when a tool the check needs (desktop-file-validate, and
+# for the uninstall update-mime-database and update-desktop-database) is not
+# installed.
 set -eu
 
 validate() {
@@ -28,13 +34,14 @@ fail() {
   exit 1
 }
 
-case "$1" in
-validate)
-  validate "$2"
-  ;;
-install)
-  build=$2 cmake=$3
+# install_into_fresh_prefix <build folder> <cmake>: installs into a new
+# folder, $prefix, whose "share" is $share; sets `prepare` first to put
+# other programs' files there. The build folder's list of installed files is
+# put back as it was at the end.
+install_into_fresh_prefix() {
+  build=$1
   prefix=$(mktemp -d)
+  share=$prefix/share
   # The install writes its list of files over the build folder's own, which
   # may be the list of a real install that an uninstall will need.
   manifest=$build/install_manifest.txt
@@ -44,8 +51,66 @@ install)
   else
     trap 'rm -f "$manifest"; rm -rf "$prefix"' EXIT
   fi
-  "$cmake" --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1 || { cat "$prefix/install.log"; fail "cmake --install"; }
-  share=$prefix/share
+  [ -z "${prepare:-}" ] || "$prepare"
+  "$2" --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1 || { cat "$prefix/install.log"; fail "cmake --install"; }
+}
+
+# Another program's desktop entry, for plain text, and file type, ".other",
+# installed before this one, as in ~/.local or /usr/local.
+another_program() {
+  mkdir -p "$share/applications" "$share/mime/packages" "$share/icons/hicolor"
+  printf '%s\n' '[Desktop Entry]' 'Type=Application' 'Name=Other' 'Exec=other %F' \
+    'MimeType=text/plain;text/x-other;' >"$share/applications/other.desktop"
+  cat >"$share/mime/packages/other.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
+  <mime-type type="text/x-other"><comment>Other</comment><glob pattern="*.other"/></mime-type>
+</mime-info>
+XML
+  # A theme folder with its index, which the install's refresh caches.
+  printf '%s\n' '[Icon Theme]' 'Name=Hicolor' 'Directories=48x48/apps' '' '[48x48/apps]' 'Size=48' \
+    >"$share/icons/hicolor/index.theme"
+}
+
+case "$1" in
+validate)
+  validate "$2"
+  ;;
+uninstall)
+  for tool in update-mime-database update-desktop-database; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "$tool is not installed: the caches an uninstall leaves were not checked"
+      exit 77
+    fi
+  done
+  prepare=another_program
+  install_into_fresh_prefix "$2" "$3"
+  # What the install made known, so that its going shows below.
+  grep -q ':text/x-vnote:\*\.vnt$' "$share/mime/globs2" || fail "the install did not make *.vnt known"
+  grep -q 'tessaline\.desktop' "$share/applications/mimeinfo.cache" || fail "the install did not list the program"
+  if command -v gtk-update-icon-cache >/dev/null 2>&1; then
+    grep -q 'tessaline' "$share/icons/hicolor/icon-theme.cache" || fail "the install did not cache the icon"
+  fi
+  bash "$4" "$2" >"$prefix/uninstall.log" 2>&1 || { cat "$prefix/uninstall.log"; fail "the uninstall script"; }
+  while IFS= read -r file || [ -n "$file" ]; do
+    [ ! -e "$file" ] || fail "the uninstall left ${file#"$prefix/"}"
+  done <"$manifest"
+  # The caches no longer name the program or its file type...
+  ! grep -q 'x-vnote' "$share/mime/globs2" || fail "the file type cache still maps *.vnt to text/x-vnote"
+  ! grep -q 'x-vnote' "$share/mime/mime.cache" || fail "the binary file type cache still names text/x-vnote"
+  [ ! -e "$share/mime/text/x-vnote.xml" ] || fail "the file type's description is still at share/mime/text/x-vnote.xml"
+  ! grep -q 'tessaline\.desktop' "$share/applications/mimeinfo.cache" \
+    || fail "the handler cache still lists the program"
+  if command -v gtk-update-icon-cache >/dev/null 2>&1; then
+    ! grep -q 'tessaline' "$share/icons/hicolor/icon-theme.cache" || fail "the icon cache still names the program's icon"
+  fi
+  # ... and still name the other program's.
+  grep -q ':text/x-other:\*\.other$' "$share/mime/globs2" || fail "the uninstall lost another program's file type"
+  grep -q '^text/plain=.*other\.desktop;' "$share/applications/mimeinfo.cache" \
+    || fail "the uninstall lost another program's entry from the handler cache"
+  ;;
+install)
+  install_into_fresh_prefix "$2" "$3"
   entry=$share/applications/tessaline.desktop
   [ -f "$entry" ] || fail "no desktop entry at share/applications/tessaline.desktop"
   validate "$entry"
@@ -82,7 +147,7 @@ install)
   fi
   ;;
 *)
-  echo "usage: $0 validate <entry> | install <build folder> <cmake>" >&2
+  echo "usage: $0 validate <entry> | install <build folder> <cmake> | uninstall <build folder> <cmake> <script>" >&2
   exit 2
   ;;
 esac

@@ -1,6 +1,9 @@
 // One instance per user, and quitting on a signal: the built program run in
 // child processes on a private home, and the start-up routine run in this
 // process beside them.
+#include "editing/UndoFolder.h"
+#include "mainwindow/note/EditorUndo.h"
+#include "mainwindow/note/OpenNote.h"
 #include "mainwindow/window/doc.h"
 #include "interchange/ForkBuilder.h"
 #include "platform/Folders.h"
@@ -18,6 +21,7 @@
 #include "support/RecordingServices.h"
 #include "support/StyleRuns.h"
 #include "support/TestEnv.h"
+#include "support/WelcomeReminder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -916,19 +920,76 @@ TEST(SingleInstance, TheRunningCopyStaysTheOnlyOneWhenItsRuntimeFilesGo)
     }
 }
 
+// A cleaner that empties the runtime folder takes the open note's undo
+// levels with the lock and the socket. The undo folder is made again with
+// them, holding the note's text as it was then: the next change can still
+// be undone, back to that text.
+TEST(SingleInstance, TheOpenNotesUndoIsMadeAgainWhenTheRuntimeFolderIsEmptied)
+{
+    QDir(platform::preferencesFolder()).removeRecursively();
+    const QString runtime = platform::temporaryFolder();
+    const QString levelZero = UndoFolder::path(runtime) + "/0";
+    bool listened = false, remade = false;
+    QString undone;
+    QTimer::singleShot(0, [&] {
+        listened = QTest::qWaitFor([&] { return QFileInfo::exists(OwnHome::socketPath()); }, 10000);
+        doc *w = mainWindow();
+        testenv::closeWelcomeReminder(*w);
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        QTextEdit *editor = ui(w).Field1;
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton);
+        QTest::keyClicks(editor, "first words");
+        const auto snapshotTaken = [w] { return !w->openNote().undo().snapshotPending(); };
+        EXPECT_TRUE(QTest::qWaitFor(snapshotTaken, 5000));
+        w->openNote().waitForWrites();
+
+        for (const QFileInfo &entry :
+             QDir(runtime).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
+                                                : QFile::remove(entry.filePath());
+        remade = QTest::qWaitFor([&] { return QFileInfo::exists(levelZero); }, 5000);
+
+        QTest::keyClicks(editor, " and more");
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        undone = editor->toPlainText();
+        testenv::chooseMenuItem(Menu(), "FileQuit");
+    });
+    EXPECT_EQ(shell::_Main({}), 0);
+
+    EXPECT_TRUE(listened);
+    EXPECT_TRUE(remade);
+    EXPECT_EQ(undone, QStringLiteral("first words"));
+    EXPECT_FALSE(QFileInfo::exists(UndoFolder::path(runtime))); // gone with the run
+}
+
 // Something other than a file where the lock file belongs is refused at once,
-// and the message says what lies there.
+// and the message says what lies there and that it must be moved away;
+// a lock file that cannot be made says to check its folder.
 TEST(SingleInstance, SomethingOtherThanAFileAtTheLocksPathIsRefusedAtOnce)
 {
+    const QString moveIt =
+        QStringLiteral("%1 lies where the lock file \"%2\" belongs. Move it out of the way (Tessaline makes that file "
+                       "itself) and try again.");
     const struct
     {
         const char *name;
         std::function<bool(const QString &)> make;
-        const char *said;
+        std::function<QString(const QString &)> said;
     } cases[] = {
-        {"a FIFO", [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }, "a FIFO"},
-        {"a link to a device", [](const QString &p) { return QFile::link("/dev/zero", p); }, "a symbolic link"},
-        {"a folder", [](const QString &p) { return QDir().mkdir(p); }, "a folder"},
+        {"a FIFO", [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+         [&](const QString &p) { return moveIt.arg("A FIFO", p); }},
+        {"a link to a device", [](const QString &p) { return QFile::link("/dev/zero", p); },
+         [&](const QString &p) { return moveIt.arg("A symbolic link", p); }},
+        {"a folder", [](const QString &p) { return QDir().mkdir(p); },
+         [&](const QString &p) { return moveIt.arg("A folder", p); }},
+        {"no runtime folder left", [](const QString &p) { return QDir(QFileInfo(p).path()).removeRecursively(); },
+         [](const QString &p) {
+             return QStringLiteral("The lock file \"%1\" could not be made: %2. Check that its folder can be written "
+                                   "to and try again.")
+                 .arg(p, QString::fromLocal8Bit(std::strerror(ENOENT)));
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -939,16 +1000,20 @@ TEST(SingleInstance, SomethingOtherThanAFileAtTheLocksPathIsRefusedAtOnce)
         shell::SingleInstance instance(home.config(), home.runtime());
         EXPECT_EQ(instance.claim({}, std::chrono::milliseconds(2000)), Outcome::NoLock);
         EXPECT_LT(clock.elapsed(), 1000);
-        EXPECT_EQ(instance.refusal(), QString("%1 lies where its lock file \"%2\" belongs.").arg(c.said, home.lockPath()));
+        EXPECT_EQ(instance.refusal(), c.said(home.lockPath()));
     }
-    // The program itself says so and opens nothing.
+    // The program itself says so, in sentences, and opens nothing.
     Home home;
     ASSERT_EQ(::mkfifo(QFile::encodeName(home.lockPath()).constData(), 0600), 0);
     Programs programs;
     QProcess &program = programs.start(home.environment());
-    const QByteArray said = shell::instanceNoLockMessage(
-                                home.lockPath(), QString("a FIFO lies where its lock file \"%1\" belongs.").arg(home.lockPath()))
-                                .toUtf8();
+    const QByteArray said =
+        QStringLiteral("Tessaline cannot open your notes: it could not make its lock file \"%1\", which keeps a second "
+                       "copy of Tessaline from changing the same notes. Nothing was opened or changed. A FIFO lies "
+                       "where the lock file \"%1\" belongs. Move it out of the way (Tessaline makes that file itself) "
+                       "and try again.")
+            .arg(home.lockPath())
+            .toUtf8();
     QByteArray errors;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {

@@ -344,6 +344,7 @@ public:
         seen << QStringLiteral("%1/%2").arg(item->name()).arg(item->index());
         return item == Menu()->items().fileClose;
     }
+    bool handlesMenuItem(const MenuItem *item) const override { return item == Menu()->items().fileClose; }
     QStringList seen;
 };
 
@@ -517,6 +518,65 @@ TEST_F(MenuTest, ItemsAreReadAsWrittenAndPressedThroughAssistiveTechnology)
     press->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(calls.indexes, QList<int>{2});
     menu->hide();
+}
+
+// A menu bar and a contextual menu show the bar's own menus and holders:
+// once one of them has been read by assistive technology and goes, the
+// others still read them all, by name and within themselves.
+TEST_F(MenuTest, MenusStayReadableAfterAViewThatShowedThemGoes)
+{
+    const auto reading = [](QWidget *view) {
+        QStringList names;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);
+        if (!iface)
+            return QStringList{"no reading"};
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface *child = iface->child(i);
+            if (!child || !child->isValid())
+                names << "invalid";
+            else if (child->role() != QAccessible::Separator)
+                names << child->text(QAccessible::Name)
+                             + (child->parent() && child->parent()->object() == view ? "" : " (elsewhere)");
+        }
+        return names;
+    };
+    MenuItem *sortNotes = testenv::menuItem(Menu(), "FileSortNotes");
+    QWidget main;
+    auto *layout = new QVBoxLayout(&main);
+    layout->setMenuBar(Menu()->createMenuBar(&main));
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QStringList titles{"File", "Edit", "Insert", "Style", "Help", ""};
+    {
+        // Read first in the views that go.
+        QWidget other;
+        auto *otherLayout = new QVBoxLayout(&other);
+        otherLayout->setMenuBar(Menu()->createMenuBar(&other));
+        other.show();
+        QApplication::setActiveWindow(&other);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        EXPECT_EQ(reading(other.findChild<QMenuBar *>()).join(", "), titles.join(", "));
+        platform::ItemMenu contextual;
+        contextual.addAction(sortNotes->viewAction());
+        contextual.popup(other.mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&contextual));
+        EXPECT_EQ(reading(&contextual).join(", "), "Sort Notes");
+        contextual.hide();
+    }
+    EXPECT_EQ(reading(main.findChild<QMenuBar *>()).join(", "), titles.join(", "));
+    QStringList file = reading(testenv::menuItem(Menu(), "FileMenu")->submenu());
+    EXPECT_TRUE(file.contains("Sort Notes")) << file.join(", ").toStdString();
+    EXPECT_FALSE(file.contains("invalid")) << file.join(", ").toStdString();
+
+    // A title read there opens its menu, and names the key that opens it.
+    QAccessibleInterface *title = QAccessible::queryAccessibleInterface(main.findChild<QMenuBar *>())->child(0);
+    EXPECT_EQ(title->text(QAccessible::Accelerator),
+              QKeySequence(Qt::ALT | Qt::Key_F).toString(QKeySequence::NativeText));
+    ASSERT_NE(title->actionInterface(), nullptr);
+    title->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QMenu *fileMenu = testenv::menuItem(Menu(), "FileMenu")->submenu();
+    EXPECT_TRUE(QTest::qWaitFor([fileMenu] { return fileMenu->isVisible(); }, 2000));
+    fileMenu->hide();
 }
 
 TEST_F(MenuTest, KeyboardShortcutsReachItemsInSubmenus)

@@ -241,3 +241,24 @@ TEST(EditorText, OneInsertPerRunBuildsTheSameDocumentAsParagraphByParagraph)
         EXPECT_EQ(store::styledTextOf(ours), store::styledTextOf(reference));
     }
 }
+
+// The style read back from a run's format, worked out without the format,
+// is the one the format gives: unset font and size, the system font's name,
+// a colour with an alpha.
+TEST(EditorText, TheShownStyleOfARunIsTheOneItsFormatGivesBack)
+{
+    const QFont base(QStringLiteral("Mono Test"), 11);
+    const store::StyleRun cases[] = {
+        styleRun(),
+        styleRun().bold().italic().underline().size(30).font("Serif Test").color(store::rgb(1, 2, 3)),
+        styleRun().size(0).font(""),
+        styleRun().size(-4).font("System"),
+        styleRun().font("smallsystem"),
+        styleRun().color(0x12345678),
+    };
+    for (const store::StyleRun &run : cases) {
+        const store::StyleRun shown = store::shownStyleOf(run, base);
+        EXPECT_EQ(shown, store::styleRunOf(store::charFormatOf(run), base));
+        EXPECT_EQ(shown.color, store::styleRunOf(store::charFormatOf(run), base).color);
+    }
+}

@@ -121,7 +121,8 @@ struct DamagedIndex
     const char *what;
     QByteArray text;       // the index file's bytes (unless made otherwise)
     IndexState state;
-    bool storedRows;       // the rows come back with the cells the index stored
+    int storedRows;        // how many rows, from the first, come back with the
+                           // cells the index stored (the others named from their text)
     int foundAgain;        // notes listed again that no counted row held
 };
 
@@ -129,23 +130,26 @@ std::vector<DamagedIndex> damagedIndexes()
 {
     const QByteArray sound = indexText(entry("NumberOfNotes", integer(5)));
     return {
-        {"truncated", sound.left(sound.size() / 2), IndexState::Damaged, false, 5},
-        {"empty", QByteArray(), IndexState::Damaged, false, 5},
-        {"zero-filled", QByteArray(4096, '\0'), IndexState::Damaged, false, 5},
-        {"deeply nested", nested(100000), IndexState::Damaged, false, 5},
-        {"entity-laden", entityLaden(), IndexState::Damaged, false, 5},
+        {"truncated", sound.left(sound.size() / 2), IndexState::Damaged, 0, 5},
+        {"empty", QByteArray(), IndexState::Damaged, 0, 5},
+        {"zero-filled", QByteArray(4096, '\0'), IndexState::Damaged, 0, 5},
+        {"deeply nested", nested(100000), IndexState::Damaged, 0, 5},
+        {"entity-laden", entityLaden(), IndexState::Damaged, 0, 5},
         {"binary plist", QByteArray("bplist00\xd1\x01\x02_\x10\x0dNumberOfNotes\x10\x05\x08\x0b\x1b\0\0\0\0\0\0\x01\x01", 40),
-         IndexState::Damaged, false, 5},
-        {"symlinked to a device", QByteArray(), IndexState::Damaged, false, 5},
-        {"deleted", QByteArray(), IndexState::Missing, false, 5},
-        {"negative count", indexText(entry("NumberOfNotes", integer(-5))), IndexState::Damaged, true, 5},
-        {"count 2", indexText(entry("NumberOfNotes", integer(2))), IndexState::Damaged, true, 3},
+         IndexState::Damaged, 0, 5},
+        {"symlinked to a device", QByteArray(), IndexState::Damaged, 0, 5},
+        {"deleted", QByteArray(), IndexState::Missing, 0, 5},
+        {"negative count", indexText(entry("NumberOfNotes", integer(-5))), IndexState::Damaged, 5, 5},
+        // Keys above a sound count are a longer list's, as the writer leaves
+        // them: notes 3 to 5 (their files restored from the Trash, say) are
+        // found again from their text, and nothing is damaged.
+        {"count 2", indexText(entry("NumberOfNotes", integer(2))), IndexState::Sound, 2, 3},
         {"repeated count",
          indexText(entry("NumberOfNotes", integer(5))).replace("</dict>", entry("NumberOfNotes", integer(2)) + "\n</dict>"),
-         IndexState::Damaged, true, 3},
-        {"count \"five\"", indexText(entry("NumberOfNotes", str(QStringLiteral("five")))), IndexState::Damaged, true, 5},
-        {"count above the rows", indexText(entry("NumberOfNotes", integer(7))), IndexState::Damaged, true, 0},
-        {"integer NoteFileName", indexText(entry("NumberOfNotes", integer(5)), true), IndexState::Sound, true, 0},
+         IndexState::Damaged, 5, 3},
+        {"count \"five\"", indexText(entry("NumberOfNotes", str(QStringLiteral("five")))), IndexState::Damaged, 5, 5},
+        {"count above the rows", indexText(entry("NumberOfNotes", integer(7))), IndexState::Damaged, 5, 0},
+        {"integer NoteFileName", indexText(entry("NumberOfNotes", integer(5)), true), IndexState::Sound, 5, 0},
     };
 }
 
@@ -185,14 +189,16 @@ protected:
     int conversions = 0;
 };
 
-// The five notes' rows as the list should hold them, in note-number order.
-std::vector<NoteRow> expectedRows(bool stored)
+// The five notes' rows as the list should hold them, in note-number order:
+// the first `stored` with the cells the index stored, the others named from
+// their text.
+std::vector<NoteRow> expectedRows(int stored)
 {
     std::vector<NoteRow> rows;
     const std::vector<DiskNote> notes = diskNotes();
     for (size_t i = 0; i < notes.size(); ++i) {
         const QString number = QString::number(i + 1);
-        if (stored)
+        if (int(i) < stored)
             rows.push_back(noteRow(notes[i].storedName).number(number).category("3").caret("2").date(kStoredDay));
         else
             rows.push_back(noteRow(notes[i].nameFromText).number(number).date(platform::longDate(kModified)));
@@ -251,7 +257,7 @@ TEST_F(NoteRecovery, EveryNoteOnDiskIsListedWhateverHappenedToTheIndex)
 TEST_F(NoteRecovery, OnlyOurOwnUnlistedNoteBodyFilesAreListedAgain)
 {
     const QString folder = noteFolder();
-    const std::vector<NoteRow> stored = expectedRows(true);
+    const std::vector<NoteRow> stored = expectedRows(5);
     ASSERT_TRUE(writeNoteIndexFile(prefs, {stored[3], stored[1]}, false)); // notes 4 and 2
     const QByteArray body = encodeNoteBody({styleRun(QStringLiteral("not a note"))});
     testenv::writeFile(folder + "/._6", platform::buildAppleDouble({{platform::kAppleDoubleFinderInfo, "TsNDTSLN"}}));
@@ -269,7 +275,7 @@ TEST_F(NoteRecovery, OnlyOurOwnUnlistedNoteBodyFilesAreListedAgain)
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 
     const NoteListLoad load = this->load();
-    const std::vector<NoteRow> fromText = expectedRows(false);
+    const std::vector<NoteRow> fromText = expectedRows(0);
     EXPECT_EQ(load.rows, (std::vector<NoteRow>{stored[3], stored[1], fromText[0], fromText[2], fromText[4]}));
     EXPECT_EQ(load.notesFoundAgain, 3);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
@@ -286,7 +292,7 @@ TEST_F(NoteRecovery, OnlyOurOwnUnlistedNoteBodyFilesAreListedAgain)
 TEST_F(NoteRecovery, TheIndexWriterWritesOverValuesOfAnotherType)
 {
     testenv::writeFile(index(), indexText(entry("NumberOfNotes", str(QStringLiteral("five"))), true));
-    std::vector<NoteRow> rows = expectedRows(true);
+    std::vector<NoteRow> rows = expectedRows(5);
     std::reverse(rows.begin(), rows.end());
     ASSERT_TRUE(writeNoteIndexFile(prefs, rows, false));
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();

@@ -17,16 +17,26 @@
 
 namespace testenv {
 
+// Opens the top menu `topMenu` by a click on its title in `window`'s own
+// menu bar; the menu that opened, or nullptr (and a failure) when none did.
+inline QMenu *openFromMenuBar(QWidget *window, const char *topMenu)
+{
+    auto *bar = window->findChild<QMenuBar *>();
+    QAction *title = menuItem(Menu(), topMenu)->submenu()->menuAction();
+    EXPECT_TRUE(bar && bar->actions().contains(title)) << "the window's menu bar shows no " << topMenu;
+    if (!bar || !bar->actions().contains(title))
+        return nullptr;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    EXPECT_NE(menu, nullptr) << topMenu << " did not open";
+    return menu;
+}
+
 // Chooses `item` from the top menu `topMenu` of `window`'s own menu bar, by
 // clicks; the item must be shown there and enabled.
 inline void chooseFromMenuBar(QWidget *window, const char *topMenu, const char *item)
 {
-    auto *bar = window->findChild<QMenuBar *>();
-    ASSERT_NE(bar, nullptr) << "the window shows no menu bar";
-    QAction *title = menuItem(Menu(), topMenu)->submenu()->menuAction();
-    ASSERT_TRUE(bar->actions().contains(title));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QMenu *menu = openFromMenuBar(window, topMenu);
     ASSERT_NE(menu, nullptr);
     QAction *chosen = menuItem(Menu(), item);
     ASSERT_TRUE(menu->actions().contains(chosen));

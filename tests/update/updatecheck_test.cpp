@@ -6,8 +6,10 @@
 #include "platform/Network.h"
 #include "platform/SharedWindow.h"
 #include "shell/App.h"
+#include "store/SettingsFile.h"
 #include "update/FeedServer.h"
 #include "update/MacPADVersionCheckSocket.h"
+#include "update/startwin.h"
 #include "update/versionwindow.h"
 
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include <QNetworkProxyFactory>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QWindow>
 #include "support/Eventually.h"
 #include "support/MainWindowUi.h"
 
@@ -449,4 +452,88 @@ TEST_F(UpdateCheck, CheckForUpdatesAsksTheFeedAndReportsToTheMainWindow)
 
     delete shared;
     QCoreApplication::setApplicationVersion(oldVersion);
+}
+
+namespace {
+
+// Records the first paint of a window it is told of.
+class FirstPaint : public QObject
+{
+public:
+    explicit FirstPaint(QWidget *window) : m_window(window) { QCoreApplication::instance()->installEventFilter(this); }
+    ~FirstPaint() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == m_window)
+            seen = true;
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+} // namespace
+
+// A start with the automatic check on, a newer version in the feed and the
+// welcome window due: the sheet comes up on the main window, and the welcome
+// window ends up in front of both, with the focus, and takes a click while
+// the sheet is up.
+TEST(StartUpCheck, TheWelcomeWindowStaysInFrontOfTheUpdateSheet)
+{
+    FileTypes::_Initialize();
+    shell::installSharedParts();
+    QDir(platform::preferencesFolder()).removeRecursively();
+    QNetworkProxyFactory::setUseSystemConfiguration(false);
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    RecordingServices::install();
+    { // a settings file of an older version: the check on, the welcome due
+        store::XMLPreferences p;
+        p.InitPrefFile(store::kSettingsFileName);
+        p.SetPrefInteger(QStringLiteral("versionnumberlastused"), 493);
+        p.SetPrefBoolean(QStringLiteral("autoversioncheck"), true);
+        ASSERT_TRUE(p.WritePrefFile());
+    }
+    FeedServer server;
+    server.reply = FeedServer::http(200, feed("9.0"));
+    const QString feedAddress = platform::updateFeedAddress();
+    platform::setUpdateFeedAddressForTesting(server.url());
+    platform::setApplicationMenuBar(Menu());
+
+    auto w = std::make_unique<doc>();
+    ui(w).versionsocket->setRunningVersion(QStringLiteral("4.9.4"));
+    w->show();
+    EXPECT_EVENTUALLY(platform::SharedWindow<versionwindow>::existing());
+    versionwindow *sheet = platform::SharedWindow<versionwindow>::existing();
+    startwin *welcome = platform::SharedWindow<startwin>::existing();
+    if (sheet && welcome) {
+        const FirstPaint sheetDrawn(sheet);
+        EXPECT_EVENTUALLY(sheetDrawn.seen);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(sheet->parentWidget(), w.get());
+        EXPECT_EVENTUALLY(QApplication::activeWindow() == welcome);
+        EXPECT_TRUE(welcome->isVisible());
+
+        // A click on Close through the welcome window's own window, as the
+        // window system delivers it: nothing blocks it.
+        const QPoint close = welcome->b3->mapTo(welcome, welcome->b3->rect().center());
+        QTest::mouseClick(welcome->windowHandle(), Qt::LeftButton, {}, close);
+        EXPECT_EVENTUALLY(!platform::SharedWindow<startwin>::existing() || !welcome->isVisible());
+        EXPECT_TRUE(sheet->isVisible());
+    } else {
+        ADD_FAILURE() << "the sheet or the welcome window did not come up";
+    }
+
+    if (startwin *s = platform::SharedWindow<startwin>::existing())
+        s->close();
+    if (versionwindow *s = platform::SharedWindow<versionwindow>::existing())
+        s->close();
+    w.reset();
+    platform::setApplicationMenuBar(nullptr);
+    platform::setUpdateFeedAddressForTesting(feedAddress);
+    dropClosedWindows();
 }

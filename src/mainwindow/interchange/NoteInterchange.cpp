@@ -18,6 +18,7 @@
 #include "platform/Text.h"
 #include "store/EditorBlocks.h"
 #include "store/EditorText.h"
+#include "store/NoteBody.h"
 #include "store/NoteList.h"
 #include "store/SettingsFile.h"
 
@@ -307,36 +308,115 @@ QString NoteInterchange::exportFailedMessage(const QString &fileName)
            QStringLiteral("' (the disk may be full, or the folder may not accept changes). Nothing was written.");
 }
 
+QString NoteInterchange::notOutgoingMessage(Outgoing use, const QString &noteName, const QString &reason)
+{
+    QString done;
+    QString consequence;
+    switch (use) {
+    case Outgoing::Export:
+        done = QStringLiteral("exported");
+        consequence = QStringLiteral("Nothing was written.");
+        break;
+    case Outgoing::Mail:
+        done = QStringLiteral("e-mailed");
+        consequence = QStringLiteral("Nothing was handed to the mail program.");
+        break;
+    case Outgoing::Print:
+        done = QStringLiteral("printed");
+        consequence = QStringLiteral("Nothing was printed.");
+        break;
+    }
+    return QStringLiteral("The note \"") + noteName + QStringLiteral("\" could not be ") + done
+           + QStringLiteral(": ") + reason + QStringLiteral(" ") + consequence;
+}
+
+QString NoteInterchange::tooLargeToReadReason(const QString &path, qint64 limit)
+{
+    return QStringLiteral("its file (") + path + QStringLiteral(") is larger than ")
+           + QString::number(limit / (1024 * 1024)) + QStringLiteral(" MB, far more than a note can hold.");
+}
+
+std::optional<store::StyledText> NoteInterchange::outgoingText(Outgoing use) const
+{
+    if (!m_parts.note->fileNotInEditor())
+        return store::styledTextOf(*m_parts.editor->document());
+    // The editor is empty and read-only: what the note holds is in its file.
+    const QString number = platform::Str(m_parts.note->number());
+    const QString path = store::noteBodyPath(number);
+    store::NoteBodyLoad load =
+        store::readNoteBodyFile(number, m_parts.fonts->tags(), store::BeyondLimits::Decoded);
+    QString reason;
+    if (load.status == store::NoteBodyStatus::Loaded) {
+        if (use != Outgoing::Print || load.limit == store::NoteLimit::None)
+            return std::move(load.runs);
+        reason = store::limitReason(load.limit);
+    } else {
+        switch (load.read) {
+        case platform::ReadStatus::Failed:
+            reason = note::OpenNote::notReadReason(path, false);
+            break;
+        case platform::ReadStatus::NotRegular:
+        case platform::ReadStatus::Link:
+            reason = QFileInfo(path).isDir()
+                         ? note::OpenNote::notReadReason(path, true)
+                         : QStringLiteral("its file (") + path + QStringLiteral(") is not an ordinary file.");
+            break;
+        case platform::ReadStatus::TooLarge:
+            reason = tooLargeToReadReason(path, std::min(store::kMaxDecodedBeyondLimits, platform::readSizeLimit()));
+            break;
+        case platform::ReadStatus::Missing:
+            reason = QStringLiteral("its file (") + path + QStringLiteral(") is no longer there.");
+            break;
+        case platform::ReadStatus::Read:
+            reason = QStringLiteral("its file (") + path
+                     + QStringLiteral(") does not hold a note's text; it may be damaged.");
+            break;
+        }
+    }
+    const QString name = openNoteName();
+    platform::services().msgBox(notOutgoingMessage(use, name.isEmpty() ? store::kUntitledNote : name, reason));
+    return std::nullopt;
+}
+
 void NoteInterchange::exportAsText()
 {
+    // The text is read before the panel asks where it goes: a note that
+    // cannot be read asks nothing.
+    const std::optional<store::StyledText> runs = outgoingText(Outgoing::Export);
+    if (!runs)
+        return;
     const QString path = askExportPath(QStringLiteral(".txt"), QStringLiteral("text/plain"));
     if (!path.isEmpty())
-        writeExport(path, interchange::plainTextFileBytes(
-                              store::plainTextOf(store::styledTextOf(*m_parts.editor->document()))));
+        writeExport(path, interchange::plainTextFileBytes(store::plainTextOf(*runs)));
 }
 
 void NoteInterchange::exportAsRtf()
 {
+    const std::optional<store::StyledText> runs = outgoingText(Outgoing::Export);
+    if (!runs)
+        return;
     // The RTF type is made for the panels only: it is never registered.
     const QString path = askExportPath(QStringLiteral(".rtf"), FileTypes::rtfExportType().name);
     if (!path.isEmpty())
-        writeExport(path, interchange::rtfFromStyledText(store::styledTextOf(*m_parts.editor->document())));
+        writeExport(path, interchange::rtfFromStyledText(*runs));
 }
 
 void NoteInterchange::exportAsVNote()
 {
+    const std::optional<store::StyledText> runs = outgoingText(Outgoing::Export);
+    if (!runs)
+        return;
     const QString path = askExportPath(QStringLiteral(".vnt"), QStringLiteral("vnt"));
     if (!path.isEmpty())
-        writeExport(path,
-                    interchange::vnoteFileBytes(store::plainTextOf(store::styledTextOf(*m_parts.editor->document()))));
+        writeExport(path, interchange::vnoteFileBytes(store::plainTextOf(*runs)));
 }
 
 // ---- hand-offs ----
 
 void NoteInterchange::emailTheNote()
 {
-    const QString body = store::plainTextOf(store::styledTextOf(*m_parts.editor->document()));
-    platform::services().showUrl(interchange::mailtoUrl(openNoteName(), body));
+    if (const std::optional<store::StyledText> runs = outgoingText(Outgoing::Mail))
+        platform::services().showUrl(interchange::mailtoUrl(openNoteName(), store::plainTextOf(*runs)));
 }
 
 void NoteInterchange::showSelectionAsUrl()
@@ -359,18 +439,31 @@ void NoteInterchange::showSelectionAsUrl()
 
 void NoteInterchange::print()
 {
-    if (!platform::textEquals(m_parts.settings->printcolor, QStringLiteral("printinblack"))) {
+    const bool black = platform::textEquals(m_parts.settings->printcolor, QStringLiteral("printinblack"));
+    // The empty editor of a note whose file it could not be given is no
+    // copy of the note: its file is printed, or the user told why not.
+    std::optional<store::StyledText> fromFile;
+    if (m_parts.note->fileNotInEditor()) {
+        fromFile = outgoingText(Outgoing::Print);
+        if (!fromFile)
+            return;
+    }
+    if (!black && !fromFile) {
         platform::services().print(m_parts.window, m_parts.editor->document(), m_parts.settings->PageS);
         return;
     }
-    // A copy in black: the editor's own text and colours stay as they are.
-    const std::unique_ptr<QTextDocument> black(m_parts.editor->document()->clone());
-    QTextCursor all(black.get());
-    all.select(QTextCursor::Document);
-    QTextCharFormat format;
-    format.setForeground(Qt::black);
-    all.mergeCharFormat(format);
-    platform::services().print(m_parts.window, black.get(), m_parts.settings->PageS);
+    // A copy: the editor's own text and colours stay as they are.
+    const std::unique_ptr<QTextDocument> copy(m_parts.editor->document()->clone());
+    if (fromFile)
+        store::setStyledText(*copy, *fromFile);
+    if (black) {
+        QTextCursor all(copy.get());
+        all.select(QTextCursor::Document);
+        QTextCharFormat format;
+        format.setForeground(Qt::black);
+        all.mergeCharFormat(format);
+    }
+    platform::services().print(m_parts.window, copy.get(), m_parts.settings->PageS);
 }
 
 void NoteInterchange::pageSetup()

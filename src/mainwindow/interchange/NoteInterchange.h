@@ -5,6 +5,7 @@
 
 #include "platform/AtomicFile.h"
 #include "store/NoteLimits.h"
+#include "store/StyleRun.h"
 
 #include <QString>
 #include <QStringList>
@@ -79,6 +80,8 @@ public:
 
     // The open note as the editor holds it now (unsaved changes included)
     // written to a file of the user's choice; the note store stays as it is.
+    // A note whose file the editor could not be given goes out as its file
+    // holds it now (see outgoingText()).
     void exportAsText();
     void exportAsRtf();
     void exportAsVNote();
@@ -92,6 +95,15 @@ public:
     // Prints the editor's styled text, all of it in black when the print
     // mode is "printinblack" (case ignored), else in its own colours.
     void print();
+
+    // What the open note's text is taken out of the program for.
+    enum class Outgoing { Export, Mail, Print };
+    // Told when the open note's text cannot go out for `use`: `reason` is a
+    // sentence such as OpenNote::notReadReason() gives.
+    static QString notOutgoingMessage(Outgoing use, const QString &noteName, const QString &reason);
+    // The reason given when the note's file at `path` is larger than
+    // `limit` bytes, more than is read for going out.
+    static QString tooLargeToReadReason(const QString &path, qint64 limit);
     // The page setup dialog, starting from the last confirmed setup; a
     // confirmed setup is kept for printing and, through the settings file,
     // the next run.
@@ -103,6 +115,14 @@ private:
     QString askExportPath(const QString &extension, const QString &fileType) const;
     // The open note's name, empty when no row holds it.
     QString openNoteName() const;
+    // The open note's text on its way out for `use`: the editor's, unless
+    // the note's file could not be given to the editor (it could not be
+    // read, or holds more than a note may); then what the file holds now,
+    // read again, an empty editor being no copy of it. Nothing, after the
+    // user is told why, when the file cannot be read; and for printing,
+    // which lays the text out as the editor would, when it is beyond the
+    // limits.
+    std::optional<store::StyledText> outgoingText(Outgoing use) const;
 
     // Tells the user why a file was not imported: at once, or, while files
     // handed over together are imported, once for all of them at the end.

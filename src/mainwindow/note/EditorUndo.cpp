@@ -52,6 +52,14 @@ void EditorUndo::takePendingSnapshot()
         timerAction();
 }
 
+void EditorUndo::keepHistory()
+{
+    if (m_note.programEditing() || snapshotPending() || !m_history.folderLost())
+        return;
+    const EditorSelection sel = m_note.selection();
+    m_history.restart(m_note.content(), sel.start, sel.length);
+}
+
 void EditorUndo::backup()
 {
     editing::SharedContent content = m_note.content();

@@ -48,6 +48,13 @@ public:
     // Takes the waiting snapshot now.
     void takePendingSnapshot();
 
+    // When a cleaner of the temporary folder removed the undo folder, the
+    // levels are lost: the history begins again from the editor's text as
+    // it is, so that Undo goes back to it after the next change. Nothing
+    // while a snapshot waits (it begins the levels again itself) or the
+    // program edits the editor.
+    void keepHistory();
+
     void backup();
     // The snapshot of a note just loaded, from its runs when they are at hand.
     void backupLoaded(const std::optional<editing::Snapshot> &loaded);

@@ -2,9 +2,11 @@
 
 #include "platform/Services.h"
 #include "store/EditorBlocks.h"
+#include "store/EditorPaste.h"
 #include "store/EditorText.h"
 #include "store/NoteLimits.h"
 
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
@@ -12,6 +14,8 @@
 #include <QTextDocumentFragment>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace mainwindow::note {
 
@@ -25,13 +29,13 @@ constexpr qsizetype kLongPaste = store::kLongestBlock;
 const QString kQtRichText = QStringLiteral("application/x-qrichtext");
 const QString kMarkdown = QStringLiteral("text/markdown");
 
-// What a paste from another program brings, reduced into `kept` to what a
-// note keeps: text in runs of font, size, bold, italic, underline and colour.
-// Pictures, tables, lists, highlight, strike-through and the like would
-// show until the next save and then vanish. False for a paste of plain
-// text, which takes the typing style as it always has. What the paste
-// leaves unset is `base`'s, as in the editor.
-bool keepOfRichPaste(const QMimeData &source, const QFont &base, QTextDocument &kept)
+// What a paste from another program brings, reduced to what a note keeps:
+// text in runs of font, size, bold, italic, underline and colour. Pictures,
+// tables, lists, highlight, strike-through and the like would show until
+// the next save and then vanish. Nothing for a paste of plain text, which
+// takes the typing style as it always has. What the paste leaves unset is
+// `base`'s, as in the editor.
+std::optional<store::StyledText> keepOfRichPaste(const QMimeData &source, const QFont &base)
 {
     const bool markdownFirst = !source.formats().isEmpty() && source.formats().constFirst() == kMarkdown;
     QTextDocument rich;
@@ -43,12 +47,8 @@ bool keepOfRichPaste(const QMimeData &source, const QFont &base, QTextDocument &
     else if (source.hasHtml())
         rich.setHtml(source.html());
     else
-        return false;
-    kept.setDefaultFont(base);
-    QTextCursor into(&kept);
-    for (const store::StyleRun &run : store::styledTextOf(rich))
-        into.insertText(run.text, store::charFormatOf(run)); // a "\r" starts a paragraph
-    return true;
+        return std::nullopt;
+    return store::styledTextOf(rich);
 }
 
 } // namespace
@@ -148,57 +148,84 @@ void NoteEditor::insertFromMimeData(const QMimeData *source)
 {
     if (!source || isReadOnly())
         return;
-    QTextDocument keptDocument;
-    const bool kept = acceptRichText() && keepOfRichPaste(*source, document()->defaultFont(), keptDocument);
-    QString pasted;
-    if (kept)
-        pasted = keptDocument.toPlainText();
-    else if (source->hasText())
-        pasted = source->text();
-    // What the note would hold with the paste in place of the selection.
-    const QTextCursor cursor = textCursor();
-    const qsizetype selected = store::notePosition(*document(), cursor.selectionEnd())
-                               - store::notePosition(*document(), cursor.selectionStart());
-    const QString note = store::noteTextOf(*document());
-    const qsizetype length = note.size() - selected + pasted.size();
-    const qsizetype paragraphs = store::paragraphBreaks(note) + store::paragraphBreaks(pasted) + 1;
-    store::NoteLimit limit = store::NoteLimit::None;
-    if (length > store::kMaxNoteLength)
-        limit = store::NoteLimit::Length;
-    else if (paragraphs > store::kMaxParagraphs)
-        limit = store::NoteLimit::Paragraphs;
-    if (limit != store::NoteLimit::None) {
-        platform::services().beep();
-        platform::services().msgBox(pasteRefusedMessage(store::beyondLimitText(limit)));
+    QTextCursor cursor = textCursor();
+    std::optional<store::StyledText> pasted;
+    if (acceptRichText())
+        pasted = keepOfRichPaste(*source, document()->defaultFont());
+    if (!pasted) {
+        // Plain text takes the style typed text would take.
+        const QString text = source->hasText() ? source->text() : QString();
+        if (text.isEmpty())
+            return;
+        store::StyleRun run = store::styleRunOf(cursor.charFormat(), document()->defaultFont());
+        run.text = text;
+        pasted = store::StyledText{std::move(run)};
+    }
+    // Refused whole, before anything goes in, when the note would go beyond
+    // what it may hold: it could not be opened again once saved.
+    const int from = cursor.selectionStart();
+    const int to = cursor.selectionEnd();
+    const store::PastePlan plan = store::planPaste(*document(), from, to, *pasted);
+    if (plan.exceeded != store::NoteLimit::None && m_inOwnMove) {
+        m_refusedInOwnMove = plan.exceeded;
         return;
     }
-    const auto insert = [&] {
-        if (!kept) {
-            QTextEdit::insertFromMimeData(source);
-            return;
-        }
-        QTextCursor at = textCursor();
-        if (!keptDocument.isEmpty())
-            at.insertFragment(QTextDocumentFragment(&keptDocument));
-        else
-            at.removeSelectedText();
-        setTextCursor(at);
+    if (plan.exceeded != store::NoteLimit::None) {
+        platform::services().beep();
+        platform::services().msgBox(pasteRefusedMessage(store::beyondLimitText(plan.exceeded)));
+        return;
+    }
+    qsizetype length = 0;
+    for (const store::StyleRun &run : plan.runs)
+        length += run.text.size();
+    // The runs go in with one edit, never one fragment at a time: each
+    // insertion into a long paragraph would cost the whole paragraph again.
+    if (length < kLongPaste) {
+        store::insertStyledText(cursor, plan.runs);
+        setTextCursor(cursor);
         ensureCursorVisible();
-    };
-    if (pasted.size() < kLongPaste) {
-        insert();
         return;
     }
     // Nothing is laid out (a null page size) until the long text is in pieces.
-    const int at = cursor.selectionStart();
     const int before = document()->characterCount();
     const QSizeF page = document()->pageSize();
     document()->setPageSize(QSizeF(0, 0));
-    insert();
-    const int added = document()->characterCount() - before + (cursor.selectionEnd() - at);
-    store::SoftBreaks::attach(*document()).breakLongBlocks(at, at + std::max(added, 0));
+    store::insertStyledText(cursor, plan.runs);
+    const int added = document()->characterCount() - before + (to - from);
+    store::SoftBreaks::attach(*document()).breakLongBlocks(from, from + std::max(added, 0));
     document()->setPageSize(page);
+    setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+void NoteEditor::dropEvent(QDropEvent *event)
+{
+    const bool ownMove = (event->source() == viewport() || event->source() == this)
+                         && event->dropAction() == Qt::MoveAction && !isReadOnly();
+    if (!ownMove) {
+        QTextEdit::dropEvent(event);
+        return;
+    }
+    const store::StyledText before = store::styledTextOf(*document());
+    // The selection in the note's text: the soft breaks may fall elsewhere
+    // once the note is put back.
+    const QTextCursor selection = textCursor();
+    const int anchor = store::notePosition(*document(), selection.anchor());
+    const int position = store::notePosition(*document(), selection.position());
+    m_inOwnMove = true;
+    m_refusedInOwnMove = store::NoteLimit::None;
+    QTextEdit::dropEvent(event);
+    m_inOwnMove = false;
+    const store::NoteLimit refused = std::exchange(m_refusedInOwnMove, store::NoteLimit::None);
+    if (refused == store::NoteLimit::None)
+        return;
+    store::setStyledText(*document(), before);
+    QTextCursor back(document());
+    back.setPosition(store::documentPosition(*document(), anchor));
+    back.setPosition(store::documentPosition(*document(), position), QTextCursor::KeepAnchor);
+    setTextCursor(back);
+    platform::services().beep();
+    platform::services().msgBox(pasteRefusedMessage(store::beyondLimitText(refused)));
 }
 
 } // namespace mainwindow::note

@@ -39,6 +39,23 @@ std::optional<platform::FileIdentity> fileIdentity(const QString &path)
         return std::nullopt;
     return platform::fileIdentity(path, platform::Links::Refuse);
 }
+
+// Counts a save (or the telling of how one went) as under way while it lives.
+class SaveUnderWay
+{
+public:
+    explicit SaveUnderWay(int &count)
+        : m_count(count)
+    {
+        ++m_count;
+    }
+    ~SaveUnderWay() { --m_count; }
+    SaveUnderWay(const SaveUnderWay &) = delete;
+    SaveUnderWay &operator=(const SaveUnderWay &) = delete;
+
+private:
+    int &m_count;
+};
 } // namespace
 
 OpenNote::OpenNote(QTextEdit &editor, const DocFonts &fonts, OpenNoteHost &host)
@@ -107,6 +124,7 @@ void OpenNote::open(const QString &noteNumber, const QString &noteName)
         m_stored = StoredBytes{noteNumber, load.fileBytes, fileIdentity(path)};
     else
         m_stored.reset();
+    m_otherVersionsUntold.clear();
     // The editor holds the file as loaded: until it changes, nothing is saved.
     markStored(noteNumber, m_editorVersion);
 }
@@ -157,6 +175,7 @@ void OpenNote::claimFile(const QString &noteNumber)
 void OpenNote::claimFileNow(QString noteNumber)
 {
     m_claimWaiting.clear();
+    const SaveUnderWay saving(m_saving);
     finishBackgroundWrite();
     const qint64 number = m_number;
     if (!m_hasFile && number > 0 && platform::Str(number) == noteNumber)
@@ -267,6 +286,7 @@ bool OpenNote::saveBeforeQuit(bool force)
 
 bool OpenNote::save(Moment moment)
 {
+    const SaveUnderWay saving(m_saving);
     finishBackgroundWrite();
     if (moment == Moment::Leaving)
         m_quitRefused = false; // a Quit after this is a first one again
@@ -345,13 +365,18 @@ QString OpenNote::notSavedMessage(bool hasSavedText, bool quitting)
     return text;
 }
 
+QString OpenNote::notReadReason(const QString &path, bool folder)
+{
+    return folder ? QStringLiteral("a folder stands where its file should be (") + path + QStringLiteral(").")
+                  : QStringLiteral("its file (") + path
+                        + QStringLiteral(") could not be read. You may not have permission to read it.");
+}
+
 QString OpenNote::notReadMessage(const QString &noteName, const QString &path, bool folder)
 {
-    QString text = QStringLiteral("The note \"") + noteName + QStringLiteral("\" could not be opened: ");
-    text += folder ? QStringLiteral("a folder stands where its file should be (") + path + QStringLiteral(").")
-                   : QStringLiteral("its file (") + path
-                         + QStringLiteral(") could not be read. You may not have permission to read it.");
-    return text + QStringLiteral(" Nothing was changed, and the note cannot be typed into until its file can be read.");
+    return QStringLiteral("The note \"") + noteName + QStringLiteral("\" could not be opened: ")
+           + notReadReason(path, folder)
+           + QStringLiteral(" Nothing was changed, and the note cannot be typed into until its file can be read.");
 }
 
 QString OpenNote::tooLargeMessage(const QString &noteName, store::NoteLimit limit)
@@ -376,32 +401,63 @@ QString OpenNote::otherVersionKeptMessage(const QString &noteName, const QString
            + copy + QStringLiteral(".");
 }
 
-bool OpenNote::keepOtherVersion(const std::optional<StoredBytes> &stored, const QString &noteNumber,
-                                QString *keptAs)
+OpenNote::KeptVersion OpenNote::keepOtherVersion(const std::optional<StoredBytes> &stored, const QString &noteNumber)
 {
+    KeptVersion kept;
     const QString path = store::noteBodyPath(noteNumber);
     if (path.isEmpty() || !stored || stored->noteNumber != noteNumber || !stored->file)
-        return true; // nothing known of the file: nothing to tell apart
+        return kept; // nothing known of the file: nothing to tell apart
     // Gone, or a link (written past, never through), or still ours.
     const std::optional<platform::FileIdentity> now = fileIdentity(path);
     if (!now || now == stored->file)
-        return true;
+        return kept;
     const store::StoredFileRead file = store::readStoredFile(path, platform::Links::Refuse);
     if (file.ok() && file.bytes == stored->bytes)
-        return true; // touched, not changed
+        return kept; // touched, not changed
     // A name of its own: an earlier kept version is not replaced.
     QString aside = path + QStringLiteral(".other-version");
     for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
-        if (n > 1000)
-            return false;
+        if (n > 1000) {
+            kept.safe = false;
+            return kept;
+        }
         aside = path + QStringLiteral(".other-version-") + QString::number(n);
     }
     // What could not be read (or is too large to copy) is moved aside whole.
-    const bool kept = file.ok() ? platform::replaceFileAtomically(aside, file.bytes)
-                                : QFile::rename(path, aside);
-    if (kept && keptAs)
-        *keptAs = aside;
+    kept.safe = file.ok() ? platform::replaceFileAtomically(aside, file.bytes) : QFile::rename(path, aside);
+    if (!kept.safe)
+        return kept;
+    kept.path = aside;
+    // The file as looked at before the read: a change made since is another
+    // version again, kept in its turn.
+    if (file.ok())
+        kept.left = StoredBytes{noteNumber, file.bytes, now};
     return kept;
+}
+
+std::optional<OpenNote::StoredBytes> OpenNote::storedAfterWrite(bool written, const QString &noteNumber,
+                                                                const QByteArray &bytes, const KeptVersion &kept,
+                                                                const std::optional<StoredBytes> &before)
+{
+    if (written)
+        return StoredBytes{noteNumber, bytes, fileIdentity(store::noteBodyPath(noteNumber))};
+    // The version kept stays in the file until a write succeeds: it is not
+    // kept again. One moved aside left nothing, and whatever comes in its
+    // place is not what `before` tells of.
+    if (kept.left)
+        return kept.left;
+    return before;
+}
+
+void OpenNote::tellOtherVersionsKept(bool written, const QString &keptNow)
+{
+    if (!keptNow.isEmpty())
+        m_otherVersionsUntold << keptNow;
+    // Not before the user's text is in the file: the message says it is.
+    if (!written)
+        return;
+    for (const QString &copy : std::exchange(m_otherVersionsUntold, {}))
+        platform::services().msgBox(otherVersionKeptMessage(m_noteName, copy));
 }
 
 bool OpenNote::unchangedOnDisk(const std::optional<StoredBytes> &stored, const QString &noteNumber,
@@ -424,11 +480,16 @@ void OpenNote::writeInBackground(const QString &noteNumber, editing::SharedConte
         // Atomic, flushed, and never through a link, as every note save;
         // never over another program's version without keeping it.
         WriteResult result;
-        result.written = unchanged
-                         || (keepOtherVersion(stored, noteNumber, &result.otherVersion)
-                             && store::writeNoteBodyBytes(noteNumber, bytes, nullptr, &result.linkedCopy));
-        if (result.written)
-            result.file = unchanged ? stored->file : fileIdentity(store::noteBodyPath(noteNumber));
+        if (unchanged) {
+            result.written = true;
+            result.stored = stored;
+        } else {
+            const KeptVersion kept = keepOtherVersion(stored, noteNumber);
+            result.otherVersion = kept.path;
+            result.written =
+                kept.safe && store::writeNoteBodyBytes(noteNumber, bytes, nullptr, &result.linkedCopy);
+            result.stored = storedAfterWrite(result.written, noteNumber, bytes, kept, stored);
+        }
         written->set_value(std::move(result));
         QMetaObject::invokeMethod(
             ended,
@@ -445,19 +506,22 @@ void OpenNote::finishBackgroundWrite()
 {
     if (!m_writing)
         return;
+    const SaveUnderWay saving(m_saving);
     BackgroundWrite done = std::move(*m_writing);
     m_writing.reset();
     WriteResult result = done.written.get();
     const bool written = result.written;
-    if (written && done.noteNumber == platform::Str(m_number)) {
+    // What the file holds is known before anything is told: a message's own
+    // event loop may run the next save.
+    const bool openNotes = done.noteNumber == platform::Str(m_number);
+    if (openNotes || (m_stored && m_stored->noteNumber == done.noteNumber))
+        m_stored = std::move(result.stored);
+    if (written && openNotes) {
         m_hasFile = true;
-        m_stored = StoredBytes{done.noteNumber, done.content->encoded(), std::move(result.file)};
         markStored(done.noteNumber, done.version);
-    } else if (!written && m_stored && m_stored->noteNumber == done.noteNumber) {
-        m_stored.reset();
     }
-    if (!result.otherVersion.isEmpty())
-        platform::services().msgBox(otherVersionKeptMessage(m_noteName, result.otherVersion));
+    if (openNotes)
+        tellOtherVersionsKept(written, result.otherVersion);
     if (written && !result.linkedCopy.isEmpty())
         platform::services().msgBox(damagedKeptMessage(m_noteName, result.linkedCopy));
     pauseSaveDone(written);
@@ -481,29 +545,38 @@ store::NoteBodySave OpenNote::saveBody(const QString &noteNumber, const QByteArr
     // that accepts no changes then still lets the user move between notes).
     // A link in the file's place, or no file there, holds nothing of this
     // note's: the text is written.
-    if (!m_guard.openNoteFailedToLoad() && unchangedOnDisk(m_stored, noteNumber, bytes))
+    if (!m_guard.openNoteFailedToLoad() && unchangedOnDisk(m_stored, noteNumber, bytes)) {
+        if (noteNumber == platform::Str(m_number))
+            tellOtherVersionsKept(true, {});
         return store::NoteBodySave::Written;
+    }
     // Another program's version of the file is kept before the user's text
     // goes over it.
-    QString otherVersion;
-    if (!m_guard.openNoteFailedToLoad() && !keepOtherVersion(m_stored, noteNumber, &otherVersion))
-        return store::NoteBodySave::Failed;
+    KeptVersion kept;
+    if (!m_guard.openNoteFailedToLoad()) {
+        kept = keepOtherVersion(m_stored, noteNumber);
+        if (!kept.safe)
+            return store::NoteBodySave::Failed;
+    }
     // A note whose file failed to load is not saved over with the emptied
     // editor unless the user typed into it, and never when the file could
     // not be read at all. A write that fails leaves the file's last saved
     // text.
     const store::NoteBodySave result = m_guard.saveBytes(noteNumber, bytes);
-    if (!otherVersion.isEmpty())
-        platform::services().msgBox(otherVersionKeptMessage(m_noteName, otherVersion));
-    if (result == store::NoteBodySave::Written && !m_guard.keptCopy().isEmpty())
-        platform::services().msgBox(damagedKeptMessage(m_noteName, m_guard.keptCopy()));
+    const bool written = result == store::NoteBodySave::Written;
+    // What the file holds is known before anything is told: a message's own
+    // event loop may run the next save.
     const bool openNotes = noteNumber == platform::Str(m_number);
-    if (result == store::NoteBodySave::Written && openNotes) {
+    if (openNotes || (m_stored && m_stored->noteNumber == noteNumber))
+        m_stored = storedAfterWrite(written, noteNumber, bytes, kept, m_stored);
+    if (written && openNotes)
         m_hasFile = true;
-        m_stored = StoredBytes{noteNumber, bytes, fileIdentity(store::noteBodyPath(noteNumber))};
-    } else if (m_stored && m_stored->noteNumber == noteNumber) {
-        m_stored.reset(); // what the file holds now is not known
-    }
+    if (openNotes)
+        tellOtherVersionsKept(written, kept.path);
+    else if (written && !kept.path.isEmpty())
+        platform::services().msgBox(otherVersionKeptMessage(m_noteName, kept.path));
+    if (written && !m_guard.keptCopy().isEmpty())
+        platform::services().msgBox(damagedKeptMessage(m_noteName, m_guard.keptCopy()));
     return result;
 }
 
@@ -511,11 +584,19 @@ void OpenNote::saveAfterTypingPause()
 {
     if (loading() || !m_host.pauseMaySave())
         return;
+    // A pause inside a save (in the event loop of a message it shows) would
+    // write while that save still goes by what was known before it: the
+    // text is saved at the next pause instead.
+    if (m_saving > 0) {
+        m_typingPause->setMode(platform::Timer::Single);
+        return;
+    }
     save(Moment::Pause);
 }
 
 void OpenNote::saveTextAs(const QString &noteNumber, const QTextDocument &styledText)
 {
+    const SaveUnderWay saving(m_saving);
     finishBackgroundWrite();
     if (saveBody(noteNumber, store::encodeNoteBody(store::styledTextOf(styledText))) == store::NoteBodySave::Failed)
         platform::services().msgBox(notSavedMessage(m_hasFile, false));

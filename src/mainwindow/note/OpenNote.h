@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <future>
 #include <memory>
@@ -98,6 +99,9 @@ public:
     std::shared_ptr<void> savedRightAfterOpening();
     // The note's file went to the Trash: nothing may save over it.
     void forgetFile() { m_hasFile = false; }
+    // The open note's file could not be read, or holds more than a note may:
+    // the editor holds none of its text and takes no typing.
+    bool fileNotInEditor() const { return m_guard.openNoteLocked(); }
     // Empties the editor as the program, not as the user's edit.
     void clearEditor();
 
@@ -154,6 +158,8 @@ public:
     // Told when a note's file could not be read at all: `folder` when a
     // folder stands in its place.
     static QString notReadMessage(const QString &noteName, const QString &path, bool folder);
+    // Why: "its file (PATH) could not be read. ..." or "a folder stands ...".
+    static QString notReadReason(const QString &path, bool folder);
     // Told when a note's file holds more than a note may.
     static QString tooLargeMessage(const QString &noteName, store::NoteLimit limit);
     // Told when the user's text replaced a damaged file, kept at `copy`.
@@ -217,12 +223,32 @@ private:
     // exactly `bytes` (read on any thread).
     static bool unchangedOnDisk(const std::optional<StoredBytes> &stored, const QString &noteNumber,
                                 const QByteArray &bytes);
+    // What keepOtherVersion() found and did.
+    struct KeptVersion
+    {
+        // Nothing another program wrote is lost when the file is written now.
+        bool safe = true;
+        // Where another program's version was kept, when one was.
+        QString path;
+        // What the file holds while no write of ours replaces it: the version
+        // kept, when it was copied (a version moved aside leaves nothing).
+        std::optional<StoredBytes> left;
+    };
     // When another program replaced or changed the file `stored` tells of
     // (it no longer holds `bytes`), keeps what it holds now beside it under
-    // a name of its own, given in `keptAs`, before the user's text goes over
-    // it. False when it is there but could not be kept (read on any thread).
-    static bool keepOtherVersion(const std::optional<StoredBytes> &stored, const QString &noteNumber,
-                                 QString *keptAs);
+    // a name of its own, before the user's text goes over it. Not safe when
+    // it is there but could not be kept (read on any thread).
+    static KeptVersion keepOtherVersion(const std::optional<StoredBytes> &stored, const QString &noteNumber);
+    // What is known of note `noteNumber`'s file after a write of `bytes`
+    // that was preceded by `kept`: the bytes written; or, since a write
+    // that fails leaves the file untouched, the other version just kept, or
+    // else what was known before (`before`).
+    static std::optional<StoredBytes> storedAfterWrite(bool written, const QString &noteNumber,
+                                                       const QByteArray &bytes, const KeptVersion &kept,
+                                                       const std::optional<StoredBytes> &before);
+    // Tells of the other versions kept for the open note whose saves failed
+    // until now, and of `keptNow`, once the user's text is written.
+    void tellOtherVersionsKept(bool written, const QString &keptNow);
     // The editor holds what the open note's file was last loaded with or
     // written with, unchanged since: leaving the note writes nothing.
     bool unchangedSinceStored(const QString &noteNumber) const
@@ -241,8 +267,8 @@ private:
     struct WriteResult
     {
         bool written = false;
-        std::optional<platform::FileIdentity> file; // of the file written, looked at on the queue
         QString otherVersion; // where another program's version was kept, if it was
+        std::optional<StoredBytes> stored; // what is known of the file after the write, looked at on the queue
         QString linkedCopy;   // where the file a link in the note's place pointed to was kept
     };
     struct BackgroundWrite
@@ -271,6 +297,13 @@ private:
     // The editor's page size while the text open() loaded waits for its caret
     // unlaid out (a null page size lays nothing out).
     std::optional<QSizeF> m_pageBeforeLoad;
+    // Other programs' versions of the open note kept by saves that then
+    // failed: the user hears of them with the save that writes their text.
+    QStringList m_otherVersionsUntold;
+    // Saves under way, with the telling of how they went: a typing pause
+    // that comes meanwhile (inside a message's own event loop) saves at the
+    // next pause instead, so no save starts in the middle of another.
+    int m_saving = 0;
     // A save failed and the user was told (or, at the end of the run, no
     // one is left to tell); later pauses say nothing more until a save
     // succeeds.

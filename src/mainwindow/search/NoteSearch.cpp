@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 using mainwindow::note::OpenNoteAccess;
@@ -141,21 +142,37 @@ void NoteSearch::setControls(const Controls &controls)
 {
     m_c = controls;
     m_controlEvents.watch(m_c.box);
+    m_controlEvents.watch(m_c.scope);
     QObject::connect(m_c.scope, &mainwindow::window::PopupArrow::mouseDown, &m_controlEvents,
                      [this](int, int) { showScopeMenu(); });
 }
 
-bool NoteSearch::boxEvent(QEvent *event)
+bool NoteSearch::boxEvent(QObject *control, QEvent *event)
 {
+    const QEvent::Type type = event->type();
+    if (control == m_c.scope) {
+        // The press that gave the box its focus found the arrow greyed: it
+        // is the box's, as any press on the greyed arrow is, though the
+        // focus has enabled the arrow on its way.
+        if (type == QEvent::MouseButtonPress && std::exchange(m_pressFocusedBox, false)) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
     // A pop-up menu (the scope arrow's, the contextual menu) leaves the focus
     // with the box while it is up.
-    const QEvent::Type type = event->type();
-    if (type == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+    if (type == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+        m_pressFocusedBox = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason;
         boxGotFocus();
-    else if (type == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+    } else if (type == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+        m_pressFocusedBox = false;
         boxLostFocus();
-    else if (type == QEvent::KeyPress)
+    } else if (type == QEvent::MouseButtonPress) {
+        m_pressFocusedBox = false; // the press that focused the box landed on the box itself
+    } else if (type == QEvent::KeyPress) {
         return boxKeyDown(static_cast<QKeyEvent *>(event)->text());
+    }
     return false;
 }
 

@@ -105,7 +105,8 @@ private:
     QString editorText() const;
     int openRow() const; // -1 when no row holds the open note
     void notFound();
-    bool boxEvent(QEvent *event);
+    // The search box's focus and keys, and presses on the scope arrow.
+    bool boxEvent(QObject *control, QEvent *event);
 
     store::SavedSettings &m_settings;
     const platform::MenuItems &m_menu;
@@ -114,7 +115,11 @@ private:
     // The last search found its text in another note but could not leave
     // the open one: the user heard why, and is not told "not found" too.
     bool m_openNoteNotLeft = false;
-    platform::ControlEvents m_controlEvents{[this](QObject *, QEvent *event) { return boxEvent(event); }};
+    // A mouse press has given the box its focus and is still on its way to
+    // the control under the mouse.
+    bool m_pressFocusedBox = false;
+    platform::ControlEvents m_controlEvents{
+        [this](QObject *control, QEvent *event) { return boxEvent(control, event); }};
 };
 
 } // namespace mainwindow::search

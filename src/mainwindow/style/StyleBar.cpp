@@ -99,18 +99,6 @@ void forEachRun(const QTextDocument &document, int from, int to, Visit visit)
     }
 }
 
-// The read-out's write into a style bar box: only a text that changes is
-// written, so a box the user has just clicked into keeps what it selected,
-// and a box the user is typing into keeps what was typed until Return
-// applies it or the focus leaves the box.
-void showInBox(QComboBox *box, const QString &text)
-{
-    if (box->currentText() == text || (box->lineEdit() && box->lineEdit()->isModified()))
-        return;
-    const QSignalBlocker quiet(box);
-    box->setEditText(text);
-}
-
 } // namespace
 
 SelectionStyle SelectionStyle::of(const QTextEdit &editor)
@@ -176,6 +164,12 @@ void StyleBar::connectControls()
     QObject::connect(m_c.fontBox, &QComboBox::activated, context, [this](int) { fontBoxChanged(); });
     QObject::disconnect(m_c.fontBox->lineEdit(), &QLineEdit::editingFinished, m_c.fontBox, nullptr);
     m_controlEvents.watch(m_c.fontBox);
+    // What the user types, cuts or pastes into a box (never the program's own
+    // writes) makes it the user's until it is applied or left. The box's
+    // inline completion writes its text as the program's and clears the line
+    // edit's own modified mark, so that mark cannot tell.
+    QObject::connect(m_c.sizeBox->lineEdit(), &QLineEdit::textEdited, context, [this] { m_sizeBoxEdited = true; });
+    QObject::connect(m_c.fontBox->lineEdit(), &QLineEdit::textEdited, context, [this] { m_fontBoxEdited = true; });
     QObject::connect(m_c.italicBox, &QToolButton::clicked, context, [this] { italicButton(); });
     QObject::connect(m_c.underlineBox, &QToolButton::clicked, context, [this] { underlineButton(); });
     QObject::connect(m_c.boldBox, &QToolButton::clicked, context, [this] { boldButton(); });
@@ -215,6 +209,31 @@ bool StyleBar::boxEvent(QObject *box, QEvent *event)
         }
     }
     return false;
+}
+
+bool &StyleBar::editedMark(QComboBox *box)
+{
+    return box == m_c.sizeBox ? m_sizeBoxEdited : m_fontBoxEdited;
+}
+
+void StyleBar::setBoxText(QComboBox *box, const QString &text)
+{
+    {
+        const QSignalBlocker quiet(box);
+        box->setEditText(text);
+    }
+    editedMark(box) = false;
+}
+
+void StyleBar::showInBox(QComboBox *box, const QString &text)
+{
+    // Only a text that changes is written, so a box the user has just
+    // clicked into keeps what it selected; a box the user is typing into
+    // keeps what was typed (completed or not) until Return applies it or the
+    // focus leaves the box.
+    if (editedMark(box) || box->currentText() == text)
+        return;
+    setBoxText(box, text);
 }
 
 void StyleBar::showFavoriteColorNames()
@@ -335,10 +354,10 @@ void StyleBar::sizeBoxChanged()
     {
         const QSignalBlocker quiet(m_c.sizeBox);
         m_c.sizeBox->setCurrentIndex(-1);
-        const int size = SelectionStyle::of(*m_c.editor).size;
-        if (size >= 0)
-            m_c.sizeBox->setEditText(platform::Str(size));
     }
+    const int size = SelectionStyle::of(*m_c.editor).size;
+    if (size >= 0)
+        setBoxText(m_c.sizeBox, platform::Str(size));
     m_c.editor->setFocus();
     if (applied)
         snapshot();
@@ -350,8 +369,8 @@ void StyleBar::fontBoxChanged()
     {
         const QSignalBlocker quiet(m_c.fontBox);
         m_c.fontBox->setCurrentIndex(-1);
-        m_c.fontBox->setEditText(SelectionStyle::of(*m_c.editor).font);
     }
+    setBoxText(m_c.fontBox, SelectionStyle::of(*m_c.editor).font);
     snapshot();
 }
 
@@ -409,9 +428,27 @@ void StyleBar::otherColor()
     m_window.chooseSelectionColor();
 }
 
-bool StyleBar::menuCommand(platform::MenuItem *item)
+bool StyleBar::takesMenuCommand(const platform::MenuItem *item) const
 {
     if (!item)
+        return false;
+    const MenuItems &m = m_menu;
+    const auto inArray = [item](platform::MenuItem *head) { return head && item->arrayHead() == head; };
+    if (inArray(m.fontName) || inArray(m.size[0]) || inArray(m.favoriteColor[0]))
+        return true;
+    for (const platform::MenuItem *own : {m.sizeOther, m.sizeIncrease, m.sizeDecrease, m.plainText, m.styleBold,
+                                          m.styleItalic, m.styleUnderline, m.otherColor, m.setToFavorite})
+        if (own && item == own)
+            return true;
+    for (const FixedColor &c : kFixedColors)
+        if (item == m.*c.item)
+            return true;
+    return false;
+}
+
+bool StyleBar::menuCommand(platform::MenuItem *item)
+{
+    if (!takesMenuCommand(item))
         return false;
     const MenuItems &m = m_menu;
     const int index = item->index();
@@ -576,8 +613,7 @@ void StyleBar::boxLostFocus(QComboBox *box)
         shown = s.font;
     else
         return;
-    const QSignalBlocker quiet(box);
-    box->setEditText(shown);
+    setBoxText(box, shown);
 }
 
 void StyleBar::colorSwatchPressed(int x, int y)

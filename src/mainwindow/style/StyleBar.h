@@ -115,6 +115,8 @@ public:
     // Pops up the Color menu at a global position; when it closes, chosen or
     // not, a snapshot and a read-out follow.
     void colorSwatch(const QPoint &globalPos);
+    // Whether `item` is one of the Style menu's commands that menuCommand runs.
+    bool takesMenuCommand(const platform::MenuItem *item) const;
     // Runs the Style menu's command of `item`; false for an item that is
     // none of the Style menu's.
     bool menuCommand(platform::MenuItem *item);
@@ -151,12 +153,21 @@ private:
     void connectControls();
     // The boxes' focus and Return.
     bool boxEvent(QObject *box, QEvent *event);
+    // Whether the user has edited the box's text since the program last set it.
+    bool &editedMark(QComboBox *box);
+    // The program's own write of a box's text: runs none of its change steps,
+    // and the box is no longer the user's.
+    void setBoxText(QComboBox *box, const QString &text);
+    // The read-out's write: none into a box the user is editing.
+    void showInBox(QComboBox *box, const QString &text);
 
     Controls m_c;
     store::SavedSettings &m_settings;
     mainwindow::note::OpenNote &m_note;
     Window m_window;
     const platform::MenuItems &m_menu;
+    bool m_sizeBoxEdited = false;
+    bool m_fontBoxEdited = false;
     platform::ControlEvents m_controlEvents{[this](QObject *box, QEvent *event) { return boxEvent(box, event); }};
 };
 

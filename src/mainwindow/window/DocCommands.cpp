@@ -22,17 +22,66 @@ struct Command
     bool (doc::*handler)();
 };
 
+// Commands of the interchange and the iPod window; the handlers report the
+// command as not handled, but this window has run it.
+const Command kInterchangeCommands[] = {
+    {&MenuItems::fileImportAsNewNote, &doc::_FileImportAsNewNote_Action},
+    {&MenuItems::fileExportAsText, &doc::_FileExportAsText_Action},
+    {&MenuItems::fileExportAsRTF, &doc::_FileExportAsRTF_Action},
+    {&MenuItems::fileExportAsvNote, &doc::_FileExportAsvNote_Action},
+    {&MenuItems::fileSendAsEmail, &doc::_FileSendAsEmail_Action},
+    {&MenuItems::fileOpenURL, &doc::_FileOpenURL_Action},
+    {&MenuItems::filePrint, &doc::_FilePrint_Action},
+    {&MenuItems::fileExportNotesToiPod, &doc::_fileexportNotesToiPod_Action},
+};
+
+// The note life cycle, sorting and search.
+const Command kNoteStoreCommands[] = {
+    {&MenuItems::fileNewNote, &doc::_filenewNote_Action},
+    {&MenuItems::fileClose, &doc::_FileClose_Action},
+    {&MenuItems::fileSortNotesByName, &doc::_FileSortNotesByName_Action},
+    {&MenuItems::fileSortNotesByCategory, &doc::_FileSortNotesByCategory_Action},
+    {&MenuItems::fileSortNotesByDate, &doc::_FileSortNotesByDate_Action},
+    {&MenuItems::keepNotesSortedByName, &doc::_SortNotesKeepNotesSortedByName_Action},
+    {&MenuItems::keepNotesSortedByCategory, &doc::_SortNotesKeepNotesSortedByCategory_Action},
+    {&MenuItems::keepNotesSortedByDateCreated, &doc::_SortNotesKeepNotesSortedByDateCreated_Action},
+    {&MenuItems::editClearNote, &doc::_EditClearNote_Action},
+    {&MenuItems::editNextNote, &doc::_editnextNote_Action},
+    {&MenuItems::editPreviousNote, &doc::_editpreviousNote_Action},
+    {&MenuItems::wordCount, &doc::_floatingdocumentmenu_Action},
+    {&MenuItems::pageSetup, &doc::_mpSetup_Action},
+    {&MenuItems::fileEditNoteInformation, &doc::_fileeditNoteInformation_Action},
+    {&MenuItems::editFind, &doc::_EditFind_Action},
+    {&MenuItems::editFindAgain, &doc::_EditFindAgain_Action},
+    {&MenuItems::searchInThisNote, &doc::_SearchInThisNote_Action},
+    {&MenuItems::searchInAllNotes, &doc::_SearchInAllNotes_Action},
+};
+
+// The command of `commands` bound to `item`; nullptr when none is.
+template <std::size_t N>
+const Command *commandOf(const doc &w, const Command (&commands)[N], const platform::MenuItem *item)
+{
+    const MenuItems &menu = w.menuItems();
+    for (const Command &c : commands)
+        if (menu.*c.item == item)
+            return &c;
+    return nullptr;
+}
+
 // Runs the handler of `commands` bound to `item`; false when none is.
 template <std::size_t N>
 bool runFrom(doc &w, const Command (&commands)[N], const platform::MenuItem *item)
 {
-    const MenuItems &menu = w.menuItems();
-    for (const Command &c : commands)
-        if (menu.*c.item == item) {
-            (w.*c.handler)();
-            return true;
-        }
-    return false;
+    const Command *c = commandOf(w, commands, item);
+    if (!c)
+        return false;
+    (w.*c->handler)();
+    return true;
+}
+
+bool isNoteCategory(const doc &w, const platform::MenuItem *item)
+{
+    return item->arrayHead() && item->arrayHead() == w.menuItems().noteCategory[0];
 }
 
 } // namespace
@@ -41,46 +90,24 @@ bool DocCommands::run(doc &w, platform::MenuItem *item)
 {
     if (!item)
         return false;
-    // Commands of the interchange and the iPod window; the handlers report
-    // the command as not handled, but this window has run it.
-    static const Command commands[] = {
-        {&MenuItems::fileImportAsNewNote, &doc::_FileImportAsNewNote_Action},
-        {&MenuItems::fileExportAsText, &doc::_FileExportAsText_Action},
-        {&MenuItems::fileExportAsRTF, &doc::_FileExportAsRTF_Action},
-        {&MenuItems::fileExportAsvNote, &doc::_FileExportAsvNote_Action},
-        {&MenuItems::fileSendAsEmail, &doc::_FileSendAsEmail_Action},
-        {&MenuItems::fileOpenURL, &doc::_FileOpenURL_Action},
-        {&MenuItems::filePrint, &doc::_FilePrint_Action},
-        {&MenuItems::fileExportNotesToiPod, &doc::_fileexportNotesToiPod_Action},
-    };
-    return runFrom(w, commands, item) || noteStoreCommand(w, item) || editingCommand(w, item);
+    return runFrom(w, kInterchangeCommands, item) || noteStoreCommand(w, item) || editingCommand(w, item);
+}
+
+bool DocCommands::handles(const doc &w, const platform::MenuItem *item)
+{
+    if (!item)
+        return false;
+    const MenuItems &menu = w.menuItems();
+    return commandOf(w, kInterchangeCommands, item) || commandOf(w, kNoteStoreCommands, item)
+           || isNoteCategory(w, item) || item == menu.editUndo || item == menu.editRedo
+           || w.editMenus().isInsertItem(item) || w.styleBar().takesMenuCommand(item);
 }
 
 bool DocCommands::noteStoreCommand(doc &w, platform::MenuItem *item)
 {
-    static const Command commands[] = {
-        {&MenuItems::fileNewNote, &doc::_filenewNote_Action},
-        {&MenuItems::fileClose, &doc::_FileClose_Action},
-        {&MenuItems::fileSortNotesByName, &doc::_FileSortNotesByName_Action},
-        {&MenuItems::fileSortNotesByCategory, &doc::_FileSortNotesByCategory_Action},
-        {&MenuItems::fileSortNotesByDate, &doc::_FileSortNotesByDate_Action},
-        {&MenuItems::keepNotesSortedByName, &doc::_SortNotesKeepNotesSortedByName_Action},
-        {&MenuItems::keepNotesSortedByCategory, &doc::_SortNotesKeepNotesSortedByCategory_Action},
-        {&MenuItems::keepNotesSortedByDateCreated, &doc::_SortNotesKeepNotesSortedByDateCreated_Action},
-        {&MenuItems::editClearNote, &doc::_EditClearNote_Action},
-        {&MenuItems::editNextNote, &doc::_editnextNote_Action},
-        {&MenuItems::editPreviousNote, &doc::_editpreviousNote_Action},
-        {&MenuItems::wordCount, &doc::_floatingdocumentmenu_Action},
-        {&MenuItems::pageSetup, &doc::_mpSetup_Action},
-        {&MenuItems::fileEditNoteInformation, &doc::_fileeditNoteInformation_Action},
-        {&MenuItems::editFind, &doc::_EditFind_Action},
-        {&MenuItems::editFindAgain, &doc::_EditFindAgain_Action},
-        {&MenuItems::searchInThisNote, &doc::_SearchInThisNote_Action},
-        {&MenuItems::searchInAllNotes, &doc::_SearchInAllNotes_Action},
-    };
-    if (runFrom(w, commands, item))
+    if (runFrom(w, kNoteStoreCommands, item))
         return true;
-    if (item->arrayHead() && item->arrayHead() == w.menuItems().noteCategory[0]) {
+    if (isNoteCategory(w, item)) {
         w._NoteCategoryMenu_Action(item->index());
         return true;
     }

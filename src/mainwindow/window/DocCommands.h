@@ -19,6 +19,8 @@ public:
     // Runs `w`'s command of the menu item `item`; false when the item is
     // none of the window's commands.
     static bool run(doc &w, platform::MenuItem *item);
+    // Whether `item` is one of the window's commands that run() carries out.
+    static bool handles(const doc &w, const platform::MenuItem *item);
     // Runs the command of `w`'s toolbar item `item`.
     static void runToolbarItem(doc &w, const ToolButton *item);
 

@@ -109,6 +109,17 @@ void EditMenus::popupContextualMenu(const QPoint &globalPos)
     menu->popup(globalPos);
 }
 
+bool EditMenus::isInsertItem(const platform::MenuItem *item) const
+{
+    const platform::MenuItems &menu = *m_p.menu;
+    for (const platform::MenuItem *insert :
+         {menu.insertShortTime, menu.insertLongTime, menu.insertShortDate, menu.insertLongDate,
+          menu.insertAbbreviatedDate, menu.insertDay, menu.insertMonth, menu.insertYear})
+        if (item && item == insert)
+            return true;
+    return false;
+}
+
 QString EditMenus::insertText(const platform::MenuItem *item) const
 {
     static const char *const weekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",

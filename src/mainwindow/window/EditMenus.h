@@ -68,6 +68,8 @@ public:
     // The contextual menu shown last (while it exists).
     QMenu *contextualMenu() const { return m_contextMenu; }
 
+    // Whether `item` is one of the Insert menu's items.
+    bool isInsertItem(const platform::MenuItem *item) const;
     // The Insert menu's texts of the present moment, by item; empty for an
     // item that is no Insert item.
     QString insertText(const platform::MenuItem *item) const;

@@ -1,10 +1,11 @@
 // Removes the stale temporaries of interrupted saves (store's
 // removeStaleTemporaryFiles) once per run, as upkeep after the main window
 // has shown its first frame: listing a note folder of many thousand files
-// takes a while, and nothing at start-up needs it done. It runs on the main
-// thread from the event loop, where no save of ours is under way (saves
-// write and rename their temporary within one call), so it never takes a
-// temporary that is still being written.
+// takes a while, and nothing at start-up needs it done. The open note's
+// saves go on meanwhile on their own thread; the sweep passes over the
+// temporaries they are writing (see StaleTemporaries.h). A copy that quit
+// before this one started has finished its writes: it holds the instance
+// lock until it has.
 #pragma once
 
 class QWidget;

@@ -121,6 +121,10 @@ public:
     // ---- window events ----
     // Menu commands reach the window's handlers while it is in front.
     bool menuAction(platform::MenuItem *item) override { return mainwindow::window::DocCommands::run(*this, item); }
+    bool handlesMenuItem(const platform::MenuItem *item) const override
+    {
+        return mainwindow::window::DocCommands::handles(*this, item);
+    }
     // The shared menu bar's items, which the window hands to its parts (the
     // bar outlives the window).
     const platform::MenuItems &menuItems() const { return platform::sharedMenuBar()->items(); }
@@ -206,7 +210,9 @@ public:
     void mRedo() { editorUndo().redo(); }
     void stylecheck() { m_styleBar->stylecheck(); }
     mainwindow::style::StyleBar &styleBar() { return *m_styleBar; }
+    const mainwindow::style::StyleBar &styleBar() const { return *m_styleBar; }
     mainwindow::window::EditMenus &editMenus() { return *m_editMenus; }
+    const mainwindow::window::EditMenus &editMenus() const { return *m_editMenus; }
     mainwindow::search::NoteSearch &search() { return *m_search; }
 
     // Files imported as new notes.
