@@ -9,6 +9,7 @@
 #include "platform/MacFileInfo.h"
 #include "store/NonRegularFiles.h"
 #include "support/StyleRuns.h"
+#include "support/StyleScrap.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -23,40 +24,11 @@ using store::rgb;
 using store::StyledText;
 using store::StyleRun;
 using testenv::styleRun;
+using testenv::styleScrap;
 
 namespace {
 
 const QString kToday = QStringLiteral("Saturday, March 14, 2026");
-
-struct Element
-{
-    qint32 start;
-    qint16 font;
-    quint8 face;
-    qint16 size;
-    quint16 r, g, b;
-};
-
-QByteArray styleData(const QList<Element> &elements, int claimed = -1)
-{
-    QByteArray bytes(2 + 20 * elements.size(), '\0');
-    qToBigEndian(quint16(claimed < 0 ? elements.size() : claimed), bytes.data());
-    for (qsizetype i = 0; i < elements.size(); ++i) {
-        char *at = bytes.data() + 2 + 20 * i;
-        const Element &e = elements[i];
-        qToBigEndian(e.start, at);
-        qToBigEndian(qint16(16), at + 4); // line height
-        qToBigEndian(qint16(12), at + 6); // ascent
-        qToBigEndian(e.font, at + 8);
-        at[10] = char(e.face);
-        qToBigEndian(e.size, at + 12);
-        qToBigEndian(e.r, at + 14);
-        qToBigEndian(e.g, at + 16);
-        qToBigEndian(e.b, at + 18);
-    }
-    return bytes;
-}
-
 
 StyleRun plain(const QString &text)
 {
@@ -86,24 +58,24 @@ TEST(LegacyStyle, ElementsBecomeRuns)
     };
     const Case cases[] = {
         {"two elements",
-         styleData({{0, 21, 0x01, 18, 0xFFFF, 0, 0}, {9, 22, 0x06, 10, 0, 0, 0x8000}}),
+         styleScrap({{0, 21, 0x01, 18, 0xFFFF, 0, 0}, {9, 22, 0x06, 10, 0, 0, 0x8000}}),
          {styleRun(QStringLiteral("Bold red\r")).bold().size(18).color(rgb(255, 0, 0)).font(QStringLiteral("Helvetica")),
           styleRun(QStringLiteral("plain tail")).italic().underline().size(10).color(rgb(0, 0, 128)).font(QStringLiteral("Courier"))}},
         {"no style data", QByteArray(), {plain(text)}},
         {"one byte", QByteArray(1, '\x01'), {plain(text)}},
-        {"first element after the start", styleData({{4, 0, 0, 0, 0, 0, 0}}),
+        {"first element after the start", styleScrap({{4, 0, 0, 0, 0, 0, 0}}),
          {plain(QStringLiteral("Bold")), styleRun(QStringLiteral(" red\rplain tail")).font(QStringLiteral("System"))}},
-        {"count claims more than present", styleData({{0, 999, 0x01, 12, 0, 0, 0}}, 500),
+        {"count claims more than present", styleScrap({{0, 999, 0x01, 12, 0, 0, 0}}, 500),
          {styleRun(text).bold()}},
         {"starts out of order or outside the text",
-         styleData({{0, 20, 0, 12, 0, 0, 0}, {-5, 20, 0x01, 12, 0, 0, 0}, {100000, 20, 0x02, 12, 0, 0, 0}}),
+         styleScrap({{0, 20, 0, 12, 0, 0, 0}, {-5, 20, 0x01, 12, 0, 0, 0}, {100000, 20, 0x02, 12, 0, 0, 0}}),
          {styleRun(text).bold().font(QStringLiteral("Times"))}},
-        {"equal neighbours merge", styleData({{0, 3, 0, 12, 0, 0, 0}, {3, 3, 0, 12, 0, 0, 0}}),
+        {"equal neighbours merge", styleScrap({{0, 3, 0, 12, 0, 0, 0}, {3, 3, 0, 12, 0, 0, 0}}),
          {styleRun(text).font(QStringLiteral("Geneva"))}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(styledTextFromLegacyStyle(text, c.style), c.expected) << c.name;
-    EXPECT_TRUE(styledTextFromLegacyStyle(QString(), styleData({{0, 0, 1, 12, 0, 0, 0}})).isEmpty());
+    EXPECT_TRUE(styledTextFromLegacyStyle(QString(), styleScrap({{0, 0, 1, 12, 0, 0, 0}})).isEmpty());
 }
 
 TEST(LegacyNotes, SavedNotesFileCountsSixResourcesANote)
@@ -179,7 +151,7 @@ TEST(LegacyNotes, NotesFileResourcesPerNoteDecidedByTheFirstNote)
 TEST(LegacyNotes, NotesFileTextIsMacRomanWithItsStyleData)
 {
     const auto fork = platform::ResourceFork::parse(buildStrFork({
-        {0, "R\x8E" "sum\x8E"}, {1000, "Bold \xA5 rest"}, {2000, styleData({{0, 21, 1, 14, 0, 0, 0}, {5, 21, 0, 12, 0, 0, 0}})},
+        {0, "R\x8E" "sum\x8E"}, {1000, "Bold \xA5 rest"}, {2000, styleScrap({{0, 21, 1, 14, 0, 0, 0}, {5, 21, 0, 12, 0, 0, 0}})},
         {3000, ""}, {4000, "tomorrow"}, {5000, "2"}, {6000, ""},
     }));
     ASSERT_TRUE(fork);
@@ -208,7 +180,7 @@ TEST(LegacyNotes, SingleNoteFilesNeedTypeTextAndAFork)
     // a: named, styled; b: no name resource; c: no fork; d: not of type text; e: no codes at all.
     testenv::writeFile(folder + "/a", "Named \xA5");
     testenv::writeFile(folder + "/._a", companion("TEXT", buildFork({{"STR ", {{2000, "My note"}}},
-                                                                     {"styl", {{128, styleData({{0, 4, 1, 9, 0, 0, 0}})}}}})));
+                                                                     {"styl", {{128, styleScrap({{0, 4, 1, 9, 0, 0, 0}})}}}})));
     testenv::writeFile(folder + "/b", "Unnamed");
     testenv::writeFile(folder + "/._b", companion("text", buildStrFork({{1, "x"}})));
     testenv::writeFile(folder + "/c", "no fork");

@@ -4,6 +4,7 @@
 #include "store/MacStyles.h"
 
 #include "support/StyleRuns.h"
+#include "support/StyleScrap.h"
 
 #include <gtest/gtest.h>
 
@@ -12,37 +13,9 @@
 using store::rgb;
 using store::StyledText;
 using testenv::styleRun;
+using testenv::styleScrap;
 
 namespace {
-
-struct Element
-{
-    qint32 start;
-    qint16 font;
-    quint8 face;
-    qint16 size;
-    quint16 r, g, b;
-};
-
-QByteArray scrapOf(const QList<Element> &elements, int count = -1)
-{
-    QByteArray bytes(2 + 20 * elements.size(), '\0');
-    qToBigEndian(qint16(count < 0 ? elements.size() : count), bytes.data());
-    for (qsizetype i = 0; i < elements.size(); ++i) {
-        char *at = bytes.data() + 2 + 20 * i;
-        const Element &e = elements[i];
-        qToBigEndian(e.start, at);
-        qToBigEndian(qint16(16), at + 4);
-        qToBigEndian(qint16(12), at + 6);
-        qToBigEndian(e.font, at + 8);
-        at[10] = char(e.face);
-        qToBigEndian(e.size, at + 12);
-        qToBigEndian(e.r, at + 14);
-        qToBigEndian(e.g, at + 16);
-        qToBigEndian(e.b, at + 18);
-    }
-    return bytes;
-}
 
 QByteArray tableOf(const QList<std::pair<qint16, QByteArray>> &names)
 {
@@ -114,7 +87,7 @@ TEST(MacStyles, RunsGoOutAsAScrapOverTheUtf8BytesAndComeBackTheSame)
 TEST(MacStyles, ScrapsFromElsewhereAreReadOrRefusedWhole)
 {
     const QByteArray data = "Bold plain";
-    const QByteArray good = scrapOf({{0, 1024, 1, 14, 0, 0, 0}, {5, 22, 0, 0, 0, 0, 0xFFFF}});
+    const QByteArray good = styleScrap({{0, 1024, 1, 14, 0, 0, 0}, {5, 22, 0, 0, 0, 0, 0xFFFF}});
     const QByteArray table = tableOf({{1024, "DejaVu Sans"}});
     const StyledText read = {styleRun("Bold ").bold().size(14).font("DejaVu Sans"),
                              styleRun("plain").font("Courier").color(rgb(0, 0, 255))};
@@ -128,29 +101,29 @@ TEST(MacStyles, ScrapsFromElsewhereAreReadOrRefusedWhole)
         {"with its table", data, good, table, read},
         {"without a table: classic names, an unknown number names no font", data, good, {},
          StyledText{styleRun("Bold ").bold().size(14), read[1]}},
-        {"equal neighbours are one run", data, scrapOf({{0, 20, 0, 12, 0, 0, 0}, {5, 20, 0, 12, 0, 0, 0}}), {},
+        {"equal neighbours are one run", data, styleScrap({{0, 20, 0, 12, 0, 0, 0}, {5, 20, 0, 12, 0, 0, 0}}), {},
          StyledText{styleRun("Bold plain").font("Times")}},
-        {"Latin-1 data counts a byte a character", "caf\xE9!", scrapOf({{0, 20, 0, 12, 0, 0, 0}, {4, 20, 1, 12, 0, 0, 0}}),
+        {"Latin-1 data counts a byte a character", "caf\xE9!", styleScrap({{0, 20, 0, 12, 0, 0, 0}, {4, 20, 1, 12, 0, 0, 0}}),
          {}, StyledText{styleRun(QString::fromUtf8("caf\xC3\xA9")).font("Times"), styleRun("!").bold().font("Times")}},
-        {"a byte order mark before the text", "\xEF\xBB\xBFx", scrapOf({{0, 20, 0, 12, 0, 0, 0}, {3, 20, 1, 12, 0, 0, 0}}),
+        {"a byte order mark before the text", "\xEF\xBB\xBFx", styleScrap({{0, 20, 0, 12, 0, 0, 0}, {3, 20, 1, 12, 0, 0, 0}}),
          {}, StyledText{styleRun("x").bold().font("Times")}},
-        {"sizes beyond the editor's", data, scrapOf({{0, 20, 0, 30000, 0, 0, 0}, {5, 20, 0, -4, 0, 0, 0}}), {},
+        {"sizes beyond the editor's", data, styleScrap({{0, 20, 0, 30000, 0, 0, 0}, {5, 20, 0, -4, 0, 0, 0}}), {},
          StyledText{styleRun("Bold ").size(1638).font("Times"), styleRun("plain").font("Times")}},
         {"no scrap", data, {}, table, std::nullopt},
         {"one byte", data, "\x01", table, std::nullopt},
-        {"no element", data, scrapOf({}), table, std::nullopt},
-        {"a count above the elements", data, scrapOf({{0, 20, 0, 12, 0, 0, 0}}, 2), {}, std::nullopt},
-        {"a count below the elements", data, scrapOf({{0, 20, 0, 12, 0, 0, 0}, {5, 20, 0, 12, 0, 0, 0}}, 1), {},
+        {"no element", data, styleScrap({}), table, std::nullopt},
+        {"a count above the elements", data, styleScrap({{0, 20, 0, 12, 0, 0, 0}}, 2), {}, std::nullopt},
+        {"a count below the elements", data, styleScrap({{0, 20, 0, 12, 0, 0, 0}, {5, 20, 0, 12, 0, 0, 0}}, 1), {},
          std::nullopt},
-        {"a negative count", data, scrapOf({{0, 20, 0, 12, 0, 0, 0}}, -1 & 0xFFFF), {}, std::nullopt},
-        {"the first element after the start", data, scrapOf({{1, 20, 0, 12, 0, 0, 0}}), {}, std::nullopt},
-        {"elements out of order", data, scrapOf({{0, 20, 0, 12, 0, 0, 0}, {6, 20, 0, 12, 0, 0, 0}, {5, 20, 0, 12, 0, 0, 0}}),
+        {"a negative count", data, styleScrap({{0, 20, 0, 12, 0, 0, 0}}, -1 & 0xFFFF), {}, std::nullopt},
+        {"the first element after the start", data, styleScrap({{1, 20, 0, 12, 0, 0, 0}}), {}, std::nullopt},
+        {"elements out of order", data, styleScrap({{0, 20, 0, 12, 0, 0, 0}, {6, 20, 0, 12, 0, 0, 0}, {5, 20, 0, 12, 0, 0, 0}}),
          {}, std::nullopt},
-        {"an element past the data", data, scrapOf({{0, 20, 0, 12, 0, 0, 0}, {11, 20, 0, 12, 0, 0, 0}}), {}, std::nullopt},
+        {"an element past the data", data, styleScrap({{0, 20, 0, 12, 0, 0, 0}, {11, 20, 0, 12, 0, 0, 0}}), {}, std::nullopt},
         {"an element inside a character", QByteArray("caf\xC3\xA9"),
-         scrapOf({{0, 20, 0, 12, 0, 0, 0}, {4, 20, 0, 12, 0, 0, 0}}), {}, std::nullopt},
+         styleScrap({{0, 20, 0, 12, 0, 0, 0}, {4, 20, 0, 12, 0, 0, 0}}), {}, std::nullopt},
         {"an element inside the byte order mark", "\xEF\xBB\xBFx",
-         scrapOf({{0, 20, 0, 12, 0, 0, 0}, {1, 20, 1, 12, 0, 0, 0}}), {}, std::nullopt},
+         styleScrap({{0, 20, 0, 12, 0, 0, 0}, {1, 20, 1, 12, 0, 0, 0}}), {}, std::nullopt},
         {"a table cut short", data, good, table.chopped(1), std::nullopt},
         {"a table with bytes after its entries", data, good, table + "x", std::nullopt},
         {"a table claiming more entries", data, good, QByteArray("\x00\x02", 2) + table.mid(2), std::nullopt},
