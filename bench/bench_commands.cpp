@@ -148,7 +148,7 @@ int main(int argc, char **argv)
              w->search().thelastresult = 0;
              w->search().texttosearchfor = QStringLiteral("QUETZALCOATL");
          },
-         [&] { w->_EditFindAgain_Action(); }},
+         [&] { w->menuAction(w->menuItems().editFindAgain); }},
         {{}, [&] { at = editorText.indexOf(QStringLiteral("QUETZALCOATL"), 0, Qt::CaseInsensitive); }});
     if (ui(w).Field1->textCursor().selectionStart() != int(at))
         std::fprintf(stderr, "Search Again did not find the word\n");
@@ -156,7 +156,7 @@ int main(int argc, char **argv)
     qint64 separators = 0;
     if (auto *item = platform::sharedMenuBar()->items().wordCount)
         item->setText(QStringLiteral("Show Word Count"));
-    w->_floatingdocumentmenu_Action();
+    w->menuAction(w->menuItems().wordCount);
     QTextCursor c = ui(w).Field1->textCursor();
     c.setPosition(10);
     c.setPosition(500000, QTextCursor::KeepAnchor);

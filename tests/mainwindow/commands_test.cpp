@@ -105,7 +105,7 @@ TEST_F(Commands, ClearNoteAsksFirstAndOnlyDeleteDeletes)
 
     // Delete: the row goes, the body file goes to the Trash, the first row opens.
     const QString number = platform::Str(w->openNote().number());
-    w->_EditClearNote_Action();
+    w->menuAction(w->menuItems().editClearNote);
     ASSERT_NE(sheet(), nullptr);
     click(sheet()->PushButton1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -116,7 +116,7 @@ TEST_F(Commands, ClearNoteAsksFirstAndOnlyDeleteDeletes)
     EXPECT_EQ(ui(w).Field1->toPlainText(), "Beta");
 
     // The next showing is a fresh sheet naming the note open now.
-    w->_EditClearNote_Action();
+    w->menuAction(w->menuItems().editClearNote);
     ASSERT_NE(sheet(), nullptr);
     EXPECT_TRUE(sheet()->StaticText2->text().startsWith("Are you sure you want to delete the note 'Beta'?"));
     sheet()->PushButton2->click();
@@ -127,7 +127,7 @@ TEST_F(Commands, TheQuestionQuotesTheNameUnchanged)
 {
     for (const QString &name : {QString("Bob's list"), QString(), QString("<b>&amp;</b>")}) {
         ui(w).ListBox1->setCell(0, NoteRow::Name, name);
-        w->_EditClearNote_Action();
+        w->menuAction(w->menuItems().editClearNote);
         ASSERT_NE(sheet(), nullptr);
         EXPECT_EQ(sheet()->StaticText2->text(),
                   "Are you sure you want to delete the note '" + name + "'?\n\nThis move cannot be undone.");
@@ -217,7 +217,7 @@ TEST_F(Commands, WordCountWindowShowsCountsAndClosesEitherWay)
     w->lengthtimer_Action(); // nothing shown: nothing to count into
 
     // The window's own close box does the same.
-    w->_floatingdocumentmenu_Action();
+    w->menuAction(w->menuItems().wordCount);
     info = platform::SharedWindow<floatinginfo>::existing();
     ASSERT_NE(info, nullptr);
     c.clearSelection();
@@ -292,7 +292,7 @@ TEST_F(Commands, TheToolbarsSettingsOpensPreferencesWithoutSaving)
     EXPECT_EQ(links.requests[0].argument, QString::number(int(WindowLinks::PreferencesPane::Unchanged)));
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1")))->first().text, "first");
     // The flexible space does nothing; iPod Transfer saves first.
-    w->DocToolbar1_Action(ui(w).DocToolbar1->ToolItem2);
+    ui(w).DocToolbar1->ToolItem2->trigger();
     clickItem(ui(w).DocToolbar1->iPodTransfer);
     EXPECT_EQ(links.windows(), (QStringList{"preferences", "ipod"}));
     EXPECT_EQ(links.requests[1].asking, w.get());

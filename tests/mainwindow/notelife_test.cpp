@@ -398,11 +398,11 @@ TEST_F(NoteLife, ARestartBringsBackTheSameNotesAndTheNoteOpenLast)
     type(ui(w).Field1, "first note", 5);
     w->createblanknote();
     type(ui(w).Field1, "second\rnote text", 3);
-    w->_NoteCategoryMenu_Action(3);
+    w->menuAction(w->menuItems().noteCategory[3]);
     w->createblanknote();
     type(ui(w).Field1, "third", 2);
     ui(w).ListBox1->setCell(2, NoteRow::Name, "Third one");
-    w->_NoteCategoryMenu_Action(10);
+    w->menuAction(w->menuItems().noteCategory[10]);
     w->LoadNote(1, true); // the second note stays open
     const std::vector<NoteRow> before = ui(w).ListBox1->rows();
     EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::Caret), (QStringList{"5", "3", "2"}));
@@ -1421,7 +1421,7 @@ TEST_F(NoteLife, TheNoteIndexIsWrittenWhenWhatItStoresChanges)
     EXPECT_FALSE(writes([] {})); // starting writes nothing
     EXPECT_TRUE(writes([&] { ui(w).ListBox1->setCell(0, NoteRow::Name, "renamed"); }));
     EXPECT_EQ(stored("NoteName1"), "renamed");
-    EXPECT_TRUE(writes([&] { w->_NoteCategoryMenu_Action(4); }));
+    EXPECT_TRUE(writes([&] { w->menuAction(w->menuItems().noteCategory[4]); }));
     EXPECT_EQ(stored("NoteLabel1"), "4");
     EXPECT_TRUE(writes([&] { ui(w).ListBox1->setCell(1, NoteRow::AlarmTime, "09:00;01/04/2026"); }));
     EXPECT_EQ(stored("NoteTimer2"), "09:00;01/04/2026");
@@ -1429,7 +1429,7 @@ TEST_F(NoteLife, TheNoteIndexIsWrittenWhenWhatItStoresChanges)
     EXPECT_EQ(stored("NoteDateCreated2"), "Friday, March 13, 2026");
     EXPECT_TRUE(writes([&] { type(ui(w).Field1, "abc", 2), w->LoadNote(1, true); })); // the caret of the note left
     EXPECT_EQ(stored("NoteSelStart1"), "2");
-    EXPECT_TRUE(writes([&] { w->_FileSortNotesByName_Action(); }));
+    EXPECT_TRUE(writes([&] { w->menuAction(w->menuItems().fileSortNotesByName); }));
     EXPECT_EQ(stored("NoteName1"), "a");
     EXPECT_TRUE(writes([&] { w->createblanknote(); }));
     EXPECT_EQ(stored("NoteFileName3"), "3");
@@ -1453,10 +1453,10 @@ TEST_F(NoteLife, TheNoteIndexIsWrittenWhenWhatItStoresChanges)
         ui(w).ListBox1->setCell(1, NoteRow::Name, "for a moment");
         ui(w).ListBox1->setCell(1, NoteRow::Name, name);
     }));
-    EXPECT_FALSE(writes([&] { w->_FileSortNotesByName_Action(); }));
+    EXPECT_FALSE(writes([&] { w->menuAction(w->menuItems().fileSortNotesByName); }));
     EXPECT_FALSE(writes([&] { ui(w).ListBox1->setListIndex(1); }));
     EXPECT_FALSE(writes([&] { w->LoadNote(0, false); }));
-    w->_SortNotesKeepNotesSortedByName_Action();
+    w->menuAction(w->menuItems().keepNotesSortedByName);
     EXPECT_FALSE(writes([&] { ui(w).ListBox1->setListIndex(0); })); // keep-sorted re-sorts on every selection
 }
 
@@ -1846,13 +1846,13 @@ TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
     auto w = start();
     auto *list = ui(w).ListBox1;
 
-    w->_FileSortNotesByCategory_Action();
+    w->menuAction(w->menuItems().fileSortNotesByCategory);
     EXPECT_EQ(column(list->rows(), NoteRow::Name), (QStringList{"kiwi", "fig", "Apple", "pear"}));
     EXPECT_TRUE(list->CellBold(3)); // the open note (pear) moved with its row
     EXPECT_EQ(services().beeps, 0);
 
     // A date sort repairs the two unreadable dates with one beep and one message.
-    w->_FileSortNotesByDate_Action();
+    w->menuAction(w->menuItems().fileSortNotesByDate);
     EXPECT_EQ(column(list->rows(), NoteRow::Name), (QStringList{"kiwi", "Apple", "fig", "pear"}));
     EXPECT_EQ(services().beeps, 1);
     EXPECT_EQ(services().messages,
@@ -1874,7 +1874,7 @@ TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
     EXPECT_EQ(untouched, 99);
 
     // Keep sorted by name: on and sorted; a new note lands in its sorted place and is numbered there.
-    w->_SortNotesKeepNotesSortedByName_Action();
+    w->menuAction(w->menuItems().keepNotesSortedByName);
     EXPECT_EQ(w->editedSettings().pKeepNotesSorted, "Name");
     EXPECT_EQ(column(list->rows(), NoteRow::Name), (QStringList{"Apple", "fig", "kiwi", "pear"}));
     w->createblanknote();
@@ -1887,12 +1887,12 @@ TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
     EXPECT_EQ(w->openNote().number(), 6);
 
     // A one-off sort by another key switches it off; choosing the mode's item twice turns it on, then off.
-    w->_FileSortNotesByDate_Action();
+    w->menuAction(w->menuItems().fileSortNotesByDate);
     EXPECT_EQ(w->editedSettings().pKeepNotesSorted, "");
-    w->_SortNotesKeepNotesSortedByCategory_Action();
+    w->menuAction(w->menuItems().keepNotesSortedByCategory);
     EXPECT_EQ(w->editedSettings().pKeepNotesSorted, "Category");
     const QStringList byCategory = column(list->rows(), NoteRow::Name);
-    w->_SortNotesKeepNotesSortedByCategory_Action();
+    w->menuAction(w->menuItems().keepNotesSortedByCategory);
     EXPECT_EQ(w->editedSettings().pKeepNotesSorted, "");
     EXPECT_EQ(column(list->rows(), NoteRow::Name), byCategory);
     EXPECT_EQ(services().beeps, 1); // the repaired dates stay repaired
@@ -1905,18 +1905,18 @@ TEST_F(NoteLife, CategoryMenuSwatchAndNames)
     EXPECT_TRUE(item(0)->isChecked()); // a new note: none
     EXPECT_EQ(ui(w).Rectangle1->fillColor(), QColor(Qt::white));
 
-    w->_NoteCategoryMenu_Action(3);
+    w->menuAction(w->menuItems().noteCategory[3]);
     EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Category), "3");
     EXPECT_EQ(ui(w).Rectangle1->fillColor(), QColor(0xFF, 0xFF, 0xB4));
     for (int k = 0; k <= 10; ++k)
         EXPECT_EQ(item(k)->isChecked(), k == 3) << k;
 
-    w->_NoteCategoryMenu_Action(0);
+    w->menuAction(w->menuItems().noteCategory[0]);
     EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Category), "0"); // "None" stores "0"
     EXPECT_TRUE(item(0)->isChecked());
 
     // A value that is no category ticks nothing and leaves the swatch as it was.
-    w->_NoteCategoryMenu_Action(7);
+    w->menuAction(w->menuItems().noteCategory[7]);
     ui(w).ListBox1->setCell(0, NoteRow::Category, "2.5");
     w->setthelabel();
     for (int k = 0; k <= 10; ++k)

@@ -111,7 +111,7 @@ TEST_F(PrefsTest, ColourChooserTargets)
         w->applyTextFieldColor(field);
         wPrefs *p = nullptr;
         if (c.fromPrefs) {
-            w->DocToolbar1_Action(ui(w).DocToolbar1->Settings);
+            QTest::mouseClick(ui(w).DocToolbar1->widgetForAction(ui(w).DocToolbar1->Settings), Qt::LeftButton);
             p = prefs();
         }
         ui(w).tStyleCheckTimer->setMode(platform::Timer::Off);
@@ -142,7 +142,7 @@ TEST_F(PrefsTest, ColourChooserTargets)
 TEST_F(PrefsTest, PreferencesColourButtonsOpenTheChooserOnTheirTarget)
 {
     w->editedSettings().thelasttextcolor = rgb(10, 20, 30);
-    w->DocToolbar1_Action(ui(w).DocToolbar1->Settings);
+    QTest::mouseClick(ui(w).DocToolbar1->widgetForAction(ui(w).DocToolbar1->Settings), Qt::LeftButton);
     wPrefs &p = *prefs();
     const struct
     {

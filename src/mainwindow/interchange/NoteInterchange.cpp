@@ -1,4 +1,6 @@
 #include "mainwindow/interchange/NoteInterchange.h"
+#include "platform/Menus.h"
+#include "platform/WindowCommands.h"
 
 #include "interchange/Handoff.h"
 #include "interchange/ImportFile.h"
@@ -22,6 +24,7 @@
 #include "store/NoteList.h"
 #include "store/SettingsFile.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -35,6 +38,26 @@
 #include <memory>
 
 namespace mainwindow::window {
+
+NoteInterchange::NoteInterchange(Parts parts)
+    : m_parts(std::move(parts))
+{
+    if (platform::WindowCommands *commands = m_parts.commands) {
+        const platform::MenuItems &menu = *m_parts.menu;
+        commands->bind(menu.fileImportAsNewNote, [this] { importFromPanel(); });
+        commands->bind(menu.fileExportAsText, [this] { exportAsText(); });
+        commands->bind(menu.fileExportAsRTF, [this] { exportAsRtf(); });
+        commands->bind(menu.fileExportAsvNote, [this] { exportAsVNote(); });
+        commands->bind(menu.fileSendAsEmail, [this] { emailTheNote(); });
+        commands->bind(menu.fileOpenURL, [this] { showSelectionAsUrl(); });
+        commands->bind(menu.filePrint, [this] { print(); });
+        commands->bind(menu.pageSetup, [this] { pageSetup(); });
+    }
+    if (QAction *print = m_parts.printButton)
+        QObject::connect(print, &QAction::triggered, print, [this] { this->print(); });
+    if (QAction *email = m_parts.emailButton)
+        QObject::connect(email, &QAction::triggered, email, [this] { emailTheNote(); });
+}
 
 using store::NoteRow;
 

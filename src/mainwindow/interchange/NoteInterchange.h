@@ -18,8 +18,13 @@ namespace mainwindow::note { class OpenNote; class OpenNoteAccess; }
 
 namespace mainwindow::style { class DocFonts; }
 namespace mainwindow::list { class NoteListBox; class NoteSorting; }
+class QAction;
 class QTextEdit;
 class QWidget;
+namespace platform {
+struct MenuItems;
+class WindowCommands;
+}
 namespace store {
 struct SavedSettings;
 }
@@ -50,9 +55,15 @@ public:
         // While the handle lives, the note index file is not rewritten at
         // every change of the list; it is written once when the handle goes.
         std::function<std::shared_ptr<void>()> holdIndexWrites;
+        // The File menu's import, export, mail, URL, print and page setup
+        // items, bound in `commands`; the toolbar's Print and Email Note.
+        const platform::MenuItems *menu = nullptr;
+        platform::WindowCommands *commands = nullptr;
+        QAction *printButton = nullptr;
+        QAction *emailButton = nullptr;
     };
 
-    explicit NoteInterchange(Parts parts) : m_parts(std::move(parts)) {}
+    explicit NoteInterchange(Parts parts);
 
     // File > Import as New Note: asks for a file and imports it.
     void importFromPanel();

@@ -12,10 +12,13 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
+#include "platform/Menus.h"
+#include "platform/WindowCommands.h"
 #include "store/NoteIndexFile.h"
 #include "store/NoteList.h"
 #include "store/SettingsFile.h"
 
+#include <QAction>
 #include <QFileInfo>
 
 using mainwindow::note::OpenNote;
@@ -32,6 +35,10 @@ const QString NoteLifeCycle::kNoteNotTrashedMessage =
 NoteLifeCycle::NoteLifeCycle(const Parts &parts)
     : m_p(parts)
 {
+    m_p.commands.bind(m_p.menu.fileNewNote, [this] { createBlankNote(); });
+    m_p.commands.bind(m_p.menu.editClearNote, [this] { askToDeleteOpenNote(); });
+    QObject::connect(&m_p.newNoteButton, &QAction::triggered, &m_p.newNoteButton, [this] { createBlankNote(); });
+    QObject::connect(&m_p.deleteButton, &QAction::triggered, &m_p.deleteButton, [this] { askToDeleteOpenNote(); });
 }
 
 void NoteLifeCycle::loadNote(int row, bool saveFirst)

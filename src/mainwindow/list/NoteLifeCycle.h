@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QAction;
+
 #include <functional>
 
 namespace mainwindow::note { class OpenNote; }
@@ -14,7 +16,9 @@ namespace mainwindow::list { class NoteListBox; class NoteListPane; }
 namespace mainwindow::style { class StyleBar; }
 
 namespace platform {
+struct MenuItems;
 class Timer;
+class WindowCommands;
 }
 namespace store {
 struct SavedSettings;
@@ -38,6 +42,11 @@ public:
         platform::Timer &styleCheckTimer; // the style read-out, armed once a note is open
         store::SavedSettings &settings;   // the confirmation
         mainwindow::note::OpenNote &openNote;
+        // New Note and Delete, in the menus and on the toolbar.
+        const platform::MenuItems &menu;
+        platform::WindowCommands &commands;
+        QAction &newNoteButton;
+        QAction &deleteButton;
     };
     explicit NoteLifeCycle(const Parts &parts);
 

@@ -12,6 +12,7 @@
 #include "platform/Menus.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "platform/WindowCommands.h"
 #include "store/Categories.h"
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
@@ -33,7 +34,7 @@ using store::NoteRow;
 
 NoteListPane::NoteListPane(NoteListBox &list, QTextEdit &editor, RectangleControl &categorySwatch,
                            store::SavedSettings &settings, OpenNote &note, OpenNoteAccess &openNote, Window window,
-                           QObject *context, const platform::MenuItems &menu)
+                           QObject *context, const platform::MenuItems &menu, platform::WindowCommands &commands)
     : m_list(list)
     , m_editor(editor)
     , m_swatch(categorySwatch)
@@ -46,6 +47,23 @@ NoteListPane::NoteListPane(NoteListBox &list, QTextEdit &editor, RectangleContro
     , m_menu(menu)
 {
     connectControls();
+    bindMenuItems(commands);
+}
+
+void NoteListPane::bindMenuItems(platform::WindowCommands &commands)
+{
+    using store::SortKey;
+    NoteSorting &sorting = *m_sorting;
+    commands.bind(m_menu.fileSortNotesByName, [&sorting] { sorting.sortBy(SortKey::Name); });
+    commands.bind(m_menu.fileSortNotesByCategory, [&sorting] { sorting.sortBy(SortKey::Category); });
+    commands.bind(m_menu.fileSortNotesByDate, [&sorting] { sorting.sortBy(SortKey::Date); });
+    commands.bind(m_menu.keepNotesSortedByName, [&sorting] { sorting.keepSortedBy(SortKey::Name); });
+    commands.bind(m_menu.keepNotesSortedByCategory, [&sorting] { sorting.keepSortedBy(SortKey::Category); });
+    commands.bind(m_menu.keepNotesSortedByDateCreated, [&sorting] { sorting.keepSortedBy(SortKey::Date); });
+    commands.bind(m_menu.noteCategory[0],
+                  [this](platform::MenuItem &category) { setOpenNoteCategory(category.index()); });
+    commands.bind(m_menu.editNextNote, [this] { openNextNote(); });
+    commands.bind(m_menu.editPreviousNote, [this] { openPreviousNote(); });
 }
 
 NoteListPane::~NoteListPane()

@@ -30,6 +30,7 @@ class RectangleControl;
 namespace platform {
 class MenuItem;
 struct MenuItems;
+class WindowCommands;
 }
 namespace store {
 struct SavedSettings;
@@ -63,12 +64,13 @@ public:
     // before the list leaves it; a click opens its note through `openNote`,
     // the editor taking the focus the list gives away. The index
     // writer's and the sorting's timers run on `context`. The Note Category
-    // menu's marks are `menu`'s. The pane hears the list and the swatch from
-    // here on.
+    // menu's marks are `menu`'s; the sort, keep-sorted, Note Category, Next
+    // Note and Previous Note items are bound in `commands`. The pane hears
+    // the list and the swatch from here on.
     NoteListPane(NoteListBox &list, QTextEdit &editor, mainwindow::window::RectangleControl &categorySwatch,
                  store::SavedSettings &settings, mainwindow::note::OpenNote &note,
                  mainwindow::note::OpenNoteAccess &openNote, Window window, QObject *context,
-                 const platform::MenuItems &menu);
+                 const platform::MenuItems &menu, platform::WindowCommands &commands);
     ~NoteListPane();
 
     NoteSorting &sorting() { return *m_sorting; }
@@ -138,6 +140,7 @@ public:
 private:
     platform::MenuItem *categoryItem(int index);
     void connectControls();
+    void bindMenuItems(platform::WindowCommands &commands);
 
     NoteListBox &m_list;
     QTextEdit &m_editor;

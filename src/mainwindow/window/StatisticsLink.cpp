@@ -1,4 +1,5 @@
 #include "mainwindow/window/StatisticsLink.h"
+#include "platform/WindowCommands.h"
 
 #include "editing/TextCounts.h"
 #include "platform/Menus.h"
@@ -12,13 +13,14 @@
 namespace mainwindow::window {
 
 StatisticsLink::StatisticsLink(QTextEdit &editor, platform::Timer &recountTimer, platform::MenuItem *item,
-                               Window window)
+                               platform::WindowCommands &commands, Window window)
     : m_editor(editor)
     , m_timer(recountTimer)
     , m_item(item)
     , m_window(std::move(window))
 {
     m_timer.action = [this] { recount(); };
+    commands.bind(item, [this] { toggle(); });
 }
 
 void StatisticsLink::toggle()

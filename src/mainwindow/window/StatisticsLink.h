@@ -13,6 +13,7 @@ struct TextCounts;
 namespace platform {
 class MenuItem;
 class Timer;
+class WindowCommands;
 }
 
 namespace mainwindow::window {
@@ -30,8 +31,9 @@ public:
     };
 
     // Each tick of `recountTimer` recounts from here on. `item` is the Edit
-    // menu's Show/Hide Word Count item.
-    StatisticsLink(QTextEdit &editor, platform::Timer &recountTimer, platform::MenuItem *item, Window window);
+    // menu's Show/Hide Word Count item, bound to toggle() in `commands`.
+    StatisticsLink(QTextEdit &editor, platform::Timer &recountTimer, platform::MenuItem *item,
+                   platform::WindowCommands &commands, Window window);
 
     // The Show/Hide Word Count item: shows or closes the window, the recount
     // timer running while it is shown.

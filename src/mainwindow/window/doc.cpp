@@ -17,6 +17,7 @@
 #include "mainwindow/sheets/noteinfowin.h"
 #include "mainwindow/fonts/DocFonts.h"
 #include "mainwindow/style/StyleBar.h"
+#include "mainwindow/window/ColorChooserLink.h"
 #include "mainwindow/window/DocControls.h"
 #include "mainwindow/window/DocToolbar.h"
 #include "mainwindow/window/EditMenus.h"
@@ -32,6 +33,7 @@
 #include "platform/SharedWindow.h"
 #include "update/MacPADVersionCheckSocket.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -52,14 +54,15 @@ using mainwindow::search::NoteSearch;
 using mainwindow::style::DocFonts;
 using mainwindow::style::StyleBar;
 using mainwindow::window::AlarmCheck;
-using mainwindow::window::DocCommands;
 using mainwindow::window::DocControls;
 using mainwindow::window::EditMenus;
 using mainwindow::window::NoteInterchange;
 using mainwindow::window::NoteLifeCycle;
 using mainwindow::window::StatisticsLink;
 using mainwindow::window::ToolButton;
+using mainwindow::window::WindowLinks;
 using mainwindow::window::WindowPanes;
+using mainwindow::window::ColorChooserLink;
 using mainwindow::window::WindowStartUp;
 using mainwindow::window::kDesignedContentSize;
 using mainwindow::window::kMinimumContentSize;
@@ -74,15 +77,15 @@ doc *mainWindow()
 // the parts that work on them, the controls' Open events, then the window's
 // own Open.
 doc::doc()
-    : m_search(std::make_unique<NoteSearch>(settings, *this, menuItems()))
+    : m_search(std::make_unique<NoteSearch>(settings, *this, menuItems(), m_commands))
     , m_editMenus(std::make_unique<EditMenus>())
 {
     Layout();
     CreateControls();
     createParts();
     fitWindowToContent();
-    ListBox1_Open();
-    cSizeBox_Open();
+    m_notes->open();
+    m_styleBar->fillSizeBox();
     Event_Open();
 }
 
@@ -97,28 +100,27 @@ NoteSorting &doc::sorting()
 
 void doc::createParts()
 {
+    const platform::MenuItems &menu = menuItems();
     m_panes->setControls({ListBox1, eFindField, searchpopup, sliderectangle, Field1});
     m_fonts = std::make_unique<DocFonts>();
     m_openNoteLink = std::make_unique<OpenNoteLink>(settings, *ListBox1, m_closed);
     m_openNote = std::make_unique<OpenNote>(*Field1, *m_fonts, *m_openNoteLink);
-    mUndoBackupTimer = &m_openNote->undo().timer();
+    m_colorChooser = std::make_unique<ColorChooserLink>(*this);
+    m_styleBar = std::make_unique<StyleBar>(
+        StyleBar::Controls{Field1, cSizeBox, cFontBox, cBoldBox, cItalicBox, cUnderlineBox, cColorBox,
+                           tStyleCheckTimer},
+        settings, *m_openNote, *m_colorChooser, menu, m_commands);
     m_notes = std::make_unique<NoteListPane>(*ListBox1, *Field1, *Rectangle1, settings, *m_openNote, *this,
                                              NoteListPane::Window{
                                                  [this]() -> store::XMLPreferences & { return prefs(); },
                                                  [this](const QStringList &files) { importFiles(files); },
                                                  [this] { return convertOlderNotes(); },
                                                  [this] {
-                                                     setselectiontofavorite();
+                                                     m_styleBar->setSelectionToFavorite();
                                                      LoadNote(0, false);
                                                  },
                                              },
-                                             this, menuItems());
-    m_styleBar = std::make_unique<StyleBar>(
-        StyleBar::Controls{Field1, cSizeBox, cFontBox, cBoldBox, cItalicBox, cUnderlineBox, cColorBox,
-                           tStyleCheckTimer},
-        settings, *m_openNote,
-        StyleBar::Window{[this] { windowLinks().chooseSelectionColor(*this); }, [this] { setselectiontofavorite(); }},
-        menuItems());
+                                             this, menu, m_commands);
     m_startUp = std::make_unique<WindowStartUp>(WindowStartUp::Parts{
         *this, *ListBox1, *m_panes, *Field1, *eFindField, settings, *m_openNote,
         [this] { return m_notes && m_notes->indexWriter().quiet(); }, [this] { startAutomaticUpdateCheck(); },
@@ -127,19 +129,21 @@ void doc::createParts()
         NoteLifeCycle::Parts{[this](const QString &noteName, std::function<void()> deleteNote) {
                                  clearconfirm::ask(*this, noteName, std::move(deleteNote));
                              },
-                             *ListBox1, *m_notes, *m_styleBar, *tStyleCheckTimer, settings, *m_openNote});
+                             *ListBox1, *m_notes, *m_styleBar, *tStyleCheckTimer, settings, *m_openNote, menu,
+                             m_commands, *DocToolbar1->AddNote, *DocToolbar1->DeleteNote});
     m_editMenus->setParts({this, Field1, tStyleCheckTimer, m_search.get(), m_styleBar.get(), m_openNote.get(),
-                           &settings, &menuItems()});
+                           &settings, &menu, &m_commands});
     m_search->setControls({eFindField, searchpopup, Field1, ListBox1, m_openNote.get()});
     m_interchange = std::make_unique<NoteInterchange>(NoteInterchange::Parts{
         this, ListBox1, Field1, m_fonts.get(), &settings, m_openNote.get(), this, &m_notes->sorting(),
-        [this] { removestyles(); },
-        [this] { return mAssignNewFileName(); },
+        [this] { m_styleBar->removeStyles(); },
+        [this] { return m_notes->assignNewFileName(); },
         [this]() -> std::shared_ptr<void> { return std::make_shared<NoteListPane::NoteNumberBatch>(*m_notes); },
-        [this] { return m_notes->indexWriter().holdWrites(); }});
+        [this] { return m_notes->indexWriter().holdWrites(); }, &menu, &m_commands, DocToolbar1->PrintNote,
+        DocToolbar1->EmailNote});
     m_alarms = std::make_unique<AlarmCheck>(*ListBox1, settings);
     m_statistics = std::make_unique<StatisticsLink>(
-        *Field1, *lengthtimer, menuItems().wordCount,
+        *Field1, *lengthtimer, menu.wordCount, m_commands,
         StatisticsLink::Window{
             [this] { windowLinks().showStatistics(*this); },
             [this] { windowLinks().closeStatistics(*this); },
@@ -148,12 +152,38 @@ void doc::createParts()
                 windowLinks().showStatisticsCounts(*this, note, selection);
             },
         });
-    // The window's own controls.
+    bindWindowCommands();
+}
+
+// The commands of the window itself and of the windows it opens.
+void doc::bindWindowCommands()
+{
+    const platform::MenuItems &menu = menuItems();
+    // Quitting closes the main window, whose close saves and quits.
+    m_commands.bind(menu.fileClose, [this] { close(); });
+    // The note information sheet for the open note; the note is not saved first.
+    const auto showNoteInformation = [this] {
+        noteinfowin::show({this, ListBox1, m_openNote.get(), &settings, [this] {
+                               m_alarms->checkforalarms();
+                               m_notes->showOpenNoteCategory();
+                               m_notes->sorting().resortByKeepSortedMode();
+                           }});
+    };
+    m_commands.bind(menu.fileEditNoteInformation, showNoteInformation);
+    connect(DocToolbar1->NoteInfo, &QAction::triggered, this, showNoteInformation);
+    connect(Rectangle1, &mainwindow::window::RectangleControl::mouseDown, this, showNoteInformation);
+    m_commands.bind(menu.fileExportNotesToiPod, [this] { windowLinks().openIpodWindow(*this); });
+    connect(DocToolbar1->iPodTransfer, &QAction::triggered, this, [this] {
+        // The iPod window reads the saved body file, so the open note is saved first.
+        if (ListBox1->ListCount() >= 1)
+            m_openNote->saveOnLeaving();
+        windowLinks().openIpodWindow(*this);
+    });
+    // Unlike Preferences... the open note is not saved first.
+    connect(DocToolbar1->Settings, &QAction::triggered, this,
+            [this] { windowLinks().openPreferences(*this, WindowLinks::PreferencesPane::Unchanged); });
     connect(versionsocket, &MacPADVersionCheckSocket::Finished, this, &doc::versionsocket_Finished);
     connect(versionsocket, &MacPADVersionCheckSocket::UpdateAvailable, this, &doc::showUpdateAvailableSheet);
-    connect(DocToolbar1, &mainwindow::window::DocToolbar::itemAction, this, &doc::DocToolbar1_Action);
-    connect(Rectangle1, &mainwindow::window::RectangleControl::mouseDown, this,
-            [this](int x, int y) { Rectangle1_MouseDown(x, y); });
 }
 
 void doc::Layout()
@@ -214,27 +244,7 @@ void doc::Event_Paint()
     m_panes->applyPaneRule();
 }
 
-void doc::sliderectangle_MouseEnter()
-{
-    m_panes->gripEntered();
-}
-
-void doc::sliderectangle_MouseExit()
-{
-    m_panes->gripLeft();
-}
-
-void doc::sliderectangle_MouseDrag(int x, int y)
-{
-    m_panes->gripDragged(x, y);
-}
-
 // ---- editing ----
-
-void doc::Field1_TextChange()
-{
-    m_openNote->editorChanged();
-}
 
 void doc::contextMenuEvent(QContextMenuEvent *event)
 {
@@ -369,151 +379,11 @@ void doc::applyTextFieldColor(store::Rgb color)
     m_startUp->applyTextFieldColor(color);
 }
 
-// ---- menu handlers ----
-
-bool doc::_fileexportNotesToiPod_Action()
-{
-    windowLinks().openIpodWindow(*this);
-    return false;
-}
-
-bool doc::_filenewNote_Action()
-{
-    createblanknote();
-    return false;
-}
-
-bool doc::_FileClose_Action()
-{
-    // Quitting closes the main window, whose Close handler saves and quits.
-    close();
-    return false;
-}
-
-bool doc::_FileSortNotesByName_Action()
-{
-    mSortByName();
-    return false;
-}
-
-bool doc::_FileSortNotesByCategory_Action()
-{
-    mSortByCategory();
-    return false;
-}
-
-bool doc::_FileSortNotesByDate_Action()
-{
-    mSortByDate();
-    return false;
-}
-
-bool doc::_SortNotesKeepNotesSortedByName_Action()
-{
-    m_notes->sorting().keepSortedBy(store::SortKey::Name);
-    return false;
-}
-
-bool doc::_SortNotesKeepNotesSortedByCategory_Action()
-{
-    m_notes->sorting().keepSortedBy(store::SortKey::Category);
-    return false;
-}
-
-bool doc::_SortNotesKeepNotesSortedByDateCreated_Action()
-{
-    m_notes->sorting().keepSortedBy(store::SortKey::Date);
-    return false;
-}
-
-bool doc::_NoteCategoryMenu_Action(int index)
-{
-    m_notes->setOpenNoteCategory(index);
-    return false;
-}
-
-bool doc::_EditClearNote_Action()
-{
-    m_life->askToDeleteOpenNote();
-    return false;
-}
-
-// Opens the next note, the first after the last.
-bool doc::_editnextNote_Action()
-{
-    m_notes->openNextNote();
-    return false;
-}
-
-// Opens the previous note, the last before the first.
-bool doc::_editpreviousNote_Action()
-{
-    m_notes->openPreviousNote();
-    return false;
-}
-
-// The note information sheet for the open note; the note is not saved first.
-bool doc::_fileeditNoteInformation_Action()
-{
-    noteinfowin::show({this, ListBox1, m_openNote.get(), &settings, [this] {
-                           checkforalarms();
-                           setthelabel();
-                           resortByKeepSortedMode();
-                       }});
-    return false;
-}
-
-bool doc::_mpSetup_Action()
-{
-    m_interchange->pageSetup();
-    return false;
-}
-
 // ---- the note list ----
-
-bool doc::ListBox1_CellBackgroundPaint(QPainter &g, int row, int column, const QRect &cell)
-{
-    Q_UNUSED(column);
-    return m_notes->cellBackgroundPaint(g, row, cell);
-}
 
 bool doc::ListBox1_CompareRows(int row1, int row2, int column, int &result)
 {
     return m_notes->sorting().compareRows(row1, row2, column, result);
-}
-
-bool doc::ListBox1_CellClick(int row, int column, int x, int y)
-{
-    Q_UNUSED(column);
-    Q_UNUSED(x);
-    Q_UNUSED(y);
-    return m_notes->cellClick(row);
-}
-
-void doc::ListBox1_DoubleClick()
-{
-    m_notes->doubleClick();
-}
-
-void doc::ListBox1_Change()
-{
-    m_notes->selectionChanged();
-}
-
-bool doc::ListBox1_DragRow(int row)
-{
-    Q_UNUSED(row);
-    return m_notes->rowDragged();
-}
-
-void doc::ListBox1_GotFocus()
-{
-    m_notes->gotFocus();
-}
-
-void doc::ListBox1_Open()
-{
-    m_notes->open();
 }
 
 void doc::ListBox1_DropObject(const QStringList &files, int action)
@@ -534,33 +404,6 @@ void doc::updatenotecategories()
     m_notes->showCategoryNames();
 }
 
-// ---- the category swatch beside the style bar ----
-
-void doc::Rectangle1_MouseEnter()
-{
-    m_notes->swatchEntered();
-}
-
-void doc::Rectangle1_MouseExit()
-{
-    m_notes->swatchLeft();
-}
-
-// A click on the category swatch shows the note information sheet.
-bool doc::Rectangle1_MouseDown(int, int)
-{
-    _fileeditNoteInformation_Action();
-    return false;
-}
-
-// ---- the toolbar ----
-
-void doc::DocToolbar1_Action(ToolButton *item)
-{
-    if (item)
-        DocCommands::runToolbarItem(*this, item);
-}
-
 void doc::CreateControls()
 {
     DocControls::create(*this);
@@ -571,14 +414,6 @@ void doc::CreateControls()
 void doc::checkthelength()
 {
     m_statistics->recount();
-}
-
-// Shows or closes the Statistics window; the item's caption says which it
-// does next.
-bool doc::_floatingdocumentmenu_Action()
-{
-    m_statistics->toggle();
-    return false;
 }
 
 // ---- the update check and the welcome reminder ----

@@ -14,7 +14,6 @@
 #pragma once
 
 #include "mainwindow/list/AlarmCheck.h"
-#include "mainwindow/window/DocCommands.h"
 #include "mainwindow/window/EditMenus.h"
 #include "mainwindow/note/EditorUndo.h"
 #include "mainwindow/interchange/NoteInterchange.h"
@@ -27,6 +26,7 @@
 #include "mainwindow/window/WindowViews.h"
 #include "mainwindow/style/StyleBar.h"
 #include "platform/Menus.h"
+#include "platform/WindowCommands.h"
 #include "store/NoteRow.h"
 #include "store/SettingsFile.h"
 #include "store/Rgb.h"
@@ -60,6 +60,7 @@ namespace mainwindow::search { class NoteSearch; }
 namespace mainwindow::list { class NoteSorting; }
 namespace mainwindow::window {
 class BevelButton;
+class ColorChooserLink;
 class DocControls;
 class DocToolbar;
 class EditMenus;
@@ -115,16 +116,13 @@ public:
     // Recounts the open note and its selection into the Statistics window
     // when it is shown.
     void checkthelength();
-    void DocToolbar1_Action(mainwindow::window::ToolButton *item);
     void tStyleCheckTimer_Action() { stylecheck(); }
 
     // ---- window events ----
-    // Menu commands reach the window's handlers while it is in front.
-    bool menuAction(platform::MenuItem *item) override { return mainwindow::window::DocCommands::run(*this, item); }
-    bool handlesMenuItem(const platform::MenuItem *item) const override
-    {
-        return mainwindow::window::DocCommands::handles(*this, item);
-    }
+    // Menu commands, while the window is in front, go to the part that
+    // bound the item in the window's command table.
+    bool menuAction(platform::MenuItem *item) override { return m_commands.run(item); }
+    bool handlesMenuItem(const platform::MenuItem *item) const override { return m_commands.handles(item); }
     // The shared menu bar's items, which the window hands to its parts (the
     // bar outlives the window).
     const platform::MenuItems &menuItems() const { return platform::sharedMenuBar()->items(); }
@@ -176,30 +174,8 @@ public:
     // The settings store, its messages shown as message boxes.
     store::XMLPreferences &prefs();
 
-    // Menu handlers of the note life cycle, sorting and categories.
-    bool _filenewNote_Action();
-    bool _FileClose_Action();
-    bool _FileSortNotesByName_Action();
-    bool _FileSortNotesByCategory_Action();
-    bool _FileSortNotesByDate_Action();
-    bool _SortNotesKeepNotesSortedByName_Action();
-    bool _SortNotesKeepNotesSortedByCategory_Action();
-    bool _SortNotesKeepNotesSortedByDateCreated_Action();
-    bool _NoteCategoryMenu_Action(int index);
-    bool _EditClearNote_Action();
-    bool _editnextNote_Action();
-    bool _editpreviousNote_Action();
-    bool _floatingdocumentmenu_Action();
-    bool _mpSetup_Action();
-    bool _fileeditNoteInformation_Action();
-    bool _EditFind_Action() { m_search->focusBox(); return false; }
-    bool _EditFindAgain_Action() { m_search->findAgain(); return false; }
-    bool _SearchInThisNote_Action() { m_search->setSearchInAllNotes(false); return false; }
-    bool _SearchInAllNotes_Action() { m_search->setSearchInAllNotes(true); return false; }
     // The search of the search box; true on a hit.
     bool findtheitem() { return m_search->findtheitem(); }
-    // File > iPod Note Transfer...
-    bool _fileexportNotesToiPod_Action();
 
     // ---- editing: undo, style, insert (EditorUndo, StyleBar, EditMenus) ----
     void removestyles() { m_styleBar->removeStyles(); }
@@ -209,8 +185,6 @@ public:
     void mUndo() { editorUndo().undo(); }
     void mRedo() { editorUndo().redo(); }
     void stylecheck() { m_styleBar->stylecheck(); }
-    mainwindow::style::StyleBar &styleBar() { return *m_styleBar; }
-    const mainwindow::style::StyleBar &styleBar() const { return *m_styleBar; }
     mainwindow::window::EditMenus &editMenus() { return *m_editMenus; }
     const mainwindow::window::EditMenus &editMenus() const { return *m_editMenus; }
     mainwindow::search::NoteSearch &search() { return *m_search; }
@@ -233,17 +207,10 @@ public:
     void showUpdateAvailableSheet(const QString &productURL);
 
     // ---- importing, exporting, hand-offs and printing (NoteInterchange) ----
-    bool _FileImportAsNewNote_Action() { m_interchange->importFromPanel(); return false; }
     void mExportAsText() { m_interchange->exportAsText(); }
     void mExportAsRTF() { m_interchange->exportAsRtf(); }
-    bool _FileExportAsText_Action() { mExportAsText(); return false; }
-    bool _FileExportAsRTF_Action() { mExportAsRTF(); return false; }
-    bool _FileExportAsvNote_Action() { mExportAsVNote(); return false; }
     void mEmailTheNote() { m_interchange->emailTheNote(); }
-    bool _FileSendAsEmail_Action() { mEmailTheNote(); return false; }
-    bool _FileOpenURL_Action() { mShowSelectionAsURL(); return false; }
     void print() { m_interchange->print(); }
-    bool _FilePrint_Action() { print(); return false; }
 
     // ---- the views the windows above are given (DocViews.cpp) ----
     QWidget &viewWindow() override { return *this; }
@@ -273,61 +240,17 @@ protected:
 
 private:
     friend class mainwindow::window::DocControls;
-    friend class mainwindow::window::DocCommands;
 
-    // ---- the other control events, by their names ----
-    // The parts hear their own controls; these say where each event goes.
+    // The update check's end, reported as the check asked.
     void versionsocket_Finished(int code);
-    void Field1_TextChange();
-    bool Field1_MouseDown(int, int)
-    {
-        m_editMenus->editorPressed();
-        return false; // the editor takes the click as usual
-    }
-    void Field1_SelChange() { m_styleBar->selectionChanged(); }
-    void ListBox1_GotFocus();
-    void ListBox1_DoubleClick();
-    bool ListBox1_CellClick(int row, int column, int x, int y);
-    void ListBox1_Change();
-    bool ListBox1_CellBackgroundPaint(QPainter &g, int row, int column, const QRect &cell);
-    bool ListBox1_DragRow(int row);
-    void ListBox1_Open();
-    void sliderectangle_MouseDrag(int x, int y);
-    void sliderectangle_MouseExit();
-    bool sliderectangle_MouseDown(int, int) { return true; } // the grip takes the drags that follow
-    void sliderectangle_MouseEnter();
-    void Rectangle1_MouseEnter();
-    void Rectangle1_MouseExit();
-    bool Rectangle1_MouseDown(int x, int y);
-    bool eFindField_KeyDown(const QString &key) { return m_search->boxKeyDown(key); }
-    void cSizeBox_Open() { m_styleBar->fillSizeBox(); }
-    void cSizeBox_Change() { m_styleBar->sizeBoxChanged(); }
-    void cSizeBox_GotFocus() { m_styleBar->sizeBoxGotFocus(); }
-    void cFontBox_Change() { m_styleBar->fontBoxChanged(); }
-    void cFontBox_GotFocus() { m_styleBar->fontBoxGotFocus(); }
-    void cSizeBox_LostFocus() { m_styleBar->boxLostFocus(cSizeBox); }
-    void cFontBox_LostFocus() { m_styleBar->boxLostFocus(cFontBox); }
-    void cItalicBox_Action() { m_styleBar->italicButton(); }
-    void cUnderlineBox_Action() { m_styleBar->underlineButton(); }
-    void cBoldBox_Action() { m_styleBar->boldButton(); }
-    bool cColorBox_MouseDown(int x, int y)
-    {
-        m_styleBar->colorSwatchPressed(x, y);
-        return false;
-    }
 
     // ---- the window's own steps, by their names ----
     void loadlistbox();
     void mWriteNoteDataFile(bool legacyLayout);
     void mReadPreferences();
     QString mAssignNewFileName();
-    void mSortByName() { sorting().sortBy(store::SortKey::Name); }
-    void mSortByDate() { sorting().sortBy(store::SortKey::Date); }
-    void mSortByCategory() { sorting().sortBy(store::SortKey::Category); }
     mainwindow::note::EditorUndo &editorUndo() { return m_openNote->undo(); }
     void ImportFrom481StylePrefs();
-    void mExportAsVNote() { m_interchange->exportAsVNote(); }
-    void mShowSelectionAsURL() { m_interchange->showSelectionAsUrl(); }
     void mSaveEditfieldToTextFile(const QString &noteNumber, const QTextDocument *styledText);
     mainwindow::list::NoteSorting &sorting();
     // Sorts the list again when a keep-sorted mode is on.
@@ -340,6 +263,8 @@ private:
     // above reach them through their views. The open note's number is the
     // open note's own; the settings take a copy when written.
     store::SavedSettings settings;
+    // The window's menu commands, each bound by the part that carries it out.
+    platform::WindowCommands m_commands;
 
     // The parts that keep state the window names below; made before anything
     // else.
@@ -355,7 +280,6 @@ private:
     QTextEdit *blackfield = nullptr;
     QLineEdit *eFindField = nullptr;
     mainwindow::window::PopupArrow *searchpopup = nullptr;
-    platform::Timer *mUndoBackupTimer = nullptr;
     platform::Timer *lengthtimer = nullptr;
     mainwindow::window::DocToolbar *DocToolbar1 = nullptr;
     QComboBox *cSizeBox = nullptr;
@@ -376,6 +300,7 @@ private:
     // wires to its own handlers; the window wires those whose events are its
     // own (the update check, the toolbar, the category swatch's click).
     void createParts();
+    void bindWindowCommands();
     // Sizes the window so that its content area has the designed size.
     void fitWindowToContent();
     // The orderly end of the run; `force` quits even when the note cannot be saved.
@@ -388,6 +313,7 @@ private:
     std::unique_ptr<mainwindow::list::NoteListPane> m_notes;
     std::unique_ptr<mainwindow::window::NoteLifeCycle> m_life;
     std::unique_ptr<mainwindow::window::WindowStartUp> m_startUp;
+    std::unique_ptr<mainwindow::window::ColorChooserLink> m_colorChooser;
     std::unique_ptr<mainwindow::style::StyleBar> m_styleBar;
     std::unique_ptr<mainwindow::window::NoteInterchange> m_interchange;
     std::unique_ptr<mainwindow::window::AlarmCheck> m_alarms;
