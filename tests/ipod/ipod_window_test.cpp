@@ -58,7 +58,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-using mainwindow::window::BevelButton;
+using mainwindow::controls::BevelButton;
 using mainwindow::window::windowLinks;
 
 using store::NoteRow;

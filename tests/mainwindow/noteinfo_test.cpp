@@ -32,6 +32,8 @@
 
 #include <memory>
 
+using mainwindow::sheets::noteinfowin;
+
 using store::NoteRow;
 
 namespace {
@@ -56,7 +58,7 @@ protected:
     // Opens the sheet, ticks the reminder, types the alarm fields and presses Okay.
     void okayWithAlarm(const QString &h, const QString &mi, const QString &d, const QString &mo, const QString &y)
     {
-        w->menuAction(w->menuItems().fileEditNoteInformation);
+        w->menuAction(platform::sharedMenuBar()->items().fileEditNoteInformation);
         ASSERT_NE(sheet(), nullptr);
         sheet()->remindercheckbox->click();
         sheet()->hoursfield->setText(h);
@@ -131,7 +133,7 @@ TEST_F(NoteInfo, OpensFromMenuToolbarAndSwatchFilledFromTheRow)
 
 TEST_F(NoteInfo, OkayDropsFromTheNameWhatTheNoteIndexCannotHold)
 {
-    w->menuAction(w->menuItems().fileEditNoteInformation);
+    w->menuAction(platform::sharedMenuBar()->items().fileEditNoteInformation);
     ASSERT_NE(sheet(), nullptr);
     sheet()->notenamefield->setText(QStringLiteral("a\u0001b\tc\rd\uFFFFe\u000Bf\U0001F600"));
     ASSERT_EQ(sheet()->notenamefield->text().size(), 13); // the field itself drops nothing
@@ -141,7 +143,7 @@ TEST_F(NoteInfo, OkayDropsFromTheNameWhatTheNoteIndexCannotHold)
 
 TEST_F(NoteInfo, AlarmFieldsAreCorrectedWhenLeft)
 {
-    w->menuAction(w->menuItems().fileEditNoteInformation);
+    w->menuAction(platform::sharedMenuBar()->items().fileEditNoteInformation);
     noteinfowin *s = sheet();
     ASSERT_NE(s, nullptr);
     const struct

@@ -1,5 +1,7 @@
 // The colour chooser's targets: where each starts, where its Okay writes,
 // and that Cancel and unknown targets write nothing.
+#include "mainwindow/note/OpenNote.h"
+#include "mainwindow/note/EditorUndo.h"
 #include "PrefsFixture.h"
 
 #include "editing/UndoFolder.h"
@@ -15,7 +17,7 @@
 
 #include <functional>
 
-using mainwindow::window::RectangleControl;
+using mainwindow::controls::RectangleControl;
 
 using store::Rgb;
 using store::rgb;

@@ -150,7 +150,7 @@ void NoteSearch::setControls(const Controls &controls)
     m_c = controls;
     m_controlEvents.watch(m_c.box);
     m_controlEvents.watch(m_c.scope);
-    QObject::connect(m_c.scope, &mainwindow::window::PopupArrow::mouseDown, &m_controlEvents,
+    QObject::connect(m_c.scope, &mainwindow::controls::PopupArrow::mouseDown, &m_controlEvents,
                      [this](int, int) { showScopeMenu(); });
 }
 

@@ -19,7 +19,7 @@ namespace mainwindow::list { class NoteListBox; }
 class QEvent;
 class QLineEdit;
 class QTextEdit;
-namespace mainwindow::window {
+namespace mainwindow::controls {
 class PopupArrow;
 }
 namespace store {
@@ -39,7 +39,7 @@ public:
     struct Controls
     {
         QLineEdit *box = nullptr;
-        mainwindow::window::PopupArrow *scope = nullptr;
+        mainwindow::controls::PopupArrow *scope = nullptr;
         QTextEdit *editor = nullptr;
         mainwindow::list::NoteListBox *list = nullptr;
         // The open note: its number, and saved before a search leaves it.

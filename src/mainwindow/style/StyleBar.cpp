@@ -30,6 +30,7 @@
 #include <limits>
 #include <vector>
 
+using mainwindow::fonts::DocFonts;
 using mainwindow::note::OpenNote;
 
 namespace mainwindow::style {
@@ -176,7 +177,7 @@ void StyleBar::connectControls()
     QObject::connect(m_c.italicBox, &QToolButton::clicked, context, [this] { italicButton(); });
     QObject::connect(m_c.underlineBox, &QToolButton::clicked, context, [this] { underlineButton(); });
     QObject::connect(m_c.boldBox, &QToolButton::clicked, context, [this] { boldButton(); });
-    QObject::connect(m_c.colorBox, &mainwindow::window::RectangleControl::mouseDown, context,
+    QObject::connect(m_c.colorBox, &mainwindow::controls::RectangleControl::mouseDown, context,
                      [this](int x, int y) { colorSwatchPressed(x, y); });
     // A selection change can leave the caret where it was (Select All with
     // the caret at the end), so both signals count as a selection change.

@@ -22,7 +22,7 @@ class QObject;
 class QPoint;
 class QTextCharFormat;
 class QTextEdit;
-namespace mainwindow::window {
+namespace mainwindow::controls {
 class BevelButton;
 class RectangleControl;
 }
@@ -82,10 +82,10 @@ public:
         QTextEdit *editor = nullptr;
         QComboBox *sizeBox = nullptr;
         QComboBox *fontBox = nullptr;
-        mainwindow::window::BevelButton *boldBox = nullptr;
-        mainwindow::window::BevelButton *italicBox = nullptr;
-        mainwindow::window::BevelButton *underlineBox = nullptr;
-        mainwindow::window::RectangleControl *colorBox = nullptr;
+        mainwindow::controls::BevelButton *boldBox = nullptr;
+        mainwindow::controls::BevelButton *italicBox = nullptr;
+        mainwindow::controls::BevelButton *underlineBox = nullptr;
+        mainwindow::controls::RectangleControl *colorBox = nullptr;
         platform::Timer *styleCheckTimer = nullptr; // re-armed after each command
     };
     // `settings` gives the favourite colours and their names; the snapshots
