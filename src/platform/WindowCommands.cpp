@@ -28,10 +28,12 @@ const std::function<void(MenuItem &)> *WindowCommands::commandOf(const MenuItem 
 
 bool WindowCommands::run(MenuItem *item) const
 {
-    const std::function<void(MenuItem &)> *command = commandOf(item);
-    if (!command)
+    const std::function<void(MenuItem &)> *found = commandOf(item);
+    if (!found)
         return false;
-    (*command)(*item);
+    // A copy: the command may bind anew while it runs.
+    const std::function<void(MenuItem &)> command = *found;
+    command(*item);
     return true;
 }
 
