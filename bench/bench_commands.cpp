@@ -4,6 +4,7 @@
 // 1 MiB note beside one case-insensitive QString::indexOf over its text; the
 // statistics recount of that note after an edit beside one plain pass over
 // its characters.
+#include "mainwindow/search/NoteSearch.h"
 #include "Ratios.h"
 #include "WindowBenchmark.h"
 
@@ -123,7 +124,7 @@ int main(int argc, char **argv)
              w->search().thelasttextsearchedfor.clear();
              w->search().texttosearchfor = QStringLiteral("QUETZALCOATL");
          },
-         [&] { found = w->findtheitem(); }},
+         [&] { found = w->search().findtheitem(); }},
         {{}, [&] {
              bytes = 0;
              for (const QString &path : paths) {
@@ -148,7 +149,7 @@ int main(int argc, char **argv)
              w->search().thelastresult = 0;
              w->search().texttosearchfor = QStringLiteral("QUETZALCOATL");
          },
-         [&] { w->_EditFindAgain_Action(); }},
+         [&] { w->menuAction(platform::sharedMenuBar()->items().editFindAgain); }},
         {{}, [&] { at = editorText.indexOf(QStringLiteral("QUETZALCOATL"), 0, Qt::CaseInsensitive); }});
     if (ui(w).Field1->textCursor().selectionStart() != int(at))
         std::fprintf(stderr, "Search Again did not find the word\n");
@@ -156,7 +157,7 @@ int main(int argc, char **argv)
     qint64 separators = 0;
     if (auto *item = platform::sharedMenuBar()->items().wordCount)
         item->setText(QStringLiteral("Show Word Count"));
-    w->_floatingdocumentmenu_Action();
+    w->menuAction(platform::sharedMenuBar()->items().wordCount);
     QTextCursor c = ui(w).Field1->textCursor();
     c.setPosition(10);
     c.setPosition(500000, QTextCursor::KeepAnchor);
@@ -175,7 +176,7 @@ int main(int argc, char **argv)
                  end.insertText(QStringLiteral("x"));
              added = !added;
          },
-         [&] { w->checkthelength(); }},
+         [&] { ui(w).lengthtimer->action(); }},
         {{}, [&] {
              separators = 0;
              for (const QChar c : editorText)
@@ -184,7 +185,7 @@ int main(int argc, char **argv)
     double idleTick = 1e9;
     for (int i = 0; i < 9; ++i) {
         const auto t0 = Clock::now();
-        w->checkthelength();
+        ui(w).lengthtimer->action();
         idleTick = std::min(idleTick, std::chrono::duration<double>(Clock::now() - t0).count());
     }
 

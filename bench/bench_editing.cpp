@@ -6,6 +6,7 @@
 // in the middle of the note and at its end, and a rich paste of many coloured
 // spans in one paragraph beside the same text pasted plain and beside Qt's
 // own paste of it into a bare QTextEdit.
+#include "mainwindow/note/EditorUndo.h"
 #include "Ratios.h"
 #include "WindowBenchmark.h"
 #include "Yardstick.h"
@@ -213,7 +214,7 @@ void BM_UndoSnapshot(benchmark::State &state)
         edit.insertText(QStringLiteral("x"));
         edit.deletePreviousChar();
         const auto t0 = Clock::now();
-        w->mUndoBackup();
+        w->openNote().undo().backup();
         total += std::chrono::duration<double>(Clock::now() - t0).count();
     }
     record("snapshot", total, state);
@@ -309,7 +310,7 @@ void BM_KeyAfterPause(benchmark::State &state)
         if (saveTick)
             w->openNote().typingPauseTimer()->action();
         else if (!noTick)
-            w->mUndoBackupTimer_Action();
+            w->openNote().undo().timerAction();
         QTest::keyClick(ui(w).Field1, Qt::Key_B);
         ui(w).Field1->viewport()->repaint();
         total += std::chrono::duration<double>(Clock::now() - t0).count();
@@ -342,7 +343,7 @@ void BM_StyleReadOut(benchmark::State &state)
     double total = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        w->stylecheck();
+        ui(w).tStyleCheckTimer->action();
         total += std::chrono::duration<double>(Clock::now() - t0).count();
     }
     record(large ? "read-out large" : "read-out small", total, state);

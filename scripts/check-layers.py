@@ -15,6 +15,13 @@ in the same way (MAINWINDOW_FLOORS): a file may include from its own folder
 and from lower floors, never from a higher one or from another folder on its
 own floor. Files directly in src/mainwindow/ are its top floor; a folder not
 in MAINWINDOW_FLOORS is an error.
+
+A header of the main window also names its folder: what a header under
+src/mainwindow/ declares inside a namespace (more than forward
+declarations) is in the namespace its folder spells, src/mainwindow/list/
+giving mainwindow::list (a namespace inside that one is fine). Names outside
+any namespace are not checked. (Elsewhere under src/ a few headers keep a
+namespace of their own: UndoFolder, FileTypes, bundleresources.)
 """
 import pathlib
 import re
@@ -187,6 +194,60 @@ for file in sorted(src.glob("**/*")):
             problems.append(f"src/{rel}:{number}: includes {shown}, which goes up from {mine} to {theirs}")
         elif RANK[theirs] == RANK[mine]:
             problems.append(f"src/{rel}:{number}: includes {shown}, sideways from {mine} to {theirs}")
+
+
+# The header's top-level namespace blocks: (line, name, whether the block
+# declares more than forward declarations).
+NAMESPACE = re.compile(r"^[ \t]*namespace[ \t]+([A-Za-z_][\w:]*)[ \t]*\{", re.M)
+FORWARD = re.compile(r"^(?:(?:class|struct)\s+\w+|enum\s+(?:class\s+)?\w+(?:\s*:\s*[\w:]+)?)\s*;$")
+
+
+def code_only(text):
+    """The text with comments and string and character literals blanked
+    (line breaks kept, so line numbers hold)."""
+    pattern = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+    return pattern.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+
+
+def namespace_blocks(text):
+    code = code_only(text)
+    depth_at = []
+    depth = 0
+    for ch in code:
+        depth_at.append(depth)
+        if ch == "{":
+            depth += 1
+        elif ch == "}":
+            depth -= 1
+    for m in NAMESPACE.finditer(code):
+        if depth_at[m.start()] != 0:
+            continue
+        opened = m.end() - 1
+        depth = 0
+        end = len(code)
+        for i in range(opened, len(code)):
+            if code[i] == "{":
+                depth += 1
+            elif code[i] == "}":
+                depth -= 1
+                if depth == 0:
+                    end = i
+                    break
+        body = [s.strip() for s in code[opened + 1:end].split(";")]
+        declares = any(s and not FORWARD.match(s + ";") for s in body)
+        yield code.count("\n", 0, m.start()) + 1, m.group(1), declares
+
+
+for header in sorted((src / MAINWINDOW).glob("**/*.h")):
+    rel = header.relative_to(src)
+    folder = rel.parent.parts
+    if len(folder) < 2:
+        continue  # the top floor's own files have no folder of their own
+    wanted = "::".join(folder)
+    for number, name, declares in namespace_blocks(header.read_text(errors="replace")):
+        if declares and name != wanted and not name.startswith(wanted + "::"):
+            problems.append(f"src/{rel.as_posix()}:{number}: declares in namespace {name}, "
+                            f"but its folder is {wanted}")
 
 if problems:
     print("Layer check failed (layers from the bottom: " + " -> ".join("/".join(l) for l in LAYERS)

@@ -33,7 +33,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-using mainwindow::window::BevelButton;
+using mainwindow::controls::BevelButton;
 
 using store::NoteRow;
 

@@ -23,7 +23,7 @@ class QListWidget;
 class QPushButton;
 class QTextEdit;
 class QTreeWidget;
-namespace mainwindow::window {
+namespace mainwindow::controls {
 class BevelButton;
 }
 namespace platform {
@@ -47,19 +47,19 @@ public:
     QFrame *Separator1 = nullptr;
     QTreeWidget *ipodlistbox = nullptr; // the file names, each row holding its path (ipodRowPath)
     QLabel *noipodsfound = nullptr;
-    mainwindow::window::BevelButton *deletebutton = nullptr;
-    mainwindow::window::BevelButton *bImporttoMac = nullptr;
-    mainwindow::window::BevelButton *viewbut = nullptr;
+    mainwindow::controls::BevelButton *deletebutton = nullptr;
+    mainwindow::controls::BevelButton *bImporttoMac = nullptr;
+    mainwindow::controls::BevelButton *viewbut = nullptr;
     QTextEdit *invisifield = nullptr;
-    mainwindow::window::BevelButton *ejectbut = nullptr;
+    mainwindow::controls::BevelButton *ejectbut = nullptr;
     QComboBox *ipodnamemenu = nullptr; // rows: iPod names, each holding its mount point
     QListWidget *maclistbox = nullptr;
     platform::Timer *lookforipodstimer = nullptr;
-    mainwindow::window::BevelButton *bImportToIpod = nullptr;
+    mainwindow::controls::BevelButton *bImportToIpod = nullptr;
     QLabel *contentstext1 = nullptr;
     QFrame *Separator2 = nullptr;
     QLabel *StaticText1 = nullptr;
-    mainwindow::window::BevelButton *viewbut1 = nullptr;
+    mainwindow::controls::BevelButton *viewbut1 = nullptr;
 
     // ---- event handlers ----
     void okbut_Action();

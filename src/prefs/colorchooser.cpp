@@ -12,7 +12,7 @@
 #include <QSlider>
 #include <QTextEdit>
 
-using mainwindow::window::RectangleControl;
+using mainwindow::controls::RectangleControl;
 
 using store::Rgb;
 

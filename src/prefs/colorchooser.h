@@ -17,7 +17,7 @@ class QPushButton;
 class QSlider;
 
 
-namespace mainwindow::window {
+namespace mainwindow::controls {
 class RectangleControl;
 }
 class colorchooser : public QDialog
@@ -38,8 +38,8 @@ public:
     // none they start from black and set nothing on it.
     void setMainWindow(mainwindow::window::ColorChooserView *main) { m_main = main; }
 
-    mainwindow::window::RectangleControl *Rectangle1 = nullptr;
-    mainwindow::window::RectangleControl *cv1 = nullptr;
+    mainwindow::controls::RectangleControl *Rectangle1 = nullptr;
+    mainwindow::controls::RectangleControl *cv1 = nullptr;
     QSlider *redslider = nullptr;
     QSlider *greenslider = nullptr;
     QSlider *blueslider = nullptr;

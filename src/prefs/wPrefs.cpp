@@ -31,8 +31,8 @@
 
 #include <algorithm>
 
-using mainwindow::style::plainFontFamilies;
-using mainwindow::window::RectangleControl;
+using mainwindow::fonts::plainFontFamilies;
+using mainwindow::controls::RectangleControl;
 using mainwindow::window::ToolButton;
 
 using store::Rgb;

@@ -25,7 +25,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-namespace mainwindow::window {
+namespace mainwindow::controls {
 class RectangleControl;
 }
 
@@ -79,15 +79,15 @@ public:
     QPushButton *but1 = nullptr;        // Okay
     QPushButton *PushButton1 = nullptr; // Cancel
     // panes
-    mainwindow::window::RectangleControl *rGeneralRectangle = nullptr;
-    mainwindow::window::RectangleControl *rCategoriesRectangle = nullptr;
-    mainwindow::window::RectangleControl *rDefaultStyleRectangle = nullptr;
-    mainwindow::window::RectangleControl *rColoursRectangle = nullptr;
-    mainwindow::window::RectangleControl *rAboutRectangle = nullptr;
+    mainwindow::controls::RectangleControl *rGeneralRectangle = nullptr;
+    mainwindow::controls::RectangleControl *rCategoriesRectangle = nullptr;
+    mainwindow::controls::RectangleControl *rDefaultStyleRectangle = nullptr;
+    mainwindow::controls::RectangleControl *rColoursRectangle = nullptr;
+    mainwindow::controls::RectangleControl *rAboutRectangle = nullptr;
     // General
     QLabel *t3 = nullptr;
     QPushButton *PushButton4 = nullptr; // Choose Color...
-    mainwindow::window::RectangleControl *cv2 = nullptr;
+    mainwindow::controls::RectangleControl *cv2 = nullptr;
     QLabel *StaticText8 = nullptr;
     QComboBox *notetitlesizemenu = nullptr;
     QCheckBox *showconfirmceckbox = nullptr;
@@ -97,7 +97,7 @@ public:
     QPushButton *PushButton5 = nullptr; // Check Now
     // Categories: Rectangle1..10 and edit1..10 at indexes 0..9
     QLabel *StaticText7 = nullptr;
-    std::array<mainwindow::window::RectangleControl *, 10> Rectangle{};
+    std::array<mainwindow::controls::RectangleControl *, 10> Rectangle{};
     std::array<QLineEdit *, 10> edit{};
     // Default Style
     QLabel *StaticText17 = nullptr;
@@ -105,7 +105,7 @@ public:
     QLabel *StaticText1 = nullptr;
     QLineEdit *defaultsize = nullptr;
     QLabel *StaticText6 = nullptr;
-    mainwindow::window::RectangleControl *rDefaultColor = nullptr;
+    mainwindow::controls::RectangleControl *rDefaultColor = nullptr;
     QPushButton *PushButton3 = nullptr; // Choose
     QLabel *StaticText11 = nullptr;
     QComboBox *fontmenu = nullptr;
@@ -115,7 +115,7 @@ public:
     QCheckBox *italicbox = nullptr;
     // Colors: the favourite slots 0..5; the Edit buttons PushButton6..11
     QLabel *StaticText12 = nullptr;
-    std::array<mainwindow::window::RectangleControl *, 6> customcolorbox{};
+    std::array<mainwindow::controls::RectangleControl *, 6> customcolorbox{};
     std::array<QLineEdit *, 6> customcolorfield{};
     std::array<QPushButton *, 6> editColorButtons{};
     QFrame *Separator1 = nullptr;
@@ -132,7 +132,7 @@ public:
     QLabel *StaticText16 = nullptr;
 
     // The pane rectangles in pane order.
-    std::array<mainwindow::window::RectangleControl *, 5> panes() const;
+    std::array<mainwindow::controls::RectangleControl *, 5> panes() const;
     // The pane in view (at 0, 0), or -1 when none is.
     int shownPane() const;
     // Brings `pane` into view and pushes its toolbar button, as the commands

@@ -152,7 +152,7 @@ void app::_helpreg_Action()
 
 void app::_prefm_Action()
 {
-    mainWindow()->closecurrentnote();
+    mainWindow()->saveOpenNote();
     prefs::bringForward(prefs::preferencesWindow(*mainWindow()));
 }
 
@@ -174,7 +174,7 @@ void app::_HelpUpdates_Action()
 
 void app::_favoriteColorsEditFavoriteColors_Action()
 {
-    mainWindow()->closecurrentnote();
+    mainWindow()->saveOpenNote();
     wPrefs *w = prefs::preferencesWindow(*mainWindow());
     prefs::bringForward(w);
     w->showPane(wPrefs::ColorsPane);

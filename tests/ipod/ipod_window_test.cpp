@@ -58,7 +58,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-using mainwindow::window::BevelButton;
+using mainwindow::controls::BevelButton;
 using mainwindow::window::windowLinks;
 
 using store::NoteRow;
@@ -1015,7 +1015,7 @@ TEST_F(IpodWindow, TheToolbarSavesTheOpenNoteFirstTheMenuDoesNot)
     EXPECT_FALSE(main->isClosed());
 
     ui(main).Field1->setPlainText("typed before the toolbar");
-    main->DocToolbar1_Action(ui(main).DocToolbar1->iPodTransfer);
+    QTest::mouseClick(ui(main).DocToolbar1->widgetForAction(ui(main).DocToolbar1->iPodTransfer), Qt::LeftButton);
     EXPECT_EQ(savedText(), "typed before the toolbar");
     w = platform::SharedWindow<ipodexportwin>::existing();
     ASSERT_TRUE(w);

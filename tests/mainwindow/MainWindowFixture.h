@@ -9,6 +9,7 @@
 #include "editing/UndoFolder.h"
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/controls/WindowControls.h"
+#include "mainwindow/note/OpenNote.h"
 #include "mainwindow/window/doc.h"
 #include "platform/FileTypes.h"
 #include "platform/Folders.h"
@@ -134,9 +135,9 @@ protected:
     void setContentSize(int W, int H)
     {
         QCoreApplication::processEvents();
-        const QSize extra = w->size() - w->content()->size();
+        const QSize extra = w->size() - w->centralWidget()->size();
         w->resize(W + extra.width(), H + extra.height());
-        EXPECT_EVENTUALLY_EQ_WITHIN(w->content()->size(), QSize(W, H), 2000);
+        EXPECT_EVENTUALLY_EQ_WITHIN(w->centralWidget()->size(), QSize(W, H), 2000);
     }
 
     // Drags the splitter grip so that the pointer stands at content x.

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/list/AlarmCheck.h"
 #include "mainwindow/window/doc.h"
 #include "platform/Folders.h"
 #include "platform/Sounds.h"
@@ -57,13 +58,13 @@ TEST(AlarmParse, AllPartsAtOnceOnlyOutOfRangeValuesCarry)
     auto w = std::make_unique<doc>();
     for (const ParseCase &c : cases) {
         testenv::HeldClock clock(c.now);
-        EXPECT_EQ(w->getdatefromstring(c.text), c.expected) << c.text;
+        EXPECT_EQ(mainwindow::list::AlarmCheck::getdatefromstring(c.text), c.expected) << c.text;
     }
     // The empty text lies before any real moment.
-    EXPECT_LT(w->getdatefromstring(""), at(1, 1, 1, 0, 0, 0));
+    EXPECT_LT(mainwindow::list::AlarmCheck::getdatefromstring(""), at(1, 1, 1, 0, 0, 0));
     // Numbers out of any range (a damaged index) leave the day as today's.
     for (const char *text : {"12:00;99999999999999999999/01/2026", "1e400:1e400;1e400/1e400/1e400"})
-        EXPECT_EQ(w->getdatefromstring(text).date(), platform::currentDateTime().date()) << text;
+        EXPECT_EQ(mainwindow::list::AlarmCheck::getdatefromstring(text).date(), platform::currentDateTime().date()) << text;
 }
 
 class Alarms : public MainWindowTest
@@ -75,7 +76,7 @@ protected:
     void rows(const QStringList &alarms)
     {
         while (ui(w).ListBox1->ListCount() < alarms.size())
-            w->createblanknote();
+            w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
         for (int r = 0; r < alarms.size(); ++r) {
             ui(w).ListBox1->setCell(r, NoteRow::Name, "note " + QString::number(r));
             ui(w).ListBox1->setCell(r, NoteRow::AlarmTime, alarms[r]);

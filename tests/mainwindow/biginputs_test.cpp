@@ -27,7 +27,7 @@
 
 using mainwindow::note::NoteEditor;
 
-using mainwindow::window::NoteInterchange;
+using mainwindow::interchange::NoteInterchange;
 
 using store::NoteRow;
 
@@ -118,7 +118,7 @@ TEST_F(LongLine, KeysCopyAndSaveStepOverThePieceBreaks)
     const int m = store::notePosition(document, q);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), expected.mid(m - 3, 6));
 
-    ASSERT_TRUE(w->closecurrentnote());
+    ASSERT_TRUE(w->saveOpenNote());
     EXPECT_EQ(savedText("1"), expected);
     EXPECT_TRUE(services().messages.isEmpty());
 }

@@ -1,12 +1,15 @@
 // The main window's menu and toolbar commands: deleting through the
 // confirmation sheet, next and previous note, the word-count window, page
 // setup, and the dispatch of the bound names.
+#include "mainwindow/search/NoteSearch.h"
+#include "mainwindow/note/EditorUndo.h"
 #include "MainWindowFixture.h"
 
 #include "editing/floatinginfo.h"
 #include "mainwindow/window/DocToolbar.h"
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/sheets/clearconfirm.h"
+#include "mainwindow/note/OpenNote.h"
 #include "mainwindow/window/doc.h"
 #include "platform/Folders.h"
 #include "platform/Text.h"
@@ -38,6 +41,8 @@
 
 #include <memory>
 
+using mainwindow::sheets::clearconfirm;
+
 using mainwindow::window::ToolButton;
 using mainwindow::window::WindowLinks;
 
@@ -60,9 +65,9 @@ protected:
     {
         w->editedSettings().pUseAbbreviatedNoteAsName = true;
         ui(w).Field1->setPlainText("Alpha");
-        w->createblanknote();
+        w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
         ui(w).Field1->setPlainText("Beta");
-        w->createblanknote();
+        w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
         ui(w).Field1->setPlainText("Gamma");
         w->LoadNote(0, true);
         ASSERT_EQ(ui(w).ListBox1->ListCount(), 3);
@@ -70,7 +75,7 @@ protected:
 
     QString openName() const
     {
-        return ui(w).ListBox1->Cell(w->mGetListboxRow(int(w->openNote().number())), NoteRow::Name);
+        return ui(w).ListBox1->Cell(ui(w).ListBox1->rowOfNoteNumber(int(w->openNote().number())), NoteRow::Name);
     }
 
     static clearconfirm *sheet() { return platform::SharedWindow<clearconfirm>::existing(); }
@@ -105,7 +110,7 @@ TEST_F(Commands, ClearNoteAsksFirstAndOnlyDeleteDeletes)
 
     // Delete: the row goes, the body file goes to the Trash, the first row opens.
     const QString number = platform::Str(w->openNote().number());
-    w->_EditClearNote_Action();
+    w->menuAction(platform::sharedMenuBar()->items().editClearNote);
     ASSERT_NE(sheet(), nullptr);
     click(sheet()->PushButton1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -116,7 +121,7 @@ TEST_F(Commands, ClearNoteAsksFirstAndOnlyDeleteDeletes)
     EXPECT_EQ(ui(w).Field1->toPlainText(), "Beta");
 
     // The next showing is a fresh sheet naming the note open now.
-    w->_EditClearNote_Action();
+    w->menuAction(platform::sharedMenuBar()->items().editClearNote);
     ASSERT_NE(sheet(), nullptr);
     EXPECT_TRUE(sheet()->StaticText2->text().startsWith("Are you sure you want to delete the note 'Beta'?"));
     sheet()->PushButton2->click();
@@ -127,7 +132,7 @@ TEST_F(Commands, TheQuestionQuotesTheNameUnchanged)
 {
     for (const QString &name : {QString("Bob's list"), QString(), QString("<b>&amp;</b>")}) {
         ui(w).ListBox1->setCell(0, NoteRow::Name, name);
-        w->_EditClearNote_Action();
+        w->menuAction(platform::sharedMenuBar()->items().editClearNote);
         ASSERT_NE(sheet(), nullptr);
         EXPECT_EQ(sheet()->StaticText2->text(),
                   "Are you sure you want to delete the note '" + name + "'?\n\nThis move cannot be undone.");
@@ -200,7 +205,7 @@ TEST_F(Commands, WordCountWindowShowsCountsAndClosesEitherWay)
     EXPECT_EQ(info->word->text(), "  "); // nothing counted before the first tick
     EXPECT_EQ(info->windowTitle(), "Statistics");
 
-    w->lengthtimer_Action();
+    ui(w).lengthtimer->action();
     EXPECT_EQ(info->character->text(), "14");
     EXPECT_EQ(info->word->text(), "3");
     EXPECT_EQ(info->paragraphtext->text(), "2");
@@ -214,15 +219,15 @@ TEST_F(Commands, WordCountWindowShowsCountsAndClosesEitherWay)
     EXPECT_EQ(platform::SharedWindow<floatinginfo>::existing(), nullptr);
     EXPECT_EQ(item->text(), "Show Word Count");
     EXPECT_EQ(ui(w).lengthtimer->mode(), platform::Timer::Off);
-    w->lengthtimer_Action(); // nothing shown: nothing to count into
+    ui(w).lengthtimer->action(); // nothing shown: nothing to count into
 
     // The window's own close box does the same.
-    w->_floatingdocumentmenu_Action();
+    w->menuAction(platform::sharedMenuBar()->items().wordCount);
     info = platform::SharedWindow<floatinginfo>::existing();
     ASSERT_NE(info, nullptr);
     c.clearSelection();
     ui(w).Field1->setTextCursor(c);
-    w->checkthelength();
+    ui(w).lengthtimer->action();
     EXPECT_EQ(info->selcharacter->text(), "0");
     EXPECT_EQ(info->selword->text(), "0");
     info->close();
@@ -243,7 +248,7 @@ TEST_F(Commands, PageSetupKeepsTheConfirmedSetupForPrinting)
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "mPSetup"));
     EXPECT_EQ(w->editedSettings().PageS, "first");
     EXPECT_EQ(services().pageSetupRequests, (QStringList{"", "first"}));
-    w->print();
+    w->menuAction(platform::sharedMenuBar()->items().filePrint);
     EXPECT_EQ(services().printSetups.last(), "first");
     EXPECT_TRUE(services().messages.isEmpty());
 }
@@ -283,7 +288,7 @@ TEST_F(Commands, TheToolbarsSettingsOpensPreferencesWithoutSaving)
     RecordingWindowLinks links;
     auto clickItem = [this](ToolButton *item) { click(ui(w).DocToolbar1->widgetForAction(item)); };
     ui(w).Field1->setPlainText("first");
-    w->closecurrentnote();
+    w->saveOpenNote();
     ui(w).Field1->selectAll();
     typeText("typed, not saved");
     clickItem(ui(w).DocToolbar1->Settings);
@@ -292,7 +297,7 @@ TEST_F(Commands, TheToolbarsSettingsOpensPreferencesWithoutSaving)
     EXPECT_EQ(links.requests[0].argument, QString::number(int(WindowLinks::PreferencesPane::Unchanged)));
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1")))->first().text, "first");
     // The flexible space does nothing; iPod Transfer saves first.
-    w->DocToolbar1_Action(ui(w).DocToolbar1->ToolItem2);
+    ui(w).DocToolbar1->ToolItem2->trigger();
     clickItem(ui(w).DocToolbar1->iPodTransfer);
     EXPECT_EQ(links.windows(), (QStringList{"preferences", "ipod"}));
     EXPECT_EQ(links.requests[1].asking, w.get());

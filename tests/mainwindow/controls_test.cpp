@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <functional>
 
-using mainwindow::window::BevelButton;
+using mainwindow::controls::BevelButton;
 using mainwindow::window::DocToolbar;
 using mainwindow::window::ToolButton;
 
@@ -180,7 +180,7 @@ TEST_F(ControlsTest, TheStyleBoxListsOpenAtTheEntryShown)
         QTextCharFormat style;
         c.apply(style);
         ui(w).Field1->textCursor().mergeCharFormat(style);
-        w->tStyleCheckTimer_Action();
+        ui(w).tStyleCheckTimer->action();
         ASSERT_EQ(c.box->currentText(), c.shown);
 
         QTest::mouseClick(c.box, Qt::LeftButton, {}, QPoint(c.box->width() - 5, c.box->height() / 2)); // the arrow

@@ -102,7 +102,7 @@ TEST_F(EditingTest, ARichPasteShowsOnlyWhatTheNoteKeeps)
     EXPECT_EQ(runOf("F").size, 20);
 
     // Saved and opened again, the note shows just what it showed.
-    ASSERT_TRUE(w->closecurrentnote());
+    ASSERT_TRUE(w->saveOpenNote());
     w->LoadNote(1, false);
     w->LoadNote(0, true);
     EXPECT_EQ(shown(*ui(w).Field1->document()), afterPaste);

@@ -13,6 +13,8 @@
 #include <QClipboard>
 #include <QMenu>
 
+using mainwindow::sheets::clearconfirm;
+
 namespace {
 
 class DesktopKeys : public MainWindowTest

@@ -1,6 +1,9 @@
 // The main window's menus as editing uses them: the menu-enabling rules,
 // the style read-out into the style bar and the Style menu, the Insert
 // menu, and the contextual menu.
+#include "mainwindow/search/NoteSearch.h"
+#include "mainwindow/note/OpenNote.h"
+#include "mainwindow/note/EditorUndo.h"
 #include "MainWindowFixture.h"
 
 #include "mainwindow/window/DocToolbar.h"
@@ -62,11 +65,11 @@ TEST_F(MenuEnabling, UndoAndRedoFollowTheLevelTheFilesAndAWaitingSnapshot)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        w->mClearTheUndos();
+        w->openNote().undo().clear();
         settleWrites();
         for (int level : c.files)
             testenv::writeFile(undoFolder() + "/" + QString::number(level), QByteArray());
-        w->setCurrentUndoLevel(c.level);
+        w->openNote().undo().setCurrentLevel(c.level);
         ui(w).mUndoBackupTimer->setMode(c.typing ? platform::Timer::Multiple : platform::Timer::Off);
         EXPECT_EQ(enabled("EditUndo"), c.undo);
         EXPECT_EQ(enabled("EditRedo"), c.redo);
@@ -74,7 +77,7 @@ TEST_F(MenuEnabling, UndoAndRedoFollowTheLevelTheFilesAndAWaitingSnapshot)
     ui(w).mUndoBackupTimer->setMode(platform::Timer::Off);
     settleWrites();
     QDir(undoFolder()).removeRecursively(); // no folder: both off, whatever the level
-    w->setCurrentUndoLevel(3);
+    w->openNote().undo().setCurrentLevel(3);
     EXPECT_FALSE(enabled("EditUndo"));
     EXPECT_FALSE(enabled("EditRedo"));
 }
@@ -163,7 +166,7 @@ TEST_F(MenuEnabling, TheStandardEditItemsWorkOnTheStyleBarBoxThatHasTheFocus)
         SCOPED_TRACE(box->objectName().toStdString());
         w->LoadNote(0, false);
         select(0, 5);
-        w->tStyleCheckTimer_Action();
+        ui(w).tStyleCheckTimer->action();
         const QString shown = box->currentText();
         ASSERT_FALSE(shown.isEmpty());
         QLineEdit *field = box->lineEdit();
@@ -239,7 +242,7 @@ protected:
     {
         store::setStyledText(*ui(w).Field1->document(), runs);
         select(from, to);
-        w->stylecheck();
+        ui(w).tStyleCheckTimer->action();
     }
     static StyleRun run(const QString &text, int size, store::Rgb color = rgb(0, 0, 0))
     {
@@ -342,7 +345,7 @@ TEST_F(StyleReadOut, WritesNoUndoLevelAndAppliesNothing)
     const QString before = store::plainTextOf(store::styledTextOf(*ui(w).Field1->document()));
     const int levels = levelCount();
     ui(w).cSizeBox->setEditText("72");
-    w->stylecheck();
+    ui(w).tStyleCheckTimer->action();
     EXPECT_EQ(levelCount(), levels);
     EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Off);
     EXPECT_EQ(ui(w).cSizeBox->currentText(), "12");
@@ -387,7 +390,7 @@ TEST_F(InsertMenu, TextsReplaceTheSelectionAndTheTypingTimerTakesTheSnapshot)
         EXPECT_EQ(levelCount(), 1); // no level at the command itself
         EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Multiple);
     }
-    w->mUndoBackupTimer_Action();
+    w->openNote().undo().timerAction();
     EXPECT_EQ(levelCount(), 2);
 
     platform::setClockForTesting(QDateTime(QDate(2026, 3, 14), QTime(10, 30, 15))); // a Saturday

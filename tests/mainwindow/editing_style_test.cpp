@@ -2,6 +2,8 @@
 // each does to the selection (a mixed one too), whether it takes an undo
 // snapshot and whether it re-arms the style read-out; the colour swatch's
 // pop-up; the colour dialog of Other...; the default style.
+#include "mainwindow/note/OpenNote.h"
+#include "mainwindow/note/EditorUndo.h"
 #include "MainWindowFixture.h"
 
 #include "mainwindow/style/StyleBar.h"
@@ -135,7 +137,7 @@ TEST_F(StyleCommands, EachCommandItsResultSnapshotAndRearm)
         {"favourite colour from its slot", 0, 5,
          [](doc &d) {
              d.editedSettings().customcolor[2] = rgb(1, 2, 3);
-             d.checkfavoritecolors();
+             d.enableMenuItems();
              EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "MyColor", 2));
          },
          true, true, [](StyleCommands &t) { EXPECT_EQ(t.style().color & 0xFFFFFF, rgb(1, 2, 3) & 0xFFFFFF); }},
@@ -216,7 +218,7 @@ TEST_F(StyleCommands, WhatIsTypedIntoABoxClickedIntoReplacesItsText)
         SCOPED_TRACE(c.what);
         w->LoadNote(0, false);
         select(c.from, c.to);
-        w->tStyleCheckTimer_Action(); // the boxes show the selection's size and font
+        ui(w).tStyleCheckTimer->action(); // the boxes show the selection's size and font
         ui(w).Field1->setFocus();
         services().beeps = 0;
         const int levels = levelCount();
@@ -226,7 +228,7 @@ TEST_F(StyleCommands, WhatIsTypedIntoABoxClickedIntoReplacesItsText)
         ASSERT_FALSE(shown.isEmpty());
         QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, QPoint(box->lineEdit()->width() - 4, 6));
         EXPECT_EQ(box->lineEdit()->selectedText(), shown);
-        w->tStyleCheckTimer_Action(); // the read-out, due a moment after the selection changed
+        ui(w).tStyleCheckTimer->action(); // the read-out, due a moment after the selection changed
         EXPECT_EQ(box->lineEdit()->selectedText(), shown);
         QWidget *focus = QApplication::focusWidget();
         ASSERT_TRUE(focus == box || focus == box->lineEdit());
@@ -269,7 +271,7 @@ TEST_F(StyleCommands, ABoxLeftWithoutReturnShowsTheSelectionsValueAgain)
         SCOPED_TRACE(c.what);
         w->LoadNote(0, false);
         select(0, 5);
-        w->tStyleCheckTimer_Action();
+        ui(w).tStyleCheckTimer->action();
         ui(w).Field1->setFocus();
         QComboBox *box = ui(w).*c.box;
         const QString shown = box->currentText();
@@ -295,12 +297,12 @@ TEST_F(StyleCommands, ABoxLeftWithoutReturnShowsTheSelectionsValueAgain)
     QLineEdit *field = ui(w).cSizeBox->lineEdit();
     QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 4, 6));
     QTest::keyClicks(QApplication::focusWidget(), "18");
-    w->tStyleCheckTimer_Action();
+    ui(w).tStyleCheckTimer->action();
     EXPECT_EQ(ui(w).cSizeBox->currentText(), "18");
     QTest::mouseClick(ui(w).Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(ui(w).cSizeBox->currentText(), "12");
     select(6, 10);
-    w->tStyleCheckTimer_Action();
+    ui(w).tStyleCheckTimer->action();
     EXPECT_EQ(ui(w).cSizeBox->currentText(), "14");
 }
 
@@ -319,7 +321,7 @@ TEST_F(StyleCommands, TheFontBoxKeepsANameTypedAtAUsersPace)
     QTextCharFormat serif;
     serif.setFontFamilies({QStringLiteral("DejaVu Serif")});
     ui(w).Field1->textCursor().mergeCharFormat(serif);
-    w->tStyleCheckTimer_Action();
+    ui(w).tStyleCheckTimer->action();
     ASSERT_EQ(box->currentText(), "DejaVu Serif");
 
     QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, QPoint(box->lineEdit()->width() - 4, 6));
@@ -334,7 +336,7 @@ TEST_F(StyleCommands, TheFontBoxKeepsANameTypedAtAUsersPace)
     EXPECT_EQ(box->currentText().toStdString(), typed.toStdString());
     // Once applied the box is the read-out's again.
     select(6, 10);
-    w->tStyleCheckTimer_Action();
+    ui(w).tStyleCheckTimer->action();
     EXPECT_EQ(box->currentText(), style().font);
     EXPECT_NE(box->currentText(), typed);
 }
@@ -383,7 +385,7 @@ TEST_F(StyleCommands, TheSwatchPopUpSnapshotsWhenItClosesChosenOrNot)
     testenv::menuItem(Menu(), "ColorRedMenu")->trigger(); // the chosen item runs after the menu hides
     QCoreApplication::processEvents();
     EXPECT_EQ(levelCount(), levels + 3); // the item's and the swatch's
-    w->mUndo();
+    w->openNote().undo().undo();
     EXPECT_EQ(style().color & 0xFFFFFF, rgb(255, 0, 0) & 0xFFFFFF); // the level below also holds red
 }
 
@@ -398,7 +400,7 @@ TEST_F(StyleCommands, DefaultStyleFlagsReadTrueInAnyCaseAndAnEmptyFontKeepsFonts
     select(0, 10);
     const QString fontBefore = style().font;
     const int levels = levelCount();
-    w->setselectiontofavorite();
+    w->menuAction(platform::sharedMenuBar()->items().setToFavorite);
     EXPECT_EQ(levelCount(), levels + 1);
     const SelectionStyle s = style();
     EXPECT_TRUE(s.bold);

@@ -1,5 +1,6 @@
 // Editing in the real main window: the editor's events and the timers they
 // drive, undo and redo through the level files, Ctrl+Z and Ctrl+Shift+Z.
+#include "mainwindow/window/EditMenus.h"
 #include "MainWindowFixture.h"
 
 #include "mainwindow/note/EditorSelection.h"
@@ -32,7 +33,7 @@ TEST_F(EditorEvents, LoadingANoteLeavesLevelZeroAndArmsNoSnapshot)
 {
     EXPECT_EQ(text(), "plain bold");
     EXPECT_EQ(levelCount(), 1);
-    EXPECT_EQ(w->CurrentUndoLevel(), 0);
+    EXPECT_EQ(w->openNote().undo().currentLevel(), 0);
     EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Off);
     EXPECT_FALSE(enabled("EditUndo"));
     EXPECT_FALSE(enabled("EditRedo"));
@@ -49,7 +50,7 @@ TEST_F(EditorEvents, TypingArmsOneSnapshotThatTheTickTakes)
     EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Multiple);
     EXPECT_EQ(ui(w).mUndoBackupTimer->period(), 450);
     EXPECT_EQ(levelCount(), 1); // no level per keystroke
-    w->mUndoBackupTimer_Action();
+    w->openNote().undo().timerAction();
     EXPECT_EQ(levelCount(), 2);
     EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Off);
     EXPECT_TRUE(enabled("EditUndo"));
@@ -59,7 +60,7 @@ TEST_F(EditorEvents, TypingArmsOneSnapshotThatTheTickTakes)
     typeText("d");
     {
         const OpenNote::ProgramEdit load = w->openNote().programEdit(OpenNote::EditKind::Load);
-        w->mUndoBackupTimer_Action();
+        w->openNote().undo().timerAction();
         EXPECT_EQ(levelCount(), 2);
         EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Multiple);
     }
@@ -90,9 +91,9 @@ TEST_F(EditorEvents, StyleChangesAndUndoArmNoTypingSnapshot)
     ui(w).cBoldBox->click();
     EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Off);
     EXPECT_EQ(levelCount(), 2); // the button's own snapshot
-    w->mUndo();
+    w->openNote().undo().undo();
     EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Off);
-    EXPECT_EQ(w->CurrentUndoLevel(), 1);
+    EXPECT_EQ(w->openNote().undo().currentLevel(), 1);
 }
 
 TEST_F(EditorEvents, EverySelectionMoveRearmsTheStyleCheck)
@@ -216,11 +217,11 @@ TEST_F(UndoInTheWindow, CtrlZRightAfterTypingKeepsTheTypingForRedo)
     EXPECT_FALSE(enabled("EditRedo"));
     QTest::keyClick(ui(w).Field1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(text(), "plain bold");
-    EXPECT_EQ(w->CurrentUndoLevel(), 1);
+    EXPECT_EQ(w->openNote().undo().currentLevel(), 1);
     EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Off); // no late tick snapshots the undone text
     QTest::keyClick(ui(w).Field1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(text(), "plain bold more");
-    EXPECT_EQ(w->CurrentUndoLevel(), 0);
+    EXPECT_EQ(w->openNote().undo().currentLevel(), 0);
     EXPECT_EQ(ui(w).Field1->textCursor().position(), 15); // the caret saved with that level
 
     // Typing after an Undo: Redo takes the typing's snapshot first, which
@@ -249,56 +250,56 @@ TEST_F(UndoInTheWindow, NineUndosReachTheOldestLevelAndRestoreEachCaret)
         ui(w).Field1->setTextCursor(c);
         typeText(QString::number(k % 10));
         select(k, k + 1); // each level with a caret of its own
-        w->mUndoBackupTimer_Action();
+        w->openNote().undo().timerAction();
     }
     ASSERT_EQ(levelCount(), 10);
     for (int k = 1; k <= 9; ++k) {
-        w->mUndo();
-        EXPECT_EQ(w->CurrentUndoLevel(), k);
+        w->openNote().undo().undo();
+        EXPECT_EQ(w->openNote().undo().currentLevel(), k);
         EXPECT_EQ(ui(w).Field1->textCursor().selectionStart(), 10 - k);
         EXPECT_EQ(ui(w).Field1->textCursor().selectionEnd(), 11 - k);
     }
     EXPECT_EQ(text(), "plain bold1"); // the first snapshot of the ten typed
     EXPECT_FALSE(enabled("EditUndo"));
-    w->mUndo(); // a tenth does nothing
-    EXPECT_EQ(w->CurrentUndoLevel(), 9);
+    w->openNote().undo().undo(); // a tenth does nothing
+    EXPECT_EQ(w->openNote().undo().currentLevel(), 9);
     EXPECT_TRUE(enabled("EditRedo"));
 
     // A snapshot here drops the newer levels.
     typeText("!");
-    w->mUndoBackupTimer_Action();
-    EXPECT_EQ(w->CurrentUndoLevel(), 0);
+    w->openNote().undo().timerAction();
+    EXPECT_EQ(w->openNote().undo().currentLevel(), 0);
     EXPECT_EQ(levelCount(), 2);
     EXPECT_FALSE(enabled("EditRedo"));
 }
 
 TEST_F(UndoInTheWindow, RedoAtLevelZeroAndAMissingFolderDoNothing)
 {
-    w->mRedo();
+    w->openNote().undo().redo();
     EXPECT_EQ(text(), "plain bold");
     typeText("a");
-    w->mUndoBackupTimer_Action();
+    w->openNote().undo().timerAction();
     settleWrites();
     QDir(undoFolder()).removeRecursively();
     EXPECT_FALSE(enabled("EditUndo"));
     EXPECT_FALSE(enabled("EditRedo"));
-    w->mUndo();
+    w->openNote().undo().undo();
     EXPECT_EQ(text(), "aplain bold");
 }
 
 TEST_F(UndoInTheWindow, ADamagedLevelKeepsTheTextAndSaysNothing)
 {
     typeText("a");
-    w->mUndoBackupTimer_Action();
+    w->openNote().undo().timerAction();
     settleWrites();
     QFile level(undoFolder() + "/1");
     ASSERT_TRUE(level.open(QIODevice::ReadWrite));
     const QByteArray bytes = level.readAll();
     level.resize(bytes.size() - 3);
     level.close();
-    w->mUndo();
+    w->openNote().undo().undo();
     EXPECT_EQ(text(), "aplain bold");
-    EXPECT_EQ(w->CurrentUndoLevel(), 0);
+    EXPECT_EQ(w->openNote().undo().currentLevel(), 0);
     EXPECT_TRUE(services().messages.isEmpty());
 }
 
@@ -356,7 +357,7 @@ TEST(OpenNoteAlone, TypingIsSavedAfterThePauseAndSnapshotWhenTheTypingRests)
     QDir(UndoFolder::path(platform::temporaryFolder())).removeRecursively();
     ASSERT_TRUE(store::writeNoteBodyFile("7", {store::StyleRun{false, false, false, 12, 0, "", "old"}}));
     RecordingServices::get().messages.clear();
-    const mainwindow::style::DocFonts fonts;
+    const mainwindow::fonts::DocFonts fonts;
     mainwindow::note::NoteEditor editor;
     LoneNoteHost host;
     OpenNote note(editor, fonts, host);

@@ -31,7 +31,11 @@
 #include "support/MainWindowUi.h"
 
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -45,7 +49,7 @@
 #include <sys/stat.h>
 
 using mainwindow::list::NoteListBox;
-using mainwindow::window::NoteInterchange;
+using mainwindow::interchange::NoteInterchange;
 
 using store::NoteRow;
 
@@ -179,7 +183,7 @@ TEST_F(Import, WhatIsNoReadableFileAddsNoNoteAndSaysWhy)
     // The same from the File menu.
     services().messages.clear();
     services().openPanelAnswers.push_back(files.filePath(QStringLiteral("folder")));
-    EXPECT_TRUE(w->menuAction(w->menuItems().fileImportAsNewNote));
+    EXPECT_TRUE(w->menuAction(platform::sharedMenuBar()->items().fileImportAsNewNote));
     EXPECT_EQ(ui(w).ListBox1->ListCount(), 1);
     const QString refused =
         NoteInterchange::importRefusedMessage(QStringLiteral("folder"), platform::ReadStatus::NotRegular);
@@ -215,9 +219,18 @@ TEST_F(Import, KeptSortedByNameTheNewNoteLandsInItsPlace)
 
 TEST_F(Import, DroppedFilesEachBecomeANoteAndTheEarlierOnesAreSaved)
 {
-    w->ListBox1_DropObject({file(QStringLiteral("one.txt"), "1"), file(QStringLiteral("two.txt"), "2"),
-                            file(QStringLiteral("three"), QByteArray("\x00\x01 bytes", 8))},
-                           0);
+    // Dropped on the list as a file manager drops them: file URLs.
+    QMimeData dragged;
+    dragged.setUrls({QUrl::fromLocalFile(file(QStringLiteral("one.txt"), "1")),
+                   QUrl::fromLocalFile(file(QStringLiteral("two.txt"), "2")),
+                   QUrl::fromLocalFile(file(QStringLiteral("three"), QByteArray("\x00\x01 bytes", 8)))});
+    QWidget *viewport = ui(w).ListBox1->viewport();
+    const QPointF at = viewport->rect().center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(drop.isAccepted());
     ASSERT_EQ(ui(w).ListBox1->ListCount(), 4);
     EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath("2")));
     EXPECT_EQ(store::plainTextOf(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("3"))).value()),
@@ -457,7 +470,7 @@ TEST_F(ImportOnScreen, ManyOlderNotesEndInTheListWithTheLastOneOpenAndInView)
 TEST_F(Import, FileMenuImportsThePanelsChoice)
 {
     services().openPanelAnswers.push_back(file(QStringLiteral("chosen.txt"), "chosen"));
-    EXPECT_TRUE(w->menuAction(w->menuItems().fileImportAsNewNote));
+    EXPECT_TRUE(w->menuAction(platform::sharedMenuBar()->items().fileImportAsNewNote));
     EXPECT_EQ(ui(w).ListBox1->ListCount(), 2);
     EXPECT_EQ(editorText(), QStringLiteral("chosen"));
 }
@@ -472,9 +485,9 @@ TEST_F(Import, ExportsWriteWhatTheEditorHoldsUnderTheProposedNames)
     for (const QString &answer : {text, rtf, vnt})
         services().savePanelAnswers.push_back(answer);
     services().savePanelDefaults.clear();
-    EXPECT_TRUE(w->menuAction(w->menuItems().fileExportAsText));
-    EXPECT_TRUE(w->menuAction(w->menuItems().fileExportAsRTF));
-    EXPECT_TRUE(w->menuAction(w->menuItems().fileExportAsvNote));
+    EXPECT_TRUE(w->menuAction(platform::sharedMenuBar()->items().fileExportAsText));
+    EXPECT_TRUE(w->menuAction(platform::sharedMenuBar()->items().fileExportAsRTF));
+    EXPECT_TRUE(w->menuAction(platform::sharedMenuBar()->items().fileExportAsvNote));
     // A "/" in the name never points the panel into another folder.
     EXPECT_EQ(services().savePanelDefaults,
               QStringList({QStringLiteral("Plans-2026.txt"), QStringLiteral("Plans-2026.rtf"), QStringLiteral("Plans-2026.vnt")}));
@@ -488,7 +501,7 @@ TEST_F(Import, ExportsWriteWhatTheEditorHoldsUnderTheProposedNames)
               QStringLiteral("first\r\tsecond = \u00A35"));
 
     // Cancelling writes nothing.
-    w->mExportAsRTF();
+    w->menuAction(platform::sharedMenuBar()->items().fileExportAsRTF);
     EXPECT_EQ(services().savePanelDefaults.size(), 4);
 }
 
@@ -499,7 +512,7 @@ TEST_F(Import, AnExportThatCannotWriteItsFileSaysSo)
     for (const char *target : {"no such folder/out.txt", "a folder.rtf"}) {
         services().messages.clear();
         services().savePanelAnswers.push_back(files.filePath(QString::fromUtf8(target)));
-        w->mExportAsText();
+        w->menuAction(platform::sharedMenuBar()->items().fileExportAsText);
         EXPECT_EQ(services().messages,
                   QStringList{NoteInterchange::exportFailedMessage(QFileInfo(QString::fromUtf8(target)).fileName())})
             << target;
@@ -508,7 +521,7 @@ TEST_F(Import, AnExportThatCannotWriteItsFileSaysSo)
     // A write that succeeds says nothing.
     services().messages.clear();
     services().savePanelAnswers.push_back(files.filePath(QStringLiteral("fine.txt")));
-    w->mExportAsText();
+    w->menuAction(platform::sharedMenuBar()->items().fileExportAsText);
     EXPECT_TRUE(services().messages.isEmpty());
     EXPECT_EQ(testenv::readFile(files.filePath(QStringLiteral("fine.txt"))), QByteArray("kept in the window"));
 }
@@ -518,12 +531,12 @@ TEST_F(Import, MailAndSelectionHandOffs)
     ui(w).ListBox1->setCell(0, NoteRow::Name, QStringLiteral("Caf\u00E9 & more"));
     ui(w).Field1->setPlainText(QStringLiteral("line one\n\tcc=x&y"));
     services().urls.clear();
-    EXPECT_TRUE(w->menuAction(w->menuItems().fileSendAsEmail));
+    EXPECT_TRUE(w->menuAction(platform::sharedMenuBar()->items().fileSendAsEmail));
     ASSERT_EQ(services().urls.size(), 1);
     EXPECT_EQ(services().urls[0], QStringLiteral("mailto:?subject=Caf%C3%A9%20%26%20more&body=line%20one%0d%20cc%3Dx%26y"));
 
     // No selection: a beep and the message, nothing opened.
-    EXPECT_TRUE(w->menuAction(w->menuItems().fileOpenURL));
+    EXPECT_TRUE(w->menuAction(platform::sharedMenuBar()->items().fileOpenURL));
     EXPECT_EQ(services().beeps, 1);
     EXPECT_EQ(services().messages, QStringList{QStringLiteral("Please select the text to be used as the URL.")});
     EXPECT_EQ(services().urls.size(), 1);
@@ -533,7 +546,7 @@ TEST_F(Import, MailAndSelectionHandOffs)
     c.setPosition(4);
     c.setPosition(19, QTextCursor::KeepAnchor);
     ui(w).Field1->setTextCursor(c);
-    EXPECT_TRUE(w->menuAction(w->menuItems().fileOpenURL));
+    EXPECT_TRUE(w->menuAction(platform::sharedMenuBar()->items().fileOpenURL));
     EXPECT_EQ(services().urls.last(), QStringLiteral("http://www.example.org"));
 }
 
@@ -541,10 +554,10 @@ TEST_F(Import, AbbreviatedAndRenamedNamesKeepOnlyWhatXmlCanHold)
 {
     w->editedSettings().pUseAbbreviatedNoteAsName = true;
     ui(w).Field1->setPlainText(QStringLiteral("\x01\x1b" "Plan\tA"));
-    ASSERT_TRUE(w->closecurrentnote());
+    ASSERT_TRUE(w->saveOpenNote());
     EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Name), QStringLiteral("Plan\tA"));
     ui(w).Field1->setPlainText(QStringLiteral("\x02"));
-    ASSERT_TRUE(w->closecurrentnote());
+    ASSERT_TRUE(w->saveOpenNote());
     EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Name), QStringLiteral("Untitled Note"));
 
     // Renamed in place.

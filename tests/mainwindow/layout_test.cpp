@@ -1,8 +1,10 @@
 // The pane layout: list, search box, grip and editor for window sizes and
 // splitter drags, with the clamps of both.
 #include "MainWindowFixture.h"
+#include "mainwindow/window/PaneLayout.h"
 
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QTextEdit>
 #include "support/Eventually.h"
 #include "support/MainWindowUi.h"
@@ -88,7 +90,8 @@ TEST_F(LayoutTest, TheSplitterClampsTheGripAndTheListFollows)
         dragGripTo(c.x);
         EXPECT_EQ(panes(), c.expected);
         // A later layout pass keeps what the drag made.
-        w->Event_Paint();
+        QResizeEvent resized(w->centralWidget()->size(), w->centralWidget()->size());
+        QCoreApplication::sendEvent(w->centralWidget(), &resized);
         EXPECT_EQ(panes(), c.expected);
     }
 }
@@ -120,10 +123,10 @@ TEST_F(LayoutTest, GripPointerAndWindowLimits)
 {
     // The designed and the smallest sizes are those of the content area, below
     // the menu bar and the toolbar, in the window as shown.
-    EXPECT_EQ(w->content()->size(), QSize(590, 368));
+    EXPECT_EQ(w->centralWidget()->size(), QSize(590, 368));
     EXPECT_GT(w->height(), 368);
     w->resize(1, 1);
-    EXPECT_EVENTUALLY_EQ_WITHIN(w->content()->size(), QSize(550, 200), 2000);
+    EXPECT_EVENTUALLY_EQ_WITHIN(w->centralWidget()->size(), QSize(550, 200), 2000);
     EXPECT_EQ(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
     QApplication::sendEvent(ui(w).sliderectangle, &enter);

@@ -32,6 +32,8 @@
 
 #include <memory>
 
+using mainwindow::sheets::noteinfowin;
+
 using store::NoteRow;
 
 namespace {
@@ -56,7 +58,7 @@ protected:
     // Opens the sheet, ticks the reminder, types the alarm fields and presses Okay.
     void okayWithAlarm(const QString &h, const QString &mi, const QString &d, const QString &mo, const QString &y)
     {
-        w->_fileeditNoteInformation_Action();
+        w->menuAction(platform::sharedMenuBar()->items().fileEditNoteInformation);
         ASSERT_NE(sheet(), nullptr);
         sheet()->remindercheckbox->click();
         sheet()->hoursfield->setText(h);
@@ -105,7 +107,7 @@ TEST_F(NoteInfo, OpensFromMenuToolbarAndSwatchFilledFromTheRow)
     // The toolbar's Note Info and the swatch open a fresh sheet with the row as it is now.
     ui(w).ListBox1->setCell(0, NoteRow::Category, "3");
     ui(w).ListBox1->setCell(0, NoteRow::AlarmTime, "08:05;24/12/2026");
-    w->DocToolbar1_Action(ui(w).DocToolbar1->NoteInfo);
+    QTest::mouseClick(ui(w).DocToolbar1->widgetForAction(ui(w).DocToolbar1->NoteInfo), Qt::LeftButton);
     ASSERT_NE(sheet(), nullptr);
     EXPECT_TRUE(sheet()->remindercheckbox->isChecked());
     EXPECT_EQ(sheet()->hoursfield->text() + ":" + sheet()->minutesfield->text() + ";" + sheet()->datefield->text()
@@ -131,7 +133,7 @@ TEST_F(NoteInfo, OpensFromMenuToolbarAndSwatchFilledFromTheRow)
 
 TEST_F(NoteInfo, OkayDropsFromTheNameWhatTheNoteIndexCannotHold)
 {
-    w->_fileeditNoteInformation_Action();
+    w->menuAction(platform::sharedMenuBar()->items().fileEditNoteInformation);
     ASSERT_NE(sheet(), nullptr);
     sheet()->notenamefield->setText(QStringLiteral("a\u0001b\tc\rd\uFFFFe\u000Bf\U0001F600"));
     ASSERT_EQ(sheet()->notenamefield->text().size(), 13); // the field itself drops nothing
@@ -141,7 +143,7 @@ TEST_F(NoteInfo, OkayDropsFromTheNameWhatTheNoteIndexCannotHold)
 
 TEST_F(NoteInfo, AlarmFieldsAreCorrectedWhenLeft)
 {
-    w->_fileeditNoteInformation_Action();
+    w->menuAction(platform::sharedMenuBar()->items().fileEditNoteInformation);
     noteinfowin *s = sheet();
     ASSERT_NE(s, nullptr);
     const struct

@@ -8,6 +8,7 @@
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/controls/WindowControls.h"
 #include "mainwindow/sheets/clearconfirm.h"
+#include "mainwindow/list/AlarmCheck.h"
 #include "mainwindow/window/doc.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dates.h"
@@ -74,12 +75,14 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+using mainwindow::sheets::clearconfirm;
+
 using mainwindow::note::OpenNote;
 
 using mainwindow::list::NoteListModel;
-using mainwindow::style::DocFonts;
-using mainwindow::style::installedFontFamilies;
-using mainwindow::style::plainFontFamilies;
+using mainwindow::fonts::DocFonts;
+using mainwindow::fonts::installedFontFamilies;
+using mainwindow::fonts::plainFontFamilies;
 using store::NoteRow;
 
 namespace {
@@ -396,13 +399,13 @@ TEST_F(NoteLife, ARestartBringsBackTheSameNotesAndTheNoteOpenLast)
 {
     auto w = start();
     type(ui(w).Field1, "first note", 5);
-    w->createblanknote();
+    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
     type(ui(w).Field1, "second\rnote text", 3);
-    w->_NoteCategoryMenu_Action(3);
-    w->createblanknote();
+    w->menuAction(platform::sharedMenuBar()->items().noteCategory[3]);
+    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
     type(ui(w).Field1, "third", 2);
     ui(w).ListBox1->setCell(2, NoteRow::Name, "Third one");
-    w->_NoteCategoryMenu_Action(10);
+    w->menuAction(platform::sharedMenuBar()->items().noteCategory[10]);
     w->LoadNote(1, true); // the second note stays open
     const std::vector<NoteRow> before = ui(w).ListBox1->rows();
     EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::Caret), (QStringList{"5", "3", "2"}));
@@ -476,7 +479,7 @@ TEST_F(NoteLife, CreateSwitchDeleteToTheTrashAndReuseTheNumber)
 {
     auto w = start();
     type(ui(w).Field1, "one", 1);
-    w->createblanknote();
+    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
     EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2"}));
     EXPECT_EQ(w->openNote().number(), 2);
     EXPECT_EQ(ui(w).ListBox1->Cell(1, NoteRow::AlarmTime), "No Time");
@@ -505,7 +508,7 @@ TEST_F(NoteLife, CreateSwitchDeleteToTheTrashAndReuseTheNumber)
     EXPECT_EQ(store::decodeNoteBody(trashed)->first().text, "one, edited");
 
     // The freed number 1 is the next new note's.
-    w->createblanknote();
+    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
     EXPECT_EQ(ui(w).ListBox1->Cell(1, NoteRow::NoteNumber), "1");
 
     // Deleting the only note leaves one new note, under the number just freed.
@@ -522,13 +525,13 @@ TEST_F(NoteLife, ANoteWhoseFileCannotGoToTheTrashKeepsItsRow)
 {
     auto w = start();
     type(ui(w).Field1, "still here", 0);
-    w->createblanknote();
+    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
     w->LoadNote(0, true);
     // A file stands where the Trash folder goes: nothing can be moved there.
     const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
     testenv::writeFile(trash, "x");
     w->deletethecurrentfile();
-    EXPECT_EQ(services().messages, QStringList{mainwindow::window::NoteLifeCycle::kNoteNotTrashedMessage});
+    EXPECT_EQ(services().messages, QStringList{mainwindow::list::NoteLifeCycle::kNoteNotTrashedMessage});
     EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2"}));
     EXPECT_EQ(w->openNote().number(), 1);
     EXPECT_EQ(ui(w).Field1->toPlainText(), "still here");
@@ -547,9 +550,9 @@ TEST_F(NoteLife, EveryNewNoteStartsInOneInstalledFamily)
     const QString first = typedFont();
     EXPECT_TRUE(QFontDatabase::hasFamily(first)) << first.toStdString();
     EXPECT_EQ(first, DocFonts::installedFamilyFor(w->editedSettings().defaultfont));
-    w->createblanknote();
+    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
     EXPECT_EQ(typedFont(), first);
-    w->createblanknote();
+    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
     EXPECT_EQ(typedFont(), first);
 }
 
@@ -618,7 +621,7 @@ TEST_F(NoteLife, LoadNoteRowsAndCarets)
     EXPECT_EQ(ui(w).Field1->textCursor().position(), 10); // past the end: held inside the text
     w->LoadNote(7, false);                             // past the last row: row 0
     EXPECT_EQ(w->openNote().number(), 1);
-    EXPECT_FALSE(w->loadingnote());
+    EXPECT_FALSE(w->openNote().loading());
 }
 
 TEST_F(NoteLife, SavingANoteWhoseNumberIsInNoRowLeavesTheOtherRowsAlone)
@@ -629,7 +632,7 @@ TEST_F(NoteLife, SavingANoteWhoseNumberIsInNoRowLeavesTheOtherRowsAlone)
     ui(w).ListBox1->setCell(0, NoteRow::Caret, "4");
     w->openNote().setNumber(99);
     type(ui(w).Field1, "stray text", 6);
-    w->closecurrentnote();
+    w->saveOpenNote();
     EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Name), "Keep me");
     EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Caret), "4");
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("99")))->first().text, "stray text");
@@ -653,12 +656,12 @@ TEST_F(NoteLife, AbbreviatedNamesTakeTheStartOfTheText)
                  {QString(38, 'a') + euro + "tail", QString(38, 'a')}};
     for (const Case &c : cases) {
         type(ui(w).Field1, c.text, 0);
-        w->closecurrentnote();
+        w->saveOpenNote();
         EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Name), c.name);
     }
     w->editedSettings().pUseAbbreviatedNoteAsName = false;
     type(ui(w).Field1, "changed", 0);
-    w->closecurrentnote();
+    w->saveOpenNote();
     EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Name), QString(38, 'a'));
 }
 
@@ -1220,7 +1223,7 @@ TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
     // Neither a switch, a new note, a delete nor a click on another row leaves it.
     w->LoadNote(1, true);
     staysOnNote1();
-    w->createblanknote();
+    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
     staysOnNote1();
     w->deletethecurrentfile();
     staysOnNote1();
@@ -1276,11 +1279,11 @@ TEST_F(NoteLife, SavingWorksAgainOnceTheFileCanBeWritten)
     const QString path = store::noteBodyPath("1");
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkpath(path));
-    w->createblanknote();
+    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
     EXPECT_EQ(ui(w).ListBox1->ListCount(), 1);
     QDir(path).removeRecursively();
     services().messages.clear();
-    w->createblanknote(); // now the note is saved and left without a word
+    w->menuAction(platform::sharedMenuBar()->items().fileNewNote); // now the note is saved and left without a word
     EXPECT_TRUE(services().messages.isEmpty());
     EXPECT_EQ(ui(w).ListBox1->ListCount(), 2);
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(path))->first().text, "kept");
@@ -1333,7 +1336,7 @@ TEST_F(NoteLife, APauseSaveStillWritingIsOnDiskBeforeASwitchOrACloseReturns)
     for (const auto &[name, leave] : ways) {
         SCOPED_TRACE(name);
         auto w = start();
-        w->createblanknote();
+        w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
         const QString path = store::noteBodyPath(platform::Str(w->openNote().number()));
         const QByteArray big(1 << 20, 'x');
         ui(w).Field1->insertPlainText(QString::fromLatin1(big));
@@ -1352,7 +1355,7 @@ TEST_F(NoteLife, APauseSaveStillWritingIsOnDiskBeforeASwitchOrACloseReturns)
 TEST_F(NoteLife, LeavingANoteAfterItsPauseSaveDoesNotWriteItAgain)
 {
     auto w = start();
-    w->createblanknote();
+    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
     const QString path = store::noteBodyPath(platform::Str(w->openNote().number()));
     ui(w).Field1->insertPlainText("saved at the pause");
     w->openNote().typingPauseTimer()->action();
@@ -1370,7 +1373,7 @@ TEST_F(NoteLife, TypingInANewNoteReachesTheDiskWithoutAClose)
 {
     auto w = start();
     EXPECT_FALSE(w->openNote().typingPauseTimer()->isActive()); // loading a note is no typing
-    w->createblanknote();
+    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
     EXPECT_FALSE(w->openNote().typingPauseTimer()->isActive());
     ui(w).Field1->insertPlainText("typed before the kill");
     ASSERT_TRUE(w->openNote().typingPauseTimer()->isActive());
@@ -1421,7 +1424,7 @@ TEST_F(NoteLife, TheNoteIndexIsWrittenWhenWhatItStoresChanges)
     EXPECT_FALSE(writes([] {})); // starting writes nothing
     EXPECT_TRUE(writes([&] { ui(w).ListBox1->setCell(0, NoteRow::Name, "renamed"); }));
     EXPECT_EQ(stored("NoteName1"), "renamed");
-    EXPECT_TRUE(writes([&] { w->_NoteCategoryMenu_Action(4); }));
+    EXPECT_TRUE(writes([&] { w->menuAction(platform::sharedMenuBar()->items().noteCategory[4]); }));
     EXPECT_EQ(stored("NoteLabel1"), "4");
     EXPECT_TRUE(writes([&] { ui(w).ListBox1->setCell(1, NoteRow::AlarmTime, "09:00;01/04/2026"); }));
     EXPECT_EQ(stored("NoteTimer2"), "09:00;01/04/2026");
@@ -1429,9 +1432,9 @@ TEST_F(NoteLife, TheNoteIndexIsWrittenWhenWhatItStoresChanges)
     EXPECT_EQ(stored("NoteDateCreated2"), "Friday, March 13, 2026");
     EXPECT_TRUE(writes([&] { type(ui(w).Field1, "abc", 2), w->LoadNote(1, true); })); // the caret of the note left
     EXPECT_EQ(stored("NoteSelStart1"), "2");
-    EXPECT_TRUE(writes([&] { w->_FileSortNotesByName_Action(); }));
+    EXPECT_TRUE(writes([&] { w->menuAction(platform::sharedMenuBar()->items().fileSortNotesByName); }));
     EXPECT_EQ(stored("NoteName1"), "a");
-    EXPECT_TRUE(writes([&] { w->createblanknote(); }));
+    EXPECT_TRUE(writes([&] { w->menuAction(platform::sharedMenuBar()->items().fileNewNote); }));
     EXPECT_EQ(stored("NoteFileName3"), "3");
     EXPECT_TRUE(writes([&] { w->deletethecurrentfile(); }));
     EXPECT_EQ(readPlist(store::kNoteIndexFileName).GetPrefInteger("NumberOfNotes", 0), 2);
@@ -1453,10 +1456,10 @@ TEST_F(NoteLife, TheNoteIndexIsWrittenWhenWhatItStoresChanges)
         ui(w).ListBox1->setCell(1, NoteRow::Name, "for a moment");
         ui(w).ListBox1->setCell(1, NoteRow::Name, name);
     }));
-    EXPECT_FALSE(writes([&] { w->_FileSortNotesByName_Action(); }));
+    EXPECT_FALSE(writes([&] { w->menuAction(platform::sharedMenuBar()->items().fileSortNotesByName); }));
     EXPECT_FALSE(writes([&] { ui(w).ListBox1->setListIndex(1); }));
     EXPECT_FALSE(writes([&] { w->LoadNote(0, false); }));
-    w->_SortNotesKeepNotesSortedByName_Action();
+    w->menuAction(platform::sharedMenuBar()->items().keepNotesSortedByName);
     EXPECT_FALSE(writes([&] { ui(w).ListBox1->setListIndex(0); })); // keep-sorted re-sorts on every selection
 }
 
@@ -1846,13 +1849,13 @@ TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
     auto w = start();
     auto *list = ui(w).ListBox1;
 
-    w->_FileSortNotesByCategory_Action();
+    w->menuAction(platform::sharedMenuBar()->items().fileSortNotesByCategory);
     EXPECT_EQ(column(list->rows(), NoteRow::Name), (QStringList{"kiwi", "fig", "Apple", "pear"}));
     EXPECT_TRUE(list->CellBold(3)); // the open note (pear) moved with its row
     EXPECT_EQ(services().beeps, 0);
 
     // A date sort repairs the two unreadable dates with one beep and one message.
-    w->_FileSortNotesByDate_Action();
+    w->menuAction(platform::sharedMenuBar()->items().fileSortNotesByDate);
     EXPECT_EQ(column(list->rows(), NoteRow::Name), (QStringList{"kiwi", "Apple", "fig", "pear"}));
     EXPECT_EQ(services().beeps, 1);
     EXPECT_EQ(services().messages,
@@ -1874,25 +1877,25 @@ TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
     EXPECT_EQ(untouched, 99);
 
     // Keep sorted by name: on and sorted; a new note lands in its sorted place and is numbered there.
-    w->_SortNotesKeepNotesSortedByName_Action();
+    w->menuAction(platform::sharedMenuBar()->items().keepNotesSortedByName);
     EXPECT_EQ(w->editedSettings().pKeepNotesSorted, "Name");
     EXPECT_EQ(column(list->rows(), NoteRow::Name), (QStringList{"Apple", "fig", "kiwi", "pear"}));
-    w->createblanknote();
+    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
     EXPECT_EQ(column(list->rows(), NoteRow::Name), (QStringList{"Apple", "fig", "kiwi", "pear", "Untitled Note"}));
     ui(w).ListBox1->setCell(0, NoteRow::Name, "zucchini");
-    w->createblanknote();
+    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
     EXPECT_EQ(column(list->rows(), NoteRow::Name),
               (QStringList{"fig", "kiwi", "pear", "Untitled Note", "Untitled Note", "zucchini"}));
     EXPECT_EQ(list->Cell(4, NoteRow::NoteNumber), "6");
     EXPECT_EQ(w->openNote().number(), 6);
 
     // A one-off sort by another key switches it off; choosing the mode's item twice turns it on, then off.
-    w->_FileSortNotesByDate_Action();
+    w->menuAction(platform::sharedMenuBar()->items().fileSortNotesByDate);
     EXPECT_EQ(w->editedSettings().pKeepNotesSorted, "");
-    w->_SortNotesKeepNotesSortedByCategory_Action();
+    w->menuAction(platform::sharedMenuBar()->items().keepNotesSortedByCategory);
     EXPECT_EQ(w->editedSettings().pKeepNotesSorted, "Category");
     const QStringList byCategory = column(list->rows(), NoteRow::Name);
-    w->_SortNotesKeepNotesSortedByCategory_Action();
+    w->menuAction(platform::sharedMenuBar()->items().keepNotesSortedByCategory);
     EXPECT_EQ(w->editedSettings().pKeepNotesSorted, "");
     EXPECT_EQ(column(list->rows(), NoteRow::Name), byCategory);
     EXPECT_EQ(services().beeps, 1); // the repaired dates stay repaired
@@ -1905,18 +1908,18 @@ TEST_F(NoteLife, CategoryMenuSwatchAndNames)
     EXPECT_TRUE(item(0)->isChecked()); // a new note: none
     EXPECT_EQ(ui(w).Rectangle1->fillColor(), QColor(Qt::white));
 
-    w->_NoteCategoryMenu_Action(3);
+    w->menuAction(platform::sharedMenuBar()->items().noteCategory[3]);
     EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Category), "3");
     EXPECT_EQ(ui(w).Rectangle1->fillColor(), QColor(0xFF, 0xFF, 0xB4));
     for (int k = 0; k <= 10; ++k)
         EXPECT_EQ(item(k)->isChecked(), k == 3) << k;
 
-    w->_NoteCategoryMenu_Action(0);
+    w->menuAction(platform::sharedMenuBar()->items().noteCategory[0]);
     EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Category), "0"); // "None" stores "0"
     EXPECT_TRUE(item(0)->isChecked());
 
     // A value that is no category ticks nothing and leaves the swatch as it was.
-    w->_NoteCategoryMenu_Action(7);
+    w->menuAction(platform::sharedMenuBar()->items().noteCategory[7]);
     ui(w).ListBox1->setCell(0, NoteRow::Category, "2.5");
     w->setthelabel();
     for (int k = 0; k <= 10; ++k)
@@ -1924,7 +1927,7 @@ TEST_F(NoteLife, CategoryMenuSwatchAndNames)
     EXPECT_EQ(ui(w).Rectangle1->fillColor(), QColor(0x7F, 0x7F, 0x7F));
 
     w->editedSettings().LabelName1 = "Urgent";
-    w->updatenotecategories();
+    w->settingsApplied();
     EXPECT_EQ(item(1)->text(), "Urgent");
     EXPECT_EQ(item(0)->text(), "None");
     EXPECT_EQ(item(10)->text(), "Navy");
@@ -1951,11 +1954,11 @@ TEST_F(NoteLife, CloseWindowSavesOnceThroughTheMenu)
 TEST_F(NoteLife, AlarmTimesAreReadIntoDates)
 {
     auto w = start();
-    const QDateTime d = w->getdatefromstring("09:05;07/03/2027");
+    const QDateTime d = mainwindow::list::AlarmCheck::getdatefromstring("09:05;07/03/2027");
     EXPECT_EQ(d.date(), QDate(2027, 3, 7));
     EXPECT_EQ(d.time().hour(), 9);
     EXPECT_EQ(d.time().minute(), 5);
     // Numbers out of any range (a damaged index) leave the day as today's.
     for (const char *text : {"12:00;99999999999999999999/01/2026", "1e400:1e400;1e400/1e400/1e400"})
-        EXPECT_EQ(w->getdatefromstring(text).date(), platform::currentDateTime().date()) << text;
+        EXPECT_EQ(mainwindow::list::AlarmCheck::getdatefromstring(text).date(), platform::currentDateTime().date()) << text;
 }

@@ -160,7 +160,7 @@ TEST_F(Print, ColourOrBlackAsThePrintModeSays)
 {
     for (const QString &mode : {QStringLiteral("printincolor"), QStringLiteral("PrintInBlack"), QStringLiteral("other")}) {
         w->editedSettings().printcolor = mode;
-        EXPECT_TRUE(w->menuAction(w->menuItems().filePrint));
+        EXPECT_TRUE(w->menuAction(platform::sharedMenuBar()->items().filePrint));
     }
     ASSERT_EQ(services->printedRuns.size(), 3);
     EXPECT_EQ(services->printedRuns[0].front().color, store::rgb(200, 0, 0));
@@ -238,7 +238,7 @@ TEST_F(Print, EachPageCarriesTheTextAloneFivePointsIntoThePrintableArea)
 TEST_F(Print, AnEmptyNotePrintsOneBlankPage)
 {
     store::setStyledText(*ui(w).Field1->document(), {});
-    w->print();
+    w->menuAction(platform::sharedMenuBar()->items().filePrint);
     ASSERT_GT(QFileInfo(pdf()).size(), 0);
     if (!havePdfToText())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed: the printed PDF's pages are not read back.";
@@ -255,8 +255,8 @@ TEST_F(Print, EachPrintStartsFromTheStoredPageSetupNotTheLastDialogsChoice)
     services->choose = letter; // every print dialog: the user picks Letter, landscape
 
     // Nothing stored: the printing system's default page, each time.
-    w->print();
-    w->print();
+    w->menuAction(platform::sharedMenuBar()->items().filePrint);
+    w->menuAction(platform::sharedMenuBar()->items().filePrint);
     ASSERT_EQ(services->offered.size(), 2);
     for (const QPageLayout &offered : services->offered) {
         EXPECT_TRUE(offered.pageSize().isEquivalentTo(fallback.pageSize()));
@@ -268,11 +268,11 @@ TEST_F(Print, EachPrintStartsFromTheStoredPageSetupNotTheLastDialogsChoice)
     // Page Setup... stores A5 landscape; prints start from it after that.
     const QPageLayout stored = a5(QPageLayout::Landscape, QMarginsF(12, 14, 16, 18));
     services->choose = stored;
-    EXPECT_TRUE(w->menuAction(w->menuItems().pageSetup));
+    EXPECT_TRUE(w->menuAction(platform::sharedMenuBar()->items().pageSetup));
     EXPECT_EQ(w->editedSettings().PageS, platform::pageSetupText(stored));
     services->choose = letter;
-    w->print();
-    w->print();
+    w->menuAction(platform::sharedMenuBar()->items().filePrint);
+    w->menuAction(platform::sharedMenuBar()->items().filePrint);
     ASSERT_EQ(services->offered.size(), 5);
     for (qsizetype i = 3; i < 5; ++i) {
         EXPECT_EQ(platform::pageSetupText(services->offered[i]), platform::pageSetupText(stored)) << i;

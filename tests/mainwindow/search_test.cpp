@@ -1,10 +1,13 @@
 // The search box, Search Again and the search across notes: selections,
 // messages and beeps, the search state, and what the search leaves open and
 // on disk.
+#include "mainwindow/search/NoteSearch.h"
+#include "mainwindow/note/EditorUndo.h"
 #include "MainWindowFixture.h"
 
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/controls/WindowControls.h"
+#include "mainwindow/note/OpenNote.h"
 #include "mainwindow/window/doc.h"
 #include "platform/Folders.h"
 #include "platform/Menus.h"
@@ -54,7 +57,7 @@ protected:
     {
         for (int i = 0; i < texts.size(); ++i) {
             if (i > 0)
-                w->createblanknote();
+                w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
             ui(w).Field1->setPlainText(texts[i]);
         }
         w->LoadNote(0, true);
@@ -81,7 +84,7 @@ protected:
     }
     // Search Again by its key, wherever the focus is.
     void findAgain() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier); }
-    int openRow() const { return w->mGetListboxRow(int(w->openNote().number())); }
+    int openRow() const { return ui(w).ListBox1->rowOfNoteNumber(int(w->openNote().number())); }
 
     // A click into the search box, near its left end.
     void clickBox() { QTest::mouseClick(ui(w).eFindField, Qt::LeftButton, {}, QPoint(4, ui(w).eFindField->height() / 2)); }
@@ -159,23 +162,23 @@ TEST_F(Search, TheBoxPlaceholderAndScopeArrow)
 {
     EXPECT_EQ(ui(w).eFindField->text(), "Search...");
     EXPECT_FALSE(ui(w).searchpopup->isEnabled());
-    w->eFindField_GotFocus();
+    w->search().boxGotFocus();
     EXPECT_TRUE(ui(w).eFindField->text().isEmpty());
     EXPECT_EQ(ui(w).eFindField->palette().color(QPalette::Text), QColor(Qt::black));
     EXPECT_TRUE(ui(w).searchpopup->isEnabled());
-    w->eFindField_LostFocus();
+    w->search().boxLostFocus();
     EXPECT_EQ(ui(w).eFindField->text(), "Search...");
     EXPECT_EQ(ui(w).eFindField->palette().color(QPalette::Text), QColor(100, 100, 100));
     EXPECT_FALSE(ui(w).searchpopup->isEnabled());
 
     // The placeholder typed in any case is taken for it; other text is selected.
     ui(w).eFindField->setText("SEARCH...");
-    w->eFindField_GotFocus();
+    w->search().boxGotFocus();
     EXPECT_TRUE(ui(w).eFindField->text().isEmpty());
     ui(w).eFindField->setText("kept");
-    w->eFindField_LostFocus();
+    w->search().boxLostFocus();
     EXPECT_EQ(ui(w).eFindField->text(), "kept");
-    w->eFindField_GotFocus();
+    w->search().boxGotFocus();
     EXPECT_EQ(ui(w).eFindField->selectedText(), "kept");
 
     // After a search the editor has the focus.
@@ -189,7 +192,7 @@ TEST_F(Search, TheBoxPlaceholderAndScopeArrow)
     w->search().thelastresult = 7;
     for (bool all : {false, true}) {
         w->editedSettings().findinallnotes = all;
-        w->searchpopup_MouseDown(1, 1);
+        w->search().showScopeMenu();
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
         EXPECT_EQ(testenv::menuItem(Menu(), "SearchInAllNotes")->isChecked(), all);
@@ -306,10 +309,10 @@ TEST_F(Search, SearchAgainWaitsForAHit)
     w->editedSettings().findinallnotes = false;
     box("zzz");
     testenv::menuItem(Menu(), "EditFindAgain")->setEnabled(false); // as built
-    w->Event_EnableMenuItems();
+    w->enableMenuItems();
     EXPECT_FALSE(testenv::menuItem(Menu(), "EditFindAgain")->isEnabled());
     box("b");
-    w->Event_EnableMenuItems();
+    w->enableMenuItems();
     EXPECT_TRUE(testenv::menuItem(Menu(), "EditFindAgain")->isEnabled());
 }
 

@@ -72,7 +72,7 @@ protected:
     void quitAndRestart(const std::function<void()> &betweenRuns = {})
     {
         closeWindows();
-        ASSERT_TRUE(w->Event_Close());
+        ASSERT_TRUE(w->close());
         delete w;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (betweenRuns)

@@ -1,5 +1,7 @@
 // The colour chooser's targets: where each starts, where its Okay writes,
 // and that Cancel and unknown targets write nothing.
+#include "mainwindow/note/OpenNote.h"
+#include "mainwindow/note/EditorUndo.h"
 #include "PrefsFixture.h"
 
 #include "editing/UndoFolder.h"
@@ -15,7 +17,7 @@
 
 #include <functional>
 
-using mainwindow::window::RectangleControl;
+using mainwindow::controls::RectangleControl;
 
 using store::Rgb;
 using store::rgb;
@@ -111,7 +113,7 @@ TEST_F(PrefsTest, ColourChooserTargets)
         w->applyTextFieldColor(field);
         wPrefs *p = nullptr;
         if (c.fromPrefs) {
-            w->DocToolbar1_Action(ui(w).DocToolbar1->Settings);
+            QTest::mouseClick(ui(w).DocToolbar1->widgetForAction(ui(w).DocToolbar1->Settings), Qt::LeftButton);
             p = prefs();
         }
         ui(w).tStyleCheckTimer->setMode(platform::Timer::Off);
@@ -142,7 +144,7 @@ TEST_F(PrefsTest, ColourChooserTargets)
 TEST_F(PrefsTest, PreferencesColourButtonsOpenTheChooserOnTheirTarget)
 {
     w->editedSettings().thelasttextcolor = rgb(10, 20, 30);
-    w->DocToolbar1_Action(ui(w).DocToolbar1->Settings);
+    QTest::mouseClick(ui(w).DocToolbar1->widgetForAction(ui(w).DocToolbar1->Settings), Qt::LeftButton);
     wPrefs &p = *prefs();
     const struct
     {

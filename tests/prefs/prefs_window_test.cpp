@@ -375,7 +375,7 @@ TEST_F(PrefsTest, AnEmptyDefaultSizeIsStoredAsZeroAndAppliedAsTwelve)
         big.setFontPointSize(18);
         ui(w).Field1->mergeCurrentCharFormat(big);
         ASSERT_EQ(SelectionStyle::of(*ui(w).Field1).size, 18);
-        w->setselectiontofavorite();
+        w->menuAction(platform::sharedMenuBar()->items().setToFavorite);
         EXPECT_EQ(SelectionStyle::of(*ui(w).Field1).size, 12);
     }
 }

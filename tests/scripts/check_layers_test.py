@@ -117,6 +117,33 @@ class LayerCheck(unittest.TestCase):
             self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
             self.assertIn("src/mainwindow/extra: folder has no floor in scripts/check-layers.py", run.stdout)
 
+    def test_a_main_window_header_declares_in_its_folders_namespace(self):
+        cases = [
+            ("namespace mainwindow::list {\nclass List {};\n}\n", None),
+            ("namespace mainwindow::list::detail {\nint helper();\n}\n", None),
+            # Forward declarations of other folders' names are no declarations.
+            ("namespace mainwindow::fonts {\nclass Font;\nstruct Other;\n}\n"
+             "namespace mainwindow::window { class Window; }\n", None),
+            ("namespace mainwindow::window {\nclass List {};\n}\n",
+             "src/mainwindow/list/List.h:2: declares in namespace mainwindow::window, but its folder is "
+             "mainwindow::list"),
+            ("namespace mainwindow::listing {\nvoid f();\n}\n",
+             "src/mainwindow/list/List.h:2: declares in namespace mainwindow::listing"),
+            # Braces in comments and texts do not end a block early.
+            ('namespace mainwindow::list {\n// }\nconst char *t = "}";\n}\nnamespace store {\nint f();\n}\n',
+             "src/mainwindow/list/List.h:6: declares in namespace store"),
+        ]
+        for text, says in cases:
+            with self.subTest(text=text), tempfile.TemporaryDirectory() as tmp:
+                root = pathlib.Path(tmp)
+                make_tree(root, "mainwindow/list/List.h", text)
+                run = subprocess.run([sys.executable, SCRIPT, str(root)], capture_output=True, text=True)
+                if says is None:
+                    self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+                else:
+                    self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+                    self.assertIn(says, run.stdout)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -2,8 +2,10 @@
 // each item is reached as a user reaches it (its key, typed into the note,
 // when it has one; else a click on its line) and seen to do its work. An item
 // added to the bar without a check here fails the test.
+#include "mainwindow/note/EditorUndo.h"
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/style/StyleBar.h"
+#include "mainwindow/note/OpenNote.h"
 #include "mainwindow/window/doc.h"
 #include "platform/Dates.h"
 #include "platform/Folders.h"
@@ -74,7 +76,7 @@ public:
             out << row.name();
         return out;
     }
-    int openRow() { return w->mGetListboxRow(int(w->openNote().number())); }
+    int openRow() { return ui(w).ListBox1->rowOfNoteNumber(int(w->openNote().number())); }
 
     // Rows whose name, category and date created sort in three different
     // orders; the first three stand as the reverse of `expected`, and any
@@ -179,9 +181,9 @@ public:
             return Check{[this, index] { ui(w).ListBox1->setCell(openRow(), NoteRow::Category, QString::number((index + 1) % 11)); },
                          [this, index] { return ui(w).ListBox1->Cell(openRow(), NoteRow::Category) == QString::number(index); }};
         if (is("EditClearNote"))
-            return shows("clearconfirm");
+            return shows("mainwindow::sheets::clearconfirm");
         if (is("FileEditNoteInformation"))
-            return shows("noteinfowin");
+            return shows("mainwindow::sheets::noteinfowin");
         if (is("floatingdocumentmenu"))
             return shows("floatinginfo");
         if (is("FileExportNotesToiPod"))
@@ -223,7 +225,7 @@ public:
         if (is("EditUndo"))
             return Check{[this] {
                              selectAll("before");
-                             w->mUndoBackup();
+                             w->openNote().undo().backup();
                              QTest::keyClick(ui(w).Field1, Qt::Key_End);
                              QTest::keyClicks(ui(w).Field1, " typed");
                          },
@@ -231,7 +233,7 @@ public:
         if (is("EditRedo"))
             return Check{[this] {
                              selectAll("before");
-                             w->mUndoBackup();
+                             w->openNote().undo().backup();
                              QTest::keyClick(ui(w).Field1, Qt::Key_End);
                              QTest::keyClicks(ui(w).Field1, " typed");
                              QTest::keyClick(ui(w).Field1, Qt::Key_Z, Qt::ControlModifier);
@@ -385,8 +387,8 @@ TEST(MenuCommands, EveryItemDoesItsWorkAndCloseWindowAndQuitEndTheRun)
             doc *w = run.w;
             // Three notes; confirmations on, as a new user has them.
             w->editedSettings().pUseAbbreviatedNoteAsName = false;
-            w->createblanknote();
-            w->createblanknote();
+            w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
+            w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
             EXPECT_EQ(ui(w).ListBox1->ListCount(), 3);
             run.settle();
             const QList<MenuItem *> items = Menu()->allItems();

@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-using mainwindow::style::FontName;
+using mainwindow::fonts::FontName;
 using platform::MenuItem;
 using platform::MenuItemClass;
 

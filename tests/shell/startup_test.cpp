@@ -38,8 +38,8 @@ TEST(Startup, OpensTheMainWindowWithItsMenusAndQuitsWithCodeZero)
     QTimer::singleShot(50, [&] {
         doc *w = mainWindow();
         windowTitle = w->windowTitle();
-        size = w->content()->size();
-        minimum = w->content()->minimumSize();
+        size = w->centralWidget()->size();
+        minimum = w->centralWidget()->minimumSize();
         for (QAction *a : w->menuBar()->actions())
             if (a->isVisible())
                 titles << a->text();

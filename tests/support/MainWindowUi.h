@@ -24,20 +24,20 @@ struct MainWindowUi {
     MacPADVersionCheckSocket *versionsocket = nullptr;
     QTextEdit *Field1 = nullptr;
     mainwindow::list::NoteListBox *ListBox1 = nullptr;
-    mainwindow::window::RectangleControl *sliderectangle = nullptr;
-    mainwindow::window::RectangleControl *Rectangle1 = nullptr;
+    mainwindow::controls::RectangleControl *sliderectangle = nullptr;
+    mainwindow::controls::RectangleControl *Rectangle1 = nullptr;
     QTextEdit *blackfield = nullptr;
     QLineEdit *eFindField = nullptr;
-    mainwindow::window::PopupArrow *searchpopup = nullptr;
+    mainwindow::controls::PopupArrow *searchpopup = nullptr;
     platform::Timer *mUndoBackupTimer = nullptr;
     platform::Timer *lengthtimer = nullptr;
     mainwindow::window::DocToolbar *DocToolbar1 = nullptr;
     QComboBox *cSizeBox = nullptr;
     QComboBox *cFontBox = nullptr;
-    mainwindow::window::BevelButton *cItalicBox = nullptr;
-    mainwindow::window::BevelButton *cUnderlineBox = nullptr;
-    mainwindow::window::BevelButton *cBoldBox = nullptr;
-    mainwindow::window::RectangleControl *cColorBox = nullptr;
+    mainwindow::controls::BevelButton *cItalicBox = nullptr;
+    mainwindow::controls::BevelButton *cUnderlineBox = nullptr;
+    mainwindow::controls::BevelButton *cBoldBox = nullptr;
+    mainwindow::controls::RectangleControl *cColorBox = nullptr;
     QTextEdit *FontChecker = nullptr;
     platform::Timer *tStyleCheckTimer = nullptr;
 };
@@ -57,10 +57,11 @@ T *one(const QObject &root, const char *name)
 inline MainWindowUi find(const doc &w)
 {
     using namespace mainwindow::window;
+    using namespace mainwindow::controls;
     // What is placed in the content area is looked for there, so that a sheet
     // or window of the main window's with controls of the same names does
     // not stand in for them.
-    const QWidget &c = *w.content();
+    const QWidget &c = *w.centralWidget();
     MainWindowUi u;
     u.versionsocket = one<MacPADVersionCheckSocket>(w, "versionsocket");
     u.Field1 = one<QTextEdit>(c, "Field1");

@@ -1,5 +1,6 @@
 // The welcome and donation reminder: when start-up shows it, and how each
 // way of closing it keeps the do-not-show choice in the main window.
+#include "mainwindow/window/WindowLinks.h"
 #include "mainwindow/window/doc.h"
 #include "platform/FileTypes.h"
 #include "platform/Folders.h"
@@ -157,7 +158,7 @@ TEST_F(Reminder, EveryWayOfClosingKeepsATickedBox)
         SCOPED_TRACE(c.name);
         RecordingServices &rec = RecordingServices::install();
         w->editedSettings().pDoNotShowReminder = false;
-        w->showReminderWindow();
+        mainwindow::window::windowLinks().showReminder(*w);
         startwin *s = reminder();
         ASSERT_TRUE(s && s->isVisible());
         EXPECT_EQ(s->windowTitle(), "Welcome to Tessaline");
@@ -179,7 +180,7 @@ TEST_F(Reminder, EveryWayOfClosingKeepsATickedBox)
     }
     // It never clears a flag that is already set.
     w->editedSettings().pDoNotShowReminder = true;
-    w->showReminderWindow();
+    mainwindow::window::windowLinks().showReminder(*w);
     reminder()->b3->click();
     EXPECT_TRUE(w->editedSettings().pDoNotShowReminder);
 }

@@ -1,6 +1,7 @@
 // The update check end to end against a server on 127.0.0.1: each canned
 // reply gives one result code, the main window's message for a check the
 // user started, and the Update Available sheet with the page Download opens.
+#include "mainwindow/window/WindowLinks.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "platform/MakerLinks.h"
 #include "platform/Network.h"
@@ -158,7 +159,7 @@ TEST_F(UpdateCheck, CannedRepliesGiveOneCodeItsMessageAndTheSheet)
 
         if (c.startup) {
             platform::setUpdateFeedAddressForTesting(url);
-            w->startAutomaticUpdateCheck();
+            ui(w).versionsocket->CheckVersion(platform::updateFeedAddress(), true);
         } else {
             ui(w).versionsocket->CheckVersion(url, false);
         }
@@ -417,7 +418,7 @@ TEST_F(UpdateCheck, TheSheetsKeysAndButtons)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         RecordingServices &rec = RecordingServices::install();
-        w->showUpdateAvailableSheet(QStringLiteral("https://example.org/p"));
+        mainwindow::window::windowLinks().showUpdateAvailable(*w, QStringLiteral("https://example.org/p"));
         versionwindow *s = sheet();
         ASSERT_TRUE(s && s->isVisible());
         EXPECT_EQ(s->windowTitle(), "Update Available");

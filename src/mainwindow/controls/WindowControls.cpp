@@ -7,7 +7,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 
-namespace mainwindow::window {
+namespace mainwindow::controls {
 
 RectangleControl::RectangleControl(QWidget *parent)
     : QWidget(parent)
@@ -168,4 +168,4 @@ void WideListComboBox::showPopup()
     }
 }
 
-} // namespace mainwindow::window
+} // namespace mainwindow::controls

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-namespace mainwindow::window {
+namespace mainwindow::controls {
 
 // A filled rectangle with an optional border and rounded corners; reports
 // the mouse entering, leaving, pressing and dragging.
@@ -98,4 +98,4 @@ private:
     bool m_measured = false;
 };
 
-} // namespace mainwindow::window
+} // namespace mainwindow::controls

@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-namespace mainwindow::style {
+namespace mainwindow::fonts {
 
 namespace {
 
@@ -153,4 +153,4 @@ QString DocFonts::installedFamilyFor(const QString &fontName)
     return families.isEmpty() ? named : families.first();
 }
 
-} // namespace mainwindow::style
+} // namespace mainwindow::fonts

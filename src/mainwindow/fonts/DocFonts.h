@@ -10,7 +10,7 @@
 
 class QComboBox;
 
-namespace mainwindow::style {
+namespace mainwindow::fonts {
 
 // Font family names as users know them: a "Family [Foundry]" entry of the
 // font database becomes "Family", listed once, in the given order.
@@ -38,4 +38,4 @@ private:
     store::FontTags m_tags;
 };
 
-} // namespace mainwindow::style
+} // namespace mainwindow::fonts

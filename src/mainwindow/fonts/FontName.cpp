@@ -1,6 +1,6 @@
 #include "mainwindow/fonts/FontName.h"
 
-namespace mainwindow::style {
+namespace mainwindow::fonts {
 
 FontName::FontName()
 {
@@ -14,4 +14,4 @@ FontName::FontName()
     bar->install(bar->items().fontName, this);
 }
 
-} // namespace mainwindow::style
+} // namespace mainwindow::fonts

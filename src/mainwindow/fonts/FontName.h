@@ -5,7 +5,7 @@
 
 #include "platform/Menus.h"
 
-namespace mainwindow::style {
+namespace mainwindow::fonts {
 
 class FontName : public platform::MenuItem
 {
@@ -13,4 +13,4 @@ public:
     FontName();
 };
 
-} // namespace mainwindow::style
+} // namespace mainwindow::fonts

@@ -1,4 +1,6 @@
 #include "mainwindow/interchange/NoteInterchange.h"
+#include "platform/Menus.h"
+#include "platform/WindowCommands.h"
 
 #include "interchange/Handoff.h"
 #include "interchange/ImportFile.h"
@@ -8,7 +10,9 @@
 #include "interchange/VNote.h"
 #include "mainwindow/fonts/DocFonts.h"
 #include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/list/NoteIndexWriter.h"
 #include "mainwindow/list/NoteSorting.h"
+#include "mainwindow/style/StyleBar.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/note/OpenNoteAccess.h"
 #include "platform/AtomicFile.h"
@@ -22,6 +26,7 @@
 #include "store/NoteList.h"
 #include "store/SettingsFile.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -34,7 +39,27 @@
 
 #include <memory>
 
-namespace mainwindow::window {
+namespace mainwindow::interchange {
+
+NoteInterchange::NoteInterchange(Parts parts)
+    : m_parts(std::move(parts))
+{
+    if (platform::WindowCommands *commands = m_parts.commands) {
+        const platform::MenuItems &menu = *m_parts.menu;
+        commands->bind(menu.fileImportAsNewNote, [this] { importFromPanel(); });
+        commands->bind(menu.fileExportAsText, [this] { exportAsText(); });
+        commands->bind(menu.fileExportAsRTF, [this] { exportAsRtf(); });
+        commands->bind(menu.fileExportAsvNote, [this] { exportAsVNote(); });
+        commands->bind(menu.fileSendAsEmail, [this] { emailTheNote(); });
+        commands->bind(menu.fileOpenURL, [this] { showSelectionAsUrl(); });
+        commands->bind(menu.filePrint, [this] { print(); });
+        commands->bind(menu.pageSetup, [this] { pageSetup(); });
+    }
+    if (QAction *print = m_parts.printButton)
+        QObject::connect(print, &QAction::triggered, print, [this] { this->print(); });
+    if (QAction *email = m_parts.emailButton)
+        QObject::connect(email, &QAction::triggered, email, [this] { emailTheNote(); });
+}
 
 using store::NoteRow;
 
@@ -76,32 +101,32 @@ void NoteInterchange::importAsNewNote(const QString &path)
         platform::services().beep();
         return;
     }
-    const interchange::ImportKind kind = interchange::importKindOf(path);
-    if (kind == interchange::ImportKind::LegacySavedNotes) {
+    const ::interchange::ImportKind kind = ::interchange::importKindOf(path);
+    if (kind == ::interchange::ImportKind::LegacySavedNotes) {
         importLegacySavedNotes(path);
         return;
     }
     // The content is read before any note is added: a file that cannot be
     // read, or one beyond what a note may hold, adds none.
     platform::ReadStatus why = platform::ReadStatus::Read;
-    const auto content = interchange::readImportedContent(path, kind, &why);
+    const auto content = ::interchange::readImportedContent(path, kind, &why);
     const QString fileName = QFileInfo(QDir::cleanPath(path)).fileName();
     if (!content) {
         refuse(importRefusedMessage(fileName, why));
         return;
     }
     if (content->exceeded != store::NoteLimit::None) {
-        refuse(interchange::importTooLargeMessage(fileName, content->exceeded));
+        refuse(::interchange::importTooLargeMessage(fileName, content->exceeded));
         return;
     }
     if (m_parts.list->ListCount() > 0 && !m_parts.note->saveOnLeaving())
         return; // the open note's text could not be saved: it stays open
-    m_parts.removeStyles();
-    const QString name = interchange::xmlSafeNoteName(QFileInfo(path).fileName());
+    m_parts.styleBar->removeStyles();
+    const QString name = ::interchange::xmlSafeNoteName(QFileInfo(path).fileName());
     m_parts.list->AddRow(name);
-    m_parts.sorting->resortByKeepSortedMode();
+    m_parts.notes->sorting().resortByKeepSortedMode();
     const int r = m_parts.list->findJustAddedRow(name);
-    m_parts.list->setCell(r, NoteRow::NoteNumber, m_parts.newNoteNumber());
+    m_parts.list->setCell(r, NoteRow::NoteNumber, m_parts.notes->assignNewFileName());
     m_parts.list->setCell(r, NoteRow::DateCreated, platform::longDate(now.date()));
     m_parts.list->setCell(r, NoteRow::AlarmTime, store::kNoTime);
     m_parts.openNote->LoadNote(r, false);
@@ -125,8 +150,8 @@ void NoteInterchange::importAsNewNote(const QString &path)
             runs.append(tail);
         }
         store::setStyledText(document, runs);
-        if (kind == interchange::ImportKind::VNote)
-            m_parts.removeStyles();
+        if (kind == ::interchange::ImportKind::VNote)
+            m_parts.styleBar->removeStyles();
     }
 }
 
@@ -136,7 +161,7 @@ QString NoteInterchange::importRefusedMessage(const QString &fileName, platform:
     switch (why) {
     case platform::ReadStatus::TooLarge:
         reason = QStringLiteral("it is larger than %1 MB, the largest file a note can be imported from")
-                     .arg(interchange::kMaxImportSize / (1024 * 1024));
+                     .arg(::interchange::kMaxImportSize / (1024 * 1024));
         break;
     case platform::ReadStatus::NotRegular:
     case platform::ReadStatus::Link:
@@ -168,7 +193,7 @@ void NoteInterchange::importFiles(const QStringList &paths, const std::function<
         import(paths.front());
         return;
     }
-    const std::shared_ptr<void> numbers = m_parts.numberBatch();
+    const mainwindow::list::NoteListPane::NoteNumberBatch numbers(*m_parts.notes);
     const QScopedValueRollback<std::optional<QStringList>> collecting(m_batchRefusals, QStringList());
     {
         const std::unique_ptr<platform::Progress> progress = platform::services().progress(
@@ -223,12 +248,12 @@ void NoteInterchange::importLegacySavedNotes(const QString &path)
         platform::services().beep();
         return;
     }
-    const auto fork = interchange::openResourceFork(path);
+    const auto fork = ::interchange::openResourceFork(path);
     if (!fork)
         return;
-    const int count = interchange::legacySavedNoteCount(*fork);
-    if (count > interchange::kMaxNotesPerOlderFile) {
-        platform::services().msgBox(interchange::tooManyOlderNotesMessage(QFileInfo(path).fileName(), count));
+    const int count = ::interchange::legacySavedNoteCount(*fork);
+    if (count > ::interchange::kMaxNotesPerOlderFile) {
+        platform::services().msgBox(::interchange::tooManyOlderNotesMessage(QFileInfo(path).fileName(), count));
         return;
     }
     if (count == 0)
@@ -242,8 +267,8 @@ void NoteInterchange::importLegacySavedNotes(const QString &path)
     int textless = 0;
     store::NoteLimit beyond = store::NoteLimit::None;
     {
-        const std::shared_ptr<void> indexHeld = m_parts.holdIndexWrites ? m_parts.holdIndexWrites() : nullptr;
-        const std::shared_ptr<void> numbers = m_parts.numberBatch();
+        const std::shared_ptr<void> indexHeld = m_parts.notes->indexWriter().holdWrites();
+        const mainwindow::list::NoteListPane::NoteNumberBatch numbers(*m_parts.notes);
         // The list shows the new rows in batches; they are all shown before
         // the note index is written.
         const std::shared_ptr<void> rowsHeld = m_parts.list->holdNewRows();
@@ -254,19 +279,19 @@ void NoteInterchange::importLegacySavedNotes(const QString &path)
             m_parts.window,
             QStringLiteral("Importing the notes of '") + QFileInfo(path).fileName() + QStringLiteral("'..."), count);
         for (int i = 0; i < count; ++i) {
-            const interchange::LegacyNote note = interchange::readLegacySavedNote(*fork, i, today);
+            const ::interchange::LegacyNote note = ::interchange::readLegacySavedNote(*fork, i, today);
             if (note.textBeyond != store::NoteLimit::None) {
                 ++textless;
                 beyond = note.textBeyond;
             }
             if (m_parts.list->ListCount() > 0 && !m_parts.note->saveOnLeaving())
                 return; // the open note's text could not be saved: stop here
-            m_parts.removeStyles();
+            m_parts.styleBar->removeStyles();
             m_parts.list->AddRow(store::kUntitledNote);
-            m_parts.sorting->resortByKeepSortedMode();
+            m_parts.notes->sorting().resortByKeepSortedMode();
             const int r = m_parts.list->findJustAddedRow();
-            m_parts.list->setCell(r, NoteRow::Name, interchange::xmlSafeNoteName(note.name));
-            m_parts.list->setCell(r, NoteRow::NoteNumber, m_parts.newNoteNumber());
+            m_parts.list->setCell(r, NoteRow::Name, ::interchange::xmlSafeNoteName(note.name));
+            m_parts.list->setCell(r, NoteRow::NoteNumber, m_parts.notes->assignNewFileName());
             m_parts.openNote->LoadNote(r, false);
             m_parts.list->setCell(r, NoteRow::Category, note.category);
             m_parts.list->setCell(r, NoteRow::DateCreated, note.dateCreated);
@@ -299,7 +324,7 @@ QString NoteInterchange::openNoteName() const
 
 QString NoteInterchange::askExportPath(const QString &extension, const QString &fileType) const
 {
-    return platform::services().savePanel(interchange::exportFileName(openNoteName(), extension), fileType);
+    return platform::services().savePanel(::interchange::exportFileName(openNoteName(), extension), fileType);
 }
 
 QString NoteInterchange::exportFailedMessage(const QString &fileName)
@@ -387,7 +412,7 @@ void NoteInterchange::exportAsText()
         return;
     const QString path = askExportPath(QStringLiteral(".txt"), QStringLiteral("text/plain"));
     if (!path.isEmpty())
-        writeExport(path, interchange::plainTextFileBytes(store::plainTextOf(*runs)));
+        writeExport(path, ::interchange::plainTextFileBytes(store::plainTextOf(*runs)));
 }
 
 void NoteInterchange::exportAsRtf()
@@ -398,7 +423,7 @@ void NoteInterchange::exportAsRtf()
     // The RTF type is made for the panels only: it is never registered.
     const QString path = askExportPath(QStringLiteral(".rtf"), FileTypes::rtfExportType().name);
     if (!path.isEmpty())
-        writeExport(path, interchange::rtfFromStyledText(*runs));
+        writeExport(path, ::interchange::rtfFromStyledText(*runs));
 }
 
 void NoteInterchange::exportAsVNote()
@@ -408,7 +433,7 @@ void NoteInterchange::exportAsVNote()
         return;
     const QString path = askExportPath(QStringLiteral(".vnt"), QStringLiteral("vnt"));
     if (!path.isEmpty())
-        writeExport(path, interchange::vnoteFileBytes(store::plainTextOf(*runs)));
+        writeExport(path, ::interchange::vnoteFileBytes(store::plainTextOf(*runs)));
 }
 
 // ---- hand-offs ----
@@ -416,7 +441,7 @@ void NoteInterchange::exportAsVNote()
 void NoteInterchange::emailTheNote()
 {
     if (const std::optional<store::StyledText> runs = outgoingText(Outgoing::Mail))
-        platform::services().showUrl(interchange::mailtoUrl(openNoteName(), store::plainTextOf(*runs)));
+        platform::services().showUrl(::interchange::mailtoUrl(openNoteName(), store::plainTextOf(*runs)));
 }
 
 void NoteInterchange::showSelectionAsUrl()
@@ -429,10 +454,10 @@ void NoteInterchange::showSelectionAsUrl()
     selection.replace(QChar::ParagraphSeparator, QLatin1Char('\r')); // the editor's paragraph ends
     if (selection.isEmpty()) {
         platform::services().beep();
-        platform::services().msgBox(interchange::kSelectTextForUrlMessage);
+        platform::services().msgBox(::interchange::kSelectTextForUrlMessage);
         return;
     }
-    platform::services().showUrl(interchange::selectionUrl(selection));
+    platform::services().showUrl(::interchange::selectionUrl(selection));
 }
 
 // ---- printing ----
@@ -473,4 +498,4 @@ void NoteInterchange::pageSetup()
         m_parts.settings->PageS = setup;
 }
 
-} // namespace mainwindow::window
+} // namespace mainwindow::interchange

@@ -16,17 +16,25 @@
 
 namespace mainwindow::note { class OpenNote; class OpenNoteAccess; }
 
-namespace mainwindow::style { class DocFonts; }
+namespace mainwindow::fonts { class DocFonts; }
+#include "mainwindow/list/NoteListPane.h"
+
+namespace mainwindow::style { class StyleBar; }
 namespace mainwindow::list { class NoteListBox; class NoteSorting; }
+class QAction;
 class QTextEdit;
 class QWidget;
+namespace platform {
+struct MenuItems;
+class WindowCommands;
+}
 namespace store {
 struct SavedSettings;
 }
 
-namespace mainwindow::window {
+namespace mainwindow::interchange {
 
-class NoteInterchange
+class NoteInterchange final : public mainwindow::list::DroppedFilesImport
 {
 public:
     // What importing, exporting and printing work with.
@@ -35,24 +43,26 @@ public:
         QWidget *window = nullptr; // over which progress and the print dialog show
         mainwindow::list::NoteListBox *list = nullptr;
         QTextEdit *editor = nullptr;
-        const mainwindow::style::DocFonts *fonts = nullptr;
+        const mainwindow::fonts::DocFonts *fonts = nullptr;
         store::SavedSettings *settings = nullptr; // the page setup is kept in it
         mainwindow::note::OpenNote *note = nullptr; // the open note, saved before another is opened
         mainwindow::note::OpenNoteAccess *openNote = nullptr;
-        mainwindow::list::NoteSorting *sorting = nullptr; // imported notes find their place in a kept order
-        // Bold, italic and underline off for the editor's selection.
-        std::function<void()> removeStyles;
-        // The number of a new note.
-        std::function<QString()> newNoteNumber;
-        // While the handle lives, new notes take their numbers from one
-        // listing of the note folder.
-        std::function<std::shared_ptr<void>()> numberBatch;
-        // While the handle lives, the note index file is not rewritten at
-        // every change of the list; it is written once when the handle goes.
-        std::function<std::shared_ptr<void>()> holdIndexWrites;
+        // The list's rows: imported notes find their place in a kept order,
+        // take new note numbers (from one listing of the note folder for
+        // files handed over together) and are written to the note index once
+        // for all of them.
+        mainwindow::list::NoteListPane *notes = nullptr;
+        // Bold, italic and underline off for an imported note's text.
+        mainwindow::style::StyleBar *styleBar = nullptr;
+        // The File menu's import, export, mail, URL, print and page setup
+        // items, bound in `commands`; the toolbar's Print and Email Note.
+        const platform::MenuItems *menu = nullptr;
+        platform::WindowCommands *commands = nullptr;
+        QAction *printButton = nullptr;
+        QAction *emailButton = nullptr;
     };
 
-    explicit NoteInterchange(Parts parts) : m_parts(std::move(parts)) {}
+    explicit NoteInterchange(Parts parts);
 
     // File > Import as New Note: asks for a file and imports it.
     void importFromPanel();
@@ -67,6 +77,7 @@ public:
     // and may cancel, the notes made so far staying.
     // `importOne`, when given, takes each file in importAsNewNote()'s place.
     void importFiles(const QStringList &paths, const std::function<void(const QString &)> &importOne = {});
+    void importDroppedFiles(const QStringList &files) override { importFiles(files); }
     static constexpr int kMaxFilesAtOnce = 10000;
     static QString tooManyFilesMessage(qsizetype files);
     // The one message for the files of a batch that were not imported.
@@ -133,4 +144,4 @@ private:
     std::optional<QStringList> m_batchRefusals;
 };
 
-} // namespace mainwindow::window
+} // namespace mainwindow::interchange

@@ -10,7 +10,7 @@
 
 #include <limits>
 
-namespace mainwindow::window {
+namespace mainwindow::list {
 
 using store::NoteRow;
 namespace {
@@ -92,4 +92,4 @@ QDateTime AlarmCheck::getdatefromstring(const QString &alarmTime)
     return d;
 }
 
-} // namespace mainwindow::window
+} // namespace mainwindow::list

@@ -11,7 +11,7 @@ namespace store {
 struct SavedSettings;
 }
 
-namespace mainwindow::window {
+namespace mainwindow::list {
 
 class AlarmCheck
 {
@@ -35,4 +35,4 @@ private:
     const store::SavedSettings &m_settings;
 };
 
-} // namespace mainwindow::window
+} // namespace mainwindow::list

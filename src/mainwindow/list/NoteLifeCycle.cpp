@@ -12,17 +12,20 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
+#include "platform/Menus.h"
+#include "platform/WindowCommands.h"
 #include "store/NoteIndexFile.h"
 #include "store/NoteList.h"
 #include "store/SettingsFile.h"
 
+#include <QAction>
 #include <QFileInfo>
 
 using mainwindow::note::OpenNote;
 
 using mainwindow::list::NoteListBox;
 
-namespace mainwindow::window {
+namespace mainwindow::list {
 
 using store::NoteRow;
 
@@ -32,9 +35,13 @@ const QString NoteLifeCycle::kNoteNotTrashedMessage =
 NoteLifeCycle::NoteLifeCycle(const Parts &parts)
     : m_p(parts)
 {
+    m_p.commands.bind(m_p.menu.fileNewNote, [this] { createBlankNote(); });
+    m_p.commands.bind(m_p.menu.editClearNote, [this] { askToDeleteOpenNote(); });
+    QObject::connect(&m_p.newNoteButton, &QAction::triggered, &m_p.newNoteButton, [this] { createBlankNote(); });
+    QObject::connect(&m_p.deleteButton, &QAction::triggered, &m_p.deleteButton, [this] { askToDeleteOpenNote(); });
 }
 
-void NoteLifeCycle::loadNote(int row, bool saveFirst)
+void NoteLifeCycle::LoadNote(int row, bool saveFirst)
 {
     NoteListBox &list = m_p.list;
     OpenNote &note = m_p.openNote;
@@ -92,7 +99,7 @@ void NoteLifeCycle::createBlankNote()
     const int r = addNoteRow(store::kUntitledNote);
     if (r < 0)
         return;
-    loadNote(r, false);
+    LoadNote(r, false);
     m_p.styleBar.removeStyles();
     m_p.openNote.undo().clear();
     m_p.styleBar.setSelectionToFavorite();
@@ -123,7 +130,7 @@ void NoteLifeCycle::deleteOpenNote()
     OpenNote &note = m_p.openNote;
     note.clearEditor();
     note.forgetFile(); // the file is in the Trash: nothing below may save over it
-    loadNote(0, false);
+    LoadNote(0, false);
 }
 
 void NoteLifeCycle::askToDeleteOpenNote()
@@ -131,7 +138,7 @@ void NoteLifeCycle::askToDeleteOpenNote()
     if (!m_p.settings.showconfirmdialog)
         deleteOpenNote();
     else
-        m_p.confirmDelete(m_p.notes.openNoteName(), [this] { deleteOpenNote(); });
+        m_p.confirmation.confirmDelete(m_p.notes.openNoteName(), [this] { deleteOpenNote(); });
 }
 
-} // namespace mainwindow::window
+} // namespace mainwindow::list

@@ -4,7 +4,11 @@
 // the files.
 #pragma once
 
+#include "mainwindow/note/OpenNoteAccess.h"
+
 #include <QString>
+
+class QAction;
 
 #include <functional>
 
@@ -14,36 +18,52 @@ namespace mainwindow::list { class NoteListBox; class NoteListPane; }
 namespace mainwindow::style { class StyleBar; }
 
 namespace platform {
+struct MenuItems;
 class Timer;
+class WindowCommands;
 }
 namespace store {
 struct SavedSettings;
 }
 
-namespace mainwindow::window {
+namespace mainwindow::list {
 
-class NoteLifeCycle
+// What deleting asks of the floors above: the confirmation sheet about the
+// note of that name, whose Delete button runs `deleteNote`.
+class DeleteConfirmation
+{
+public:
+    virtual void confirmDelete(const QString &noteName, std::function<void()> deleteNote) = 0;
+
+protected:
+    ~DeleteConfirmation() = default;
+};
+
+class NoteLifeCycle final : public mainwindow::note::OpenNoteAccess
 {
 public:
     static const QString kNoteNotTrashedMessage;
 
     struct Parts
     {
-        // Shows the confirmation sheet about the note of that name; its
-        // Delete button runs `deleteNote`.
-        std::function<void(const QString &noteName, std::function<void()> deleteNote)> confirmDelete;
+        DeleteConfirmation &confirmation;
         mainwindow::list::NoteListBox &list;
         mainwindow::list::NoteListPane &notes;
         mainwindow::style::StyleBar &styleBar;
         platform::Timer &styleCheckTimer; // the style read-out, armed once a note is open
         store::SavedSettings &settings;   // the confirmation
         mainwindow::note::OpenNote &openNote;
+        // New Note and Delete, in the menus and on the toolbar.
+        const platform::MenuItems &menu;
+        platform::WindowCommands &commands;
+        QAction &newNoteButton;
+        QAction &deleteButton;
     };
     explicit NoteLifeCycle(const Parts &parts);
 
     // Opens the note of `row`. With `saveFirst` the open note is saved first;
     // when that fails the open note stays open and nothing else happens.
-    void loadNote(int row, bool saveFirst);
+    void LoadNote(int row, bool saveFirst) override;
     // A new untitled note, opened in the default style.
     void createBlankNote();
     // The row of a new note named `name`, after the open note is saved:
@@ -62,4 +82,4 @@ private:
     Parts m_p;
 };
 
-} // namespace mainwindow::window
+} // namespace mainwindow::list

@@ -6,17 +6,20 @@
 #include "mainwindow/list/NoteSorting.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/note/OpenNoteAccess.h"
+#include "mainwindow/style/StyleBar.h"
 #include "mainwindow/controls/WindowControls.h"
 #include "interchange/OlderNotesConversion.h"
 #include "platform/Dates.h"
 #include "platform/Menus.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "platform/WindowCommands.h"
 #include "store/Categories.h"
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
 #include "store/NoteList.h"
 #include "store/SettingsFile.h"
+#include "store/XMLPreferences.h"
 
 #include <QPainter>
 #include <QPersistentModelIndex>
@@ -25,27 +28,48 @@
 using mainwindow::note::OpenNote;
 using mainwindow::note::OpenNoteAccess;
 
-using mainwindow::window::AlarmCheck;
-using mainwindow::window::RectangleControl;
+using mainwindow::list::AlarmCheck;
+using mainwindow::controls::RectangleControl;
 namespace mainwindow::list {
 
 using store::NoteRow;
 
 NoteListPane::NoteListPane(NoteListBox &list, QTextEdit &editor, RectangleControl &categorySwatch,
-                           store::SavedSettings &settings, OpenNote &note, OpenNoteAccess &openNote, Window window,
-                           QObject *context, const platform::MenuItems &menu)
+                           store::SavedSettings &settings, OpenNote &note, mainwindow::style::StyleBar &styleBar,
+                           QObject *context, const platform::MenuItems &menu, platform::WindowCommands &commands)
     : m_list(list)
     , m_editor(editor)
     , m_swatch(categorySwatch)
     , m_settings(settings)
     , m_note(note)
-    , m_openNote(openNote)
-    , m_window(std::move(window))
-    , m_indexWriter(std::make_unique<NoteIndexWriter>(list, m_window.prefs, context))
+    , m_styleBar(styleBar)
+    , m_prefs(std::make_unique<store::XMLPreferences>([this](const QString &text) {
+        if (!m_indexWriter->quiet())
+            platform::services().msgBox(text);
+    }))
+    , m_indexWriter(std::make_unique<NoteIndexWriter>(
+          list, [this]() -> store::XMLPreferences & { return *m_prefs; }, context))
     , m_sorting(std::make_unique<NoteSorting>(list, settings, note, context))
     , m_menu(menu)
 {
     connectControls();
+    bindMenuItems(commands);
+}
+
+void NoteListPane::bindMenuItems(platform::WindowCommands &commands)
+{
+    using store::SortKey;
+    NoteSorting &sorting = *m_sorting;
+    commands.bind(m_menu.fileSortNotesByName, [&sorting] { sorting.sortBy(SortKey::Name); });
+    commands.bind(m_menu.fileSortNotesByCategory, [&sorting] { sorting.sortBy(SortKey::Category); });
+    commands.bind(m_menu.fileSortNotesByDate, [&sorting] { sorting.sortBy(SortKey::Date); });
+    commands.bind(m_menu.keepNotesSortedByName, [&sorting] { sorting.keepSortedBy(SortKey::Name); });
+    commands.bind(m_menu.keepNotesSortedByCategory, [&sorting] { sorting.keepSortedBy(SortKey::Category); });
+    commands.bind(m_menu.keepNotesSortedByDateCreated, [&sorting] { sorting.keepSortedBy(SortKey::Date); });
+    commands.bind(m_menu.noteCategory[0],
+                  [this](platform::MenuItem &category) { setOpenNoteCategory(category.index()); });
+    commands.bind(m_menu.editNextNote, [this] { openNextNote(); });
+    commands.bind(m_menu.editPreviousNote, [this] { openPreviousNote(); });
 }
 
 NoteListPane::~NoteListPane()
@@ -105,7 +129,7 @@ bool NoteListPane::cellClick(int row)
     // keep-sorted re-sort that follows the new selection moves it.
     const QPersistentModelIndex clicked(m_list.noteModel()->index(row));
     m_rowClicked = row;
-    m_openNote.LoadNote(row, true);
+    m_openNote->LoadNote(row, true);
     if (clicked.isValid() && !m_list.CellBold(clicked.row()))
         m_list.keepSelectionOnThisPress(); // the open note could not be saved: it stays open
     m_sorting->runPendingResort();
@@ -139,15 +163,16 @@ void NoteListPane::gotFocus()
 
 void NoteListPane::filesDropped(const QStringList &files)
 {
-    m_window.importFiles(files);
+    if (m_drops)
+        m_drops->importDroppedFiles(files);
 }
 
 // ---- the rows and the note index file ----
 
-void NoteListPane::load()
+void NoteListPane::load(OlderNotesSource &older)
 {
     m_list.DeleteAllRows();
-    store::NoteListLoad load = store::loadNoteList(m_window.prefs(), m_window.convertOlderNotes);
+    store::NoteListLoad load = store::loadNoteList(*m_prefs, [&older] { return older.convertOlderNotes(); });
     m_list.setRows(std::move(load.rows));
     m_indexWriter->loaded(!load.blankNoteAdded && !load.indexOutOfDate); // what the note index file holds
     if (load.numbersRepaired)
@@ -156,8 +181,10 @@ void NoteListPane::load()
         platform::services().msgBox(store::notesFoundAgainMessage(load.notesFoundAgain));
     if (load.convertedWithoutIndex)
         platform::services().msgBox(interchange::convertedWithoutIndexMessage(m_list.rows()));
-    if (load.blankNoteAdded)
-        m_window.openBlankNote();
+    if (load.blankNoteAdded) {
+        m_styleBar.setSelectionToFavorite();
+        m_openNote->LoadNote(0, false);
+    }
 }
 
 // ---- moving between notes ----
@@ -170,7 +197,7 @@ void NoteListPane::openNextNote()
         return;
     const int r = m_list.rowOfNoteNumber(m_note.number());
     const int target = r >= m_list.ListCount() - 1 ? 0 : r + 1;
-    m_openNote.LoadNote(target, true);
+    m_openNote->LoadNote(target, true);
 }
 
 void NoteListPane::openPreviousNote()
@@ -181,7 +208,7 @@ void NoteListPane::openPreviousNote()
         return;
     const int r = m_list.rowOfNoteNumber(m_note.number());
     const int target = r <= 0 ? m_list.ListCount() - 1 : r - 1;
-    m_openNote.LoadNote(target, true);
+    m_openNote->LoadNote(target, true);
 }
 
 QString NoteListPane::openNoteName() const

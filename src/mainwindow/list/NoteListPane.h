@@ -19,17 +19,19 @@
 #include <vector>
 
 namespace mainwindow::note { class OpenNote; class OpenNoteAccess; }
+namespace mainwindow::style { class StyleBar; }
 
 class QObject;
 class QPainter;
 class QRect;
 class QTextEdit;
-namespace mainwindow::window {
+namespace mainwindow::controls {
 class RectangleControl;
 }
 namespace platform {
 class MenuItem;
 struct MenuItems;
+class WindowCommands;
 }
 namespace store {
 struct SavedSettings;
@@ -43,41 +45,62 @@ class NoteIndexWriter;
 class NoteListBox;
 class NoteSorting;
 
+// Files dropped on the list, imported as new notes by the floor above that
+// imports files.
+class DroppedFilesImport
+{
+public:
+    virtual void importDroppedFiles(const QStringList &files) = 0;
+
+protected:
+    ~DroppedFilesImport() = default;
+};
+
+// Older versions' notes, converted by start-up when no note index is found.
+class OlderNotesSource
+{
+public:
+    virtual std::vector<store::NoteRow> convertOlderNotes() = 0;
+
+protected:
+    ~OlderNotesSource() = default;
+};
+
 class NoteListPane
 {
 public:
-    // What the list asks of the window around it.
-    struct Window
-    {
-        // The settings store, for the note index file.
-        std::function<store::XMLPreferences &()> prefs;
-        // Files dropped on the list, imported as new notes.
-        std::function<void(const QStringList &)> importFiles;
-        // Older versions' notes, converted when no note index is found.
-        std::function<std::vector<store::NoteRow>()> convertOlderNotes;
-        // The blank note a list without notes gets is opened in the default style.
-        std::function<void()> openBlankNote;
-    };
-
     // `settings` holds the keep-sorted mode; `note` is the open note, saved
-    // before the list leaves it; a click opens its note through `openNote`,
-    // the editor taking the focus the list gives away. The index
-    // writer's and the sorting's timers run on `context`. The Note Category
-    // menu's marks are `menu`'s. The pane hears the list and the swatch from
-    // here on.
-    NoteListPane(NoteListBox &list, QTextEdit &editor, mainwindow::window::RectangleControl &categorySwatch,
+    // before the list leaves it; the blank note a list without notes gets is
+    // opened in `styleBar`'s default style. The index writer's and the
+    // sorting's timers run on `context`. The Note Category menu's marks are
+    // `menu`'s; the sort, keep-sorted, Note Category, Next Note and Previous
+    // Note items are bound in `commands`. The pane hears the list and the
+    // swatch from here on.
+    NoteListPane(NoteListBox &list, QTextEdit &editor, mainwindow::controls::RectangleControl &categorySwatch,
                  store::SavedSettings &settings, mainwindow::note::OpenNote &note,
-                 mainwindow::note::OpenNoteAccess &openNote, Window window, QObject *context,
-                 const platform::MenuItems &menu);
+                 mainwindow::style::StyleBar &styleBar, QObject *context, const platform::MenuItems &menu,
+                 platform::WindowCommands &commands);
     ~NoteListPane();
+
+    // The parts made after the pane that it hands work to: a click opens
+    // its row's note through `opener` (the note life cycle, made with the
+    // pane in hand), the editor taking the focus the list gives away; files
+    // dropped on the list go to `drops`.
+    void openNotesThrough(mainwindow::note::OpenNoteAccess &opener) { m_openNote = &opener; }
+    void importDropsThrough(DroppedFilesImport &drops) { m_drops = &drops; }
+
+    // The settings store, its messages shown as message boxes unless the
+    // note index is being written again after a failure.
+    store::XMLPreferences &prefs() { return *m_prefs; }
 
     NoteSorting &sorting() { return *m_sorting; }
     NoteIndexWriter &indexWriter() { return *m_indexWriter; }
 
     // ---- the rows and the note index file ----
-    // The rows of the note index file (or of the notes found without one),
-    // the user told of what was repaired or found again.
-    void load();
+    // The rows of the note index file (or of the notes found without one,
+    // or of `older`'s conversion), the user told of what was repaired or
+    // found again.
+    void load(OlderNotesSource &older);
 
     // ---- moving between notes ----
     // Saves the open note and opens the next row's (the first after the
@@ -138,14 +161,17 @@ public:
 private:
     platform::MenuItem *categoryItem(int index);
     void connectControls();
+    void bindMenuItems(platform::WindowCommands &commands);
 
     NoteListBox &m_list;
     QTextEdit &m_editor;
-    mainwindow::window::RectangleControl &m_swatch;
+    mainwindow::controls::RectangleControl &m_swatch;
     store::SavedSettings &m_settings;
     mainwindow::note::OpenNote &m_note;
-    mainwindow::note::OpenNoteAccess &m_openNote;
-    Window m_window;
+    mainwindow::style::StyleBar &m_styleBar;
+    mainwindow::note::OpenNoteAccess *m_openNote = nullptr;
+    DroppedFilesImport *m_drops = nullptr;
+    std::unique_ptr<store::XMLPreferences> m_prefs;
     std::unique_ptr<NoteIndexWriter> m_indexWriter;
     std::unique_ptr<NoteSorting> m_sorting;
     int m_rowClicked = 0;

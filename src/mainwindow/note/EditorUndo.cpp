@@ -8,7 +8,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-using mainwindow::style::DocFonts;
+using mainwindow::fonts::DocFonts;
 
 namespace mainwindow::note {
 

@@ -10,7 +10,7 @@
 #include <array>
 #include <optional>
 
-namespace mainwindow::style { class DocFonts; }
+namespace mainwindow::fonts { class DocFonts; }
 class QTextEdit;
 namespace platform {
 class Timer;
@@ -25,7 +25,7 @@ class EditorUndo
 public:
     // `note` tells the program's edits. The snapshot timer is made here, on
     // the editor.
-    EditorUndo(QTextEdit &editor, OpenNote &note, const mainwindow::style::DocFonts &fonts);
+    EditorUndo(QTextEdit &editor, OpenNote &note, const mainwindow::fonts::DocFonts &fonts);
     EditorUndo(const EditorUndo &) = delete;
     EditorUndo &operator=(const EditorUndo &) = delete;
 
@@ -71,7 +71,7 @@ private:
     QTextEdit &m_editor;
     platform::Timer &m_timer;
     OpenNote &m_note;
-    const mainwindow::style::DocFonts &m_fonts;
+    const mainwindow::fonts::DocFonts &m_fonts;
     int m_level = 0;
     std::array<int, editing::kUndoLevels> m_cursor{};
     std::array<int, editing::kUndoLevels> m_length{};

@@ -22,7 +22,7 @@
 #include <chrono>
 #include <utility>
 
-using mainwindow::style::DocFonts;
+using mainwindow::fonts::DocFonts;
 using store::NoteRow;
 
 namespace mainwindow::note {

@@ -21,7 +21,7 @@
 #include <memory>
 #include <optional>
 
-namespace mainwindow::style { class DocFonts; }
+namespace mainwindow::fonts { class DocFonts; }
 class QTextDocument;
 class QTextEdit;
 namespace platform {
@@ -51,7 +51,7 @@ class OpenNote
 {
 public:
     // Listens to the changes of the editor's document from here on.
-    OpenNote(QTextEdit &editor, const mainwindow::style::DocFonts &fonts, OpenNoteHost &host);
+    OpenNote(QTextEdit &editor, const mainwindow::fonts::DocFonts &fonts, OpenNoteHost &host);
     ~OpenNote();
     OpenNote(const OpenNote &) = delete;
     OpenNote &operator=(const OpenNote &) = delete;
@@ -191,7 +191,7 @@ private:
     QTextEdit &m_editor;
     // The editor's document telling editorChanged() of its changes.
     QMetaObject::Connection m_editorChanges;
-    const mainwindow::style::DocFonts &m_fonts;
+    const mainwindow::fonts::DocFonts &m_fonts;
     OpenNoteHost &m_host;
     qint64 m_number = 0;
     std::unique_ptr<EditorUndo> m_undo;

@@ -1,5 +1,5 @@
-// What a part asks of the window to open another note: the window's note
-// life cycle saves the open note first (when asked to) and loads the row's.
+// What a part asks to open another note: the note life cycle (list/), which
+// implements it, saves the open note first (when asked to) and loads the row's.
 // Everything else about the open note (saving it, its loads and program
 // edits, its undo) a part asks of OpenNote itself.
 #pragma once

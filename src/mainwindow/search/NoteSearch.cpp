@@ -1,5 +1,7 @@
 #include "mainwindow/search/NoteSearch.h"
 
+#include "platform/WindowCommands.h"
+
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/controls/WindowControls.h"
 #include "mainwindow/note/OpenNote.h"
@@ -131,11 +133,16 @@ int findAscii(QByteArrayView text, const QByteArray &what, int start)
 
 } // namespace
 
-NoteSearch::NoteSearch(store::SavedSettings &settings, OpenNoteAccess &openNote, const platform::MenuItems &menu)
+NoteSearch::NoteSearch(store::SavedSettings &settings, OpenNoteAccess &openNote, const platform::MenuItems &menu,
+                       platform::WindowCommands &commands)
     : m_settings(settings)
     , m_menu(menu)
     , m_openNote(openNote)
 {
+    commands.bind(menu.editFind, [this] { focusBox(); });
+    commands.bind(menu.editFindAgain, [this] { findAgain(); });
+    commands.bind(menu.searchInThisNote, [this] { setSearchInAllNotes(false); });
+    commands.bind(menu.searchInAllNotes, [this] { setSearchInAllNotes(true); });
 }
 
 void NoteSearch::setControls(const Controls &controls)
@@ -143,7 +150,7 @@ void NoteSearch::setControls(const Controls &controls)
     m_c = controls;
     m_controlEvents.watch(m_c.box);
     m_controlEvents.watch(m_c.scope);
-    QObject::connect(m_c.scope, &mainwindow::window::PopupArrow::mouseDown, &m_controlEvents,
+    QObject::connect(m_c.scope, &mainwindow::controls::PopupArrow::mouseDown, &m_controlEvents,
                      [this](int, int) { showScopeMenu(); });
 }
 

@@ -19,7 +19,7 @@ namespace mainwindow::list { class NoteListBox; }
 class QEvent;
 class QLineEdit;
 class QTextEdit;
-namespace mainwindow::window {
+namespace mainwindow::controls {
 class PopupArrow;
 }
 namespace store {
@@ -27,6 +27,7 @@ struct SavedSettings;
 }
 namespace platform {
 struct MenuItems;
+class WindowCommands;
 }
 
 namespace mainwindow::search {
@@ -38,7 +39,7 @@ public:
     struct Controls
     {
         QLineEdit *box = nullptr;
-        mainwindow::window::PopupArrow *scope = nullptr;
+        mainwindow::controls::PopupArrow *scope = nullptr;
         QTextEdit *editor = nullptr;
         mainwindow::list::NoteListBox *list = nullptr;
         // The open note: its number, and saved before a search leaves it.
@@ -47,9 +48,10 @@ public:
 
     // `settings` holds the scope (this note or all notes); a hit in another
     // note is opened through `openNote`. `menu` gives the scope menu and its
-    // two items.
+    // two items; Find, Find Again and the two scope items are bound in
+    // `commands`.
     NoteSearch(store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote,
-               const platform::MenuItems &menu);
+               const platform::MenuItems &menu, platform::WindowCommands &commands);
     // The controls, once they are made; the search hears the search box's
     // focus and keys and the scope arrow's press from then on.
     void setControls(const Controls &controls);

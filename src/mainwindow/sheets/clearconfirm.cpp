@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+namespace mainwindow::sheets {
+
 clearconfirm::clearconfirm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("clearconfirm"));
@@ -97,3 +99,5 @@ void clearconfirm::reject()
     QDialog::reject();
     close();
 }
+
+} // namespace mainwindow::sheets

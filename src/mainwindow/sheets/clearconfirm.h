@@ -3,6 +3,8 @@
 // window, Cancel changes nothing. Each showing is a fresh instance.
 #pragma once
 
+#include "mainwindow/list/NoteLifeCycle.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -10,6 +12,8 @@
 
 class QLabel;
 class QPushButton;
+
+namespace mainwindow::sheets {
 
 class clearconfirm : public QDialog
 {
@@ -39,3 +43,19 @@ private:
     QPointer<QWidget> m_main;
     std::function<void()> m_deleteNote;
 };
+
+// The note life cycle's confirmation, asked with this sheet over `window`.
+class DeleteConfirmationSheet final : public mainwindow::list::DeleteConfirmation
+{
+public:
+    explicit DeleteConfirmationSheet(QWidget &window) : m_window(window) {}
+    void confirmDelete(const QString &noteName, std::function<void()> deleteNote) override
+    {
+        clearconfirm::ask(m_window, noteName, std::move(deleteNote));
+    }
+
+private:
+    QWidget &m_window;
+};
+
+} // namespace mainwindow::sheets

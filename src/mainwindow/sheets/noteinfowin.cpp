@@ -29,10 +29,12 @@
 #include <QSignalBlocker>
 
 using mainwindow::list::NoteListBox;
-using mainwindow::window::AlarmCheck;
-using mainwindow::window::RectangleControl;
+using mainwindow::list::AlarmCheck;
+using mainwindow::controls::RectangleControl;
 
 using store::NoteRow;
+
+namespace mainwindow::sheets {
 
 const QString noteinfowin::kRefusedAlarmMessage = QStringLiteral("Please enter a valid future alarm time.");
 
@@ -335,3 +337,5 @@ void noteinfowin::reject()
     QDialog::reject();
     close();
 }
+
+} // namespace mainwindow::sheets

@@ -18,12 +18,14 @@ class QLineEdit;
 class QPushButton;
 namespace mainwindow::list { class NoteListBox; }
 namespace mainwindow::note { class OpenNote; }
-namespace mainwindow::window {
+namespace mainwindow::controls {
 class RectangleControl;
 }
 namespace store {
 struct SavedSettings;
 }
+
+namespace mainwindow::sheets {
 
 class noteinfowin : public QDialog
 {
@@ -69,7 +71,7 @@ public:
     QCheckBox *remindercheckbox = nullptr;
     QLabel *StaticText8 = nullptr;
     QComboBox *PopupMenu1 = nullptr;
-    mainwindow::window::RectangleControl *oval1 = nullptr;
+    mainwindow::controls::RectangleControl *oval1 = nullptr;
 
     void Event_Open(const Note &note);
     void PopupMenu1_Open(const Note &note);
@@ -94,3 +96,5 @@ private:
     QPointer<QWidget> m_main; // the note's window, while it lives
     Note m_note;
 };
+
+} // namespace mainwindow::sheets

@@ -1,4 +1,5 @@
 #include "mainwindow/style/StyleBar.h"
+#include "platform/WindowCommands.h"
 
 #include "mainwindow/note/EditorUndo.h"
 #include "mainwindow/fonts/DocFonts.h"
@@ -29,6 +30,7 @@
 #include <limits>
 #include <vector>
 
+using mainwindow::fonts::DocFonts;
 using mainwindow::note::OpenNote;
 
 namespace mainwindow::style {
@@ -140,15 +142,17 @@ SelectionStyle SelectionStyle::of(const QTextEdit &editor)
     return s;
 }
 
-StyleBar::StyleBar(const Controls &controls, store::SavedSettings &settings, OpenNote &note, Window window,
-                   const platform::MenuItems &menu)
+StyleBar::StyleBar(const Controls &controls, store::SavedSettings &settings, OpenNote &note,
+                   SelectionColorChooser &colorChooser, const platform::MenuItems &menu,
+                   platform::WindowCommands &commands)
     : m_c(controls)
     , m_settings(settings)
     , m_note(note)
-    , m_window(std::move(window))
+    , m_colorChooser(colorChooser)
     , m_menu(menu)
 {
     connectControls();
+    bindMenuItems(commands);
 }
 
 void StyleBar::connectControls()
@@ -173,7 +177,7 @@ void StyleBar::connectControls()
     QObject::connect(m_c.italicBox, &QToolButton::clicked, context, [this] { italicButton(); });
     QObject::connect(m_c.underlineBox, &QToolButton::clicked, context, [this] { underlineButton(); });
     QObject::connect(m_c.boldBox, &QToolButton::clicked, context, [this] { boldButton(); });
-    QObject::connect(m_c.colorBox, &mainwindow::window::RectangleControl::mouseDown, context,
+    QObject::connect(m_c.colorBox, &mainwindow::controls::RectangleControl::mouseDown, context,
                      [this](int x, int y) { colorSwatchPressed(x, y); });
     // A selection change can leave the caret where it was (Select All with
     // the caret at the end), so both signals count as a selection change.
@@ -421,85 +425,72 @@ void StyleBar::colorSwatch(const QPoint &globalPos)
     platform::sharedMenuBar()->popup(m_menu.colorMenu, globalPos);
 }
 
-void StyleBar::otherColor()
+void StyleBar::bindMenuItems(platform::WindowCommands &commands)
 {
-    // The colour chooser sheet edits the selection colour; its Okay sets it,
-    // re-arms the read-out and takes the snapshot.
-    m_window.chooseSelectionColor();
-}
-
-bool StyleBar::takesMenuCommand(const platform::MenuItem *item) const
-{
-    if (!item)
-        return false;
     const MenuItems &m = m_menu;
-    const auto inArray = [item](platform::MenuItem *head) { return head && item->arrayHead() == head; };
-    if (inArray(m.fontName) || inArray(m.size[0]) || inArray(m.favoriteColor[0]))
-        return true;
-    for (const platform::MenuItem *own : {m.sizeOther, m.sizeIncrease, m.sizeDecrease, m.plainText, m.styleBold,
-                                          m.styleItalic, m.styleUnderline, m.otherColor, m.setToFavorite})
-        if (own && item == own)
-            return true;
-    for (const FixedColor &c : kFixedColors)
-        if (item == m.*c.item)
-            return true;
-    return false;
-}
-
-bool StyleBar::menuCommand(platform::MenuItem *item)
-{
-    if (!takesMenuCommand(item))
-        return false;
-    const MenuItems &m = m_menu;
-    const int index = item->index();
-    const auto inArray = [item](platform::MenuItem *head) { return head && item->arrayHead() == head; };
-    const SelectionStyle now = SelectionStyle::of(*m_c.editor);
-    if (inArray(m.fontName)) {
-        setFont(item->text());
-    } else if (inArray(m.size[0])) {
+    // A style command ends with an undo snapshot and the read-out re-armed.
+    const auto styled = [this] {
+        snapshot();
+        rearm();
+    };
+    commands.bind(m.fontName, [this, styled](platform::MenuItem &font) {
+        setFont(font.text());
+        styled();
+    });
+    commands.bind(m.size[0], [this, styled](platform::MenuItem &size) {
+        const int index = size.index();
         if (index < 0 || index >= int(kSizes.size()))
-            return true;
+            return;
         setSize(kSizes[size_t(index)]);
-    } else if (item == m.sizeOther) {
+        styled();
+    });
+    commands.bind(m.sizeOther, [this] {
         m_c.sizeBox->setFocus();
         m_c.sizeBox->lineEdit()->selectAll();
-        return true;
-    } else if (item == m.sizeIncrease || item == m.sizeDecrease) {
-        if (!stepSize(item == m.sizeIncrease ? 1 : -1))
-            return true; // beeped: nothing changed
-    } else if (item == m.plainText) {
+    });
+    const auto step = [this, styled](int delta) {
+        if (stepSize(delta))
+            styled(); // else beeped: nothing changed
+    };
+    commands.bind(m.sizeIncrease, [step] { step(1); });
+    commands.bind(m.sizeDecrease, [step] { step(-1); });
+    commands.bind(m.plainText, [this, styled] {
         setBold(false);
         setItalic(false);
         setUnderline(false);
-    } else if (item == m.styleBold) {
-        setBold(!now.bold);
-    } else if (item == m.styleItalic) {
-        setItalic(!now.italic);
-    } else if (item == m.styleUnderline) {
-        setUnderline(!now.underline);
-    } else if (inArray(m.favoriteColor[0])) {
-        if (index < 0 || index >= 6)
-            return true;
+        styled();
+    });
+    commands.bind(m.styleBold, [this, styled] {
+        setBold(!SelectionStyle::of(*m_c.editor).bold);
+        styled();
+    });
+    commands.bind(m.styleItalic, [this, styled] {
+        setItalic(!SelectionStyle::of(*m_c.editor).italic);
+        styled();
+    });
+    commands.bind(m.styleUnderline, [this, styled] {
+        setUnderline(!SelectionStyle::of(*m_c.editor).underline);
+        styled();
+    });
+    commands.bind(m.favoriteColor[0], [this, styled](platform::MenuItem &favorite) {
+        const int index = favorite.index();
+        if (index < 0 || index >= int(m_settings.customcolor.size()))
+            return;
         setColor(m_settings.customcolor[size_t(index)]);
-    } else if (item == m.otherColor) {
-        otherColor();
-        return true;
-    } else if (item == m.setToFavorite) {
-        m_window.setSelectionToFavorite(); // takes its own snapshot
+        styled();
+    });
+    for (const FixedColor &c : kFixedColors)
+        commands.bind(m.*c.item, [this, styled, color = c.color] {
+            setColor(color);
+            styled();
+        });
+    // The colour chooser sheet edits the selection colour; its Okay sets it,
+    // re-arms the read-out and takes the snapshot.
+    commands.bind(m.otherColor, [this] { m_colorChooser.chooseSelectionColor(); });
+    commands.bind(m.setToFavorite, [this] {
+        setSelectionToFavorite(); // takes its own snapshot
         rearm();
-        return true;
-    } else {
-        const FixedColor *fixed = nullptr;
-        for (const FixedColor &c : kFixedColors)
-            if (item == m.*c.item)
-                fixed = &c;
-        if (!fixed)
-            return false;
-        setColor(fixed->color);
-    }
-    snapshot();
-    rearm();
-    return true;
+    });
 }
 
 void StyleBar::stylecheck()

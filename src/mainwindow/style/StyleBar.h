@@ -22,7 +22,7 @@ class QObject;
 class QPoint;
 class QTextCharFormat;
 class QTextEdit;
-namespace mainwindow::window {
+namespace mainwindow::controls {
 class BevelButton;
 class RectangleControl;
 }
@@ -30,6 +30,7 @@ namespace platform {
 class MenuItem;
 struct MenuItems;
 class Timer;
+class WindowCommands;
 }
 namespace store {
 struct SavedSettings;
@@ -52,6 +53,17 @@ struct SelectionStyle
     static SelectionStyle of(const QTextEdit &editor);
 };
 
+// What the style bar asks of the floors above for Other... colour: the
+// colour chooser, which sets the selection's colour when confirmed.
+class SelectionColorChooser
+{
+public:
+    virtual void chooseSelectionColor() = 0;
+
+protected:
+    ~SelectionColorChooser() = default;
+};
+
 class StyleBar
 {
 public:
@@ -70,26 +82,19 @@ public:
         QTextEdit *editor = nullptr;
         QComboBox *sizeBox = nullptr;
         QComboBox *fontBox = nullptr;
-        mainwindow::window::BevelButton *boldBox = nullptr;
-        mainwindow::window::BevelButton *italicBox = nullptr;
-        mainwindow::window::BevelButton *underlineBox = nullptr;
-        mainwindow::window::RectangleControl *colorBox = nullptr;
+        mainwindow::controls::BevelButton *boldBox = nullptr;
+        mainwindow::controls::BevelButton *italicBox = nullptr;
+        mainwindow::controls::BevelButton *underlineBox = nullptr;
+        mainwindow::controls::RectangleControl *colorBox = nullptr;
         platform::Timer *styleCheckTimer = nullptr; // re-armed after each command
     };
-    // What the style bar asks of the window around it.
-    struct Window
-    {
-        // The colour chooser sheet for the selection's colour.
-        std::function<void()> chooseSelectionColor;
-        // The default style on the selection, with its own snapshot.
-        std::function<void()> setSelectionToFavorite;
-    };
-
     // `settings` gives the favourite colours and their names; the snapshots
-    // and the program's own edits go through `note`, the open note; the Style menu's items are `menu`'s. The style
-    // bar hears its boxes, buttons, swatch and timer and the editor's selection from here on.
-    StyleBar(const Controls &controls, store::SavedSettings &settings, mainwindow::note::OpenNote &note, Window window,
-             const platform::MenuItems &menu);
+    // and the program's own edits go through `note`, the open note; Other...
+    // colour asks `colorChooser`. The Style menu's items are `menu`'s, bound
+    // to their commands in `commands`. The style bar hears its boxes,
+    // buttons, swatch and timer and the editor's selection from here on.
+    StyleBar(const Controls &controls, store::SavedSettings &settings, mainwindow::note::OpenNote &note,
+             SelectionColorChooser &colorChooser, const platform::MenuItems &menu, platform::WindowCommands &commands);
 
     // The favourite colours' names into the Color menu.
     void showFavoriteColorNames();
@@ -115,11 +120,6 @@ public:
     // Pops up the Color menu at a global position; when it closes, chosen or
     // not, a snapshot and a read-out follow.
     void colorSwatch(const QPoint &globalPos);
-    // Whether `item` is one of the Style menu's commands that menuCommand runs.
-    bool takesMenuCommand(const platform::MenuItem *item) const;
-    // Runs the Style menu's command of `item`; false for an item that is
-    // none of the Style menu's.
-    bool menuCommand(platform::MenuItem *item);
 
     // The read-out: the style bar and the Style menu's marks from the selection.
     void stylecheck();
@@ -149,8 +149,9 @@ private:
     void merge(const QTextCharFormat &format);
     void rearm();
     void snapshot();
-    void otherColor();
     void connectControls();
+    // The Style, Font, Size and Color menus' items, each bound to its command.
+    void bindMenuItems(platform::WindowCommands &commands);
     // The boxes' focus and Return.
     bool boxEvent(QObject *box, QEvent *event);
     // Whether the user has edited the box's text since the program last set it.
@@ -164,7 +165,7 @@ private:
     Controls m_c;
     store::SavedSettings &m_settings;
     mainwindow::note::OpenNote &m_note;
-    Window m_window;
+    SelectionColorChooser &m_colorChooser;
     const platform::MenuItems &m_menu;
     bool m_sizeBoxEdited = false;
     bool m_fontBoxEdited = false;

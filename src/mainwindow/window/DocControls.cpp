@@ -5,11 +5,11 @@
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/controls/WindowControls.h"
 #include "mainwindow/window/WindowPanes.h"
-#include "mainwindow/window/doc.h"
 #include "platform/FocusSelection.h"
 #include "platform/Timer.h"
 #include "update/MacPADVersionCheckSocket.h"
 
+#include <QMainWindow>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -18,6 +18,11 @@
 using mainwindow::note::NoteEditor;
 
 using mainwindow::list::NoteListBox;
+using mainwindow::controls::BevelButton;
+using mainwindow::controls::PopupArrow;
+using mainwindow::controls::RectangleControl;
+using mainwindow::controls::WideListComboBox;
+
 namespace mainwindow::window {
 
 namespace {
@@ -68,8 +73,17 @@ QTextEdit *styledField(QWidget *parent, const QString &name, QTextEdit *f = null
 
 } // namespace
 
-void DocControls::create(doc &w)
+// What the steps below build on, and the controls they make.
+struct DocControls::Build : Controls
 {
+    QMainWindow &window;
+    QWidget *m_content;
+    WindowPanes *m_panes;
+};
+
+Controls DocControls::create(QMainWindow &window, QWidget &content, WindowPanes &panes)
+{
+    Build w{{}, window, &content, &panes};
     createEditor(w);
     createNoteList(w);
     createGripAndSwatch(w);
@@ -79,19 +93,20 @@ void DocControls::create(doc &w)
     createStyleBar(w);
     createFontChecker(w);
     setTabOrder(w);
+    return w;
 }
 
-void DocControls::place(doc &w, QWidget *control, const QRect &bounds, unsigned locks)
+void DocControls::place(Build &w, QWidget *control, const QRect &bounds, unsigned locks)
 {
     control->setGeometry(bounds);
     if (locks)
         w.m_panes->lock(control, bounds, locks);
 }
 
-void DocControls::createEditor(doc &w)
+void DocControls::createEditor(Build &w)
 {
     // The update-check socket sits idle until a check starts it.
-    w.versionsocket = new MacPADVersionCheckSocket(&w);
+    w.versionsocket = new MacPADVersionCheckSocket(&w.window);
     w.versionsocket->setObjectName(QStringLiteral("versionsocket"));
 
     // The note editor.
@@ -102,7 +117,7 @@ void DocControls::createEditor(doc &w)
     place(w, w.Field1, QRect(180, 32, 402, 326), LockLeft | LockTop | LockRight | LockBottom);
 }
 
-void DocControls::createNoteList(doc &w)
+void DocControls::createNoteList(Build &w)
 {
     // The note list.
     w.ListBox1 = new NoteListBox(w.m_content);
@@ -113,7 +128,7 @@ void DocControls::createNoteList(doc &w)
     place(w, w.ListBox1, QRect(8, 32, 165, 326), LockLeft | LockTop | LockBottom);
 }
 
-void DocControls::createGripAndSwatch(doc &w)
+void DocControls::createGripAndSwatch(Build &w)
 {
     // The splitter grip.
     w.sliderectangle = new RectangleControl(w.m_content);
@@ -131,7 +146,7 @@ void DocControls::createGripAndSwatch(doc &w)
     place(w, w.Rectangle1, QRect(562, 6, 20, 20), LockTop | LockRight);
 }
 
-void DocControls::createSearch(doc &w)
+void DocControls::createSearch(Build &w)
 {
     // Hidden styled buffer.
     w.blackfield = styledField(w.m_content, QStringLiteral("blackfield"));
@@ -159,15 +174,15 @@ void DocControls::createSearch(doc &w)
     WindowPanes::placeSearchArrow(w.eFindField, w.searchpopup);
 }
 
-void DocControls::createTimers(doc &w)
+void DocControls::createTimers(Build &w)
 {
     // The statistics timer, off. (The undo snapshot's timer is the open
     // note's undo's own.)
-    w.lengthtimer = new platform::Timer(&w, 500, platform::Timer::Off);
+    w.lengthtimer = new platform::Timer(&w.window, 500, platform::Timer::Off);
     w.lengthtimer->setObjectName(QStringLiteral("lengthtimer"));
 }
 
-void DocControls::createStyleBar(doc &w)
+void DocControls::createStyleBar(Build &w)
 {
     // Size and font boxes: typed into or chosen from; skipped by Tab. Each
     // shows the selection's style, and its list opens at that entry.
@@ -232,7 +247,7 @@ void DocControls::createStyleBar(doc &w)
     }
 }
 
-void DocControls::createFontChecker(doc &w)
+void DocControls::createFontChecker(Build &w)
 {
     // Hidden field that reports fonts' canonical names.
     w.FontChecker = styledField(w.m_content, QStringLiteral("FontChecker"));
@@ -242,11 +257,11 @@ void DocControls::createFontChecker(doc &w)
     w.FontChecker->setVisible(false);
 
     // The style-check timer, armed once now.
-    w.tStyleCheckTimer = new platform::Timer(&w, 200, platform::Timer::Single);
+    w.tStyleCheckTimer = new platform::Timer(&w.window, 200, platform::Timer::Single);
     w.tStyleCheckTimer->setObjectName(QStringLiteral("tStyleCheckTimer"));
 }
 
-void DocControls::setTabOrder(doc &w)
+void DocControls::setTabOrder(Build &w)
 {
     // Keyboard focus: the editor, the list, the search box. The hidden
     // fields and the style bar take no Tab. The scope arrow takes no focus
@@ -265,15 +280,15 @@ void DocControls::setTabOrder(doc &w)
     QWidget::setTabOrder(w.ListBox1, w.eFindField);
 }
 
-void DocControls::createToolbar(doc &w)
+void DocControls::createToolbar(Build &w)
 {
-    w.DocToolbar1 = new DocToolbar(&w);
+    w.DocToolbar1 = new DocToolbar(&w.window);
     w.DocToolbar1->setObjectName(QStringLiteral("DocToolbar1"));
     w.DocToolbar1->setMovable(false);
     w.DocToolbar1->setFloatable(false);
     w.DocToolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     w.DocToolbar1->setIconSize(QSize(32, 32));
-    w.addToolBar(Qt::TopToolBarArea, w.DocToolbar1);
+    w.window.addToolBar(Qt::TopToolBarArea, w.DocToolbar1);
 }
 
 } // namespace mainwindow::window

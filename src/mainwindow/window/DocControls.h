@@ -1,33 +1,70 @@
 // The main window's controls as the window shows them: created with their
-// fonts, bounds, edge locks and tab order. The parts that work on them wire
-// them to their own handlers (the undo snapshot's timer is the undo's own).
+// fonts, bounds, edge locks and tab order, each bearing its name as its
+// object name. The parts that work on them connect them to their own
+// handlers (the undo snapshot's timer is the undo's own).
 #pragma once
 
+class MacPADVersionCheckSocket;
+class QComboBox;
+class QLineEdit;
+class QMainWindow;
 class QRect;
+class QTextEdit;
 class QWidget;
-class doc;
+namespace mainwindow::controls { class BevelButton; class PopupArrow; class RectangleControl; }
+namespace mainwindow::list { class NoteListBox; }
+namespace platform { class Timer; }
 
 namespace mainwindow::window {
+
+class DocToolbar;
+class WindowPanes;
+
+// The controls, in creation order; the window owns them (they are its
+// children).
+struct Controls
+{
+    MacPADVersionCheckSocket *versionsocket = nullptr; // the update check, idle until a check starts
+    QTextEdit *Field1 = nullptr;
+    mainwindow::list::NoteListBox *ListBox1 = nullptr;
+    mainwindow::controls::RectangleControl *sliderectangle = nullptr;
+    mainwindow::controls::RectangleControl *Rectangle1 = nullptr;
+    QTextEdit *blackfield = nullptr;
+    QLineEdit *eFindField = nullptr;
+    mainwindow::controls::PopupArrow *searchpopup = nullptr;
+    platform::Timer *lengthtimer = nullptr;
+    DocToolbar *DocToolbar1 = nullptr;
+    QComboBox *cSizeBox = nullptr;
+    QComboBox *cFontBox = nullptr;
+    mainwindow::controls::BevelButton *cItalicBox = nullptr;
+    mainwindow::controls::BevelButton *cUnderlineBox = nullptr;
+    mainwindow::controls::BevelButton *cBoldBox = nullptr;
+    mainwindow::controls::RectangleControl *cColorBox = nullptr;
+    QTextEdit *FontChecker = nullptr;
+    platform::Timer *tStyleCheckTimer = nullptr;
+};
 
 class DocControls
 {
 public:
-    // Creates the controls in the window's content area, in creation order.
-    static void create(doc &w);
+    // Creates the controls of `window`, those of the content area in
+    // `content`, placed with `panes`' edge locks.
+    static Controls create(QMainWindow &window, QWidget &content, WindowPanes &panes);
 
 private:
-    static void createEditor(doc &w);
-    static void createNoteList(doc &w);
-    static void createGripAndSwatch(doc &w);
-    static void createSearch(doc &w);
-    static void createTimers(doc &w);
-    static void createToolbar(doc &w);
-    static void createStyleBar(doc &w);
-    static void createFontChecker(doc &w);
-    static void setTabOrder(doc &w);
+    struct Build;
+    static void createEditor(Build &w);
+    static void createNoteList(Build &w);
+    static void createGripAndSwatch(Build &w);
+    static void createSearch(Build &w);
+    static void createTimers(Build &w);
+    static void createToolbar(Build &w);
+    static void createStyleBar(Build &w);
+    static void createFontChecker(Build &w);
+    static void setTabOrder(Build &w);
     // Gives a control its bounds at the designed content size and records
     // the content edges it keeps its distance to.
-    static void place(doc &w, QWidget *control, const QRect &bounds, unsigned locks);
+    static void place(Build &w, QWidget *control, const QRect &bounds, unsigned locks);
 };
 
 } // namespace mainwindow::window

@@ -69,7 +69,6 @@ void DocToolbar::Constructor()
             w->setFocusPolicy(Qt::NoFocus);
             w->installEventFilter(this);
         }
-        connect(b, &QAction::triggered, this, [this, b] { Q_EMIT itemAction(b); });
     }
 }
 

@@ -1,5 +1,6 @@
 // The main window's toolbar: six note commands and Settings at the far end.
-// It only builds its items; the window runs the clicked item's command.
+// It only builds its items; each item (a QAction) is connected to its command
+// by the part that carries the command out.
 #pragma once
 
 #include <QToolBar>
@@ -51,10 +52,6 @@ public:
 
     // The items in toolbar order.
     QList<ToolButton *> items() const;
-
-Q_SIGNALS:
-    // An item was clicked (the Action event).
-    void itemAction(ToolButton *item);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

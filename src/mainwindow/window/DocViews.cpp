@@ -4,6 +4,11 @@
 
 #include "mainwindow/list/NoteLifeCycle.h"
 #include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/list/NoteListPane.h"
+#include "mainwindow/list/NoteSorting.h"
+#include "mainwindow/note/EditorUndo.h"
+#include "mainwindow/note/OpenNote.h"
+#include "mainwindow/window/WindowStartUp.h"
 #include "mainwindow/style/StyleBar.h"
 #include "platform/MakerLinks.h"
 #include "platform/Timer.h"
@@ -33,48 +38,48 @@ void doc::colorSelection(store::Rgb color)
 {
     m_styleBar->setColor(color);
     settings.thelasttextcolor = color;
-    tStyleCheckTimer->setMode(platform::Timer::Single);
-    mUndoBackup();
+    m_c.tStyleCheckTimer->setMode(platform::Timer::Single);
+    m_openNote->undo().backup();
 }
 
 QColor doc::editorBackground() const
 {
-    return Field1->palette().color(QPalette::Base);
+    return m_c.Field1->palette().color(QPalette::Base);
 }
 
 int doc::listTextSize() const
 {
-    return ListBox1->textSize();
+    return m_c.ListBox1->textSize();
 }
 
 void doc::setListTextSize(int size)
 {
-    ListBox1->setTextSize(size);
-    ListBox1->setDefaultRowHeight(ListBox1->textSize() + 5);
+    m_c.ListBox1->setTextSize(size);
+    m_c.ListBox1->setDefaultRowHeight(m_c.ListBox1->textSize() + 5);
 }
 
 void doc::settingsApplied()
 {
     update();
-    updatenotecategories();
+    m_notes->showCategoryNames();
 }
 
 void doc::checkForUpdateNow()
 {
-    versionsocket->CheckVersion(platform::updateFeedAddress(), false);
+    m_c.versionsocket->CheckVersion(platform::updateFeedAddress(), false);
 }
 
 QStringList doc::noteNames() const
 {
     QStringList names;
-    for (int i = 0; i < ListBox1->ListCount(); ++i)
-        names << ListBox1->Cell(i, NoteRow::Name);
+    for (int i = 0; i < m_c.ListBox1->ListCount(); ++i)
+        names << m_c.ListBox1->Cell(i, NoteRow::Name);
     return names;
 }
 
 QString doc::noteNumberOfRow(int row) const
 {
-    return ListBox1->Cell(row, NoteRow::NoteNumber);
+    return m_c.ListBox1->Cell(row, NoteRow::NoteNumber);
 }
 
 bool doc::addNote(const QString &name, const QTextDocument &text)
@@ -82,9 +87,9 @@ bool doc::addNote(const QString &name, const QTextDocument &text)
     const int r = m_life->addNoteRow(name);
     if (r < 0)
         return false;
-    mSaveEditfieldToTextFile(ListBox1->Cell(r, NoteRow::NoteNumber), &text);
+    m_openNote->saveTextAs(m_c.ListBox1->Cell(r, NoteRow::NoteNumber), text);
     // Placed again now that the row has its date and its text.
-    resortByKeepSortedMode();
+    m_notes->sorting().resortByKeepSortedMode();
     return true;
 }
 
@@ -93,8 +98,18 @@ void doc::setDoNotShowReminder()
     settings.pDoNotShowReminder = true;
 }
 
+bool doc::saveOpenNote()
+{
+    return m_openNote->saveOnLeaving();
+}
+
+void doc::applyTextFieldColor(store::Rgb color)
+{
+    m_startUp->applyTextFieldColor(color);
+}
+
 void doc::statisticsClosed()
 {
-    if (lengthtimer)
-        lengthtimer->setMode(platform::Timer::Off);
+    if (m_c.lengthtimer)
+        m_c.lengthtimer->setMode(platform::Timer::Off);
 }

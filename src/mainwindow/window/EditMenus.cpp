@@ -1,4 +1,5 @@
 #include "mainwindow/window/EditMenus.h"
+#include "platform/WindowCommands.h"
 
 #include "mainwindow/note/EditorSelection.h"
 #include "mainwindow/note/EditorUndo.h"
@@ -26,6 +27,8 @@ namespace mainwindow::window {
 void EditMenus::setParts(const Parts &parts)
 {
     m_p = parts;
+    if (m_p.commands)
+        bindMenuItems(*m_p.commands);
     if (auto *editor = qobject_cast<mainwindow::note::NoteEditor *>(m_p.editor))
         QObject::connect(editor, &mainwindow::note::NoteEditor::pressed, &m_controlEvents,
                          [this] { editorPressed(); });
@@ -109,15 +112,15 @@ void EditMenus::popupContextualMenu(const QPoint &globalPos)
     menu->popup(globalPos);
 }
 
-bool EditMenus::isInsertItem(const platform::MenuItem *item) const
+void EditMenus::bindMenuItems(platform::WindowCommands &commands)
 {
     const platform::MenuItems &menu = *m_p.menu;
-    for (const platform::MenuItem *insert :
-         {menu.insertShortTime, menu.insertLongTime, menu.insertShortDate, menu.insertLongDate,
-          menu.insertAbbreviatedDate, menu.insertDay, menu.insertMonth, menu.insertYear})
-        if (item && item == insert)
-            return true;
-    return false;
+    commands.bind(menu.editUndo, [this] { m_p.openNote->undo().undo(); });
+    commands.bind(menu.editRedo, [this] { m_p.openNote->undo().redo(); });
+    for (platform::MenuItem *item : {menu.insertShortTime, menu.insertLongTime, menu.insertShortDate,
+                                     menu.insertLongDate, menu.insertAbbreviatedDate, menu.insertDay,
+                                     menu.insertMonth, menu.insertYear})
+        commands.bind(item, [this](platform::MenuItem &chosen) { insert(&chosen); });
 }
 
 QString EditMenus::insertText(const platform::MenuItem *item) const

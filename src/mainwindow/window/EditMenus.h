@@ -25,6 +25,7 @@ namespace platform {
 class MenuItem;
 struct MenuItems;
 class Timer;
+class WindowCommands;
 }
 namespace store {
 struct SavedSettings;
@@ -46,6 +47,7 @@ public:
         mainwindow::note::OpenNote *openNote = nullptr; // Undo and Redo
         const store::SavedSettings *settings = nullptr; // the keep-sorted mode
         const platform::MenuItems *menu = nullptr; // the items the pass sets and the contextual menu shows
+        platform::WindowCommands *commands = nullptr; // where Undo, Redo and the Insert menu are bound
     };
 
     // Made before the window's controls; the parts come once they are made,
@@ -68,8 +70,6 @@ public:
     // The contextual menu shown last (while it exists).
     QMenu *contextualMenu() const { return m_contextMenu; }
 
-    // Whether `item` is one of the Insert menu's items.
-    bool isInsertItem(const platform::MenuItem *item) const;
     // The Insert menu's texts of the present moment, by item; empty for an
     // item that is no Insert item.
     QString insertText(const platform::MenuItem *item) const;
@@ -78,6 +78,8 @@ public:
     bool insert(const platform::MenuItem *item);
 
 private:
+    void bindMenuItems(platform::WindowCommands &commands);
+
     Parts m_p;
     mainwindow::note::EditorSelection m_mouseDown;
     QPointer<QMenu> m_contextMenu;

@@ -1,4 +1,6 @@
 #include "mainwindow/window/StatisticsLink.h"
+#include "mainwindow/window/WindowLinks.h"
+#include "platform/WindowCommands.h"
 
 #include "editing/TextCounts.h"
 #include "platform/Menus.h"
@@ -12,13 +14,14 @@
 namespace mainwindow::window {
 
 StatisticsLink::StatisticsLink(QTextEdit &editor, platform::Timer &recountTimer, platform::MenuItem *item,
-                               Window window)
+                               platform::WindowCommands &commands, StatisticsView &view)
     : m_editor(editor)
     , m_timer(recountTimer)
     , m_item(item)
-    , m_window(std::move(window))
+    , m_view(view)
 {
     m_timer.action = [this] { recount(); };
+    commands.bind(item, [this] { toggle(); });
 }
 
 void StatisticsLink::toggle()
@@ -28,25 +31,25 @@ void StatisticsLink::toggle()
         return;
     if (platform::textEquals(item->text(), QStringLiteral("Show Word Count"))) {
         item->setText(QStringLiteral("Hide Word Count"));
-        m_window.show();
+        windowLinks().showStatistics(m_view);
         m_timer.setMode(platform::Timer::Multiple);
     } else {
         item->setText(QStringLiteral("Show Word Count"));
-        m_window.close();
+        windowLinks().closeStatistics(m_view);
         m_timer.setMode(platform::Timer::Off);
     }
 }
 
 void StatisticsLink::recount()
 {
-    if (!m_window.shown())
+    if (!windowLinks().statisticsShown(m_view))
         return;
     // Counted again only when the text or the selection changed since the
     // last tick.
     const QTextCursor cursor = m_editor.textCursor();
     const editing::NoteCounts counts =
         editing::recountNote(*m_editor.document(), cursor.selectionStart(), cursor.selectionEnd());
-    m_window.showCounts(counts.note, counts.selection);
+    windowLinks().showStatisticsCounts(m_view, counts.note, counts.selection);
 }
 
 } // namespace mainwindow::window

@@ -4,7 +4,7 @@
 // while the window is shown.
 #pragma once
 
-#include <functional>
+#include "mainwindow/window/WindowViews.h"
 
 class QTextEdit;
 namespace editing {
@@ -13,6 +13,7 @@ struct TextCounts;
 namespace platform {
 class MenuItem;
 class Timer;
+class WindowCommands;
 }
 
 namespace mainwindow::window {
@@ -20,18 +21,11 @@ namespace mainwindow::window {
 class StatisticsLink
 {
 public:
-    // The Statistics window as the window links reach it.
-    struct Window
-    {
-        std::function<void()> show;
-        std::function<void()> close;
-        std::function<bool()> shown;
-        std::function<void(const editing::TextCounts &note, const editing::TextCounts &selection)> showCounts;
-    };
-
     // Each tick of `recountTimer` recounts from here on. `item` is the Edit
-    // menu's Show/Hide Word Count item.
-    StatisticsLink(QTextEdit &editor, platform::Timer &recountTimer, platform::MenuItem *item, Window window);
+    // menu's Show/Hide Word Count item, bound to toggle() in `commands`. The
+    // Statistics window floats above `view`.
+    StatisticsLink(QTextEdit &editor, platform::Timer &recountTimer, platform::MenuItem *item,
+                   platform::WindowCommands &commands, StatisticsView &view);
 
     // The Show/Hide Word Count item: shows or closes the window, the recount
     // timer running while it is shown.
@@ -43,7 +37,7 @@ private:
     QTextEdit &m_editor;
     platform::Timer &m_timer;
     platform::MenuItem *m_item;
-    Window m_window;
+    StatisticsView &m_view;
 };
 
 } // namespace mainwindow::window

@@ -20,10 +20,16 @@ class QRect;
 class QTextEdit;
 class QWidget;
 
-namespace mainwindow::window {
-
+namespace mainwindow::controls {
 class PopupArrow;
 class RectangleControl;
+}
+
+namespace mainwindow::window {
+
+using mainwindow::controls::PopupArrow;
+using mainwindow::controls::RectangleControl;
+
 
 class WindowPanes
 {

@@ -1,4 +1,7 @@
 #include "mainwindow/window/WindowStartUp.h"
+#include "mainwindow/window/WindowLinks.h"
+#include "platform/MakerLinks.h"
+#include "update/MacPADVersionCheckSocket.h"
 
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/fonts/DocFonts.h"
@@ -23,7 +26,7 @@
 
 #include <algorithm>
 
-using mainwindow::style::DocFonts;
+using mainwindow::fonts::DocFonts;
 
 namespace mainwindow::window {
 
@@ -34,16 +37,6 @@ WindowStartUp::WindowStartUp(Parts parts)
 
 WindowStartUp::~WindowStartUp() = default;
 
-store::XMLPreferences &WindowStartUp::prefs()
-{
-    if (!m_prefs)
-        m_prefs = std::make_unique<store::XMLPreferences>([this](const QString &text) {
-            if (!m_p.indexWriterQuiet())
-                platform::services().msgBox(text);
-        });
-    return *m_prefs;
-}
-
 // ---- the settings file ----
 
 void WindowStartUp::readSettingsFile()
@@ -51,7 +44,7 @@ void WindowStartUp::readSettingsFile()
     // The window's bounds, the list's width and text size stay as they are
     // when the file lacks them.
     storeWindowLook();
-    store::readSettingsFile(prefs(), m_p.settings);
+    store::readSettingsFile(m_p.prefs, m_p.settings);
     applyStoredWindowLook();
 }
 
@@ -94,7 +87,7 @@ void WindowStartUp::writeSettingsFile()
 {
     storeWindowLook();
     m_p.settings.pUniqueNoteNumberForOpenNote = int(m_p.openNote.number());
-    store::writeSettingsFile(prefs(), m_p.settings);
+    store::writeSettingsFile(m_p.prefs, m_p.settings);
 }
 
 // ---- older versions' settings and notes ----
@@ -164,13 +157,15 @@ void WindowStartUp::showStartupReminders()
     // frame: its first check loads the network module, which the window need
     // not wait for.
     if (settings.autoversioncheck)
-        platform::afterFirstPaint(m_p.window, m_p.window, [start = m_p.startUpdateCheck] { start(); });
+        platform::afterFirstPaint(m_p.window, m_p.window, [check = &m_p.versionCheck] {
+            check->CheckVersion(platform::updateFeedAddress(), true); // silent but for a newer version
+        });
     // A lower build number stored by an older build shows the reminder once more.
     if (settings.pVersionLastUsed < store::kBuildNumber) {
         settings.pDoNotShowReminder = false;
-        m_p.showReminder();
+        windowLinks().showReminder(m_p.reminderView);
     } else if (!settings.pDoNotShowReminder) {
-        m_p.showReminder();
+        windowLinks().showReminder(m_p.reminderView);
     }
 }
 

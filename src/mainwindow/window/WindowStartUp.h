@@ -5,6 +5,8 @@
 // shows.
 #pragma once
 
+#include "mainwindow/list/NoteListPane.h"
+#include "mainwindow/window/WindowViews.h"
 #include "store/NoteRow.h"
 #include "store/Rgb.h"
 
@@ -15,6 +17,7 @@
 namespace mainwindow::list { class NoteListBox; }
 namespace mainwindow::note { class OpenNote; }
 
+class MacPADVersionCheckSocket;
 class QLineEdit;
 class QTextEdit;
 class QWidget;
@@ -27,7 +30,7 @@ namespace mainwindow::window {
 
 class WindowPanes;
 
-class WindowStartUp
+class WindowStartUp final : public mainwindow::list::OlderNotesSource
 {
 public:
     struct Parts
@@ -40,17 +43,15 @@ public:
         store::SavedSettings &settings;
         // The open note, whose number the settings file keeps.
         const mainwindow::note::OpenNote &openNote;
-        // True while the note index is written without telling the user.
-        std::function<bool()> indexWriterQuiet;
-        // The automatic update check and the welcome reminder window.
-        std::function<void()> startUpdateCheck;
-        std::function<void()> showReminder;
+        // The settings store, which the note list's index shares.
+        store::XMLPreferences &prefs;
+        // The automatic update check, and the welcome reminder window shown
+        // over `reminderView`.
+        MacPADVersionCheckSocket &versionCheck;
+        ReminderView &reminderView;
     };
     explicit WindowStartUp(Parts parts);
     ~WindowStartUp();
-
-    // The settings store, its messages shown as message boxes.
-    store::XMLPreferences &prefs();
 
     // The settings file into the settings; the window's bounds, the list's
     // width and text size stay as they are when the file lacks them.
@@ -61,7 +62,7 @@ public:
     // An older version's settings, where they are found.
     void importOlderSettings();
     // The notes of an older version, converted as new notes.
-    std::vector<store::NoteRow> convertOlderNotes();
+    std::vector<store::NoteRow> convertOlderNotes() override;
 
     // The list's width and text size, the fields' background, the editor's font.
     void applyListAndEditorLook();
@@ -78,7 +79,6 @@ private:
     void applyStoredWindowLook();
 
     Parts m_p;
-    std::unique_ptr<store::XMLPreferences> m_prefs;
 };
 
 } // namespace mainwindow::window

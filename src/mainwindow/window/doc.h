@@ -1,87 +1,39 @@
 // The main window: the note list, the editor, the search box, the style bar
-// and the toolbar. It owns the parts that do the work, each keeping its own
-// state and holding only the controls and settings it works on: the open
-// note and its undo, the note list (its rows, sorting, index file and note
-// numbers), search, the style bar, the fonts, the edit menus, the panes'
-// layout, the note life cycle, start-up and the settings file, interchange
-// and alarms. The open note is made first among them, and the parts that
-// need it get it; opening another note goes through OpenNoteAccess, which
-// the window offers. Its own methods are the handlers by name, one-line
-// forwarders to those parts (doc.cpp); DocCommands binds the menu and toolbar items
-// to them. Its controls and settings are its own: the windows above reach
-// the settings through their views (WindowViews.h), and each control bears
-// its name as its object name.
+// and the toolbar. `doc` builds its controls (DocControls) and then its
+// parts, from the bottom floor up, each handed the controls and lower parts
+// it works on; from then on each part hears its own controls and carries out
+// the menu items and toolbar buttons it bound in the window's command table.
+// A part reaches a higher floor only through a narrow interface the higher
+// floor implements (the list's drops reach import, its first load reaches
+// start-up's conversion of older notes, the style bar's Other... colour
+// reaches the colour chooser). What stays here: the construction, the close,
+// the views the windows above are given (WindowViews.h, DocViews.cpp) and
+// the entry points the shell calls.
 #pragma once
 
-#include "mainwindow/list/AlarmCheck.h"
-#include "mainwindow/window/DocCommands.h"
-#include "mainwindow/window/EditMenus.h"
-#include "mainwindow/note/EditorUndo.h"
-#include "mainwindow/interchange/NoteInterchange.h"
-#include "mainwindow/list/NoteLifeCycle.h"
-#include "mainwindow/search/NoteSearch.h"
-#include "mainwindow/list/NoteSorting.h"
-#include "mainwindow/note/OpenNoteAccess.h"
-#include "mainwindow/note/OpenNote.h"
-#include "mainwindow/window/PaneLayout.h"
+#include "mainwindow/window/DocControls.h"
 #include "mainwindow/window/WindowViews.h"
-#include "mainwindow/style/StyleBar.h"
 #include "platform/Menus.h"
-#include "store/NoteRow.h"
+#include "platform/WindowCommands.h"
 #include "store/SettingsFile.h"
-#include "store/Rgb.h"
 
-#include <QDateTime>
 #include <QMainWindow>
-#include <QPointer>
-#include <QRect>
-#include <QString>
-#include <QStringList>
+#include <QStringList> // noteNames()
 
-#include <array>
 #include <functional>
 #include <memory>
-#include <vector>
 
+namespace mainwindow::fonts { class DocFonts; }
 namespace mainwindow::note { class OpenNote; }
-
-class QComboBox;
-class QContextMenuEvent;
-class QMenu;
-class QLineEdit;
-class QPainter;
-class QTextDocument;
-class QTextEdit;
-class MacPADVersionCheckSocket;
-namespace mainwindow::style { class DocFonts; }
 namespace mainwindow::style { class StyleBar; }
-namespace mainwindow::list { class NoteIndexWriter; class NoteListBox; class NoteListPane; class OpenNoteLink; }
+namespace mainwindow::list { class AlarmCheck; class NoteLifeCycle; class NoteListPane; class OpenNoteLink; }
 namespace mainwindow::search { class NoteSearch; }
-namespace mainwindow::list { class NoteSorting; }
-namespace mainwindow::window {
-class BevelButton;
-class DocControls;
-class DocToolbar;
-class EditMenus;
-class PopupArrow;
-class RectangleControl;
-class StatisticsLink;
-class ToolButton;
-class WindowPanes;
-class WindowStartUp;
-}
-namespace platform {
-class MenuItem;
-class Timer;
-}
-namespace store {
-class NoteNumbers;
-class XMLPreferences;
-}
+namespace mainwindow::sheets { class DeleteConfirmationSheet; }
+namespace mainwindow::interchange { class NoteInterchange; }
+namespace mainwindow::window { class ColorChooserLink; class EditMenus; class StatisticsLink; class WindowStartUp; }
 
 class doc : public QMainWindow,
             public platform::MenuHandlerTarget,
-            public mainwindow::note::OpenNoteAccess,
             public mainwindow::window::PreferencesView,
             public mainwindow::window::ColorChooserView,
             public mainwindow::window::IpodView,
@@ -91,159 +43,38 @@ class doc : public QMainWindow,
 {
     Q_OBJECT
 public:
+    // Builds the window, then reads the settings and the notes (Event_Open).
     doc();
     ~doc() override;
 
-    // The undo level shown (the open note's undo history keeps it).
-    int CurrentUndoLevel() const { return m_openNote->undo().currentLevel(); }
-    void setCurrentUndoLevel(int level) { m_openNote->undo().setCurrentLevel(level); }
-    // A note is being loaded into the editor (the open note's load guard).
-    bool loadingnote() const;
-
-    // The content area the controls are placed in (the window below its
-    // menu bar and toolbar); positions of the controls are in its coordinates.
-    QWidget *content() const { return m_content; }
-
-    // ---- control event handlers the tests call ----
-    void ListBox1_DropObject(const QStringList &files, int action);
-    bool ListBox1_CompareRows(int row1, int row2, int column, int &result);
-    void eFindField_GotFocus() { m_search->boxGotFocus(); }
-    void eFindField_LostFocus() { m_search->boxLostFocus(); }
-    bool searchpopup_MouseDown(int, int) { return m_search->showScopeMenu(); }
-    void mUndoBackupTimer_Action() { editorUndo().timerAction(); }
-    void lengthtimer_Action() { checkthelength(); }
-    // Recounts the open note and its selection into the Statistics window
-    // when it is shown.
-    void checkthelength();
-    void DocToolbar1_Action(mainwindow::window::ToolButton *item);
-    void tStyleCheckTimer_Action() { stylecheck(); }
-
-    // ---- window events ----
-    // Menu commands reach the window's handlers while it is in front.
-    bool menuAction(platform::MenuItem *item) override { return mainwindow::window::DocCommands::run(*this, item); }
-    bool handlesMenuItem(const platform::MenuItem *item) const override
-    {
-        return mainwindow::window::DocCommands::handles(*this, item);
-    }
-    // The shared menu bar's items, which the window hands to its parts (the
-    // bar outlives the window).
-    const platform::MenuItems &menuItems() const { return platform::sharedMenuBar()->items(); }
-    // The menu-enabling pass: Search Again, Undo, Redo, the keep-sorted
-    // marks, the favourite colour names, and the style read-out re-armed.
-    void enableMenuItems() override { Event_EnableMenuItems(); }
-    void Event_EnableMenuItems() { m_editMenus->enableMenuItems(); }
-    // Applies the pane layout rule (list, search box, grip, editor). Runs
-    // whenever the content is resized or the list's width changes, so the
-    // geometry holds whenever the window is drawn.
-    void Event_Paint();
-
-    // The background of the editor and the search box.
-    void applyTextFieldColor(store::Rgb color) override;
-
-    // ---- note store and start-up (NoteLifeCycle, NoteListPane, WindowStartUp) ----
-    void Event_Open();
-    // Saves the open note, the note index and the settings and ends the run.
-    // False (and nothing more done) when the open note could not be saved:
-    // its text stays in the editor, and only a second Quit in a row quits.
-    bool Event_Close();
-    // The orderly close for a signal or the end of the desktop session: the
-    // same saves as Quit, run once, and the program quits even when a save
-    // fails (there is no one left to answer).
+    // ---- the shell's entry points ----
+    // Files handed over (opened with the program) imported as new notes.
+    void importasnewnote(const QString &path);
+    // Each file as importasnewnote() takes it (or `importOne`, when given),
+    // in order, the user seeing the progress of many and able to cancel.
+    void importFiles(const QStringList &paths, const std::function<void(const QString &)> &importOne = {});
+    // The open note, whose undo writes the shell waits for at the end.
+    mainwindow::note::OpenNote &openNote() { return *m_openNote; }
+    // The close for a signal or the end of the session: Quit's saves, run
+    // once, and the program quits even when a save fails.
     void closeNow();
     bool isClosed() const { return m_closed; }
-    // Opens the note of `row`. With `saveFirst` the open note is saved first;
-    // when that fails the open note stays open and nothing else happens.
-    void LoadNote(int row, bool saveFirst) override;
-    // Saves the open note (its caret and name into its row, its text into its
-    // body file). False, after telling the user, when the text could not be
-    // written: it is then still in the editor only.
-    bool closecurrentnote();
-    void createblanknote();
+
+    // ---- steps the tests still take directly ----
+    void LoadNote(int row, bool saveFirst);
     void deletethecurrentfile();
-    int mGetListboxRow(int noteNumber);
-    void writetoprefsfile();
+    void checkforalarms();
     void setthelabel();
-    void updatenotecategories();
-    void checkforalarms() { m_alarms->checkforalarms(); }
-    QDateTime getdatefromstring(const QString &alarmTime)
-    {
-        return mainwindow::window::AlarmCheck::getdatefromstring(alarmTime);
-    }
-    void checkfavoritecolors() { m_styleBar->showFavoriteColorNames(); }
-
-    // ---- the parts the window is made of ----
-    mainwindow::note::OpenNote &openNote() { return *m_openNote; }
-    // The settings store, its messages shown as message boxes.
-    store::XMLPreferences &prefs();
-
-    // Menu handlers of the note life cycle, sorting and categories.
-    bool _filenewNote_Action();
-    bool _FileClose_Action();
-    bool _FileSortNotesByName_Action();
-    bool _FileSortNotesByCategory_Action();
-    bool _FileSortNotesByDate_Action();
-    bool _SortNotesKeepNotesSortedByName_Action();
-    bool _SortNotesKeepNotesSortedByCategory_Action();
-    bool _SortNotesKeepNotesSortedByDateCreated_Action();
-    bool _NoteCategoryMenu_Action(int index);
-    bool _EditClearNote_Action();
-    bool _editnextNote_Action();
-    bool _editpreviousNote_Action();
-    bool _floatingdocumentmenu_Action();
-    bool _mpSetup_Action();
-    bool _fileeditNoteInformation_Action();
-    bool _EditFind_Action() { m_search->focusBox(); return false; }
-    bool _EditFindAgain_Action() { m_search->findAgain(); return false; }
-    bool _SearchInThisNote_Action() { m_search->setSearchInAllNotes(false); return false; }
-    bool _SearchInAllNotes_Action() { m_search->setSearchInAllNotes(true); return false; }
-    // The search of the search box; true on a hit.
-    bool findtheitem() { return m_search->findtheitem(); }
-    // File > iPod Note Transfer...
-    bool _fileexportNotesToiPod_Action();
-
-    // ---- editing: undo, style, insert (EditorUndo, StyleBar, EditMenus) ----
-    void removestyles() { m_styleBar->removeStyles(); }
-    void setselectiontofavorite() { m_styleBar->setSelectionToFavorite(); }
-    void mClearTheUndos() { editorUndo().clear(); }
-    void mUndoBackup() { editorUndo().backup(); }
-    void mUndo() { editorUndo().undo(); }
-    void mRedo() { editorUndo().redo(); }
-    void stylecheck() { m_styleBar->stylecheck(); }
-    mainwindow::style::StyleBar &styleBar() { return *m_styleBar; }
-    const mainwindow::style::StyleBar &styleBar() const { return *m_styleBar; }
-    mainwindow::window::EditMenus &editMenus() { return *m_editMenus; }
-    const mainwindow::window::EditMenus &editMenus() const { return *m_editMenus; }
+    void removestyles();
+    void writetoprefsfile();
+    bool ListBox1_CompareRows(int row1, int row2, int column, int &result);
     mainwindow::search::NoteSearch &search() { return *m_search; }
+    mainwindow::window::EditMenus &editMenus() { return *m_editMenus; }
 
-    // Files imported as new notes.
-    void importasnewnote(const QString &path) { m_interchange->importAsNewNote(path); }
-    // Each file as importasnewnote() takes it, in order, the user seeing the
-    // progress of many and able to cancel.
-    void importFiles(const QStringList &paths, const std::function<void(const QString &)> &importOne = {})
-    {
-        m_interchange->importFiles(paths, importOne);
-    }
-
-    // ---- update check and welcome reminder (UpdateCheckReport, WindowLinks) ----
-    // The start-up check of the update feed, silent but for a newer version.
-    void startAutomaticUpdateCheck();
-    // The welcome and donation reminder window.
-    void showReminderWindow();
-    // The Update Available sheet on this window, offering `productURL`.
-    void showUpdateAvailableSheet(const QString &productURL);
-
-    // ---- importing, exporting, hand-offs and printing (NoteInterchange) ----
-    bool _FileImportAsNewNote_Action() { m_interchange->importFromPanel(); return false; }
-    void mExportAsText() { m_interchange->exportAsText(); }
-    void mExportAsRTF() { m_interchange->exportAsRtf(); }
-    bool _FileExportAsText_Action() { mExportAsText(); return false; }
-    bool _FileExportAsRTF_Action() { mExportAsRTF(); return false; }
-    bool _FileExportAsvNote_Action() { mExportAsVNote(); return false; }
-    void mEmailTheNote() { m_interchange->emailTheNote(); }
-    bool _FileSendAsEmail_Action() { mEmailTheNote(); return false; }
-    bool _FileOpenURL_Action() { mShowSelectionAsURL(); return false; }
-    void print() { m_interchange->print(); }
-    bool _FilePrint_Action() { print(); return false; }
+    // ---- menu commands: the part that bound the item carries it out ----
+    bool menuAction(platform::MenuItem *item) override { return m_commands.run(item); }
+    bool handlesMenuItem(const platform::MenuItem *item) const override { return m_commands.handles(item); }
+    void enableMenuItems() override; // the menu-enabling pass (EditMenus)
 
     // ---- the views the windows above are given (DocViews.cpp) ----
     QWidget &viewWindow() override { return *this; }
@@ -255,7 +86,8 @@ public:
     QColor editorBackground() const override;
     int listTextSize() const override;
     void setListTextSize(int size) override;
-    bool saveOpenNote() override { return closecurrentnote(); }
+    void applyTextFieldColor(store::Rgb color) override;
+    bool saveOpenNote() override;
     void settingsApplied() override;
     void checkForUpdateNow() override;
     mainwindow::window::ColorChooserView &colorChooserView() override { return *this; }
@@ -267,135 +99,51 @@ public:
     void statisticsClosed() override;
 
 protected:
+    // Quit and the close box: the open note, the note index and the settings
+    // saved and the run ended; refused while the open note cannot be saved.
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    friend class mainwindow::window::DocControls;
-    friend class mainwindow::window::DocCommands;
-
-    // ---- the other control events, by their names ----
-    // The parts hear their own controls; these say where each event goes.
-    void versionsocket_Finished(int code);
-    void Field1_TextChange();
-    bool Field1_MouseDown(int, int)
-    {
-        m_editMenus->editorPressed();
-        return false; // the editor takes the click as usual
-    }
-    void Field1_SelChange() { m_styleBar->selectionChanged(); }
-    void ListBox1_GotFocus();
-    void ListBox1_DoubleClick();
-    bool ListBox1_CellClick(int row, int column, int x, int y);
-    void ListBox1_Change();
-    bool ListBox1_CellBackgroundPaint(QPainter &g, int row, int column, const QRect &cell);
-    bool ListBox1_DragRow(int row);
-    void ListBox1_Open();
-    void sliderectangle_MouseDrag(int x, int y);
-    void sliderectangle_MouseExit();
-    bool sliderectangle_MouseDown(int, int) { return true; } // the grip takes the drags that follow
-    void sliderectangle_MouseEnter();
-    void Rectangle1_MouseEnter();
-    void Rectangle1_MouseExit();
-    bool Rectangle1_MouseDown(int x, int y);
-    bool eFindField_KeyDown(const QString &key) { return m_search->boxKeyDown(key); }
-    void cSizeBox_Open() { m_styleBar->fillSizeBox(); }
-    void cSizeBox_Change() { m_styleBar->sizeBoxChanged(); }
-    void cSizeBox_GotFocus() { m_styleBar->sizeBoxGotFocus(); }
-    void cFontBox_Change() { m_styleBar->fontBoxChanged(); }
-    void cFontBox_GotFocus() { m_styleBar->fontBoxGotFocus(); }
-    void cSizeBox_LostFocus() { m_styleBar->boxLostFocus(cSizeBox); }
-    void cFontBox_LostFocus() { m_styleBar->boxLostFocus(cFontBox); }
-    void cItalicBox_Action() { m_styleBar->italicButton(); }
-    void cUnderlineBox_Action() { m_styleBar->underlineButton(); }
-    void cBoldBox_Action() { m_styleBar->boldButton(); }
-    bool cColorBox_MouseDown(int x, int y)
-    {
-        m_styleBar->colorSwatchPressed(x, y);
-        return false;
-    }
-
-    // ---- the window's own steps, by their names ----
-    void loadlistbox();
-    void mWriteNoteDataFile(bool legacyLayout);
-    void mReadPreferences();
-    QString mAssignNewFileName();
-    void mSortByName() { sorting().sortBy(store::SortKey::Name); }
-    void mSortByDate() { sorting().sortBy(store::SortKey::Date); }
-    void mSortByCategory() { sorting().sortBy(store::SortKey::Category); }
-    mainwindow::note::EditorUndo &editorUndo() { return m_openNote->undo(); }
-    void ImportFrom481StylePrefs();
-    void mExportAsVNote() { m_interchange->exportAsVNote(); }
-    void mShowSelectionAsURL() { m_interchange->showSelectionAsUrl(); }
-    void mSaveEditfieldToTextFile(const QString &noteNumber, const QTextDocument *styledText);
-    mainwindow::list::NoteSorting &sorting();
-    // Sorts the list again when a keep-sorted mode is on.
-    void resortByKeepSortedMode() { sorting().resortByKeepSortedMode(); }
-    // Older versions' notes, taken over at a first start.
-    std::vector<store::NoteRow> convertOlderNotes();
-
-    // The settings read at start-up and written at close, under their own
-    // names (settings.defaultfont, settings.LabelName1, ...); the windows
-    // above reach them through their views. The open note's number is the
-    // open note's own; the settings take a copy when written.
-    store::SavedSettings settings;
-
-    // The parts that keep state the window names below; made before anything
-    // else.
-    std::unique_ptr<mainwindow::search::NoteSearch> m_search;
-    std::unique_ptr<mainwindow::window::EditMenus> m_editMenus;
-
-    // ---- the 19 controls, in creation order ----
-    MacPADVersionCheckSocket *versionsocket = nullptr; // the update check, idle until a check starts
-    QTextEdit *Field1 = nullptr;
-    mainwindow::list::NoteListBox *ListBox1 = nullptr;
-    mainwindow::window::RectangleControl *sliderectangle = nullptr;
-    mainwindow::window::RectangleControl *Rectangle1 = nullptr;
-    QTextEdit *blackfield = nullptr;
-    QLineEdit *eFindField = nullptr;
-    mainwindow::window::PopupArrow *searchpopup = nullptr;
-    platform::Timer *mUndoBackupTimer = nullptr;
-    platform::Timer *lengthtimer = nullptr;
-    mainwindow::window::DocToolbar *DocToolbar1 = nullptr;
-    QComboBox *cSizeBox = nullptr;
-    QComboBox *cFontBox = nullptr;
-    mainwindow::window::BevelButton *cItalicBox = nullptr;
-    mainwindow::window::BevelButton *cUnderlineBox = nullptr;
-    mainwindow::window::BevelButton *cBoldBox = nullptr;
-    mainwindow::window::RectangleControl *cColorBox = nullptr;
-    QTextEdit *FontChecker = nullptr;
-    platform::Timer *tStyleCheckTimer = nullptr;
-
-    // ---- start-up steps ----
-    // Applies the menu bar, the title and the designed content size.
+    // ---- construction, in this order ----
+    // The menu bar, the title and the content area at its designed size.
     void Layout();
-    // Creates the 19 controls with their fonts, bounds, edge locks and wiring.
-    void CreateControls();
-    // Creates the parts and hands each the controls it works on, which it
-    // wires to its own handlers; the window wires those whose events are its
-    // own (the update check, the toolbar, the category swatch's click).
+    // The parts, from the bottom floor up.
     void createParts();
-    // Sizes the window so that its content area has the designed size.
+    // The window's own commands: Close, Note Information, iPod, Settings.
+    void bindWindowCommands();
+    // The window sized for the content area's designed size.
     void fitWindowToContent();
+    // The settings, the note list and the open note read in.
+    void Event_Open();
     // The orderly end of the run; `force` quits even when the note cannot be saved.
     bool finishRun(bool force);
 
-    std::unique_ptr<mainwindow::style::DocFonts> m_fonts;
-    // What the open note asks of the list and the run.
+    // The settings read at start-up and written at close, which the parts
+    // and the windows above (through their views) share.
+    store::SavedSettings settings;
+    platform::WindowCommands m_commands;
+    QWidget *m_content = nullptr;
+    bool m_closed = false;
+
+    mainwindow::window::Controls m_c; // made before the parts (DocControls.h)
+    // ---- the parts, by floor (destroyed before the controls) ----
+    std::unique_ptr<mainwindow::window::WindowPanes> m_panes; // made with the content area
+    std::unique_ptr<mainwindow::fonts::DocFonts> m_fonts;
     std::unique_ptr<mainwindow::list::OpenNoteLink> m_openNoteLink;
     std::unique_ptr<mainwindow::note::OpenNote> m_openNote;
-    std::unique_ptr<mainwindow::list::NoteListPane> m_notes;
-    std::unique_ptr<mainwindow::window::NoteLifeCycle> m_life;
-    std::unique_ptr<mainwindow::window::WindowStartUp> m_startUp;
+    std::unique_ptr<mainwindow::window::ColorChooserLink> m_colorChooser;
     std::unique_ptr<mainwindow::style::StyleBar> m_styleBar;
-    std::unique_ptr<mainwindow::window::NoteInterchange> m_interchange;
-    std::unique_ptr<mainwindow::window::AlarmCheck> m_alarms;
+    std::unique_ptr<mainwindow::list::NoteListPane> m_notes;
+    std::unique_ptr<mainwindow::sheets::DeleteConfirmationSheet> m_deleteConfirmation;
+    std::unique_ptr<mainwindow::list::NoteLifeCycle> m_life;
+    std::unique_ptr<mainwindow::list::AlarmCheck> m_alarms;
+    std::unique_ptr<mainwindow::search::NoteSearch> m_search;
+    std::unique_ptr<mainwindow::interchange::NoteInterchange> m_interchange;
+    std::unique_ptr<mainwindow::window::WindowStartUp> m_startUp;
+    std::unique_ptr<mainwindow::window::EditMenus> m_editMenus;
     std::unique_ptr<mainwindow::window::StatisticsLink> m_statistics;
-
-    QWidget *m_content = nullptr;
-    std::unique_ptr<mainwindow::window::WindowPanes> m_panes;
-    bool m_closed = false;
 };
 
 // The shared main window, created on first use.
