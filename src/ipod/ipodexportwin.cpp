@@ -495,8 +495,8 @@ void ipodexportwin::bImportToIpod_Action()
     // one that cannot be read copies nothing (never some other note's text).
     if (!m_main)
         return; // the main window is gone: there is no note to copy
-    const qint64 number = platform::ValInteger(m_main->noteNumberOfRow(row));
-    const store::NoteBodyLoad load = store::readNoteBodyFile(platform::Str(number), store::FontTags());
+    const store::NoteNumber number = m_main->noteNumberOfRow(row);
+    const store::NoteBodyLoad load = store::readNoteBodyFile(store::noteFileName(number), store::FontTags());
     if (load.failed() || notes.isEmpty()) {
         platform::services().beep();
         platform::services().msgBox(kNoteNotCopied);
@@ -606,7 +606,9 @@ void ipodexportwin::viewbut1_Action()
     int row = maclistbox->currentRow();
     if (row < 0 || !maclistbox->item(row)->isSelected())
         row = 0;
-    const QString number = m_main ? m_main->noteNumberOfRow(row) : QString();
+    // A row that holds no note number (0) names no file.
+    const store::NoteNumber shown = m_main ? m_main->noteNumberOfRow(row) : 0;
+    const QString number = shown > 0 ? store::noteFileName(shown) : QString();
     ipodviewer *viewer = platform::SharedWindow<ipodviewer>::instance();
     platform::showSheet(viewer, this);
     viewer->titletext->setText(maclistbox->item(row) ? maclistbox->item(row)->text() : QString());

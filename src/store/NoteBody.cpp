@@ -542,8 +542,8 @@ NoteNumbers::NoteNumbers(const std::vector<NoteRow> &rows)
     // Only names that are a number's own decimal text take it.
     const auto add = [this](const QString &name) {
         bool ok = false;
-        const qint64 n = name.toLongLong(&ok);
-        if (ok && n > 0 && QString::number(n) == name)
+        const NoteNumber n = name.toLongLong(&ok);
+        if (ok && n > 0 && noteFileName(n) == name)
             m_taken.insert(n);
     };
     const QStringList names =
@@ -559,7 +559,7 @@ QString NoteNumbers::take()
     while (m_taken.contains(m_next))
         ++m_next;
     m_taken.insert(m_next);
-    return QString::number(m_next);
+    return noteFileName(m_next);
 }
 
 bool applyNoteBodyMacCodes(const QString &path)

@@ -722,29 +722,35 @@ NoteRow newBlankNoteRow()
 
 namespace {
 
-// The note number as an integer when it is usable, else 0.
+// The note number as an integer when it is usable, else 0. A usable number
+// has at most nine digits, so 32 bits hold it exactly: the tables filled at
+// start-up for a long list keep it so, at half a NoteNumber's size, and
+// widen it to a NoteNumber only where a row's cell is made of it.
+using UsableNumber = quint32;
+static_assert(999999999 <= std::numeric_limits<UsableNumber>::max());
+
 template <typename Chars>
-quint32 usableNoteNumberOf(const Chars &number)
+UsableNumber usableNoteNumberOf(const Chars &number)
 {
     const qsizetype n = number.size();
     if (n == 0 || n > 9 || number[0].unicode() == u'0')
         return 0;
-    quint32 value = 0;
+    UsableNumber value = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = number[i].unicode();
         if (c < u'0' || c > u'9')
             return 0;
-        value = value * 10 + quint32(c - u'0');
+        value = value * 10 + UsableNumber(c - u'0');
     }
     return value;
 }
 
-quint32 usableNoteNumber(const QString &number)
+UsableNumber usableNoteNumber(const QString &number)
 {
     return usableNoteNumberOf(number);
 }
 
-quint32 usableNoteNumber(QLatin1StringView number)
+UsableNumber usableNoteNumber(QLatin1StringView number)
 {
     return usableNoteNumberOf(number);
 }
@@ -761,7 +767,7 @@ public:
     }
 
     // False when the number was there already.
-    bool insert(quint32 number)
+    bool insert(UsableNumber number)
     {
         if (m_slots.empty()) {
             size_t size = 16;
@@ -788,26 +794,26 @@ public:
     template <class F>
     void forEach(F f) const
     {
-        for (quint32 n : m_slots)
+        for (UsableNumber n : m_slots)
             if (n != 0)
                 f(n);
     }
 
 private:
-    static size_t spread(quint32 n) { return size_t(n) * 0x9E3779B97F4A7C15ull >> 20; }
+    static size_t spread(UsableNumber n) { return size_t(n) * 0x9E3779B97F4A7C15ull >> 20; }
 
     void grow()
     {
-        std::vector<quint32> old = std::move(m_slots);
+        std::vector<UsableNumber> old = std::move(m_slots);
         m_slots.assign(old.size() * 2, 0);
         m_count = 0;
-        for (quint32 n : old)
+        for (UsableNumber n : old)
             if (n != 0)
                 insert(n);
     }
 
     size_t m_expected;
-    std::vector<quint32> m_slots;
+    std::vector<UsableNumber> m_slots;
     size_t m_count = 0;
 };
 
@@ -889,10 +895,10 @@ bool repairNoteNumbers(std::vector<NoteRow> &rows)
     // where they stop doing so.
     NumberSet heldNumbers(rows.size());
     std::vector<size_t> broken;
-    quint32 ascendingTo = 0; // the last number while all so far ascend
+    UsableNumber ascendingTo = 0; // the last number while all so far ascend
     bool ascending = true;
     for (size_t i = 0; i < rows.size(); ++i) {
-        const quint32 number = usableNoteNumber(rows[i].noteNumber());
+        const UsableNumber number = usableNoteNumber(rows[i].noteNumber());
         if (number == 0) {
             broken.push_back(i);
             continue;
@@ -904,7 +910,7 @@ bool repairNoteNumbers(std::vector<NoteRow> &rows)
             }
             ascending = false;
             for (size_t before = 0; before < i; ++before)
-                if (const quint32 n = usableNoteNumber(rows[before].noteNumber()))
+                if (const UsableNumber n = usableNoteNumber(rows[before].noteNumber()))
                     heldNumbers.insert(n);
         }
         if (!heldNumbers.insert(number))
@@ -914,11 +920,11 @@ bool repairNoteNumbers(std::vector<NoteRow> &rows)
         return false;
     if (ascending) // the numbers were left out of the set
         for (const NoteRow &row : rows)
-            if (const quint32 n = usableNoteNumber(row.noteNumber()))
+            if (const UsableNumber n = usableNoteNumber(row.noteNumber()))
                 heldNumbers.insert(n);
     QSet<QString> held;
     held.reserve(qsizetype(heldNumbers.size() + broken.size()));
-    heldNumbers.forEach([&held](quint32 n) { held.insert(QString::number(n)); });
+    heldNumbers.forEach([&held](UsableNumber n) { held.insert(noteFileName(n)); });
     // Every fresh number joins `held` at once, so two repaired rows never
     // share one, even when a body file could not be written.
     for (size_t i : broken) {
@@ -946,16 +952,16 @@ namespace {
 
 } // namespace
 
-std::vector<quint32> noteFilesInFolder(const QString &folder)
+std::vector<UsableNumber> noteFilesInFolder(const QString &folder)
 {
-    std::vector<quint32> numbers;
+    std::vector<UsableNumber> numbers;
     if (folder.isEmpty())
         return numbers;
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return numbers;
     while (const dirent *entry = ::readdir(dir)) {
-        const quint32 number = usableNoteNumber(QLatin1StringView(entry->d_name));
+        const UsableNumber number = usableNoteNumber(QLatin1StringView(entry->d_name));
         if (number == 0)
             continue;
         if (entry->d_type == DT_UNKNOWN) {
@@ -975,19 +981,19 @@ std::vector<quint32> noteFilesInFolder(const QString &folder)
 namespace {
 
 // The usable note numbers the rows hold, ascending.
-std::vector<quint32> listedNumbers(const std::vector<NoteRow> &rows)
+std::vector<UsableNumber> listedNumbers(const std::vector<NoteRow> &rows)
 {
-    std::vector<quint32> numbers;
+    std::vector<UsableNumber> numbers;
     numbers.reserve(rows.size());
     for (const NoteRow &row : rows)
-        if (const quint32 n = usableNoteNumber(row.noteNumber()))
+        if (const UsableNumber n = usableNoteNumber(row.noteNumber()))
             numbers.push_back(n);
     if (!std::is_sorted(numbers.cbegin(), numbers.cend())) // a list in the order its notes were made is
         std::sort(numbers.begin(), numbers.end());
     return numbers;
 }
 
-bool holds(const std::vector<quint32> &ascending, quint32 number)
+bool holds(const std::vector<UsableNumber> &ascending, UsableNumber number)
 {
     return std::binary_search(ascending.cbegin(), ascending.cend(), number);
 }
@@ -1000,7 +1006,7 @@ bool holds(const std::vector<quint32> &ascending, quint32 number)
 // (restored from the Trash) is not theirs to name, and is listed from its
 // text as any other note no row names. `damaged` tells whether the count
 // disagreed with the rows; `taken` counts the notes above the count taken.
-std::vector<NoteRow> rowsToList(NoteIndexRead read, const std::vector<quint32> &onDisk, bool *damaged, int *taken)
+std::vector<NoteRow> rowsToList(NoteIndexRead read, const std::vector<UsableNumber> &onDisk, bool *damaged, int *taken)
 {
     std::vector<NoteRow> rows;
     *damaged = read.countDamaged || !read.keyless.empty();
@@ -1018,9 +1024,9 @@ std::vector<NoteRow> rowsToList(NoteIndexRead read, const std::vector<quint32> &
     }
     if (read.above.empty() || !*damaged)
         return rows;
-    std::vector<quint32> listed = listedNumbers(rows);
+    std::vector<UsableNumber> listed = listedNumbers(rows);
     for (NoteRow &row : read.above) {
-        const quint32 number = usableNoteNumber(row.noteNumber());
+        const UsableNumber number = usableNoteNumber(row.noteNumber());
         if (number == 0 || !holds(onDisk, number) || holds(listed, number))
             continue; // left by a longer list, or named already
         listed.insert(std::upper_bound(listed.begin(), listed.end(), number), number);
@@ -1032,7 +1038,7 @@ std::vector<NoteRow> rowsToList(NoteIndexRead read, const std::vector<quint32> &
 
 // The row of a note body file that no row listed: named after the start of
 // its text, dated by the file, no category, no alarm.
-NoteRow foundAgainRow(quint32 number, const QString &path, const StyledText &runs)
+NoteRow foundAgainRow(UsableNumber number, const QString &path, const StyledText &runs)
 {
     QString start;
     for (const StyleRun &run : runs) {
@@ -1043,7 +1049,7 @@ NoteRow foundAgainRow(quint32 number, const QString &path, const StyledText &run
     NoteRow row;
     const QString name = xmlSafeNoteName(abbreviatedNoteName(start));
     row.name() = name.isEmpty() ? kUntitledNote : name;
-    row.noteNumber() = QString::number(number);
+    row.noteNumber() = noteFileName(number);
     row.dateCreated() = platform::longDate(QFileInfo(path).lastModified().date());
     row.alarmTime() = kNoTime;
     return row;
@@ -1051,14 +1057,14 @@ NoteRow foundAgainRow(quint32 number, const QString &path, const StyledText &run
 
 // Appends a row for each note body file of our own on disk that no row
 // names, in note-number order; how many.
-int listUnlistedNotes(std::vector<NoteRow> &rows, const std::vector<quint32> &onDisk, const QString &folder)
+int listUnlistedNotes(std::vector<NoteRow> &rows, const std::vector<UsableNumber> &onDisk, const QString &folder)
 {
     if (onDisk.empty())
         return 0;
-    const std::vector<quint32> listed = listedNumbers(rows);
+    const std::vector<UsableNumber> listed = listedNumbers(rows);
     auto next = listed.cbegin(); // the first listed number not below the number on disk
     int found = 0;
-    for (quint32 number : onDisk) {
+    for (UsableNumber number : onDisk) {
         while (next != listed.cend() && *next < number)
             ++next;
         if (next != listed.cend() && *next == number)
@@ -1115,8 +1121,8 @@ bool writeMendedIndex(XMLPreferences &prefs, const std::vector<NoteRow> &rows)
 NoteListLoad loadNoteList(XMLPreferences &prefs, const OlderNotesConversion &convertOlderNotes)
 {
     const QString folder = noteFolder();
-    std::optional<std::vector<quint32>> listed = NoteListReadAhead::takeListing(folder);
-    const std::vector<quint32> onDisk = listed ? *std::move(listed) : noteFilesInFolder(folder);
+    std::optional<std::vector<UsableNumber>> listed = NoteListReadAhead::takeListing(folder);
+    const std::vector<UsableNumber> onDisk = listed ? *std::move(listed) : noteFilesInFolder(folder);
     NoteListLoad load;
     bool mended = false; // the rows are not what the index holds
     if (noteIndexFileExists()) {

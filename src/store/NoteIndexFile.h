@@ -91,7 +91,7 @@ bool isUsableNoteNumber(const QString &number);
 bool repairNoteNumbers(std::vector<NoteRow> &rows);
 
 // The note numbers of the regular files in the note folder `folder`,
-// ascending. Links, folders, FIFOs and devices are left out, and so are
+// ascending, each in 32 bits (a usable number fits). Links, folders, FIFOs and devices are left out, and so are
 // companions, kept damaged copies and temporaries, whose names are no note
 // numbers. One pass over the folder's entries, with no look-up per file
 // where the file system gives the entries' types.

@@ -7,12 +7,12 @@
 
 namespace store {
 
-qint64 noteNumberOf(const NoteRow &row)
+NoteNumber noteNumberOf(const NoteRow &row)
 {
     const double v = platform::Val(row.noteNumber());
     if (!std::isfinite(v) || std::fabs(v) >= 9.0e18)
         return 0;
-    return qint64(v);
+    return NoteNumber(v);
 }
 
 namespace {
@@ -32,7 +32,7 @@ bool isPlainDecimal(const QString &s)
 
 } // namespace
 
-std::optional<size_t> findNoteRow(const std::vector<NoteRow> &rows, qint64 number)
+std::optional<size_t> findNoteRow(const std::vector<NoteRow> &rows, NoteNumber number)
 {
     // Compared as Val of the cell, so "007" is note 7 and an empty cell note
     // 0; the cells the program wrote itself are compared as text, which is
@@ -49,7 +49,7 @@ std::optional<size_t> findNoteRow(const std::vector<NoteRow> &rows, qint64 numbe
     return std::nullopt;
 }
 
-int rowOfNoteNumber(const std::vector<NoteRow> &rows, qint64 number)
+int rowOfNoteNumber(const std::vector<NoteRow> &rows, NoteNumber number)
 {
     const std::optional<size_t> row = findNoteRow(rows, number);
     return row ? int(*row) : 0;

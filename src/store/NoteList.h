@@ -12,16 +12,17 @@
 namespace store {
 
 // The note number a row holds: its number cell read as a number, made an
-// integer (0 for an empty cell). Rows as loadNoteList gives them hold only
-// usable numbers (isUsableNoteNumber), which an int holds exactly.
-qint64 noteNumberOf(const NoteRow &row);
+// integer (0 for an empty cell, or one beyond what a NoteNumber holds). Rows
+// as loadNoteList gives them hold only usable numbers (isUsableNoteNumber),
+// whose cell is exactly noteFileName() of the number.
+NoteNumber noteNumberOf(const NoteRow &row);
 
 // The first row whose note number equals `number`, or nothing.
-std::optional<size_t> findNoteRow(const std::vector<NoteRow> &rows, qint64 number);
+std::optional<size_t> findNoteRow(const std::vector<NoteRow> &rows, NoteNumber number);
 
 // The row the main window treats as the note's row: the first that holds the
 // number, else row 0 (callers do not tell the two apart).
-int rowOfNoteNumber(const std::vector<NoteRow> &rows, qint64 number);
+int rowOfNoteNumber(const std::vector<NoteRow> &rows, NoteNumber number);
 
 // After a re-sort, the row that was just added under `name`: the first row so
 // named (case ignored) whose note number cell is still empty, else the last

@@ -76,6 +76,11 @@ private:
     std::unique_ptr<Legacy> m_legacy;                // cells 6-8, once one is written
 };
 
+// A note's number, which names its body file in the note folder. A usable one
+// (isUsableNoteNumber) is 1 to 999999999, written in plain decimal; 0 or less
+// stands for no note.
+using NoteNumber = qint64;
+
 inline const QString kUntitledNote = QStringLiteral("Untitled Note");
 inline const QString kNoTime = QStringLiteral("No Time");
 

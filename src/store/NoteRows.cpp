@@ -138,7 +138,7 @@ void NoteRows::markChanged()
     m_scans = 0;
 }
 
-std::optional<size_t> NoteRows::findNoteRow(qint64 number) const
+std::optional<size_t> NoteRows::findNoteRow(NoteNumber number) const
 {
     if (m_dirty && m_scans < kLookUpsBeforeMap) {
         // The few look-ups after a change (opening the note at start-up,
@@ -158,7 +158,7 @@ std::optional<size_t> NoteRows::findNoteRow(qint64 number) const
     return it->second.first;
 }
 
-int NoteRows::rowOfNoteNumber(qint64 number) const
+int NoteRows::rowOfNoteNumber(NoteNumber number) const
 {
     const std::optional<size_t> row = findNoteRow(number);
     return row ? int(*row) : 0;

@@ -48,9 +48,9 @@ public:
 
     // Exactly store::findNoteRow(rows(), number): the first row whose number
     // cell, read with Val, equals the number (an empty cell is 0), or nothing.
-    std::optional<size_t> findNoteRow(qint64 number) const;
+    std::optional<size_t> findNoteRow(NoteNumber number) const;
     // The first row holding the number, else row 0.
-    int rowOfNoteNumber(qint64 number) const;
+    int rowOfNoteNumber(NoteNumber number) const;
     // Exactly store::findJustAddedRow(rows(), name). A row just added has an
     // empty number cell, which reads as note 0: while the map is up to date
     // and at most one row reads so, the map names the only candidate, so a
@@ -71,7 +71,9 @@ private:
 
     std::vector<NoteRow> m_rows;
     // Each row's number cell read as findNoteRow compares it; NaN for a cell
-    // no note number can equal.
+    // no note number can equal. Kept as Val reads the cell, not as a
+    // NoteNumber: a cell such as "7.5" or "1e300" must match no number rather
+    // than be cut to one it does not hold.
     std::vector<double> m_keys;
     mutable std::unordered_map<double, Entry> m_map;
     mutable bool m_dirty = false;

@@ -362,7 +362,7 @@ TEST(OpenNoteAlone, TypingIsSavedAfterThePauseAndSnapshotWhenTheTypingRests)
     LoneNoteHost host;
     OpenNote note(editor, fonts, host);
     note.setNumber(7);
-    note.open("7");
+    note.open(7);
     note.placeCaret("");
     note.watchEdits();
     editor.show();

@@ -2,7 +2,9 @@
 // date repair, finding rows, categories and names taken from a note's text.
 #include "platform/Dates.h"
 #include "store/Categories.h"
+#include "store/NoteBody.h"
 #include "store/NoteList.h"
+#include "store/NoteRows.h"
 #include "store/NoteSort.h"
 #include "support/NoteRows.h"
 
@@ -173,6 +175,39 @@ TEST(NoteList, RowOfANoteNumber)
     EXPECT_FALSE(findNoteRow(rows, 99).has_value());
     EXPECT_EQ(findNoteRow(rows, 0), 0u); // an empty cell reads as 0
     EXPECT_EQ(noteNumberOf(rows[2]), 7);
+}
+
+TEST(NoteList, ANoteNumberKeepsItsWholeValueFromTheRowToTheFileName)
+{
+    // A usable number's cell is exactly the file name made of the number;
+    // numbers past an int's range keep their value; a cell that holds no
+    // number reads as 0 (no note).
+    struct Case
+    {
+        QString cell;
+        NoteNumber number;
+        QString fileName;
+    } cases[] = {
+        {"1", 1, "1"},
+        {"999999999", 999999999, "999999999"},
+        {"2147483648", 2147483648LL, "2147483648"},
+        {"4294967297", 4294967297LL, "4294967297"},
+        {"007", 7, "7"},
+        {"", 0, "0"},
+        {"abc", 0, "0"},
+        {"1e300", 0, "0"},
+    };
+    for (const Case &c : cases) {
+        const std::vector<NoteRow> rows{noteRow("other").number("5"), noteRow("this").number(c.cell)};
+        EXPECT_EQ(noteNumberOf(rows[1]), c.number) << c.cell.toStdString();
+        EXPECT_EQ(noteFileName(noteNumberOf(rows[1])), c.fileName) << c.cell.toStdString();
+        if (c.number > 0) {
+            EXPECT_EQ(findNoteRow(rows, c.number), 1u) << c.cell.toStdString();
+            EXPECT_EQ(NoteRows(rows).findNoteRow(c.number), 1u) << c.cell.toStdString();
+        }
+    }
+    // The low 32 bits of 4294967297 are note 1's: it is not taken for note 1.
+    EXPECT_FALSE(findNoteRow({noteRow("big").number("4294967297")}, 1).has_value());
 }
 
 TEST(NoteList, AbbreviatedNameTakesAtMostFortyBytesOfWholeCharacters)

@@ -12,7 +12,6 @@
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/list/NoteIndexWriter.h"
 #include "mainwindow/list/NoteSorting.h"
-#include "mainwindow/style/StyleBar.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/note/OpenNoteAccess.h"
 #include "platform/AtomicFile.h"
@@ -119,9 +118,9 @@ void NoteInterchange::importAsNewNote(const QString &path)
         refuse(::interchange::importTooLargeMessage(fileName, content->exceeded));
         return;
     }
-    if (m_parts.list->ListCount() > 0 && !m_parts.note->saveOnLeaving())
+    if (m_parts.list->ListCount() > 0 && !m_parts.note->saveOpenNote())
         return; // the open note's text could not be saved: it stays open
-    m_parts.styleBar->removeStyles();
+    m_parts.note->removeStyles();
     const QString name = ::interchange::xmlSafeNoteName(QFileInfo(path).fileName());
     m_parts.list->AddRow(name);
     m_parts.notes->sorting().resortByKeepSortedMode();
@@ -151,7 +150,7 @@ void NoteInterchange::importAsNewNote(const QString &path)
         }
         store::setStyledText(document, runs);
         if (kind == ::interchange::ImportKind::VNote)
-            m_parts.styleBar->removeStyles();
+            m_parts.note->removeStyles();
     }
 }
 
@@ -284,9 +283,9 @@ void NoteInterchange::importLegacySavedNotes(const QString &path)
                 ++textless;
                 beyond = note.textBeyond;
             }
-            if (m_parts.list->ListCount() > 0 && !m_parts.note->saveOnLeaving())
+            if (m_parts.list->ListCount() > 0 && !m_parts.note->saveOpenNote())
                 return; // the open note's text could not be saved: stop here
-            m_parts.styleBar->removeStyles();
+            m_parts.note->removeStyles();
             m_parts.list->AddRow(store::kUntitledNote);
             m_parts.notes->sorting().resortByKeepSortedMode();
             const int r = m_parts.list->findJustAddedRow();
@@ -297,7 +296,7 @@ void NoteInterchange::importLegacySavedNotes(const QString &path)
             m_parts.list->setCell(r, NoteRow::DateCreated, note.dateCreated);
             m_parts.list->setCell(r, NoteRow::AlarmTime, note.alarmTime);
             store::setStyledText(*m_parts.editor->document(), withMappedFonts(note.runs, m_parts.fonts->tags()));
-            m_parts.note->saveOnLeaving(); // each imported note has its body file at once
+            m_parts.note->saveOpenNote(); // each imported note has its body file at once
             if (!progress->step(i + 1))
                 break;
         }
@@ -366,7 +365,7 @@ std::optional<store::StyledText> NoteInterchange::outgoingText(Outgoing use) con
     if (!m_parts.note->fileNotInEditor())
         return store::styledTextOf(*m_parts.editor->document());
     // The editor is empty and read-only: what the note holds is in its file.
-    const QString number = platform::Str(m_parts.note->number());
+    const QString number = store::noteFileName(m_parts.note->number());
     const QString path = store::noteBodyPath(number);
     store::NoteBodyLoad load =
         store::readNoteBodyFile(number, m_parts.fonts->tags(), store::BeyondLimits::Decoded);

@@ -19,7 +19,6 @@ namespace mainwindow::note { class OpenNote; class OpenNoteAccess; }
 namespace mainwindow::fonts { class DocFonts; }
 #include "mainwindow/list/NoteListPane.h"
 
-namespace mainwindow::style { class StyleBar; }
 namespace mainwindow::list { class NoteListBox; class NoteSorting; }
 class QAction;
 class QTextEdit;
@@ -45,15 +44,15 @@ public:
         QTextEdit *editor = nullptr;
         const mainwindow::fonts::DocFonts *fonts = nullptr;
         store::SavedSettings *settings = nullptr; // the page setup is kept in it
-        mainwindow::note::OpenNote *note = nullptr; // the open note, saved before another is opened
+        // The open note, saved before another is opened; its styles are
+        // taken off before an imported note's text goes in.
+        mainwindow::note::OpenNote *note = nullptr;
         mainwindow::note::OpenNoteAccess *openNote = nullptr;
         // The list's rows: imported notes find their place in a kept order,
         // take new note numbers (from one listing of the note folder for
         // files handed over together) and are written to the note index once
         // for all of them.
         mainwindow::list::NoteListPane *notes = nullptr;
-        // Bold, italic and underline off for an imported note's text.
-        mainwindow::style::StyleBar *styleBar = nullptr;
         // The File menu's import, export, mail, URL, print and page setup
         // items, bound in `commands`; the toolbar's Print and Email Note.
         const platform::MenuItems *menu = nullptr;

@@ -47,25 +47,48 @@ void NoteLifeCycle::LoadNote(int row, bool saveFirst)
     OpenNote &note = m_p.openNote;
     // A note whose text could not be saved stays open: leaving it would
     // throw the typing away.
-    if (saveFirst && list.ListCount() > 0 && !m_p.openNote.saveOnLeaving()) {
+    if (saveFirst && list.ListCount() > 0 && !note.saveOpenNote()) {
         list.setListIndex(list.rowOfNoteNumber(note.number()));
         return;
     }
+    openRow(row, saveFirst);
+}
+
+void NoteLifeCycle::openNoteBeside(int step)
+{
+    NoteListBox &list = m_p.list;
+    OpenNote &note = m_p.openNote;
+    // Saved before its row is looked for (a name that follows the text may
+    // move it); a note that could not be saved stays open, told once.
+    if (!note.saveOpenNote())
+        return;
+    const int r = list.rowOfNoteNumber(note.number());
+    const int last = list.ListCount() - 1;
+    if (step > 0)
+        openRow(r >= last ? 0 : r + 1, true);
+    else
+        openRow(r <= 0 ? last : r - 1, true);
+}
+
+void NoteLifeCycle::openRow(int row, bool left)
+{
+    NoteListBox &list = m_p.list;
+    OpenNote &note = m_p.openNote;
     const OpenNote::ProgramEdit load = note.programEdit(OpenNote::EditKind::Load);
     note.stopTypingPause(); // the note left was just saved, or is not left
     if (list.ListCount() == 0) {
         // createBlankNote opens the new note itself.
         createBlankNote();
     } else {
-        if (saveFirst)
-            m_p.styleBar.removeStyles();
+        if (left)
+            note.removeStyles();
         const int r = row > list.LastIndex() || row < 0 ? 0 : row;
         list.clearBold(); // the open note's row shows bold and selected
         list.setCellBold(r, true);
         list.setListIndex(r);
-        const QString number = list.Cell(r, NoteRow::NoteNumber);
+        const store::NoteNumber number = store::noteNumberOf(list.row(r));
         note.open(number, list.Cell(r, NoteRow::Name));
-        note.setNumber(int(store::noteNumberOf(list.row(r))));
+        note.setNumber(number);
         // A note without a body file gets one now: a number counts as taken
         // only once its file exists, so no later note can be given it too.
         note.claimFile(number);
@@ -83,7 +106,7 @@ int NoteLifeCycle::addNoteRow(const QString &name)
 {
     NoteListBox &list = m_p.list;
     const QDateTime now = platform::currentDateTime();
-    if (list.ListCount() > 0 && !m_p.openNote.saveOnLeaving())
+    if (list.ListCount() > 0 && !m_p.openNote.saveOpenNote())
         return -1; // the open note's text could not be saved: it stays open
     list.AddRow(name);
     m_p.notes.sorting().resortByKeepSortedMode();
@@ -100,17 +123,17 @@ void NoteLifeCycle::createBlankNote()
     if (r < 0)
         return;
     LoadNote(r, false);
-    m_p.styleBar.removeStyles();
+    m_p.openNote.removeStyles();
     m_p.openNote.undo().clear();
     m_p.styleBar.setSelectionToFavorite();
 }
 
 void NoteLifeCycle::deleteOpenNote()
 {
-    if (!m_p.openNote.saveOnLeaving())
+    if (!m_p.openNote.saveOpenNote())
         return;
-    const qint64 number = m_p.openNote.number();
-    const QString path = store::noteBodyPath(platform::Str(number));
+    const store::NoteNumber number = m_p.openNote.number();
+    const QString path = store::noteBodyPath(store::noteFileName(number));
     if (!path.isEmpty() && QFileInfo::exists(path)) {
         // A note whose file stays where it was keeps its row: it is not deleted.
         if (!platform::moveToTrash(path)) {

@@ -64,6 +64,7 @@ public:
     // Opens the note of `row`. With `saveFirst` the open note is saved first;
     // when that fails the open note stays open and nothing else happens.
     void LoadNote(int row, bool saveFirst) override;
+    void openNoteBeside(int step) override;
     // A new untitled note, opened in the default style.
     void createBlankNote();
     // The row of a new note named `name`, after the open note is saved:
@@ -79,6 +80,10 @@ public:
     void askToDeleteOpenNote();
 
 private:
+    // Opens the note of `row` (row 0 when there is none such); `left`: the
+    // open note was just saved because the user leaves it.
+    void openRow(int row, bool left);
+
     Parts m_p;
 };
 

@@ -68,8 +68,8 @@ void NoteListPane::bindMenuItems(platform::WindowCommands &commands)
     commands.bind(m_menu.keepNotesSortedByDateCreated, [&sorting] { sorting.keepSortedBy(SortKey::Date); });
     commands.bind(m_menu.noteCategory[0],
                   [this](platform::MenuItem &category) { setOpenNoteCategory(category.index()); });
-    commands.bind(m_menu.editNextNote, [this] { openNextNote(); });
-    commands.bind(m_menu.editPreviousNote, [this] { openPreviousNote(); });
+    commands.bind(m_menu.editNextNote, [this] { m_openNote->openNoteBeside(1); });
+    commands.bind(m_menu.editPreviousNote, [this] { m_openNote->openNoteBeside(-1); });
 }
 
 NoteListPane::~NoteListPane()
@@ -187,29 +187,7 @@ void NoteListPane::load(OlderNotesSource &older)
     }
 }
 
-// ---- moving between notes ----
-
-void NoteListPane::openNextNote()
-{
-    // Saved before its row is looked for (a name that follows the text may
-    // move it); a note that could not be saved stays open, told once.
-    if (!m_note.saveOnLeaving())
-        return;
-    const int r = m_list.rowOfNoteNumber(m_note.number());
-    const int target = r >= m_list.ListCount() - 1 ? 0 : r + 1;
-    m_openNote->LoadNote(target, true);
-}
-
-void NoteListPane::openPreviousNote()
-{
-    // Saved before its row is looked for (a name that follows the text may
-    // move it); a note that could not be saved stays open, told once.
-    if (!m_note.saveOnLeaving())
-        return;
-    const int r = m_list.rowOfNoteNumber(m_note.number());
-    const int target = r <= 0 ? m_list.ListCount() - 1 : r - 1;
-    m_openNote->LoadNote(target, true);
-}
+// ---- the open note's row ----
 
 QString NoteListPane::openNoteName() const
 {

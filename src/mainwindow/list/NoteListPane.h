@@ -102,11 +102,9 @@ public:
     // found again.
     void load(OlderNotesSource &older);
 
-    // ---- moving between notes ----
-    // Saves the open note and opens the next row's (the first after the
-    // last), or the previous row's (the last before the first).
-    void openNextNote();
-    void openPreviousNote();
+    // ---- the open note's row ----
+    // Next Note and Previous Note are bound here and open the note through
+    // the life cycle (OpenNoteAccess::openNoteBeside).
     // The name of the open note's row; empty when the list is empty.
     QString openNoteName() const;
 

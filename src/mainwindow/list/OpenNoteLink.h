@@ -19,7 +19,7 @@ public:
     {
     }
     bool namesFollowText() const override { return m_settings.pUseAbbreviatedNoteAsName; }
-    std::optional<size_t> findNoteRow(qint64 number) const override { return m_list.findNoteRow(number); }
+    std::optional<size_t> findNoteRow(store::NoteNumber number) const override { return m_list.findNoteRow(number); }
     void setCell(int row, int column, const QString &text) override { m_list.setCell(row, column, text); }
     bool pauseMaySave() const override { return !m_closed && m_list.ListCount() > 0; }
 

@@ -63,8 +63,12 @@ void EditorUndo::keepHistory()
 void EditorUndo::backup()
 {
     editing::SharedContent content = m_note.content();
-    const EditorSelection sel = m_note.selection();
-    m_history.backup(std::move(content), sel.start, sel.length);
+    backup(std::move(content), m_note.selection());
+}
+
+void EditorUndo::backup(editing::SharedContent content, const EditorSelection &selection)
+{
+    m_history.backup(std::move(content), selection.start, selection.length);
 }
 
 void EditorUndo::backupLoaded(const std::optional<editing::Snapshot> &loaded)

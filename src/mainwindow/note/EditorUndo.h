@@ -19,6 +19,7 @@ class Timer;
 namespace mainwindow::note {
 
 class OpenNote;
+struct EditorSelection;
 
 class EditorUndo
 {
@@ -55,7 +56,10 @@ public:
     // program edits the editor.
     void keepHistory();
 
+    // A snapshot of the editor's text and selection, read through the note.
     void backup();
+    // A snapshot of `content` and `selection`, read by the note itself.
+    void backup(editing::SharedContent content, const EditorSelection &selection);
     // The snapshot of a note just loaded, from its runs when they are at hand.
     void backupLoaded(const std::optional<editing::Snapshot> &loaded);
     void clear();

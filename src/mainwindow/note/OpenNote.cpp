@@ -81,8 +81,9 @@ OpenNote::~OpenNote()
     m_queue.wait();
 }
 
-void OpenNote::open(const QString &noteNumber, const QString &noteName)
+void OpenNote::open(store::NoteNumber number, const QString &noteName)
 {
+    const QString noteNumber = store::noteFileName(number);
     finishBackgroundWrite();
     const store::NoteBodyLoad load = m_guard.open(noteNumber, m_fonts.tags());
     m_hasFile = load.status != store::NoteBodyStatus::Missing;
@@ -164,8 +165,9 @@ void OpenNote::placeCaret(const QString &caretCell)
     m_editor.setFocus();
 }
 
-void OpenNote::claimFile(const QString &noteNumber)
+void OpenNote::claimFile(store::NoteNumber number)
 {
+    const QString noteNumber = store::noteFileName(number);
     if (m_savedRightAfterOpening > 0)
         m_claimWaiting = noteNumber; // its save follows, and claims it
     else
@@ -177,8 +179,8 @@ void OpenNote::claimFileNow(QString noteNumber)
     m_claimWaiting.clear();
     const SaveUnderWay saving(m_saving);
     finishBackgroundWrite();
-    const qint64 number = m_number;
-    if (!m_hasFile && number > 0 && platform::Str(number) == noteNumber)
+    const store::NoteNumber number = m_number;
+    if (!m_hasFile && number > 0 && store::noteFileName(number) == noteNumber)
         saveBody(noteNumber, store::encodeNoteBody({}));
 }
 
@@ -258,6 +260,31 @@ void OpenNote::editorChanged()
         m_undo->arm();
 }
 
+void OpenNote::applyStyle(const QTextCharFormat &format)
+{
+    {
+        const ProgramEdit edit = programEdit();
+        m_editor.mergeCurrentCharFormat(format);
+    }
+    takeUndoSnapshot();
+}
+
+void OpenNote::removeStyles()
+{
+    QTextCharFormat format;
+    format.setFontWeight(QFont::Normal);
+    format.setFontItalic(false);
+    format.setFontUnderline(false);
+    const ProgramEdit edit = programEdit();
+    m_editor.mergeCurrentCharFormat(format);
+}
+
+void OpenNote::takeUndoSnapshot()
+{
+    editing::SharedContent now = content();
+    m_undo->backup(std::move(now), selection());
+}
+
 void OpenNote::noteNeedsSaving()
 {
     if (!m_watching)
@@ -290,7 +317,7 @@ bool OpenNote::save(Moment moment)
     finishBackgroundWrite();
     if (moment == Moment::Leaving)
         m_quitRefused = false; // a Quit after this is a first one again
-    const qint64 number = m_number;
+    const store::NoteNumber number = m_number;
     const std::optional<size_t> found = m_host.findNoteRow(number);
     const editing::SharedContent now = content();
     // A note whose number is in no row has no row to write to: its caret and
@@ -311,7 +338,7 @@ bool OpenNote::save(Moment moment)
     }
     if (number <= 0 && !found)
         return true;
-    const QString noteNumber = platform::Str(number);
+    const QString noteNumber = store::noteFileName(number);
     // A note the user has not changed since it was loaded or saved is left
     // as its file holds it, whatever its text would encode to now: a file
     // another program changed meanwhile stays as that program left it, and
@@ -513,7 +540,7 @@ void OpenNote::finishBackgroundWrite()
     const bool written = result.written;
     // What the file holds is known before anything is told: a message's own
     // event loop may run the next save.
-    const bool openNotes = done.noteNumber == platform::Str(m_number);
+    const bool openNotes = done.noteNumber == store::noteFileName(m_number);
     if (openNotes || (m_stored && m_stored->noteNumber == done.noteNumber))
         m_stored = std::move(result.stored);
     if (written && openNotes) {
@@ -546,7 +573,7 @@ store::NoteBodySave OpenNote::saveBody(const QString &noteNumber, const QByteArr
     // A link in the file's place, or no file there, holds nothing of this
     // note's: the text is written.
     if (!m_guard.openNoteFailedToLoad() && unchangedOnDisk(m_stored, noteNumber, bytes)) {
-        if (noteNumber == platform::Str(m_number))
+        if (noteNumber == store::noteFileName(m_number))
             tellOtherVersionsKept(true, {});
         return store::NoteBodySave::Written;
     }
@@ -566,7 +593,7 @@ store::NoteBodySave OpenNote::saveBody(const QString &noteNumber, const QByteArr
     const bool written = result == store::NoteBodySave::Written;
     // What the file holds is known before anything is told: a message's own
     // event loop may run the next save.
-    const bool openNotes = noteNumber == platform::Str(m_number);
+    const bool openNotes = noteNumber == store::noteFileName(m_number);
     if (openNotes || (m_stored && m_stored->noteNumber == noteNumber))
         m_stored = storedAfterWrite(written, noteNumber, bytes, kept, m_stored);
     if (written && openNotes)
@@ -594,11 +621,11 @@ void OpenNote::saveAfterTypingPause()
     save(Moment::Pause);
 }
 
-void OpenNote::saveTextAs(const QString &noteNumber, const QTextDocument &styledText)
+void OpenNote::saveTextAs(store::NoteNumber number, const QTextDocument &styledText)
 {
     const SaveUnderWay saving(m_saving);
     finishBackgroundWrite();
-    if (saveBody(noteNumber, store::encodeNoteBody(store::styledTextOf(styledText))) == store::NoteBodySave::Failed)
+    if (saveBody(store::noteFileName(number), store::encodeNoteBody(store::styledTextOf(styledText))) == store::NoteBodySave::Failed)
         platform::services().msgBox(notSavedMessage(m_hasFile, false));
 }
 

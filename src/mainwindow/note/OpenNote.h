@@ -22,6 +22,7 @@
 #include <optional>
 
 namespace mainwindow::fonts { class DocFonts; }
+class QTextCharFormat;
 class QTextDocument;
 class QTextEdit;
 namespace platform {
@@ -41,7 +42,7 @@ public:
     virtual ~OpenNoteHost() = default;
     // The note's row takes its text's first words as its name.
     virtual bool namesFollowText() const = 0;
-    virtual std::optional<size_t> findNoteRow(qint64 number) const = 0;
+    virtual std::optional<size_t> findNoteRow(store::NoteNumber number) const = 0;
     virtual void setCell(int row, int column, const QString &text) = 0;
     // The list holds notes and the run goes on: a pause may save.
     virtual bool pauseMaySave() const = 0;
@@ -62,36 +63,38 @@ public:
     // The number of the note open in the editor (0 or less: none). The
     // settings file takes a copy of it when it is written, and gives it back
     // at start-up.
-    qint64 number() const { return m_number; }
-    void setNumber(qint64 number) { m_number = number; }
+    store::NoteNumber number() const { return m_number; }
+    void setNumber(store::NoteNumber number) { m_number = number; }
 
-    // Loads the body file of `noteNumber`, the note the list names
+    // Loads the body file of note `number`, the note the list names
     // `noteName`, into the editor. An empty editor when the file is missing,
     // damaged, unreadable or beyond the limits; all but a missing one are
     // told, and a file that could not be read or is beyond the limits leaves
     // the editor read-only until another note is opened.
-    void open(const QString &noteNumber, const QString &noteName = {});
+    void open(store::NoteNumber number, const QString &noteName = {});
     // The editor's runs as just loaded, worked out from the file's runs, while
     // the editor is unchanged since; taken once. Nothing when only the editor
     // can tell them. With them the file's bytes, when the runs are the file's
     // own and encode back to exactly those bytes.
     std::optional<editing::Snapshot> takeLoadedRuns();
-    // Saves the open note when the user leaves it: its caret and name into
-    // its row, its text into its body file. False, after telling the user,
-    // when the text could not be written.
-    bool saveOnLeaving() { return save(Moment::Leaving); }
+    // Saves the open note now, because the user leaves it or another window
+    // needs its text on disk: its caret and name into its row, its text into
+    // its body file. False, after telling the user, when the text could not
+    // be written.
+    bool saveOpenNote() { return save(Moment::Leaving); }
     // The save before the run ends. False when it failed and the user may
     // still keep the note: a second Quit in a row (or `force`) ends anyway.
     bool saveBeforeQuit(bool force);
-    // Saves a text of the editor as a body file, telling the user on failure.
-    void saveTextAs(const QString &noteNumber, const QTextDocument &styledText);
+    // Saves a text of the editor as note `number`'s body file, telling the
+    // user on failure.
+    void saveTextAs(store::NoteNumber number, const QTextDocument &styledText);
     // Puts the caret where the row's caret cell says: at the end of the text
     // when the cell is empty; a position past the end stays inside the text.
     // The text open() loaded is laid out from here on, not before.
     void placeCaret(const QString &caretCell);
     // Gives the open note its body file when it has none yet, so its number
     // counts as taken (only under the name its saves use).
-    void claimFile(const QString &noteNumber);
+    void claimFile(store::NoteNumber number);
     // While the handle lives, whoever opens a note gives it its text and
     // saves it at once (an import of many notes): its body file is written
     // then, not first empty by claimFile(). When the last handle goes, the
@@ -128,6 +131,15 @@ public:
         EditKind m_kind;
     };
     ProgramEdit programEdit(EditKind kind = EditKind::Change) { return ProgramEdit(*this, kind); }
+    // A style command on the editor's selection: `format` merged in as a
+    // program edit, then the undo snapshot of the result, taken from the
+    // content read here.
+    void applyStyle(const QTextCharFormat &format);
+    // The undo snapshot of the editor's text and selection as they are now.
+    void takeUndoSnapshot();
+    // Bold, italic and underline off for the editor's selection, as a program
+    // edit with no snapshot.
+    void removeStyles();
     // A program edit (of any kind) or a load is under way.
     bool programEditing() const { return m_programEdits > 0; }
     bool loading() const { return m_loads > 0; }
@@ -193,7 +205,7 @@ private:
     QMetaObject::Connection m_editorChanges;
     const mainwindow::fonts::DocFonts &m_fonts;
     OpenNoteHost &m_host;
-    qint64 m_number = 0;
+    store::NoteNumber m_number = 0;
     std::unique_ptr<EditorUndo> m_undo;
     // Where the pause save and the undo levels are written, in turn.
     platform::SerialQueue m_queue;

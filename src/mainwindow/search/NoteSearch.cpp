@@ -327,7 +327,7 @@ bool NoteSearch::searchAllNotes(int firstRow, int start)
             continue;
         // A hit: open its note (saving the one open) and select it there.
         // A note that could not be saved stays open; the user was told.
-        if (!m_c.note->saveOnLeaving()) {
+        if (!m_c.note->saveOpenNote()) {
             m_openNoteNotLeft = true;
             return false;
         }
@@ -345,7 +345,7 @@ bool NoteSearch::searchAllNotes(int firstRow, int start)
     thelastresult = 0;
     thelastnotesearchedin = 0;
     // As after visiting every row: the last row's note is open.
-    if (lastVisited >= 0 && m_c.note->saveOnLeaving())
+    if (lastVisited >= 0 && m_c.note->saveOpenNote())
         m_openNote.LoadNote(lastVisited, true);
     return false;
 }

@@ -248,6 +248,62 @@ void StyleBar::showFavoriteColorNames()
     }
 }
 
+namespace {
+
+QTextCharFormat sizeFormat(int size)
+{
+    QTextCharFormat format;
+    format.setFontPointSize(size);
+    return format;
+}
+
+QTextCharFormat fontFormat(const QString &name)
+{
+    QTextCharFormat format;
+    format.setFontFamilies(QStringList{store::fontFamilyFor(name)});
+    return format;
+}
+
+QTextCharFormat boldFormat(bool on)
+{
+    QTextCharFormat format;
+    format.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    return format;
+}
+
+QTextCharFormat italicFormat(bool on)
+{
+    QTextCharFormat format;
+    format.setFontItalic(on);
+    return format;
+}
+
+QTextCharFormat underlineFormat(bool on)
+{
+    QTextCharFormat format;
+    format.setFontUnderline(on);
+    return format;
+}
+
+QTextCharFormat colorFormat(Rgb color)
+{
+    QTextCharFormat format;
+    format.setForeground(QColor::fromRgb(color));
+    return format;
+}
+
+// Bold, italic and underline off.
+QTextCharFormat plainFormat()
+{
+    QTextCharFormat format;
+    format.setFontWeight(QFont::Normal);
+    format.setFontItalic(false);
+    format.setFontUnderline(false);
+    return format;
+}
+
+} // namespace
+
 void StyleBar::merge(const QTextCharFormat &format)
 {
     const OpenNote::ProgramEdit programEdit = m_note.programEdit();
@@ -261,7 +317,13 @@ void StyleBar::rearm()
 
 void StyleBar::snapshot()
 {
-    m_note.undo().backup();
+    m_note.takeUndoSnapshot();
+}
+
+void StyleBar::applyCommand(const QTextCharFormat &format)
+{
+    m_note.applyStyle(format);
+    rearm();
 }
 
 bool StyleBar::setSize(int size)
@@ -270,9 +332,7 @@ bool StyleBar::setSize(int size)
         platform::services().beep();
         return false;
     }
-    QTextCharFormat format;
-    format.setFontPointSize(size);
-    merge(format);
+    merge(sizeFormat(size));
     return true;
 }
 
@@ -315,37 +375,27 @@ bool StyleBar::stepSize(int delta)
 
 void StyleBar::setFont(const QString &name)
 {
-    QTextCharFormat format;
-    format.setFontFamilies(QStringList{store::fontFamilyFor(name)});
-    merge(format);
+    merge(fontFormat(name));
 }
 
 void StyleBar::setBold(bool on)
 {
-    QTextCharFormat format;
-    format.setFontWeight(on ? QFont::Bold : QFont::Normal);
-    merge(format);
+    merge(boldFormat(on));
 }
 
 void StyleBar::setItalic(bool on)
 {
-    QTextCharFormat format;
-    format.setFontItalic(on);
-    merge(format);
+    merge(italicFormat(on));
 }
 
 void StyleBar::setUnderline(bool on)
 {
-    QTextCharFormat format;
-    format.setFontUnderline(on);
-    merge(format);
+    merge(underlineFormat(on));
 }
 
 void StyleBar::setColor(Rgb color)
 {
-    QTextCharFormat format;
-    format.setForeground(QColor::fromRgb(color));
-    merge(format);
+    merge(colorFormat(color));
 }
 
 void StyleBar::sizeBoxChanged()
@@ -380,23 +430,17 @@ void StyleBar::fontBoxChanged()
 
 void StyleBar::boldButton()
 {
-    setBold(!SelectionStyle::of(*m_c.editor).bold);
-    rearm();
-    snapshot();
+    applyCommand(boldFormat(!SelectionStyle::of(*m_c.editor).bold));
 }
 
 void StyleBar::italicButton()
 {
-    setItalic(!SelectionStyle::of(*m_c.editor).italic);
-    rearm();
-    snapshot();
+    applyCommand(italicFormat(!SelectionStyle::of(*m_c.editor).italic));
 }
 
 void StyleBar::underlineButton()
 {
-    setUnderline(!SelectionStyle::of(*m_c.editor).underline);
-    rearm();
-    snapshot();
+    applyCommand(underlineFormat(!SelectionStyle::of(*m_c.editor).underline));
 }
 
 void StyleBar::colorSwatch(const QPoint &globalPos)
@@ -428,62 +472,38 @@ void StyleBar::colorSwatch(const QPoint &globalPos)
 void StyleBar::bindMenuItems(platform::WindowCommands &commands)
 {
     const MenuItems &m = m_menu;
-    // A style command ends with an undo snapshot and the read-out re-armed.
-    const auto styled = [this] {
-        snapshot();
-        rearm();
-    };
-    commands.bind(m.fontName, [this, styled](platform::MenuItem &font) {
-        setFont(font.text());
-        styled();
-    });
-    commands.bind(m.size[0], [this, styled](platform::MenuItem &size) {
+    commands.bind(m.fontName, [this](platform::MenuItem &font) { applyCommand(fontFormat(font.text())); });
+    commands.bind(m.size[0], [this](platform::MenuItem &size) {
         const int index = size.index();
         if (index < 0 || index >= int(kSizes.size()))
             return;
-        setSize(kSizes[size_t(index)]);
-        styled();
+        applyCommand(sizeFormat(kSizes[size_t(index)])); // every listed size is at least 1
     });
     commands.bind(m.sizeOther, [this] {
         m_c.sizeBox->setFocus();
         m_c.sizeBox->lineEdit()->selectAll();
     });
-    const auto step = [this, styled](int delta) {
-        if (stepSize(delta))
-            styled(); // else beeped: nothing changed
+    const auto step = [this](int delta) {
+        if (!stepSize(delta))
+            return; // beeped: nothing changed
+        snapshot();
+        rearm();
     };
     commands.bind(m.sizeIncrease, [step] { step(1); });
     commands.bind(m.sizeDecrease, [step] { step(-1); });
-    commands.bind(m.plainText, [this, styled] {
-        setBold(false);
-        setItalic(false);
-        setUnderline(false);
-        styled();
-    });
-    commands.bind(m.styleBold, [this, styled] {
-        setBold(!SelectionStyle::of(*m_c.editor).bold);
-        styled();
-    });
-    commands.bind(m.styleItalic, [this, styled] {
-        setItalic(!SelectionStyle::of(*m_c.editor).italic);
-        styled();
-    });
-    commands.bind(m.styleUnderline, [this, styled] {
-        setUnderline(!SelectionStyle::of(*m_c.editor).underline);
-        styled();
-    });
-    commands.bind(m.favoriteColor[0], [this, styled](platform::MenuItem &favorite) {
+    commands.bind(m.plainText, [this] { applyCommand(plainFormat()); });
+    commands.bind(m.styleBold, [this] { applyCommand(boldFormat(!SelectionStyle::of(*m_c.editor).bold)); });
+    commands.bind(m.styleItalic, [this] { applyCommand(italicFormat(!SelectionStyle::of(*m_c.editor).italic)); });
+    commands.bind(m.styleUnderline,
+                  [this] { applyCommand(underlineFormat(!SelectionStyle::of(*m_c.editor).underline)); });
+    commands.bind(m.favoriteColor[0], [this](platform::MenuItem &favorite) {
         const int index = favorite.index();
         if (index < 0 || index >= int(m_settings.customcolor.size()))
             return;
-        setColor(m_settings.customcolor[size_t(index)]);
-        styled();
+        applyCommand(colorFormat(m_settings.customcolor[size_t(index)]));
     });
     for (const FixedColor &c : kFixedColors)
-        commands.bind(m.*c.item, [this, styled, color = c.color] {
-            setColor(color);
-            styled();
-        });
+        commands.bind(m.*c.item, [this, color = c.color] { applyCommand(colorFormat(color)); });
     // The colour chooser sheet edits the selection colour; its Okay sets it,
     // re-arms the read-out and takes the snapshot.
     commands.bind(m.otherColor, [this] { m_colorChooser.chooseSelectionColor(); });
@@ -543,17 +563,6 @@ void StyleBar::stylecheck()
 
 // ---- the default style ----
 
-void StyleBar::removeStyles()
-{
-    // Bold, italic and underline off for the editor's selection.
-    QTextCharFormat format;
-    format.setFontWeight(QFont::Normal);
-    format.setFontItalic(false);
-    format.setFontUnderline(false);
-    const OpenNote::ProgramEdit edit = m_note.programEdit();
-    m_c.editor->mergeCurrentCharFormat(format);
-}
-
 void StyleBar::setSelectionToFavorite()
 {
     // The default style on the editor's selection, then an undo snapshot.
@@ -567,11 +576,7 @@ void StyleBar::setSelectionToFavorite()
     format.setFontItalic(platform::textEquals(m_settings.defaultitalic, QStringLiteral("true")));
     if (!m_settings.defaultfont.isEmpty())
         format.setFontFamilies(QStringList{DocFonts::installedFamilyFor(m_settings.defaultfont)});
-    {
-        const OpenNote::ProgramEdit edit = m_note.programEdit();
-        m_c.editor->mergeCurrentCharFormat(format);
-    }
-    m_note.undo().backup();
+    m_note.applyStyle(format);
 }
 
 // ---- the controls' own events ----

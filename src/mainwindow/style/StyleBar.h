@@ -125,8 +125,6 @@ public:
     void stylecheck();
 
     // ---- the default style ----
-    // Bold, italic and underline off for the editor's selection.
-    void removeStyles();
     // The default style (the settings' font, size, colour and faces) on the
     // editor's selection, then an undo snapshot.
     void setSelectionToFavorite();
@@ -146,9 +144,13 @@ public:
     void selectionChanged();
 
 private:
+    // A program edit of the selection, with no snapshot.
     void merge(const QTextCharFormat &format);
     void rearm();
     void snapshot();
+    // A style command: the open note applies `format` to the selection and
+    // takes the undo snapshot, then the read-out is re-armed.
+    void applyCommand(const QTextCharFormat &format);
     void connectControls();
     // The Style, Font, Size and Color menus' items, each bound to its command.
     void bindMenuItems(platform::WindowCommands &commands);

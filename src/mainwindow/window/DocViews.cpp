@@ -11,6 +11,7 @@
 #include "mainwindow/window/WindowStartUp.h"
 #include "mainwindow/style/StyleBar.h"
 #include "platform/MakerLinks.h"
+#include "store/NoteList.h"
 #include "platform/Timer.h"
 #include "update/MacPADVersionCheckSocket.h"
 
@@ -77,9 +78,9 @@ QStringList doc::noteNames() const
     return names;
 }
 
-QString doc::noteNumberOfRow(int row) const
+store::NoteNumber doc::noteNumberOfRow(int row) const
 {
-    return m_c.ListBox1->Cell(row, NoteRow::NoteNumber);
+    return store::noteNumberOf(m_c.ListBox1->row(row));
 }
 
 bool doc::addNote(const QString &name, const QTextDocument &text)
@@ -87,7 +88,7 @@ bool doc::addNote(const QString &name, const QTextDocument &text)
     const int r = m_life->addNoteRow(name);
     if (r < 0)
         return false;
-    m_openNote->saveTextAs(m_c.ListBox1->Cell(r, NoteRow::NoteNumber), text);
+    m_openNote->saveTextAs(store::noteNumberOf(m_c.ListBox1->row(r)), text);
     // Placed again now that the row has its date and its text.
     m_notes->sorting().resortByKeepSortedMode();
     return true;
@@ -100,7 +101,7 @@ void doc::setDoNotShowReminder()
 
 bool doc::saveOpenNote()
 {
-    return m_openNote->saveOnLeaving();
+    return m_openNote->saveOpenNote();
 }
 
 void doc::applyTextFieldColor(store::Rgb color)

@@ -25,9 +25,9 @@ void WindowPanes::setControls(const Controls &controls)
     if (!m_c.grip)
         return;
     QObject *context = &m_controlEvents;
-    QObject::connect(m_c.grip, &RectangleControl::mouseDrag, context, [this](int x, int y) { gripDragged(x, y); });
-    QObject::connect(m_c.grip, &RectangleControl::mouseExit, context, [this] { gripLeft(); });
-    QObject::connect(m_c.grip, &RectangleControl::mouseEnter, context, [this] { gripEntered(); });
+    QObject::connect(m_c.grip, &controls::RectangleControl::mouseDrag, context, [this](int x, int y) { gripDragged(x, y); });
+    QObject::connect(m_c.grip, &controls::RectangleControl::mouseExit, context, [this] { gripLeft(); });
+    QObject::connect(m_c.grip, &controls::RectangleControl::mouseEnter, context, [this] { gripEntered(); });
 }
 
 bool WindowPanes::controlEvent(QObject *control, QEvent *event)
@@ -65,7 +65,7 @@ void WindowPanes::applyEdgeLocks(const QSize &from, const QSize &to)
     m_inPaintRule = wasInRule;
 }
 
-void WindowPanes::placeSearchArrow(QLineEdit *searchBox, PopupArrow *arrow)
+void WindowPanes::placeSearchArrow(QLineEdit *searchBox, controls::PopupArrow *arrow)
 {
     if (arrow && searchBox)
         arrow->move(searchBox->width() - arrow->width(), 8);

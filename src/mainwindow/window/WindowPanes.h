@@ -27,10 +27,6 @@ class RectangleControl;
 
 namespace mainwindow::window {
 
-using mainwindow::controls::PopupArrow;
-using mainwindow::controls::RectangleControl;
-
-
 class WindowPanes
 {
 public:
@@ -38,8 +34,8 @@ public:
     {
         mainwindow::list::NoteListBox *list = nullptr;
         QLineEdit *searchBox = nullptr;
-        PopupArrow *searchArrow = nullptr;
-        RectangleControl *grip = nullptr;
+        controls::PopupArrow *searchArrow = nullptr;
+        controls::RectangleControl *grip = nullptr;
         QTextEdit *editor = nullptr;
     };
 
@@ -60,7 +56,7 @@ public:
     // Applies the pane layout rule (list, search box, grip, editor).
     void applyPaneRule();
     // The scope arrow at the search box's right end.
-    static void placeSearchArrow(QLineEdit *searchBox, PopupArrow *arrow);
+    static void placeSearchArrow(QLineEdit *searchBox, controls::PopupArrow *arrow);
     void placeSearchArrow() { placeSearchArrow(m_c.searchBox, m_c.searchArrow); }
     // The list's width, the search box following it.
     void setListWidth(int width);

@@ -25,6 +25,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <limits>
 
 using mainwindow::fonts::DocFonts;
 
@@ -86,7 +87,11 @@ void WindowStartUp::applyStoredWindowLook()
 void WindowStartUp::writeSettingsFile()
 {
     storeWindowLook();
-    m_p.settings.pUniqueNoteNumberForOpenNote = int(m_p.openNote.number());
+    // The settings file holds the number as an int, which any usable number
+    // fits; one that does not is not turned into another note's number.
+    const store::NoteNumber open = m_p.openNote.number();
+    const bool fits = open >= std::numeric_limits<int>::min() && open <= std::numeric_limits<int>::max();
+    m_p.settings.pUniqueNoteNumberForOpenNote = fits ? int(open) : 0;
     store::writeSettingsFile(m_p.prefs, m_p.settings);
 }
 

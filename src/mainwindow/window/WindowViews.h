@@ -4,6 +4,7 @@
 // window or reaches into its controls.
 #pragma once
 
+#include "store/NoteRow.h"
 #include "store/Rgb.h"
 
 #include <QColor>
@@ -81,7 +82,7 @@ public:
     virtual const store::SavedSettings &viewedSettings() const = 0;
     // The notes' names and numbers in the list's order.
     virtual QStringList noteNames() const = 0;
-    virtual QString noteNumberOfRow(int row) const = 0;
+    virtual store::NoteNumber noteNumberOfRow(int row) const = 0;
     // Adds a note named `name` holding `text` the way New Note adds one
     // (after saving the open note, placed by the keep-sorted mode), without
     // opening it. False, and nothing added, when the open note could not be

@@ -110,7 +110,7 @@ void doc::createParts()
     m_search->setControls({m_c.eFindField, m_c.searchpopup, m_c.Field1, m_c.ListBox1, m_openNote.get()});
     m_interchange = std::make_unique<NoteInterchange>(NoteInterchange::Parts{
         this, m_c.ListBox1, m_c.Field1, m_fonts.get(), &settings, m_openNote.get(), m_life.get(), m_notes.get(),
-        m_styleBar.get(), &menu, &m_commands, m_c.DocToolbar1->PrintNote, m_c.DocToolbar1->EmailNote});
+        &menu, &m_commands, m_c.DocToolbar1->PrintNote, m_c.DocToolbar1->EmailNote});
     m_notes->importDropsThrough(*m_interchange);
     // window/
     m_startUp = std::make_unique<WindowStartUp>(WindowStartUp::Parts{
@@ -145,7 +145,7 @@ void doc::bindWindowCommands()
     connect(m_c.DocToolbar1->iPodTransfer, &QAction::triggered, this, [this] {
         // The iPod window reads the saved body file, so the open note is saved first.
         if (m_c.ListBox1->ListCount() >= 1)
-            m_openNote->saveOnLeaving();
+            m_openNote->saveOpenNote();
         windowLinks().openIpodWindow(*this);
     });
     // Unlike Preferences... the open note is not saved first.
@@ -294,7 +294,7 @@ void doc::setthelabel()
 
 void doc::removestyles()
 {
-    m_styleBar->removeStyles();
+    m_openNote->removeStyles();
 }
 
 void doc::writetoprefsfile()

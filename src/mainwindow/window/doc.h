@@ -93,7 +93,7 @@ public:
     mainwindow::window::ColorChooserView &colorChooserView() override { return *this; }
     const store::SavedSettings &viewedSettings() const override { return settings; }
     QStringList noteNames() const override;
-    QString noteNumberOfRow(int row) const override;
+    store::NoteNumber noteNumberOfRow(int row) const override;
     bool addNote(const QString &name, const QTextDocument &text) override;
     void setDoNotShowReminder() override;
     void statisticsClosed() override;
