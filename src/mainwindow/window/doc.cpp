@@ -88,7 +88,7 @@ void doc::createParts()
     // controls/ and fonts/
     m_fonts = std::make_unique<DocFonts>();
     // note/
-    m_openNoteLink = std::make_unique<OpenNoteLink>(settings, *m_c.ListBox1, m_closed);
+    m_openNoteLink = std::make_unique<OpenNoteLink>(settings, *m_c.ListBox1->noteModel(), m_closed);
     m_openNote = std::make_unique<OpenNote>(*m_c.Field1, *m_fonts, *m_openNoteLink);
     // style/
     m_colorChooser = std::make_unique<ColorChooserLink>(*this);
