@@ -54,12 +54,12 @@ std::vector<store::NoteRow> convertOlderNotes(const QString &noteFolder, const Q
 
     // The lowest free numbers in turn.
     QSet<QString> taken(names.cbegin(), names.cend());
-    qint64 next = 1;
+    store::NoteNumber next = 1;
     rows.reserve(size_t(notes.size()));
     for (const LegacyNote &note : notes) {
-        while (taken.contains(QString::number(next)))
+        while (taken.contains(store::noteFileName(next)))
             ++next;
-        const QString number = QString::number(next);
+        const QString number = store::noteFileName(next);
         taken.insert(number);
         store::StyledText runs = note.runs;
         for (store::StyleRun &run : runs)

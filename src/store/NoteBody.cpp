@@ -517,10 +517,10 @@ QString assignNewFileName(const QSet<QString> &numbersInUse)
     const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QSet<QString> taken(names.cbegin(), names.cend());
     taken.unite(numbersInUse);
-    qint64 n = 1;
-    while (taken.contains(QString::number(n)))
+    NoteNumber n = 1;
+    while (taken.contains(noteFileName(n)))
         ++n;
-    return QString::number(n);
+    return noteFileName(n);
 }
 
 QString assignNewFileName()

@@ -54,9 +54,6 @@ QString noteFolder();
 // The path of the note body file `name` in the note folder; empty when `name`
 // is not a plain file name (the name may come from the note index file).
 QString noteBodyPath(const QString &name);
-// The name of note `number`'s body file in the note folder: the number in
-// plain decimal, as a usable number's row cell holds it.
-inline QString noteFileName(NoteNumber number) { return QString::number(number); }
 // `name` is a plain file name, one noteBodyPath() gives a path for; nothing
 // on disk is looked at.
 bool isNoteBodyName(const QString &name);

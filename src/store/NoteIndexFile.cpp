@@ -1069,7 +1069,7 @@ int listUnlistedNotes(std::vector<NoteRow> &rows, const std::vector<UsableNumber
             ++next;
         if (next != listed.cend() && *next == number)
             continue;
-        const QString path = folder + QLatin1Char('/') + QString::number(number);
+        const QString path = folder + QLatin1Char('/') + noteFileName(number);
         if (const std::optional<StyledText> runs = readOwnNoteBodyFile(path)) {
             rows.push_back(foundAgainRow(number, path, *runs));
             ++found;

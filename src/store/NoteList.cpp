@@ -37,7 +37,7 @@ std::optional<size_t> findNoteRow(const std::vector<NoteRow> &rows, NoteNumber n
     // Compared as Val of the cell, so "007" is note 7 and an empty cell note
     // 0; the cells the program wrote itself are compared as text, which is
     // the same and keeps the look-up quick on long lists.
-    const QString text = QString::number(number);
+    const QString text = noteFileName(number);
     const double wanted = double(number);
     for (size_t i = 0; i < rows.size(); ++i) {
         const QString &cell = rows[i].noteNumber();

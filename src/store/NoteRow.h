@@ -81,6 +81,10 @@ private:
 // stands for no note.
 using NoteNumber = qint64;
 
+// The name of note `number`'s body file in the note folder: the number in
+// plain decimal, as a usable number's row cell holds it.
+inline QString noteFileName(NoteNumber number) { return QString::number(number); }
+
 inline const QString kUntitledNote = QStringLiteral("Untitled Note");
 inline const QString kNoTime = QStringLiteral("No Time");
 

@@ -58,8 +58,8 @@ public:
     // The note list's text size; setting it sets the rows' height to match.
     virtual int listTextSize() const = 0;
     virtual void setListTextSize(int size) = 0;
-    // Saves the open note before the settings change under it; false when
-    // its text could not be written.
+    // Saves the open note now (OpenNote::saveOpenNote), before the settings
+    // change under it; false when its text could not be written.
     virtual bool saveOpenNote() = 0;
     // The background of the editor and the search box.
     virtual void applyTextFieldColor(store::Rgb color) = 0;
@@ -80,7 +80,8 @@ class IpodView : public virtual MainWindowView
 public:
     // The settings it reads: the default style and the delete confirmation.
     virtual const store::SavedSettings &viewedSettings() const = 0;
-    // The notes' names and numbers in the list's order.
+    // The notes' names in the list's order, and the note number a row holds
+    // (0 for none; store::noteFileName names its body file).
     virtual QStringList noteNames() const = 0;
     virtual store::NoteNumber noteNumberOfRow(int row) const = 0;
     // Adds a note named `name` holding `text` the way New Note adds one
