@@ -378,21 +378,6 @@ void StyleBar::setFont(const QString &name)
     merge(fontFormat(name));
 }
 
-void StyleBar::setBold(bool on)
-{
-    merge(boldFormat(on));
-}
-
-void StyleBar::setItalic(bool on)
-{
-    merge(italicFormat(on));
-}
-
-void StyleBar::setUnderline(bool on)
-{
-    merge(underlineFormat(on));
-}
-
 void StyleBar::setColor(Rgb color)
 {
     merge(colorFormat(color));

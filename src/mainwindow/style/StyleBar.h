@@ -106,9 +106,6 @@ public:
     // nothing changed, when a run would go below 1.
     bool stepSize(int delta);
     void setFont(const QString &name);
-    void setBold(bool on);
-    void setItalic(bool on);
-    void setUnderline(bool on);
     void setColor(store::Rgb color);
 
     // ---- the commands ----
