@@ -149,8 +149,17 @@ private:
     QTextEdit m_edit;
 };
 
-// Opening note 2 from note 1 (not saving), until it is painted, beside the
-// bare editor given `yardstickText`; then a key typed at the caret in each.
+// A click on the note's row, as the user's.
+void clickRow(doc &w, int row)
+{
+    mainwindow::list::NoteListBox *list = ui(w).ListBox1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->noteModel()->index(row)).center());
+}
+
+// Opening note 2 from note 1 by a click on its row, until it is painted,
+// beside the bare editor given `yardstickText`; then a key typed at the caret
+// in each. The key is taken back before note 2 is left, so that each round
+// opens the same text.
 void openBeside(benchmark::State &state, const char *name, const store::StyledText &note,
                 const QString &yardstickText)
 {
@@ -158,10 +167,10 @@ void openBeside(benchmark::State &state, const char *name, const store::StyledTe
     BareEdit bare(ui(w).Field1->size());
     double ours = 0, theirs = 0, oursKey = 0, theirsKey = 0;
     for (auto _ : state) {
-        w->LoadNote(0, false);
+        clickRow(*w, 0);
         bare.clear();
         auto t0 = Clock::now();
-        w->LoadNote(1, false);
+        clickRow(*w, 1);
         ui(w).Field1->viewport()->repaint();
         auto t1 = Clock::now();
         bare.show(yardstickText);
@@ -177,6 +186,7 @@ void openBeside(benchmark::State &state, const char *name, const store::StyledTe
         oursKey += seconds(t1 - t0);
         theirsKey += seconds(t2 - t1);
         state.SetIterationTime(seconds(t1 - t0));
+        QTest::keyClick(ui(w).Field1, Qt::Key_Backspace);
     }
     const double n = double(state.iterations());
     yardstick::timings()[std::string(name) + " open"] = ours / n;

@@ -232,6 +232,16 @@ void BM_ProgramStartUp(benchmark::State &state)
 // the rounds, so that drift of the machine cancels as in the start-up.
 constexpr int kSwitchesPerRound = 200;
 
+// A click on the note's row, as the user's, the list scrolled to it first
+// (a row off screen is scrolled to before it can be clicked).
+void clickRow(doc &w, int row)
+{
+    mainwindow::list::NoteListBox *list = ui(w).ListBox1;
+    const QModelIndex index = list->noteModel()->index(row);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+}
+
 double timeSwitches(int notes, const std::function<int(doc &, int)> &rowOf)
 {
     useHome(notes);
@@ -240,7 +250,7 @@ double timeSwitches(int notes, const std::function<int(doc &, int)> &rowOf)
     QCoreApplication::processEvents();
     const auto t0 = Clock::now();
     for (int i = 0; i < kSwitchesPerRound; ++i) {
-        w->LoadNote(rowOf(*w, i), true);
+        clickRow(*w, rowOf(*w, i));
         QCoreApplication::processEvents();
     }
     const double perSwitch = std::chrono::duration<double>(Clock::now() - t0).count() / kSwitchesPerRound;

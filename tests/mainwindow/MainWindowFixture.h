@@ -192,6 +192,21 @@ protected:
         return n;
     }
 
+    // Opens the note of `row` as a user does: a click on its row, scrolled into view, in the window shown.
+    static void clickRow(doc &window, int row)
+    {
+        if (!window.isVisible()) {
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            testenv::closeWelcomeReminder(window);
+        }
+        mainwindow::list::NoteListBox *list = ui(window).ListBox1;
+        const QModelIndex index = list->noteModel()->index(row);
+        ASSERT_TRUE(index.isValid()) << "no row " << row;
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    }
+
     std::unique_ptr<doc> w;
 
 private:

@@ -9,6 +9,10 @@
 #include "platform/Sounds.h"
 #include "shell/SharedParts.h"
 #include "store/NoteRow.h"
+#include "store/NoteBody.h"
+#include "store/NoteIndexFile.h"
+#include "store/SettingsFile.h"
+#include "store/XMLPreferences.h"
 #include "support/HeldClock.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnv.h"
@@ -67,20 +71,33 @@ TEST(AlarmParse, AllPartsAtOnceOnlyOutOfRangeValuesCarry)
         EXPECT_EQ(mainwindow::list::AlarmCheck::getdatefromstring(text).date(), platform::currentDateTime().date()) << text;
 }
 
+// The alarm check as the user meets it: a start runs it over the notes read in.
 class Alarms : public MainWindowTest
 {
 protected:
-    Alarms() : MainWindowTest(Start::Hidden) {}
+    Alarms() : MainWindowTest(Start::ByTest) {}
 
-    // Rows named after their alarm texts.
-    void rows(const QStringList &alarms)
+    // A window started over notes "note 0", "note 1", ... with these alarm
+    // texts, the alarm sound allowed or not.
+    void startOver(const QStringList &alarms, bool sound)
     {
-        while (ui(w).ListBox1->ListCount() < alarms.size())
-            w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
+        w.reset();
+        store::XMLPreferences settings;
+        settings.InitPrefFile(store::kSettingsFileName);
+        settings.SetPrefBoolean("PlayAlarmSound", sound);
+        ASSERT_TRUE(settings.WritePrefFile());
+        store::XMLPreferences index;
+        index.InitPrefFile(store::kNoteIndexFileName);
+        index.SetPrefInteger("NumberOfNotes", int(alarms.size()));
         for (int r = 0; r < alarms.size(); ++r) {
-            ui(w).ListBox1->setCell(r, NoteRow::Name, "note " + QString::number(r));
-            ui(w).ListBox1->setCell(r, NoteRow::AlarmTime, alarms[r]);
+            const QString n = QString::number(r + 1);
+            index.SetPrefString("NoteFileName" + n, n);
+            index.SetPrefString("NoteName" + n, "note " + QString::number(r));
+            index.SetPrefString("NoteTimer" + n, alarms[r]);
+            ASSERT_TRUE(store::writeNoteBodyFile(n, {}));
         }
+        ASSERT_TRUE(index.WritePrefFile());
+        w = start();
     }
     QStringList alarmCells() const
     {
@@ -94,26 +111,24 @@ protected:
 TEST_F(Alarms, DueAlarmsAreAnnouncedOnceInListOrder)
 {
     testenv::HeldClock clock(at(2026, 3, 14, 10, 30, 15));
-    rows({"10:29;14/03/2026", "no time", "10:31;14/03/2026", "", "10:30;14/03/2026", "NO TIME", "12:30"});
-    w->editedSettings().pPlayAlarmSound = false;
-    w->checkforalarms();
+    ASSERT_NO_FATAL_FAILURE(startOver(
+        {"10:29;14/03/2026", "no time", "10:31;14/03/2026", "", "10:30;14/03/2026", "NO TIME", "12:30"}, false));
     EXPECT_EQ(services().messages,
               (QStringList{"Alarm Reminder\n\nnote 0", "Alarm Reminder\n\nnote 3", "Alarm Reminder\n\nnote 4",
                            "Alarm Reminder\n\nnote 6"}));
     EXPECT_TRUE(services().sounds.isEmpty());
     EXPECT_EQ(alarmCells(), (QStringList{"No Time", "no time", "10:31;14/03/2026", "No Time", "No Time", "NO TIME",
                                          "No Time"}));
-    // A second check finds nothing more.
+    // The next start's check finds nothing more.
+    finish(w);
     services().messages.clear();
-    w->checkforalarms();
-    EXPECT_TRUE(services().messages.isEmpty());
+    w = start();
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
 }
 
 TEST_F(Alarms, TheSoundPlaysWhenAllowedAndThere)
 {
-    rows({"00:00;01/01/2020"});
-    w->editedSettings().pPlayAlarmSound = true;
-    w->checkforalarms();
+    ASSERT_NO_FATAL_FAILURE(startOver({"00:00;01/01/2020"}, true));
     ASSERT_EQ(services().sounds.size(), 1);
     EXPECT_TRUE(services().sounds.first().endsWith("alarmclock.mp3"));
     EXPECT_EQ(services().messages.size(), 1);
@@ -122,8 +137,7 @@ TEST_F(Alarms, TheSoundPlaysWhenAllowedAndThere)
     platform::installSoundSource([](const QString &) { return QString(); });
     services().sounds.clear();
     services().messages.clear();
-    rows({"00:00;01/01/2020"});
-    w->checkforalarms();
+    ASSERT_NO_FATAL_FAILURE(startOver({"00:00;01/01/2020"}, true));
     EXPECT_TRUE(services().sounds.isEmpty());
     EXPECT_EQ(services().messages, QStringList{"Alarm Reminder\n\nnote 0"});
     shell::installSharedParts();

@@ -170,7 +170,7 @@ TEST_P(NoteBeyondALimit, IsRefusedWithItsLimitAndItsFileKept)
               QStringList{mainwindow::note::OpenNote::tooLargeMessage(store::kUntitledNote, limit)});
     EXPECT_TRUE(ui(w).Field1->document()->isEmpty());
     const QByteArray before = testenv::readFile(store::noteBodyPath("1"));
-    w->LoadNote(1, true);
+    clickRow(*w, 1);
     EXPECT_EQ(testenv::readFile(store::noteBodyPath("1")), before);
 }
 
@@ -230,9 +230,9 @@ TEST_F(NearTheRunsLimit, ARichPasteIsRefusedBeyondTheLimitAndGoesInAtIt)
               QStringList{NoteEditor::pasteRefusedMessage(QStringLiteral("more than 100,000 style runs"))});
     EXPECT_EQ(services().beeps, 1);
     EXPECT_TRUE(runs() == before);
-    w->LoadNote(1, true);
+    clickRow(*w, 1);
     EXPECT_TRUE(testenv::readFile(store::noteBodyPath("1")) == file);
-    w->LoadNote(0, true);
+    clickRow(*w, 0);
 
     // Highlight is not kept: spans that differ in it alone are one run.
     services().messages.clear();
@@ -246,15 +246,15 @@ TEST_F(NearTheRunsLimit, ARichPasteIsRefusedBeyondTheLimitAndGoesInAtIt)
     pasteAtTheEnd(colouredSpans(kFree - 1));
     EXPECT_TRUE(services().messages.isEmpty());
     EXPECT_EQ(runs().size(), store::kMaxStyleRuns);
-    w->LoadNote(1, true);
+    clickRow(*w, 1);
     EXPECT_EQ(store::noteBodyLimitExceeded(testenv::readFile(store::noteBodyPath("1"))), store::NoteLimit::None);
-    w->LoadNote(0, true);
+    clickRow(*w, 0);
     EXPECT_TRUE(services().messages.isEmpty());
     ASSERT_FALSE(ui(w).Field1->isReadOnly());
     EXPECT_EQ(runs().size(), store::kMaxStyleRuns);
     QTest::keyClick(ui(w).Field1, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(ui(w).Field1, Qt::Key_Z);
-    w->LoadNote(1, true);
+    clickRow(*w, 1);
     EXPECT_TRUE(savedText("1").endsWith(QLatin1Char('z')));
     EXPECT_TRUE(services().messages.isEmpty());
 }

@@ -5,6 +5,7 @@
 
 #include "mainwindow/fonts/DocFonts.h"
 #include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/list/NoteSorting.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/controls/WindowControls.h"
 #include "mainwindow/sheets/clearconfirm.h"
@@ -139,10 +140,65 @@ void type(QTextEdit *editor, const QString &text, int caret)
     editor->setTextCursor(c);
 }
 
+// Deletes the open note as a user does: the toolbar's Delete, then Delete in
+// the sheet that asks first.
+void deleteOpenNote(doc &w)
+{
+    if (!w.isVisible()) {
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        testenv::closeWelcomeReminder(w);
+    }
+    QWidget *button = ui(w).DocToolbar1->widgetForAction(ui(w).DocToolbar1->DeleteNote);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    clearconfirm *sheet = platform::SharedWindow<clearconfirm>::existing();
+    ASSERT_NE(sheet, nullptr) << "Delete did not ask first";
+    QTest::mouseClick(sheet->PushButton1, Qt::LeftButton); // Delete
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Waits, as the user does, for the typing pause to pass: its save has run.
+// (Polled: after a window's close has ended the run, an event loop's wait
+// returns at once.)
+void waitForTypingPause(doc &w)
+{
+    platform::Timer *pause = w.openNote().typingPauseTimer();
+    ASSERT_TRUE(pause->isActive()) << "no typing pause is coming";
+    const QSignalSpy passed(pause, &platform::Timer::fired);
+    ASSERT_TRUE(QTest::qWaitFor([&passed] { return !passed.isEmpty(); }, 5000));
+}
+
+// The window shows the run's menu bar and is the active one, so the menu
+// items' shortcuts reach it as a user's keys do. Made before the window.
+class MenuShortcuts
+{
+public:
+    MenuShortcuts() { platform::setApplicationMenuBar(Menu()); }
+    ~MenuShortcuts()
+    {
+        Menu()->setFrontWindowForTesting(nullptr);
+        platform::setApplicationMenuBar(nullptr);
+    }
+    MenuShortcuts(const MenuShortcuts &) = delete;
+    MenuShortcuts &operator=(const MenuShortcuts &) = delete;
+    static void activate(doc &w)
+    {
+        testenv::closeWelcomeReminder(w);
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        ui(w).Field1->setFocus();
+        Menu()->setFrontWindowForTesting(&w);
+    }
+};
+
 class NoteLife : public MainWindowTest
 {
 protected:
     NoteLife() : MainWindowTest(Start::ByTest) {}
+
+    // A fresh start over notes 1 "First" ("mine", open) and 2 "Second", shown.
+    void startOverMineAndSecond(std::unique_ptr<doc> &w);
 };
 
 } // namespace
@@ -406,7 +462,7 @@ TEST_F(NoteLife, ARestartBringsBackTheSameNotesAndTheNoteOpenLast)
     type(ui(w).Field1, "third", 2);
     ui(w).ListBox1->setCell(2, NoteRow::Name, "Third one");
     w->menuAction(platform::sharedMenuBar()->items().noteCategory[10]);
-    w->LoadNote(1, true); // the second note stays open
+    clickRow(*w, 1); // the second note stays open
     const std::vector<NoteRow> before = ui(w).ListBox1->rows();
     EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::Caret), (QStringList{"5", "3", "2"}));
     finish(w);
@@ -424,7 +480,7 @@ TEST_F(NoteLife, ARestartBringsBackTheSameNotesAndTheNoteOpenLast)
     EXPECT_EQ(ui(w).Rectangle1->fillColor(), QColor(0xFF, 0xFF, 0xB4));
 
     // The other notes' texts came back from their body files too.
-    w->LoadNote(2, true);
+    clickRow(*w, 2);
     EXPECT_EQ(ui(w).Field1->toPlainText(), "third");
     EXPECT_EQ(ui(w).Field1->textCursor().position(), 2);
     EXPECT_EQ(ui(w).Rectangle1->fillColor(), QColor(0x44, 0x77, 0xD7));
@@ -489,7 +545,7 @@ TEST_F(NoteLife, CreateSwitchDeleteToTheTrashAndReuseTheNumber)
     EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Caret), "1");      // the note left was saved
 
     type(ui(w).Field1, "two", 3);
-    w->LoadNote(0, true); // switch back, saving note 2
+    clickRow(*w, 0); // switch back, saving note 2
     EXPECT_TRUE(QFileInfo::exists(store::noteBodyPath("2")));
     EXPECT_EQ(ui(w).Field1->toPlainText(), "one");
     EXPECT_EQ(ui(w).Field1->textCursor().position(), 1);
@@ -498,7 +554,7 @@ TEST_F(NoteLife, CreateSwitchDeleteToTheTrashAndReuseTheNumber)
     // Deleting the open note (1): its row goes, its file goes to the Trash
     // with its latest text, and the first row opens.
     type(ui(w).Field1, "one, edited", 0);
-    w->deletethecurrentfile();
+    deleteOpenNote(*w);
     EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"2"}));
     EXPECT_EQ(w->openNote().number(), 2);
     EXPECT_EQ(ui(w).Field1->toPlainText(), "two");
@@ -512,9 +568,9 @@ TEST_F(NoteLife, CreateSwitchDeleteToTheTrashAndReuseTheNumber)
     EXPECT_EQ(ui(w).ListBox1->Cell(1, NoteRow::NoteNumber), "1");
 
     // Deleting the only note leaves one new note, under the number just freed.
-    w->deletethecurrentfile();
-    w->LoadNote(0, false);
-    w->deletethecurrentfile();
+    deleteOpenNote(*w);
+    clickRow(*w, 0);
+    deleteOpenNote(*w);
     ASSERT_EQ(ui(w).ListBox1->ListCount(), 1);
     EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Name), "Untitled Note");
     EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::NoteNumber), "1");
@@ -526,11 +582,11 @@ TEST_F(NoteLife, ANoteWhoseFileCannotGoToTheTrashKeepsItsRow)
     auto w = start();
     type(ui(w).Field1, "still here", 0);
     w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
-    w->LoadNote(0, true);
+    clickRow(*w, 0);
     // A file stands where the Trash folder goes: nothing can be moved there.
     const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
     testenv::writeFile(trash, "x");
-    w->deletethecurrentfile();
+    deleteOpenNote(*w);
     EXPECT_EQ(services().messages, QStringList{mainwindow::list::NoteLifeCycle::kNoteNotTrashedMessage});
     EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2"}));
     EXPECT_EQ(w->openNote().number(), 1);
@@ -613,13 +669,17 @@ TEST_F(NoteLife, LoadNoteRowsAndCarets)
     });
     for (const char *n : {"1", "2", "3"})
         ASSERT_TRUE(store::writeNoteBodyFile(n, {styleRun("abcdefghij")}));
+    const MenuShortcuts shortcuts;
     auto w = start();
     EXPECT_EQ(ui(w).Field1->textCursor().position(), 10); // empty cell: the end of the text
-    w->LoadNote(1, false);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    MenuShortcuts::activate(*w);
+    clickRow(*w, 1);
     EXPECT_EQ(ui(w).Field1->textCursor().position(), 5);
-    w->LoadNote(2, false);
+    clickRow(*w, 2);
     EXPECT_EQ(ui(w).Field1->textCursor().position(), 10); // past the end: held inside the text
-    w->LoadNote(7, false);                             // past the last row: row 0
+    QTest::keyClick(ui(w).Field1, Qt::Key_BracketRight, Qt::ControlModifier); // Next Note past the last row: row 0
     EXPECT_EQ(w->openNote().number(), 1);
     EXPECT_FALSE(w->openNote().loading());
 }
@@ -637,7 +697,7 @@ TEST_F(NoteLife, SavingANoteWhoseNumberIsInNoRowLeavesTheOtherRowsAlone)
     EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Caret), "4");
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("99")))->first().text, "stray text");
 
-    w->deletethecurrentfile(); // removes no other note's row
+    deleteOpenNote(*w); // removes no other note's row
     EXPECT_EQ(ui(w).ListBox1->ListCount(), 1);
     EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Name), "Keep me");
 }
@@ -677,16 +737,16 @@ TEST_F(NoteLife, ADamagedBodyFileIsNotOverwrittenUnlessTheUserTypes)
     testenv::writeFile(store::noteBodyPath("2"), damaged);
 
     auto w = start();
-    w->LoadNote(1, true);
+    clickRow(*w, 1);
     EXPECT_EQ(services().messages, QStringList{store::kNoteTextLostMessage});
     EXPECT_TRUE(ui(w).Field1->toPlainText().isEmpty());
-    w->LoadNote(0, true); // leaving it does not save the empty editor over it
+    clickRow(*w, 0); // leaving it does not save the empty editor over it
     EXPECT_EQ(testenv::readFile(store::noteBodyPath("2")), damaged);
 
-    w->LoadNote(1, true);
+    clickRow(*w, 1);
     services().messages.clear();
     ui(w).Field1->insertPlainText("typed anew"); // the user's own text replaces it
-    w->LoadNote(0, true);
+    clickRow(*w, 0);
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("2")))->first().text, "typed anew");
     EXPECT_EQ(testenv::readFile(store::noteBodyPath("2") + ".damaged"), damaged);
     // The user hears where the damaged file went.
@@ -782,35 +842,6 @@ void twoListedNotes(const QByteArray &first, const QByteArray &second)
     testenv::writeFile(store::noteBodyPath("2"), second);
 }
 
-void clickRow(doc &w, int row)
-{
-    const QRect cell = ui(w).ListBox1->visualRect(ui(w).ListBox1->noteModel()->index(row));
-    QTest::mouseClick(ui(w).ListBox1->viewport(), Qt::LeftButton, {}, cell.center());
-}
-
-// The window shows the run's menu bar and is the active one, so the menu
-// items' shortcuts reach it as a user's keys do. Made before the window.
-class MenuShortcuts
-{
-public:
-    MenuShortcuts() { platform::setApplicationMenuBar(Menu()); }
-    ~MenuShortcuts()
-    {
-        Menu()->setFrontWindowForTesting(nullptr);
-        platform::setApplicationMenuBar(nullptr);
-    }
-    MenuShortcuts(const MenuShortcuts &) = delete;
-    MenuShortcuts &operator=(const MenuShortcuts &) = delete;
-    static void activate(doc &w)
-    {
-        testenv::closeWelcomeReminder(w);
-        w.activateWindow();
-        QApplication::setActiveWindow(&w);
-        ui(w).Field1->setFocus();
-        Menu()->setFrontWindowForTesting(&w);
-    }
-};
-
 // Another program changes the file's times, as `touch` does.
 void touch(const QString &path)
 {
@@ -818,6 +849,16 @@ void touch(const QString &path)
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     const struct utimbuf times{st.st_atime + 7, st.st_mtime + 7};
     ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
+}
+
+void NoteLife::startOverMineAndSecond(std::unique_ptr<doc> &w)
+{
+    SetUp();
+    twoListedNotes(store::encodeNoteBody({styleRun("mine")}), store::encodeNoteBody({styleRun("second")}));
+    w = start();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_EQ(ui(w).Field1->toPlainText(), "mine");
 }
 
 } // namespace
@@ -942,12 +983,8 @@ TEST_F(NoteLife, AnotherProgramsVersionOfTheOpenNoteIsNeverThrownAway)
     const QString path = store::noteBodyPath("1");
     for (const bool atPause : {false, true}) {
         SCOPED_TRACE(atPause ? "pause" : "leave");
-        SetUp();
-        twoListedNotes(store::encodeNoteBody({styleRun("mine")}), store::encodeNoteBody({styleRun("second")}));
-        auto w = start();
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_EQ(ui(w).Field1->toPlainText(), "mine");
+        std::unique_ptr<doc> w;
+        ASSERT_NO_FATAL_FAILURE(startOverMineAndSecond(w));
 
         // Not typed: the other program's file stays.
         ASSERT_TRUE(platform::replaceFileAtomically(path, theirs));
@@ -1101,12 +1138,8 @@ TEST_F(NoteLife, OnlyAnotherProgramsBytesBecomeAnOtherVersion)
     const QString copy = path + ".other-version";
     for (const bool pauseFirst : {false, true}) {
         SCOPED_TRACE(pauseFirst ? "kept by a pause still writing" : "kept by the leave");
-        SetUp();
-        twoListedNotes(store::encodeNoteBody({styleRun("mine")}), store::encodeNoteBody({styleRun("second")}));
-        auto w = start();
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_EQ(ui(w).Field1->toPlainText(), "mine");
+        std::unique_ptr<doc> w;
+        ASSERT_NO_FATAL_FAILURE(startOverMineAndSecond(w));
         platform::Timer *pause = w->openNote().typingPauseTimer();
         int pauses = 0;
         QObject::connect(pause, &platform::Timer::fired, pause, [&pauses] { ++pauses; });
@@ -1221,11 +1254,11 @@ TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
     EXPECT_NE(notSaved.indexOf("still in the window"), -1);
 
     // Neither a switch, a new note, a delete nor a click on another row leaves it.
-    w->LoadNote(1, true);
+    clickRow(*w, 1);
     staysOnNote1();
     w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
     staysOnNote1();
-    w->deletethecurrentfile();
+    deleteOpenNote(*w);
     staysOnNote1();
     const QRect other = ui(w).ListBox1->visualRect(ui(w).ListBox1->noteModel()->index(1));
     QTest::mouseClick(ui(w).ListBox1->viewport(), Qt::LeftButton, {}, other.center());
@@ -1252,7 +1285,7 @@ TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
 
     // The typing pause that comes while that message is up tries again, and
     // says nothing more: the user was just told.
-    w->openNote().typingPauseTimer()->action();
+    waitForTypingPause(*w);
     w->openNote().waitForWrites();
     QCoreApplication::processEvents();
     staysOnNote1();
@@ -1295,11 +1328,11 @@ TEST_F(NoteLife, ANoteNeverSavedIsNotSaidToKeepSavedText)
     QDir().mkpath(platform::preferencesFolder());
     testenv::writeFile(testenv::notesFolder(), "x");
     auto w = start();
-    ui(w).Field1->insertPlainText("only here");
-
     // Pauses that keep failing tell it once.
-    w->openNote().typingPauseTimer()->action();
-    w->openNote().typingPauseTimer()->action();
+    ui(w).Field1->insertPlainText("only her");
+    waitForTypingPause(*w);
+    ui(w).Field1->insertPlainText("e");
+    waitForTypingPause(*w);
     EXPECT_EQ(services().messages, QStringList{OpenNote::notSavedMessage(false, false)});
     EXPECT_EQ(services().messages.first().indexOf("saved last"), -1);
 
@@ -1330,7 +1363,7 @@ TEST_F(NoteLife, TheCloseForASignalQuitsEvenWhenTheNoteCannotBeSaved)
 TEST_F(NoteLife, APauseSaveStillWritingIsOnDiskBeforeASwitchOrACloseReturns)
 {
     const std::pair<const char *, std::function<void(doc &)>> ways[] = {
-        {"switch", [](doc &w) { w.LoadNote(0, true); }},
+        {"switch", [](doc &w) { clickRow(w, 0); }},
         {"signal", [](doc &w) { w.closeNow(); }},
     };
     for (const auto &[name, leave] : ways) {
@@ -1340,7 +1373,7 @@ TEST_F(NoteLife, APauseSaveStillWritingIsOnDiskBeforeASwitchOrACloseReturns)
         const QString path = store::noteBodyPath(platform::Str(w->openNote().number()));
         const QByteArray big(1 << 20, 'x');
         ui(w).Field1->insertPlainText(QString::fromLatin1(big));
-        w->openNote().typingPauseTimer()->action(); // the write starts and typing goes on
+        waitForTypingPause(*w); // the write starts and typing goes on
         ui(w).Field1->insertPlainText("!");
         leave(*w);
         EXPECT_TRUE(services().messages.isEmpty());
@@ -1358,12 +1391,12 @@ TEST_F(NoteLife, LeavingANoteAfterItsPauseSaveDoesNotWriteItAgain)
     w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
     const QString path = store::noteBodyPath(platform::Str(w->openNote().number()));
     ui(w).Field1->insertPlainText("saved at the pause");
-    w->openNote().typingPauseTimer()->action();
+    waitForTypingPause(*w);
     w->openNote().waitForWrites();
     QCoreApplication::processEvents(); // the window hears that the write ended
     const std::optional<platform::FileIdentity> written = platform::fileIdentity(path, platform::Links::Refuse);
     ASSERT_TRUE(written);
-    w->LoadNote(0, true);
+    clickRow(*w, 0);
     EXPECT_EQ(platform::fileIdentity(path, platform::Links::Refuse), written);
     EXPECT_TRUE(services().messages.isEmpty());
     w->close();
@@ -1379,7 +1412,7 @@ TEST_F(NoteLife, TypingInANewNoteReachesTheDiskWithoutAClose)
     ASSERT_TRUE(w->openNote().typingPauseTimer()->isActive());
     EXPECT_EQ(w->openNote().typingPauseTimer()->period(), 500);
     EXPECT_EQ(w->openNote().typingPauseTimer()->mode(), platform::Timer::Single);
-    w->openNote().typingPauseTimer()->action(); // the pause passes
+    waitForTypingPause(*w); // the pause passes
     QCoreApplication::processEvents();
     // The text is written beside the typing, not in its way.
     EXPECT_EVENTUALLY(testenv::readFile(store::noteBodyPath("2")).contains("typed before the kill"));
@@ -1394,7 +1427,7 @@ TEST_F(NoteLife, TypingInANewNoteReachesTheDiskWithoutAClose)
     w.reset(); // killed: nothing more is saved
     w = start();
     ASSERT_EQ(ui(w).ListBox1->ListCount(), 2);
-    w->LoadNote(1, false);
+    clickRow(*w, 1);
     EXPECT_EQ(ui(w).Field1->toPlainText(), "typed before the kill");
 }
 
@@ -1430,13 +1463,13 @@ TEST_F(NoteLife, TheNoteIndexIsWrittenWhenWhatItStoresChanges)
     EXPECT_EQ(stored("NoteTimer2"), "09:00;01/04/2026");
     EXPECT_TRUE(writes([&] { ui(w).ListBox1->setCell(1, NoteRow::DateCreated, "Friday, March 13, 2026"); }));
     EXPECT_EQ(stored("NoteDateCreated2"), "Friday, March 13, 2026");
-    EXPECT_TRUE(writes([&] { type(ui(w).Field1, "abc", 2), w->LoadNote(1, true); })); // the caret of the note left
+    EXPECT_TRUE(writes([&] { type(ui(w).Field1, "abc", 2), clickRow(*w, 1); })); // the caret of the note left
     EXPECT_EQ(stored("NoteSelStart1"), "2");
     EXPECT_TRUE(writes([&] { w->menuAction(platform::sharedMenuBar()->items().fileSortNotesByName); }));
     EXPECT_EQ(stored("NoteName1"), "a");
     EXPECT_TRUE(writes([&] { w->menuAction(platform::sharedMenuBar()->items().fileNewNote); }));
     EXPECT_EQ(stored("NoteFileName3"), "3");
-    EXPECT_TRUE(writes([&] { w->deletethecurrentfile(); }));
+    EXPECT_TRUE(writes([&] { deleteOpenNote(*w); }));
     EXPECT_EQ(readPlist(store::kNoteIndexFileName).GetPrefInteger("NumberOfNotes", 0), 2);
 
     // A drag of a row is stored; one that ends in the order stored is not.
@@ -1458,7 +1491,7 @@ TEST_F(NoteLife, TheNoteIndexIsWrittenWhenWhatItStoresChanges)
     }));
     EXPECT_FALSE(writes([&] { w->menuAction(platform::sharedMenuBar()->items().fileSortNotesByName); }));
     EXPECT_FALSE(writes([&] { ui(w).ListBox1->setListIndex(1); }));
-    EXPECT_FALSE(writes([&] { w->LoadNote(0, false); }));
+    EXPECT_FALSE(writes([&] { clickRow(*w, 0); }));
     w->menuAction(platform::sharedMenuBar()->items().keepNotesSortedByName);
     EXPECT_FALSE(writes([&] { ui(w).ListBox1->setListIndex(0); })); // keep-sorted re-sorts on every selection
 }
@@ -1736,7 +1769,7 @@ TEST_F(NoteLife, ANoteRestoredFromTheTrashComesBackNamedFromItsText)
     EXPECT_FALSE(QFileInfo::exists(prefsPath(store::kNoteIndexFileName + ".damaged")));
     EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2"}));
     EXPECT_EQ(ui(w).ListBox1->Cell(1, NoteRow::Name), "Call the plumber");
-    w->LoadNote(1, false);
+    clickRow(*w, 1);
     EXPECT_EQ(ui(w).Field1->toPlainText(), "Call the plumber");
     finish(w);
 
@@ -1867,13 +1900,15 @@ TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
     {
         int row1, row2, result;
     } comparisons[] = {{0, 1, -1}, {1, 0, 1}, {2, 3, 0}, {3, 1, 1}};
+    // The comparison is the list's sorting part's own, made here over the window's rows.
+    const mainwindow::list::NoteSorting sorting(*list, w->editedSettings(), w->openNote(), nullptr);
     for (const auto &c : comparisons) {
         int result = 99;
-        EXPECT_TRUE(w->ListBox1_CompareRows(c.row1, c.row2, NoteRow::DateCreated, result));
+        EXPECT_TRUE(sorting.compareRows(c.row1, c.row2, NoteRow::DateCreated, result));
         EXPECT_EQ(result, c.result) << c.row1 << " against " << c.row2;
     }
     int untouched = 99;
-    EXPECT_FALSE(w->ListBox1_CompareRows(0, 1, NoteRow::Name, untouched));
+    EXPECT_FALSE(sorting.compareRows(0, 1, NoteRow::Name, untouched));
     EXPECT_EQ(untouched, 99);
 
     // Keep sorted by name: on and sorted; a new note lands in its sorted place and is numbered there.
@@ -1921,7 +1956,7 @@ TEST_F(NoteLife, CategoryMenuSwatchAndNames)
     // A value that is no category ticks nothing and leaves the swatch as it was.
     w->menuAction(platform::sharedMenuBar()->items().noteCategory[7]);
     ui(w).ListBox1->setCell(0, NoteRow::Category, "2.5");
-    w->setthelabel();
+    clickRow(*w, 0); // the note opened again shows its category
     for (int k = 0; k <= 10; ++k)
         EXPECT_FALSE(item(k)->isChecked()) << k;
     EXPECT_EQ(ui(w).Rectangle1->fillColor(), QColor(0x7F, 0x7F, 0x7F));

@@ -133,7 +133,7 @@ TEST_F(NoteListTest, AClickOpensTheClickedNoteEvenWhenKeepSortedMovesIt)
     // Renamed in place, "Zebra" now stands first although the list is kept
     // sorted by name; the click's re-sort moves every row.
     setRows({noteRow("Zebra").number(1), noteRow("Banana").number(2), noteRow("Cherry").number(3)});
-    w->LoadNote(0, false);
+    click(0);
     w->editedSettings().pKeepNotesSorted = "Name";
 
     click(1); // Banana
@@ -151,7 +151,7 @@ TEST_F(NoteListTest, ADoubleClickRenamesTheClickedNoteInPlace)
 {
     setRows({noteRow("Apple").number(1), noteRow("Melon").number(2), noteRow("Kiwi").number(3)});
     w->editedSettings().pKeepNotesSorted = "Name";
-    w->LoadNote(0, false);
+    click(0);
     QCoreApplication::processEvents();
     ASSERT_EQ(names(ui(w).ListBox1->rows()), (QStringList{"Apple", "Kiwi", "Melon"}));
 
@@ -176,7 +176,7 @@ TEST_F(NoteListTest, DraggingARowReordersAndSwitchesKeepSortedOff)
 {
     setRows({noteRow("Apple").number(1), noteRow("Kiwi").number(2), noteRow("Melon").number(3),
              noteRow("Pear").number(4)});
-    w->LoadNote(0, false);
+    click(0);
     w->editedSettings().pKeepNotesSorted = "Name";
 
     QWidget *vp = ui(w).ListBox1->viewport();
