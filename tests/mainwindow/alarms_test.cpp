@@ -1,6 +1,6 @@
 // Alarms: the alarm time text read as a moment (made of all its parts at
 // once), and the check that announces each due alarm once and clears it.
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/list/AlarmCheck.h"

@@ -1,6 +1,6 @@
 // The main window's controls: all 19 by name with their designed bounds,
 // help tags and visibility, keyboard focus, timers, and the toolbar.
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "mainwindow/window/DocToolbar.h"
 #include "platform/Timer.h"

@@ -1,7 +1,7 @@
 // Files imported as new notes through the main window (text, vNote, RTF, our
 // own note body files and older saved-notes files, from the File menu and
 // drops on the list), and the open note exported as text, RTF and vNote.
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "interchange/ForkBuilder.h"
 #include "interchange/Handoff.h"

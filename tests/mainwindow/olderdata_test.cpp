@@ -1,7 +1,7 @@
 // A first start over what older versions left in the note folder: their
 // notes become notes with body files and an index, their settings become the
 // window's, and the next start reads the new files only.
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "interchange/ForkBuilder.h"
 #include "interchange/LegacyNotes.h"

@@ -2,7 +2,7 @@
 // reply gives one result code, the main window's message for a check the
 // user started, and the Update Available sheet with the page Download opens.
 #include "mainwindow/window/WindowLinks.h"
-#include "mainwindow/MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "platform/MakerLinks.h"
 #include "platform/Network.h"
 #include "platform/SharedWindow.h"
