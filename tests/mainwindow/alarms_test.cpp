@@ -53,9 +53,6 @@ TEST(AlarmParse, AllPartsAtOnceOnlyOutOfRangeValuesCarry)
         {"8:5;4/7/2030", at(2026, 3, 14, 10, 30, 15), at(2030, 7, 4, 8, 5, 15)},
         {"12:30", at(2026, 3, 14, 10, 30, 15), at(29, 11, 30, 12, 0, 15)},
     };
-    shell::installSharedParts();
-    RecordingServices::install();
-    auto w = std::make_unique<doc>();
     for (const ParseCase &c : cases) {
         testenv::HeldClock clock(c.now);
         EXPECT_EQ(mainwindow::list::AlarmCheck::getdatefromstring(c.text), c.expected) << c.text;

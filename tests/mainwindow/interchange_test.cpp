@@ -343,7 +343,7 @@ TEST_F(Import, OlderSavedNotesWriteTheNoteIndexOnceAndARunCutShortLosesNoNote)
     QFile::remove(noteIndexPath());
     ASSERT_TRUE(QFile::copy(killedAt3.filePath(QStringLiteral("index")), noteIndexPath()));
     services().messages.clear();
-    w = std::make_unique<doc>();
+    w = start();
     EXPECT_EQ(ui(w).ListBox1->ListCount(), 4);
     EXPECT_EQ(services().messages, QStringList{store::notesFoundAgainMessage(3)});
     QStringList texts;
