@@ -684,7 +684,7 @@ TEST_F(IpodWindow, PathsOutsideTheChosenNotesFolderAreNeverReadOrDeleted)
 
     click(w->bImporttoMac);
     click(w->viewbut);
-    w->clearipodfile();
+    click(w->deletebutton);
     EXPECT_EQ(services->messages,
               (QStringList{ipodexportwin::kFileNotImported, ipodexportwin::kFileNotOpened,
                            ipodexportwin::kFileNotDeleted}));
