@@ -21,6 +21,7 @@
 #include "shell/SharedParts.h"
 #include "store/EditorText.h"
 #include "store/NoteBody.h"
+#include "support/MainWindowFixture.h"
 #include "support/MenuBarClicks.h"
 #include "support/MenuLookup.h"
 #include "support/RecordingServices.h"
@@ -52,6 +53,7 @@
 #include <QTest>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -93,35 +95,37 @@ store::StyledText runsOf(const QString &text)
     return {run};
 }
 
-class IpodWindow : public ::testing::Test
+class IpodWindow : public MainWindowTest
 {
 protected:
-    void SetUp() override
+    IpodWindow()
+        : MainWindowTest(Start::Shown, Window::Shared)
     {
-        FileTypes::_Initialize();
-        shell::installSharedParts();
-        platform::setResourcesFolderForTesting(QStringLiteral(TESSALINE_SOURCE_DIR "/resources"));
-        services = &RecordingServices::install();
-        QDir(platform::preferencesFolder()).removeRecursively();
+    }
+
+    // Fake volumes and a recording runner before the main window starts.
+    void writeFiles() override
+    {
+        services = &RecordingServices::get();
         auto source = std::make_unique<ipod::FolderVolumes>();
         volumes = source.get();
         ipod::installVolumeSource(std::move(source));
         auto r = std::make_unique<RecordingRunner>();
         runner = r.get();
         ipod::installCommandRunner(std::move(r));
-        main = mainWindow();
-        main->show();
-        testenv::closeWelcomeReminder(*main);
+    }
+
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        main = w.get();
     }
 
     void TearDown() override
     {
-        Menu()->setFrontWindowForTesting(nullptr);
-        platform::setApplicationMenuBar(nullptr);
-        delete platform::SharedWindow<doc>::existing(); // no Close: nothing saved
+        MainWindowTest::TearDown();
         ipod::installVolumeSource(nullptr);
         ipod::installCommandRunner(nullptr);
-        platform::setResourcesFolderForTesting(QString());
     }
 
     // A volume folder holding "iPod_Control" (and a Notes folder), mounted.
@@ -242,6 +246,12 @@ protected:
                           w->ipodlistbox->visualItemRect(item).center());
         ASSERT_TRUE(item->isSelected());
     }
+    // The window's next look for iPods, as its poll timer runs it.
+    static void waitForPoll(ipodexportwin *w)
+    {
+        QSignalSpy tick(w->lookforipodstimer, &platform::Timer::fired);
+        ASSERT_TRUE(tick.wait(2 * w->lookforipodstimer->period()));
+    }
     // Presses the item's shortcut in the window, as a user does.
     static void pressShortcutOf(QWidget *window, const char *item)
     {
@@ -263,7 +273,7 @@ protected:
     ipod::FolderVolumes *volumes = nullptr;
     RecordingRunner *runner = nullptr;
     RecordingServices *services = nullptr;
-    doc *main = nullptr;
+    doc *main = nullptr; // the fixture's w, named apart from the transfer windows the tests call w
 };
 
 } // namespace
@@ -286,12 +296,12 @@ TEST_F(IpodWindow, OpensInTheNoIpodStateAndThePollFindsAnIpod)
         EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly) << b->objectName().toStdString();
     }
 
-    w->lookforipodstimer_Action(); // a tick that finds nothing
+    waitForPoll(w); // a tick that finds nothing
     expectNoIpodState(w);
 
     const QString pod = mountIpod("NANO");
     putNoteFile(pod + "/Notes/Recipe", "flour");
-    w->lookforipodstimer_Action();
+    waitForPoll(w);
     EXPECT_TRUE(w->ipodnamemenu->isEnabled());
     EXPECT_EQ(chooserRows(w), QStringList{"NANO"});
     EXPECT_EQ(w->noipodsfound->text(), QString());
@@ -332,18 +342,18 @@ TEST_F(IpodWindow, AVolumeOfTheSameNameThatIsNoIpodIsNeverActedOn)
     EXPECT_EQ(w->getvolumenumber(), 1);
 
     w->maclistbox->setCurrentRow(0);
-    w->bImportToIpod_Action();
+    click(w->bImportToIpod);
     EXPECT_TRUE(QFileInfo::exists(pod + "/Notes/Shopping"));
     EXPECT_TRUE(entries(stick).isEmpty()) << "nothing written to the other volume";
 
     // The iPod leaves; the volume of its name stays. Nothing may stand in for it.
     volumes->unmount(pod);
     w->maclistbox->setCurrentRow(0);
-    w->bImportToIpod_Action();
+    click(w->bImportToIpod);
     EXPECT_TRUE(entries(stick).isEmpty());
     EXPECT_EQ(w->getvolumenumber(), -1);
     expectNoIpodState(w);
-    w->ejectbut_Action();
+    click(w->ejectbut);
     EXPECT_TRUE(runner->calls.isEmpty()) << "never eject another disk";
 }
 
@@ -358,10 +368,10 @@ TEST_F(IpodWindow, AVanishedIpodStopsEveryCommandSilently)
     volumes->unmount(pod);
     main->editedSettings().showconfirmdialog = false;
 
-    w->bImportToIpod_Action();
-    w->bImporttoMac_Action();
-    w->viewbut_Action();
-    w->deletebutton_Action();
+    click(w->bImportToIpod);
+    click(w->bImporttoMac);
+    click(w->viewbut);
+    click(w->deletebutton);
     EXPECT_TRUE(services->messages.isEmpty());
     EXPECT_EQ(services->beeps, 0);
     EXPECT_EQ(entries(pod + "/Notes"), QStringList{"Recipe"});
@@ -417,10 +427,10 @@ TEST_F(IpodWindow, ANoteWhoseBodyCannotBeReadCopiesNothingAndSaysSo)
     const QString pod = mountIpod("NANO");
     ipodexportwin *w = open();
     w->maclistbox->setCurrentRow(0);
-    w->bImportToIpod_Action();
+    click(w->bImportToIpod);
     for (int row : {1, 2}) {
         w->maclistbox->setCurrentRow(row);
-        w->bImportToIpod_Action();
+        click(w->bImportToIpod);
     }
     EXPECT_EQ(noteEntries(pod + "/Notes"), QStringList{"Readable"});
     EXPECT_EQ(testenv::readFile(pod + "/Notes/Readable"), "secret of the first note");
@@ -451,7 +461,7 @@ TEST_F(IpodWindow, AnIpodThatVanishesWhileTheNoteIsReadGetsNothingWrittenAndIsRe
     source->volumes = volumes->volumes;
     ipod::installVolumeSource(std::move(source));
 
-    w->bImportToIpod_Action();
+    click(w->bImportToIpod);
     EXPECT_TRUE(noteEntries(pod + "/Notes").isEmpty());
     EXPECT_EQ(services->messages, QStringList{ipodexportwin::kNoteNotCopied});
     expectNoIpodState(w);
@@ -493,12 +503,12 @@ TEST_F(IpodWindow, ANoteCopiedOutAndBackKeepsItsParagraphs)
     const QString pod = mountIpod("NANO");
     ipodexportwin *w = open();
     w->maclistbox->setCurrentRow(0);
-    w->bImportToIpod_Action();
+    click(w->bImportToIpod);
     ASSERT_EQ(ipodRows(w), QStringList{"Shopping"});
     selectIpodRow(w, 0);
-    w->viewbut_Action();
+    click(w->viewbut);
     EXPECT_EQ(platform::SharedWindow<ipodviewer>::existing()->field1->toPlainText(), "milk\nbread");
-    w->bImporttoMac_Action();
+    click(w->bImporttoMac);
     const NoteRow copy = ui(main).ListBox1->row(1);
     EXPECT_EQ(copy.name(), "Shopping");
     EXPECT_EQ(ipod::textOfRuns(store::readNoteBodyFile(copy.noteNumber(), store::FontTags()).runs), "milk\rbread");
@@ -654,7 +664,7 @@ TEST_F(IpodWindow, ANameCopiedIntoTheListHoldsOnlyWhatTheNoteIndexCanStore)
     putNoteFile(pod + "/Notes/Bad" + QChar(0xFFFF) + "Name", "text");
     ipodexportwin *w = open();
     selectIpodRow(w, 0);
-    w->bImporttoMac_Action();
+    click(w->bImporttoMac);
     ASSERT_EQ(ui(main).ListBox1->rows().size(), 2u);
     EXPECT_EQ(ui(main).ListBox1->row(1).name(), "BadName");
 }
@@ -672,9 +682,9 @@ TEST_F(IpodWindow, PathsOutsideTheChosenNotesFolderAreNeverReadOrDeleted)
     w->ipodlistbox->topLevelItem(0)->setData(0, ipodexportwin::kPathRole, pod + "/Notes/../../outside");
     selectIpodRow(w, 0);
 
-    w->bImporttoMac_Action();
-    w->viewbut_Action();
-    w->clearipodfile();
+    click(w->bImporttoMac);
+    click(w->viewbut);
+    click(w->deletebutton);
     EXPECT_EQ(services->messages,
               (QStringList{ipodexportwin::kFileNotImported, ipodexportwin::kFileNotOpened,
                            ipodexportwin::kFileNotDeleted}));
@@ -810,7 +820,7 @@ TEST_F(IpodWindow, EjectRunsUdisksForTheChosenIpodAndResetsTheWindow)
     EXPECT_EQ(w->noipodsfound->text(), QString()) << "eject leaves the label as it was";
 
     // The eject did not happen: the next tick finds the iPod again.
-    w->lookforipodstimer_Action();
+    waitForPoll(w);
     EXPECT_EQ(chooserRows(w), QStringList{"NANO"});
     EXPECT_EQ(ipodRows(w), QStringList{"Recipe"});
 
@@ -822,7 +832,7 @@ TEST_F(IpodWindow, EjectRunsUdisksForTheChosenIpodAndResetsTheWindow)
 
     // In the no-iPod state there is nothing to eject: no command runs.
     runner->calls.clear();
-    w->ejectbut_Action();
+    click(w->ejectbut);
     EXPECT_TRUE(runner->calls.isEmpty());
     EXPECT_EQ(services->messages.size(), 2);
 }

@@ -1,6 +1,6 @@
 // Alarms: the alarm time text read as a moment (made of all its parts at
 // once), and the check that announces each due alarm once and clears it.
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/list/AlarmCheck.h"
@@ -57,9 +57,6 @@ TEST(AlarmParse, AllPartsAtOnceOnlyOutOfRangeValuesCarry)
         {"8:5;4/7/2030", at(2026, 3, 14, 10, 30, 15), at(2030, 7, 4, 8, 5, 15)},
         {"12:30", at(2026, 3, 14, 10, 30, 15), at(29, 11, 30, 12, 0, 15)},
     };
-    shell::installSharedParts();
-    RecordingServices::install();
-    auto w = std::make_unique<doc>();
     for (const ParseCase &c : cases) {
         testenv::HeldClock clock(c.now);
         EXPECT_EQ(mainwindow::list::AlarmCheck::getdatefromstring(c.text), c.expected) << c.text;

@@ -3,7 +3,7 @@
 // older saved-notes files beyond what a note may hold refused with a message
 // that names the limit; many files at once imported with a progress the user
 // can cancel.
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "interchange/ForkBuilder.h"
 #include "interchange/ImportFile.h"

@@ -3,7 +3,7 @@
 // setup, and the dispatch of the bound names.
 #include "mainwindow/search/NoteSearch.h"
 #include "mainwindow/note/EditorUndo.h"
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "editing/floatinginfo.h"
 #include "mainwindow/window/DocToolbar.h"

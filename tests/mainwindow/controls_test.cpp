@@ -1,6 +1,6 @@
 // The main window's controls: all 19 by name with their designed bounds,
 // help tags and visibility, keyboard focus, timers, and the toolbar.
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "mainwindow/window/DocToolbar.h"
 #include "platform/Timer.h"
@@ -98,7 +98,7 @@ TEST_F(ControlsTest, TimersStartInTheirDesignedModes)
     EXPECT_EQ(ui(w).tStyleCheckTimer->period(), 200);
     // Armed when the window is made: it fires once without any selection
     // change. A window of its own, watched from the moment it is made.
-    auto fresh = std::make_unique<doc>();
+    auto fresh = start();
     QSignalSpy fired(ui(fresh).tStyleCheckTimer, &platform::Timer::fired);
     ASSERT_TRUE(ui(fresh).tStyleCheckTimer->isActive());
     ASSERT_TRUE(fired.wait(2000));

@@ -2,7 +2,7 @@
 // shows after a paste from another program is what the note keeps when
 // saved and opened again; the export and import panels propose usable names
 // and filter RTF files.
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "mainwindow/list/NoteListBox.h"
 #include "platform/FileTypes.h"

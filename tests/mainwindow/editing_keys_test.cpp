@@ -3,7 +3,7 @@
 // takes Ctrl+Shift+Backspace), Set Selection To Default Styles takes a key
 // the desktops leave alone, Alt with a character never types, and Alt with
 // a menu's first letter opens that menu. AltGr still types.
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "mainwindow/sheets/clearconfirm.h"
 #include "mainwindow/list/NoteListBox.h"

@@ -4,7 +4,7 @@
 #include "mainwindow/search/NoteSearch.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/note/EditorUndo.h"
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "mainwindow/window/DocToolbar.h"
 

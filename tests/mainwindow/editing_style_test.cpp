@@ -4,7 +4,7 @@
 // pop-up; the colour dialog of Other...; the default style.
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/note/EditorUndo.h"
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "mainwindow/style/StyleBar.h"
 #include "mainwindow/controls/WindowControls.h"

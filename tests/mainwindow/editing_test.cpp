@@ -1,7 +1,7 @@
 // Editing in the real main window: the editor's events and the timers they
 // drive, undo and redo through the level files, Ctrl+Z and Ctrl+Shift+Z.
 #include "mainwindow/window/EditMenus.h"
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "mainwindow/note/EditorSelection.h"
 #include "mainwindow/note/EditorUndo.h"

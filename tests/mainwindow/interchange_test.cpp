@@ -1,7 +1,7 @@
 // Files imported as new notes through the main window (text, vNote, RTF, our
 // own note body files and older saved-notes files, from the File menu and
 // drops on the list), and the open note exported as text, RTF and vNote.
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "interchange/ForkBuilder.h"
 #include "interchange/Handoff.h"
@@ -343,7 +343,7 @@ TEST_F(Import, OlderSavedNotesWriteTheNoteIndexOnceAndARunCutShortLosesNoNote)
     QFile::remove(noteIndexPath());
     ASSERT_TRUE(QFile::copy(killedAt3.filePath(QStringLiteral("index")), noteIndexPath()));
     services().messages.clear();
-    w = std::make_unique<doc>();
+    w = start();
     EXPECT_EQ(ui(w).ListBox1->ListCount(), 4);
     EXPECT_EQ(services().messages, QStringList{store::notesFoundAgainMessage(3)});
     QStringList texts;

@@ -1,6 +1,6 @@
 // The pane layout: list, search box, grip and editor for window sizes and
 // splitter drags, with the clamps of both.
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "mainwindow/window/PaneLayout.h"
 
 #include <QLineEdit>

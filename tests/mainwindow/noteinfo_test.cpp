@@ -2,7 +2,7 @@
 // category swatch; filled from the open note's row; the alarm fields'
 // corrections; Okay's writing, its refusal of an alarm that is not a future
 // moment, and Cancel.
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "mainwindow/window/DocToolbar.h"
 #include "mainwindow/list/NoteListBox.h"

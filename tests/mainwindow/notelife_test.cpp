@@ -1,7 +1,7 @@
 // The main window's start-up and closing, and the note life cycle, through
 // real files in the test's private home: settings and note index written at
 // close and read at the next start, body files, the Trash.
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "mainwindow/fonts/DocFonts.h"
 #include "mainwindow/list/NoteListBox.h"

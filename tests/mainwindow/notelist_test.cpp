@@ -1,7 +1,7 @@
 // The note list as the user sees and uses it: category colours, the alarm
 // mark, opening on click (also when the click re-sorts the list), renaming
 // in place, drag reorder, dropped files, the swatch's help tag.
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "platform/Dates.h"
 #include "store/NoteList.h"

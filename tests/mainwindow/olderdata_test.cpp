@@ -1,7 +1,7 @@
 // A first start over what older versions left in the note folder: their
 // notes become notes with body files and an index, their settings become the
 // window's, and the next start reads the new files only.
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "interchange/ForkBuilder.h"
 #include "interchange/LegacyNotes.h"
@@ -86,7 +86,7 @@ TEST_F(OlderData, FirstStartConvertsOlderNotesAndSettingsOnce)
     writeWithFork(interchange::kLegacySavedNotesFileName, notes);
     writeWithFork(interchange::kLegacyPreferencesFileName, {{9002, "240"}, {701, "Work"}, {9003, "True"}});
 
-    auto w = std::make_unique<doc>();
+    w = start();
     EXPECT_EQ(RecordingServices::get().messages, QStringList{interchange::kLegacyImportMessage});
     ASSERT_EQ(ui(w).ListBox1->ListCount(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -119,7 +119,7 @@ TEST_F(OlderData, FirstStartConvertsOlderNotesAndSettingsOnce)
     // The older files stay, but the next start reads only the new ones.
     EXPECT_TRUE(QFileInfo::exists(olderFile(interchange::kLegacySavedNotesFileName)));
     RecordingServices::get().messages.clear();
-    w = std::make_unique<doc>();
+    w = start();
     EXPECT_TRUE(RecordingServices::get().messages.isEmpty());
     EXPECT_EQ(ui(w).ListBox1->ListCount(), 3);
     EXPECT_EQ(w->editedSettings().LabelName1, QStringLiteral("Work"));
@@ -135,7 +135,7 @@ TEST_F(OlderData, AnOlderNoteFileNamedLikeANoteNumberIsConverted)
                        platform::buildAppleDouble({{platform::kAppleDoubleFinderInfo, QByteArray("TEXTttxt").leftJustified(32, '\0')},
                                                    {platform::kAppleDoubleResourceFork, forkbuilder::buildStrFork({{2000, "Milk"}})}}));
 
-    auto w = std::make_unique<doc>();
+    w = start();
     EXPECT_TRUE(RecordingServices::get().messages.isEmpty());
     ASSERT_EQ(ui(w).ListBox1->ListCount(), 1);
     EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Name), QStringLiteral("Milk"));
@@ -159,7 +159,7 @@ TEST_F(OlderData, AnIndexThatCannotBeWrittenIsReportedOnceAndNothingIsConvertedT
     IndexBlockingServices *services = owned.get();
     platform::installServices(std::move(owned));
 
-    auto w = std::make_unique<doc>();
+    w = start();
     // Beside the settings store's own messages about the file, one message
     // says which note went into which file.
     ASSERT_FALSE(services->messages.isEmpty());
@@ -175,7 +175,7 @@ TEST_F(OlderData, AnIndexThatCannotBeWrittenIsReportedOnceAndNothingIsConvertedT
     // their text.
     QDir(platform::preferencesFolder() + "/" + store::kNoteIndexFileName).removeRecursively();
     services->messages.clear();
-    w = std::make_unique<doc>();
+    w = start();
     EXPECT_EQ(services->messages, QStringList{store::notesFoundAgainMessage(2)});
     ASSERT_EQ(ui(w).ListBox1->ListCount(), 2);
     for (int row = 0; row < 2; ++row) {

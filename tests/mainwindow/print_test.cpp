@@ -2,7 +2,7 @@
 // printing module, its dialogs answered by the test, into a PDF file read
 // back with pdftotext: where the text lies on each page, that nothing else is
 // printed, and which page setup each dialog starts from.
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "mainwindow/window/DocToolbar.h"
 #include "mainwindow/window/doc.h"

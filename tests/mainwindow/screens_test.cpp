@@ -3,12 +3,9 @@
 // beyond both is held to them, a window spread over both keeps its size, one
 // off every screen comes onto the primary screen, one partly on a screen
 // stays where it was.
-#include "mainwindow/window/doc.h"
-#include "platform/Folders.h"
-#include "shell/SharedParts.h"
 #include "store/SettingsFile.h"
 #include "store/XMLPreferences.h"
-#include "support/RecordingServices.h"
+#include "support/MainWindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +19,22 @@
 
 namespace {
 
-TEST(WindowBoundsOnTwoScreens, StoredBoundsFitTheScreensAtStartUp)
+// Each case writes the bounds, then starts a window over them.
+class WindowBoundsOnTwoScreens : public MainWindowTest
+{
+protected:
+    WindowBoundsOnTwoScreens()
+        : MainWindowTest(Start::ByTest)
+    {
+    }
+};
+
+TEST_F(WindowBoundsOnTwoScreens, StoredBoundsFitTheScreensAtStartUp)
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
     ASSERT_EQ(screens.size(), 2) << "the test's screen set-up was not applied";
     ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1280, 1024));
     ASSERT_EQ(screens.at(1)->availableGeometry(), QRect(1280, 0, 1920, 1080));
-    shell::installSharedParts();
-
     const struct
     {
         const char *name;
@@ -57,7 +62,7 @@ TEST(WindowBoundsOnTwoScreens, StoredBoundsFitTheScreensAtStartUp)
             p.SetPrefInteger("Window-Height", c.height);
             ASSERT_TRUE(p.WritePrefFile());
         }
-        auto w = std::make_unique<doc>();
+        w = start();
         EXPECT_EQ(w->geometry(), c.bounds);
         // Shown, it keeps its size, and some of it is on a screen (the
         // window system may nudge it to keep its frame in view).

@@ -3,7 +3,7 @@
 // on disk.
 #include "mainwindow/search/NoteSearch.h"
 #include "mainwindow/note/EditorUndo.h"
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/controls/WindowControls.h"

@@ -11,11 +11,14 @@
 #include "platform/SharedWindow.h"
 #include "prefs/colorchooser.h"
 #include "prefs/wPrefs.h"
+#include "shell/App.h"
 #include "shell/Menu.h"
 #include "shell/SharedParts.h"
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
 #include "store/XMLPreferences.h"
+#include "support/MainWindowFixture.h"
+#include "support/MenuBarClicks.h"
 #include "support/RecordingServices.h"
 #include "support/WelcomeReminder.h"
 
@@ -23,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTextEdit>
 
@@ -32,15 +36,16 @@
 #include "support/Eventually.h"
 #include "support/MainWindowUi.h"
 
-class PrefsTest : public ::testing::Test
+class PrefsTest : public MainWindowTest
 {
 protected:
-    void SetUp() override
+    PrefsTest()
+        : MainWindowTest(Start::Shown, Window::Shared)
     {
-        FileTypes::_Initialize();
-        shell::installSharedParts();
-        RecordingServices::install();
-        QDir(platform::preferencesFolder()).removeRecursively();
+    }
+
+    void writeFiles() override
+    {
         store::XMLPreferences p;
         p.InitPrefFile(store::kNoteIndexFileName);
         p.SetPrefInteger("NumberOfNotes", 1);
@@ -48,24 +53,41 @@ protected:
         p.SetPrefString("NoteSelStart1", "0");
         ASSERT_TRUE(p.WritePrefFile());
         ASSERT_TRUE(store::writeNoteBodyFile("1", {store::StyleRun{false, false, false, 12, 0, "", "stored"}}));
-        startMain();
+    }
+
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        // The application object and its menu commands, as start-up makes them.
+        shell::_NewAppInstance();
+        shell::_ApplicationAddMenuHandlers();
+        if (!HasFatalFailure())
+            bringMainForward();
     }
 
     void TearDown() override
     {
         closeWindows();
-        delete platform::SharedWindow<doc>::existing();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MainWindowTest::TearDown();
+        shell::releaseRunObjects();
     }
 
-    void startMain()
+    // Chooses an item of the main window's menu bar by clicks (in `submenu`
+    // of the top menu when given), the main window in front. When the menu
+    // closes, the window that was active before it is again, as the window
+    // system makes it (the offscreen platform leaves the closed menu active).
+    void chooseFromMainMenuBar(const char *topMenu, const char *item, const char *submenu = nullptr)
     {
-        w = mainWindow();
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-        testenv::closeWelcomeReminder(*w);
         bringMainForward();
+        if (submenu)
+            testenv::chooseFromSubmenu(w.get(), topMenu, submenu, item);
+        else
+            testenv::chooseFromMenuBar(w.get(), topMenu, item);
+        QCoreApplication::processEvents(); // the activations the clicks queued
+        if (qobject_cast<QMenu *>(QApplication::activeWindow()))
+            QApplication::setActiveWindow(w.get());
     }
+
     // Quits the main window as the Quit command does (saving the note index
     // and the settings file), runs `betweenRuns`, then starts a new one that
     // reads them.
@@ -73,11 +95,13 @@ protected:
     {
         closeWindows();
         ASSERT_TRUE(w->close());
-        delete w;
+        w.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (betweenRuns)
             betweenRuns();
-        startMain();
+        w = start();
+        ASSERT_NO_FATAL_FAILURE(showInFront());
+        bringMainForward();
     }
 
     static void closeWindows()
@@ -95,8 +119,8 @@ protected:
     {
         w->raise();
         w->activateWindow();
-        QApplication::setActiveWindow(w);
-        EXPECT_EVENTUALLY_EQ_WITHIN(QApplication::activeWindow(), static_cast<QWidget *>(w), 2000);
+        QApplication::setActiveWindow(w.get());
+        EXPECT_EVENTUALLY_EQ_WITHIN(QApplication::activeWindow(), static_cast<QWidget *>(w.get()), 2000);
     }
 
     // Types new text over the open note without saving it.
@@ -124,8 +148,12 @@ protected:
         QTest::mouseClick(control, Qt::LeftButton, {}, QRect({}, control->size()).center());
     }
     // Typing over a field's text: a click into it, Select All, the new text.
+    // The click brings the field's window to the front, as on a desktop (the
+    // offscreen platform leaves the active window as it was), so that Select
+    // All's shortcut goes to that window.
     static void typeOver(QLineEdit *field, const QString &text)
     {
+        QApplication::setActiveWindow(field->window());
         click(field);
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         if (text.isEmpty())
@@ -140,8 +168,4 @@ protected:
         QFile f(store::noteBodyPath(QStringLiteral("1")));
         return f.open(QIODevice::ReadOnly) && f.readAll().contains("edited");
     }
-
-    static RecordingServices &services() { return RecordingServices::get(); }
-
-    doc *w = nullptr;
 };

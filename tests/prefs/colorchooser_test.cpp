@@ -118,7 +118,7 @@ TEST_F(PrefsTest, ColourChooserTargets)
         }
         ui(w).tStyleCheckTimer->setMode(platform::Timer::Off);
         const int levels = undoLevels(*w);
-        colorchooser *sheet = colorchooser::openFor(p ? static_cast<QWidget *>(p) : w, QString::fromLatin1(c.target), w);
+        colorchooser *sheet = colorchooser::openFor(p ? static_cast<QWidget *>(p) : w.get(), QString::fromLatin1(c.target), w.get());
         EXPECT_TRUE(same(sheet->color(), c.start));
         // Cancel after moving the sliders writes nothing.
         setSliders(*sheet, 200, 200, 200);
@@ -127,7 +127,7 @@ TEST_F(PrefsTest, ColourChooserTargets)
         EXPECT_TRUE(same(w->editedSettings().thelasttextcolor, lastText));
         EXPECT_TRUE(same(w->editedSettings().thelasttextfieldcolor, field));
 
-        sheet = colorchooser::openFor(p ? static_cast<QWidget *>(p) : w, QString::fromLatin1(c.target), w);
+        sheet = colorchooser::openFor(p ? static_cast<QWidget *>(p) : w.get(), QString::fromLatin1(c.target), w.get());
         setSliders(*sheet, 255, 0, 128);
         EXPECT_EQ(sheet->colortext->text(), "255,0,128");
         sheet->PushButton1->click();

@@ -61,7 +61,15 @@ void expectPaneShown(wPrefs &p, int pane)
 
 TEST_F(PrefsTest, CommandsBringTheWindowUpOnTheirPane)
 {
-    app application;
+    const auto choose = [this](const char *topMenu, const char *item) {
+        return [this, topMenu, item] { chooseFromMainMenuBar(topMenu, item); };
+    };
+    const auto preferences = choose("MenuEdit", "prefm");
+    const auto about = choose("HelpMenu", "about");
+    const auto setDefaultStyles = choose("TheStyleMenu", "SetFavorite");
+    const auto editFavoriteColors = [this] {
+        chooseFromMainMenuBar("TheStyleMenu", "FavoriteColorsEditFavoriteColors", "MenuColor");
+    };
     const struct
     {
         const char *what;
@@ -71,23 +79,19 @@ TEST_F(PrefsTest, CommandsBringTheWindowUpOnTheirPane)
         bool saved;
         Forward forward;
     } cases[] = {
-        {"Preferences..., no window", {}, [&] { application._prefm_Action(); }, wPrefs::GeneralPane, true, Created},
-        {"Preferences... on Colors", wPrefs::ColorsPane, [&] { application._prefm_Action(); }, wPrefs::ColorsPane,
-         true, Yes},
+        {"Preferences..., no window", {}, preferences, wPrefs::GeneralPane, true, Created},
+        {"Preferences... on Colors", wPrefs::ColorsPane, preferences, wPrefs::ColorsPane, true, Yes},
         {"toolbar Settings on Categories", wPrefs::CategoriesPane,
          [&] { openFromToolbar(); }, wPrefs::CategoriesPane, false, Yes},
         {"toolbar Settings, no window", {}, [&] { openFromToolbar(); },
          wPrefs::GeneralPane, false, Created},
-        {"About, no window", {}, [&] { application._about_Action(); }, wPrefs::AboutPane, false, Created},
-        {"About on Colors", wPrefs::ColorsPane, [&] { application._about_Action(); }, wPrefs::AboutPane, false, No},
-        {"Set Default Styles, no window", {}, [&] { application._SetFavorite_Action(); }, wPrefs::DefaultStylePane,
-         false, Created},
-        {"Set Default Styles on General", wPrefs::GeneralPane, [&] { application._SetFavorite_Action(); },
-         wPrefs::DefaultStylePane, false, No},
-        {"Edit Favorite Colors, no window", {}, [&] { application._favoriteColorsEditFavoriteColors_Action(); },
-         wPrefs::ColorsPane, true, Created},
-        {"Edit Favorite Colors on About", wPrefs::AboutPane,
-         [&] { application._favoriteColorsEditFavoriteColors_Action(); }, wPrefs::ColorsPane, true, Yes},
+        {"About, no window", {}, about, wPrefs::AboutPane, false, Created},
+        {"About on Colors", wPrefs::ColorsPane, about, wPrefs::AboutPane, false, No},
+        {"Set Default Styles, no window", {}, setDefaultStyles, wPrefs::DefaultStylePane, false, Created},
+        {"Set Default Styles on General", wPrefs::GeneralPane, setDefaultStyles, wPrefs::DefaultStylePane, false,
+         No},
+        {"Edit Favorite Colors, no window", {}, editFavoriteColors, wPrefs::ColorsPane, true, Created},
+        {"Edit Favorite Colors on About", wPrefs::AboutPane, editFavoriteColors, wPrefs::ColorsPane, true, Yes},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,7 +115,7 @@ TEST_F(PrefsTest, CommandsBringTheWindowUpOnTheirPane)
             EXPECT_EVENTUALLY_EQ_WITHIN(QApplication::activeWindow(), static_cast<QWidget *>(p), 2000);
         if (c.forward == No) {
             QTest::qWait(20);
-            EXPECT_EQ(QApplication::activeWindow(), static_cast<QWidget *>(w));
+            EXPECT_EQ(QApplication::activeWindow(), static_cast<QWidget *>(w.get()));
         }
     }
 }
@@ -120,8 +124,7 @@ TEST_F(PrefsTest, CommandsBringTheWindowUpOnTheirPane)
 // follows the sentence as it always did.
 TEST_F(PrefsTest, TheAboutPaneNamesThisPlatform)
 {
-    app application;
-    application._about_Action();
+    chooseFromMainMenuBar("HelpMenu", "about");
     wPrefs *p = prefs();
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(p->isVisible());
@@ -291,7 +294,7 @@ TEST_F(PrefsTest, OkayAppliesInOrderAndTheValuesSurviveARestart)
     EXPECT_EQ(s.printcolor, "printinblack");
 
     // The next Preferences... is a new window on the General pane with these values.
-    app()._prefm_Action();
+    chooseFromMainMenuBar("MenuEdit", "prefm");
     ASSERT_NE(prefs(), nullptr);
     expectPaneShown(*prefs(), wPrefs::GeneralPane);
     EXPECT_EQ(prefs()->edit[0]->text(), "Urgent");
@@ -375,17 +378,16 @@ TEST_F(PrefsTest, AnEmptyDefaultSizeIsStoredAsZeroAndAppliedAsTwelve)
         big.setFontPointSize(18);
         ui(w).Field1->mergeCurrentCharFormat(big);
         ASSERT_EQ(SelectionStyle::of(*ui(w).Field1).size, 18);
-        w->menuAction(platform::sharedMenuBar()->items().setToFavorite);
+        chooseFromMainMenuBar("TheStyleMenu", "settofavorite");
         EXPECT_EQ(SelectionStyle::of(*ui(w).Field1).size, 12);
     }
 }
 
 TEST_F(PrefsTest, ButtonsAndLinksHandOverEncodedAddresses)
 {
-    app application;
-    application._varnholtonline_Action();
-    application._helpreg_Action();
-    application._HelpSubmitAQuestion_Action();
+    chooseFromMainMenuBar("HelpMenu", "varnholtonline");
+    chooseFromMainMenuBar("HelpMenu", "helpreg");
+    chooseFromMainMenuBar("HelpMenu", "HelpSubmitAQuestion");
     wPrefs &p = openFromToolbar();
     showPane(p, p.TopToolBar1->About);
     click(p.howtobutton11);

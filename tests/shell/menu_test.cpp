@@ -1,5 +1,5 @@
-// The menu bar: its complete inventory, lookup by name, dispatch of choices
-// to the front window or the application, and the views sharing one bar.
+// The menu bar: its complete inventory, dispatch of choices to the front
+// window or the application, and the views sharing one bar.
 #include "mainwindow/fonts/FontName.h"
 #include "shell/Menu.h"
 #include "shell/SharedParts.h"
@@ -252,54 +252,6 @@ TEST_F(MenuTest, SecondCallReturnsTheSameBarAndBuildsNothing)
     EXPECT_EQ(first, second);
     EXPECT_EQ(second->allItems().size(), 131);
     EXPECT_EQ(second->topLevelMenus().size(), 6);
-}
-
-TEST_F(MenuTest, LookupFindsItemsAnywhereIgnoringCase)
-{
-    MenuItem *wordCount = floatingdocumentmenu();
-    ASSERT_NE(wordCount, nullptr);
-    EXPECT_EQ(wordCount->parentItem()->name(), QStringLiteral("MenuEdit"));
-    wordCount->setText(QStringLiteral("Hide Word Count"));
-    EXPECT_EQ(testenv::menuItem(Menu(), QStringLiteral("FLOATINGDOCUMENTMENU")), wordCount);
-
-    EXPECT_EQ(testenv::menuItem(Menu(), QStringLiteral("size"), 8)->text(), QStringLiteral("72"));
-    EXPECT_EQ(testenv::menuItem(Menu(), QStringLiteral("Size"), 9), nullptr);
-    EXPECT_EQ(testenv::menuItem(Menu(), QStringLiteral("NoSuchItem")), nullptr);
-
-    // Child looks one level down only.
-    EXPECT_EQ(testenv::childMenuItem(Menu(), nullptr, QStringLiteral("FileSortNotes")), nullptr);
-    MenuItem *file = testenv::childMenuItem(Menu(), nullptr, QStringLiteral("filemenu"));
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(testenv::childMenuItem(Menu(), file, QStringLiteral("FILESORTNOTES")), testenv::menuItem(Menu(), QStringLiteral("FileSortNotes")));
-
-    // Hidden menus are still found.
-    HiddenContextualMenu()->setVisible(false);
-    EXPECT_EQ(testenv::menuItem(Menu(), QStringLiteral("hiddencontextualmenu")), HiddenContextualMenu());
-    EXPECT_EQ(testenv::menuItem(Menu(), QStringLiteral("SearchInAllNotes"))->parentItem(), HiddenContextualMenu());
-}
-
-// A look-up by name, with or without an index, gives the first such item in
-// menu order, for every item of the bar (names of an array share the item's
-// name; some names stand in more than one menu).
-TEST_F(MenuTest, LookupGivesTheFirstItemInMenuOrder)
-{
-    Menu();
-    testenv::menuItem(platform::sharedMenuBar(), QStringLiteral("FontName")); // the Font menu's items are made
-    const QList<MenuItem *> all = Menu()->allItems();
-    ASSERT_GT(all.size(), 100);
-    for (MenuItem *item : all) {
-        SCOPED_TRACE(item->name().toStdString());
-        const auto first = [&](auto &&match) -> MenuItem * {
-            for (MenuItem *m : all)
-                if (m->name().compare(item->name(), Qt::CaseInsensitive) == 0 && match(m))
-                    return m;
-            return nullptr;
-        };
-        EXPECT_EQ(testenv::menuItem(Menu(), item->name().toUpper()), first([](MenuItem *) { return true; }));
-        EXPECT_EQ(testenv::menuItem(Menu(), item->name().toLower(), item->index()),
-                  first([&](MenuItem *m) { return m->index() == item->index(); }));
-        EXPECT_EQ(testenv::menuItem(Menu(), item->name(), item->index() + 1000), nullptr);
-    }
 }
 
 TEST_F(MenuTest, ChoosingRunsTheHandlerBoundToTheNameWithTheIndex)
@@ -620,17 +572,15 @@ TEST_F(MenuTest, FontNameItemsJoinTheArrayAfterItsLastElement)
 
 TEST_F(MenuTest, DeferredItemsAreMadeBeforeAnyoneCanSeeThem)
 {
-    // Each way of reaching the items makes them first; looking up other
-    // names leaves them waiting.
+    // Each way of reaching the items makes them first; the enabling pass
+    // leaves them waiting. (The tests' own look-up by name is tested beside
+    // it, in tests/support.)
     const struct
     {
         const char *how;
         std::function<void()> look;
         bool made;
     } cases[] = {
-        {"find by name", [] { testenv::menuItem(Menu(), QStringLiteral("fontNAME")); }, true},
-        {"find by name and index", [] { testenv::menuItem(Menu(), QStringLiteral("FontName"), 1); }, true},
-        {"choose", [] { testenv::chooseMenuItem(Menu(), QStringLiteral("FontName"), 1); }, true},
         {"all items", [] { Menu()->allItems(); }, true},
         {"children", [] { Menu()->children(testenv::menuItem(Menu(), QStringLiteral("MenuFont"))); }, true},
         {"a menu opens", [] { Q_EMIT testenv::menuItem(Menu(), QStringLiteral("TheStyleMenu"))->submenu()->aboutToShow(); }, true},
@@ -638,11 +588,7 @@ TEST_F(MenuTest, DeferredItemsAreMadeBeforeAnyoneCanSeeThem)
              QWidget window;
              QTest::keyClick(&window, Qt::Key_B, Qt::ControlModifier);
          }, true},
-        {"other names", [] {
-             testenv::menuItem(Menu(), QStringLiteral("MenuFont"));
-             testenv::menuItem(Menu(), QStringLiteral("Size"), 2);
-             Menu()->enableMenuItems();
-         }, false},
+        {"the menu-enabling pass", [] { Menu()->enableMenuItems(); }, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.how);

@@ -2,51 +2,37 @@
 // widgets and timers, found once per window by the object names the window
 // gives them (ui(w).Field1, ui(w).ListBox1, ...). The window keeps its
 // controls to itself; a test finds them on the window, as a user does.
+//
+// The set of controls is the window's own (DocControls.h's Controls), each
+// looked up by its member's name, which is the object name the window gives
+// it: a control the window adds, drops or renames fails to build here rather
+// than going unseen. Any other child is found with testenv::control.
 #pragma once
 
 #include "mainwindow/controls/WindowControls.h"
 #include "mainwindow/list/NoteListBox.h"
+#include "mainwindow/window/DocControls.h"
 #include "mainwindow/window/DocToolbar.h"
 #include "mainwindow/window/doc.h"
 #include "platform/Timer.h"
 #include "update/MacPADVersionCheckSocket.h"
-#include "support/MainWindowUi.h"
 
 #include <QComboBox>
 #include <QHash>
+#include <QLatin1String>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QtGlobal>
 
 #include <memory>
+#include <type_traits>
 
-struct MainWindowUi {
-    MacPADVersionCheckSocket *versionsocket = nullptr;
-    QTextEdit *Field1 = nullptr;
-    mainwindow::list::NoteListBox *ListBox1 = nullptr;
-    mainwindow::controls::RectangleControl *sliderectangle = nullptr;
-    mainwindow::controls::RectangleControl *Rectangle1 = nullptr;
-    QTextEdit *blackfield = nullptr;
-    QLineEdit *eFindField = nullptr;
-    mainwindow::controls::PopupArrow *searchpopup = nullptr;
-    platform::Timer *mUndoBackupTimer = nullptr;
-    platform::Timer *lengthtimer = nullptr;
-    mainwindow::window::DocToolbar *DocToolbar1 = nullptr;
-    QComboBox *cSizeBox = nullptr;
-    QComboBox *cFontBox = nullptr;
-    mainwindow::controls::BevelButton *cItalicBox = nullptr;
-    mainwindow::controls::BevelButton *cUnderlineBox = nullptr;
-    mainwindow::controls::BevelButton *cBoldBox = nullptr;
-    mainwindow::controls::RectangleControl *cColorBox = nullptr;
-    QTextEdit *FontChecker = nullptr;
-    platform::Timer *tStyleCheckTimer = nullptr;
-};
+namespace testenv {
 
-namespace mainwindowui_detail {
-
-// The one object of `name` under `root`; a test without it cannot go on.
+// The one object of type T named `name` below `root`; a test without it
+// cannot go on.
 template <typename T>
-T *one(const QObject &root, const char *name)
+T *control(const QObject &root, const char *name)
 {
     const QList<T *> found = root.findChildren<T *>(QLatin1String(name));
     if (found.size() != 1)
@@ -54,36 +40,54 @@ T *one(const QObject &root, const char *name)
     return found.first();
 }
 
+} // namespace testenv
+
+// The window's controls, and the open note's undo snapshot timer (the undo's
+// own, made with the editor).
+struct MainWindowUi : mainwindow::window::Controls
+{
+    platform::Timer *mUndoBackupTimer = nullptr;
+};
+
+namespace mainwindowui_detail {
+
+// Looks `member` up under `root` by its own name.
+#define TESSALINE_FIND_CONTROL(u, root, member) \
+    (u).member = testenv::control<std::remove_pointer_t<decltype((u).member)>>(root, #member)
+
 inline MainWindowUi find(const doc &w)
 {
-    using namespace mainwindow::window;
-    using namespace mainwindow::controls;
     // What is placed in the content area is looked for there, so that a sheet
     // or window of the main window's with controls of the same names does
-    // not stand in for them.
+    // not stand in for them; the socket, the toolbar and two timers belong
+    // to the window itself.
     const QWidget &c = *w.centralWidget();
     MainWindowUi u;
-    u.versionsocket = one<MacPADVersionCheckSocket>(w, "versionsocket");
-    u.Field1 = one<QTextEdit>(c, "Field1");
-    u.ListBox1 = one<mainwindow::list::NoteListBox>(c, "ListBox1");
-    u.sliderectangle = one<RectangleControl>(c, "sliderectangle");
-    u.Rectangle1 = one<RectangleControl>(c, "Rectangle1");
-    u.blackfield = one<QTextEdit>(c, "blackfield");
-    u.eFindField = one<QLineEdit>(c, "eFindField");
-    u.searchpopup = one<PopupArrow>(c, "searchpopup");
-    u.mUndoBackupTimer = one<platform::Timer>(c, "mUndoBackupTimer");
-    u.lengthtimer = one<platform::Timer>(w, "lengthtimer");
-    u.DocToolbar1 = one<DocToolbar>(w, "DocToolbar1");
-    u.cSizeBox = one<QComboBox>(c, "cSizeBox");
-    u.cFontBox = one<QComboBox>(c, "cFontBox");
-    u.cItalicBox = one<BevelButton>(c, "cItalicBox");
-    u.cUnderlineBox = one<BevelButton>(c, "cUnderlineBox");
-    u.cBoldBox = one<BevelButton>(c, "cBoldBox");
-    u.cColorBox = one<RectangleControl>(c, "cColorBox");
-    u.FontChecker = one<QTextEdit>(c, "FontChecker");
-    u.tStyleCheckTimer = one<platform::Timer>(w, "tStyleCheckTimer");
+    TESSALINE_FIND_CONTROL(u, w, versionsocket);
+    TESSALINE_FIND_CONTROL(u, c, Field1);
+    TESSALINE_FIND_CONTROL(u, c, ListBox1);
+    TESSALINE_FIND_CONTROL(u, c, sliderectangle);
+    TESSALINE_FIND_CONTROL(u, c, Rectangle1);
+    TESSALINE_FIND_CONTROL(u, c, blackfield);
+    TESSALINE_FIND_CONTROL(u, c, eFindField);
+    TESSALINE_FIND_CONTROL(u, c, searchpopup);
+    TESSALINE_FIND_CONTROL(u, w, lengthtimer);
+    TESSALINE_FIND_CONTROL(u, w, DocToolbar1);
+    TESSALINE_FIND_CONTROL(u, c, cSizeBox);
+    TESSALINE_FIND_CONTROL(u, c, cFontBox);
+    TESSALINE_FIND_CONTROL(u, c, cItalicBox);
+    TESSALINE_FIND_CONTROL(u, c, cUnderlineBox);
+    TESSALINE_FIND_CONTROL(u, c, cBoldBox);
+    TESSALINE_FIND_CONTROL(u, c, cColorBox);
+    TESSALINE_FIND_CONTROL(u, c, FontChecker);
+    TESSALINE_FIND_CONTROL(u, w, tStyleCheckTimer);
+    // Every control of the window is looked up above.
+    static_assert(sizeof(mainwindow::window::Controls) == 18 * sizeof(void *));
+    TESSALINE_FIND_CONTROL(u, c, mUndoBackupTimer);
     return u;
 }
+
+#undef TESSALINE_FIND_CONTROL
 
 } // namespace mainwindowui_detail
 

@@ -44,4 +44,21 @@ inline void chooseFromMenuBar(QWidget *window, const char *topMenu, const char *
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
 }
 
+// Chooses `item` from the submenu `submenu` of the top menu `topMenu` of
+// `window`'s own menu bar: a click on the menu's title, one on the submenu's
+// title in it, one on the item in the submenu that opens.
+inline void chooseFromSubmenu(QWidget *window, const char *topMenu, const char *submenu, const char *item)
+{
+    QMenu *menu = openFromMenuBar(window, topMenu);
+    ASSERT_NE(menu, nullptr);
+    QMenu *sub = menuItem(Menu(), submenu)->submenu();
+    ASSERT_TRUE(menu->actions().contains(sub->menuAction()));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(sub->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([sub] { return sub->isVisible(); }));
+    QAction *chosen = menuItem(Menu(), item);
+    ASSERT_TRUE(sub->actions().contains(chosen));
+    ASSERT_TRUE(chosen->isEnabled());
+    QTest::mouseClick(sub, Qt::LeftButton, {}, sub->actionGeometry(chosen).center());
+}
+
 } // namespace testenv

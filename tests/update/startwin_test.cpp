@@ -9,6 +9,7 @@
 #include "shell/SharedParts.h"
 #include "store/SettingsFile.h"
 #include "store/XMLPreferences.h"
+#include "support/MainWindowFixture.h"
 #include "support/RecordingServices.h"
 
 #include "update/startwin.h"
@@ -29,17 +30,23 @@
 
 namespace {
 
-class Reminder : public ::testing::Test
+class Reminder : public MainWindowTest
 {
 protected:
+    Reminder()
+        : MainWindowTest(Start::ByTest) // each test writes its settings, then starts the window
+    {
+    }
     void SetUp() override
     {
-        FileTypes::_Initialize();
-        shell::installSharedParts();
-        QDir(platform::preferencesFolder()).removeRecursively();
+        MainWindowTest::SetUp();
         closeReminder();
     }
-    void TearDown() override { closeReminder(); }
+    void TearDown() override
+    {
+        closeReminder();
+        MainWindowTest::TearDown();
+    }
 
     static startwin *reminder() { return platform::SharedWindow<startwin>::existing(); }
     static void closeReminder()
@@ -102,7 +109,7 @@ TEST_F(Reminder, StartUpShowsItWhenDue)
         if (c.settingsFile)
             writeSettings(c.versionLastUsed, c.doNotShow);
         RecordingServices::install();
-        auto w = std::make_unique<doc>();
+        w = start();
         EXPECT_EQ(reminder() != nullptr, c.shown);
         EXPECT_EQ(w->editedSettings().pDoNotShowReminder, c.flagAfter);
         if (c.shown) {
@@ -124,8 +131,7 @@ TEST_F(Reminder, StartUpShowsItWhenDue)
 
 TEST_F(Reminder, TheWelcomeNamesThisPlatform)
 {
-    RecordingServices::install();
-    auto w = std::make_unique<doc>();
+    w = start();
     startwin *s = showMain(*w);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->s->text(), "Tessaline is a donationware application for Linux. Please consider donating to help "
@@ -150,8 +156,7 @@ TEST_F(Reminder, EveryWayOfClosingKeepsATickedBox)
         {"Escape, ticked", Escape, true},       {"Escape, unticked", Escape, false},
         {"Return, ticked", Return, true},       {"Return, unticked", Return, false},
     };
-    RecordingServices::install();
-    auto w = std::make_unique<doc>(); // a first start shows the reminder
+    w = start(); // a first start shows the reminder
     showMain(*w);
     closeReminder();
     for (const auto &c : cases) {
@@ -188,26 +193,26 @@ TEST_F(Reminder, EveryWayOfClosingKeepsATickedBox)
 TEST_F(Reminder, ATickAfterTheMainWindowClosedIsNotSaved)
 {
     writeSettings(493, true);
-    RecordingServices::install();
-    auto w = std::make_unique<doc>();
+    w = start();
     startwin *s = showMain(*w);
     ASSERT_TRUE(s && s->isVisible());
     s->cDoNotShowReminder->setChecked(true);
     // The main window's close writes the settings with the flag as it stands
-    // (cleared); a full close would also end the event loop of this test.
-    w->writetoprefsfile();
+    // (cleared).
+    ASSERT_TRUE(w->close());
     EXPECT_FALSE(savedDoNotShow());
+    ASSERT_EQ(reminder(), s);
     s->close();
     EXPECT_FALSE(savedDoNotShow());
     w.reset();
     closeReminder();
 
     // Closing after the main window is gone changes nothing and makes no window.
-    auto again = std::make_unique<doc>(); // 494, flag clear: shown
-    s = showMain(*again);
+    w = start(); // 494, flag clear: shown
+    s = showMain(*w);
     ASSERT_TRUE(s && s->isVisible());
     s->cDoNotShowReminder->setChecked(true);
-    again.reset();
+    w.reset();
     s->close();
     EXPECT_EQ(platform::SharedWindow<doc>::existing(), nullptr);
 }

@@ -2,7 +2,7 @@
 // reply gives one result code, the main window's message for a check the
 // user started, and the Update Available sheet with the page Download opens.
 #include "mainwindow/window/WindowLinks.h"
-#include "mainwindow/MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "platform/MakerLinks.h"
 #include "platform/Network.h"
 #include "platform/SharedWindow.h"
@@ -56,6 +56,11 @@ void recordWarning(QtMsgType type, const QMessageLogContext &, const QString &te
 class UpdateCheck : public MainWindowTest
 {
 protected:
+    explicit UpdateCheck(Window window = Window::Own)
+        : MainWindowTest(Start::Shown, window)
+    {
+    }
+
     void SetUp() override
     {
         MainWindowTest::SetUp();
@@ -76,6 +81,28 @@ protected:
     static versionwindow *sheet() { return platform::SharedWindow<versionwindow>::existing(); }
 
     QString m_feedAddress;
+};
+
+// The same on the program's one main window, with the application object and
+// its menu commands as start-up makes them.
+class UpdateCommand : public UpdateCheck
+{
+protected:
+    UpdateCommand()
+        : UpdateCheck(Window::Shared)
+    {
+    }
+    void SetUp() override
+    {
+        UpdateCheck::SetUp();
+        shell::_NewAppInstance();
+        shell::_ApplicationAddMenuHandlers();
+    }
+    void TearDown() override
+    {
+        UpdateCheck::TearDown();
+        shell::releaseRunObjects();
+    }
 };
 
 } // namespace
@@ -434,7 +461,7 @@ TEST_F(UpdateCheck, TheSheetsKeysAndButtons)
     }
 }
 
-TEST_F(UpdateCheck, CheckForUpdatesAsksTheFeedAndReportsToTheMainWindow)
+TEST_F(UpdateCommand, CheckForUpdatesAsksTheFeedAndReportsToTheMainWindow)
 {
     FeedServer server;
     server.reply = FeedServer::http(200, feed("4.9.4"));
@@ -443,15 +470,12 @@ TEST_F(UpdateCheck, CheckForUpdatesAsksTheFeedAndReportsToTheMainWindow)
     QCoreApplication::setApplicationVersion(QStringLiteral("4.9.4"));
     RecordingServices &rec = RecordingServices::install();
 
-    app application;
-    application._HelpUpdates_Action();
-    doc *shared = platform::SharedWindow<doc>::existing();
-    ASSERT_NE(shared, nullptr);
-    EXPECT_FALSE(ui(shared).versionsocket->pStartupCheck);
+    chooseFromMenuBar("HelpMenu", "HelpUpdates");
+    ASSERT_EQ(platform::SharedWindow<doc>::existing(), w.get());
+    EXPECT_FALSE(ui(w).versionsocket->pStartupCheck);
     EXPECT_EVENTUALLY_EQ_WITHIN(rec.messages, QStringList{kUpToDate}, 5000);
     EXPECT_EQ(server.requests.size(), 1);
 
-    delete shared;
     QCoreApplication::setApplicationVersion(oldVersion);
 }
 
@@ -484,14 +508,19 @@ private:
 // welcome window due: the sheet comes up on the main window, and the welcome
 // window ends up in front of both, with the focus, and takes a click while
 // the sheet is up.
-TEST(StartUpCheck, TheWelcomeWindowStaysInFrontOfTheUpdateSheet)
+class StartUpCheck : public MainWindowTest
 {
-    FileTypes::_Initialize();
-    shell::installSharedParts();
-    QDir(platform::preferencesFolder()).removeRecursively();
+protected:
+    StartUpCheck()
+        : MainWindowTest(Start::ByTest)
+    {
+    }
+};
+
+TEST_F(StartUpCheck, TheWelcomeWindowStaysInFrontOfTheUpdateSheet)
+{
     QNetworkProxyFactory::setUseSystemConfiguration(false);
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-    RecordingServices::install();
     { // a settings file of an older version: the check on, the welcome due
         store::XMLPreferences p;
         p.InitPrefFile(store::kSettingsFileName);
@@ -505,7 +534,7 @@ TEST(StartUpCheck, TheWelcomeWindowStaysInFrontOfTheUpdateSheet)
     platform::setUpdateFeedAddressForTesting(server.url());
     platform::setApplicationMenuBar(Menu());
 
-    auto w = std::make_unique<doc>();
+    w = start();
     ui(w).versionsocket->setRunningVersion(QStringLiteral("4.9.4"));
     w->show();
     EXPECT_EVENTUALLY(platform::SharedWindow<versionwindow>::existing());
@@ -534,7 +563,6 @@ TEST(StartUpCheck, TheWelcomeWindowStaysInFrontOfTheUpdateSheet)
     if (versionwindow *s = platform::SharedWindow<versionwindow>::existing())
         s->close();
     w.reset();
-    platform::setApplicationMenuBar(nullptr);
     platform::setUpdateFeedAddressForTesting(feedAddress);
     dropClosedWindows();
 }

@@ -1,8 +1,11 @@
-// A real main window for the main window's tests, over a scratch settings
+// A real main window for every test that needs one, over a scratch settings
 // folder, an empty Trash and the recording services. By default it is a first
 // start, shown offscreen and active in front with the run's menu bar (so the
 // items' shortcuts work) and the focus in the editor; a test may ask for it
 // over two notes, made but not shown, or not made until the test starts it.
+// It is the test's own window, or the program's one shared main window (as
+// the windows above and the application commands find it). A fixture built
+// on this one writes its own files before the window starts (writeFiles).
 // Helpers size it, type, select, click and drag as a user does.
 #pragma once
 
@@ -14,6 +17,7 @@
 #include "platform/FileTypes.h"
 #include "platform/Folders.h"
 #include "platform/Menus.h"
+#include "platform/SharedWindow.h"
 #include "platform/Timer.h"
 #include "shell/Menu.h"
 #include "shell/SharedParts.h"
@@ -57,8 +61,13 @@ protected:
         Hidden,            // a first start, the window made but not shown
         ByTest,            // no window: the test writes its files, then start()s one
     };
-    explicit MainWindowTest(Start start = Start::Shown)
+    enum class Window {
+        Own,    // the test's own window; the test picks the front window
+        Shared, // the program's main window (mainWindow()); the active window is in front
+    };
+    explicit MainWindowTest(Start start = Start::Shown, Window window = Window::Own)
         : m_start(start)
+        , m_window(window)
     {
     }
 
@@ -76,6 +85,7 @@ protected:
         if (m_start == Start::ShownOverTwoNotes) {
             ASSERT_NO_FATAL_FAILURE(writeTwoNotes());
         }
+        ASSERT_NO_FATAL_FAILURE(writeFiles());
         if (m_start == Start::ByTest)
             return;
         // A shown window has the run's menu bar, as under the application object.
@@ -84,27 +94,47 @@ protected:
         w = start();
         if (m_start == Start::Hidden)
             return;
+        ASSERT_NO_FATAL_FAILURE(showInFront());
+    }
+
+    // Shows the window, closes the welcome reminder a first start brings and
+    // makes the window active with the focus in the editor.
+    void showInFront()
+    {
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         testenv::closeWelcomeReminder(*w);
         w->activateWindow();
         QApplication::setActiveWindow(w.get());
         ui(w).Field1->setFocus();
-        Menu()->setFrontWindowForTesting(w.get());
+        if (m_window == Window::Own)
+            Menu()->setFrontWindowForTesting(w.get());
     }
+
+    // Files the window is to find at its start, written after the folders are
+    // cleared: none here.
+    virtual void writeFiles() {}
 
     void TearDown() override
     {
         Menu()->setFrontWindowForTesting(nullptr);
+        // The shared window deletes itself when a test closes it.
+        if (m_window == Window::Shared && platform::SharedWindow<doc>::existing() != w.get())
+            (void)w.release();
         w.reset(); // no Close: nothing is saved and nothing quits
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         platform::setApplicationMenuBar(nullptr);
         platform::setResourcesFolderForTesting(QString());
     }
 
     static RecordingServices &services() { return RecordingServices::get(); }
 
-    // A window as the program starts one, over the files there are now.
-    static std::unique_ptr<doc> start() { return std::make_unique<doc>(); }
+    // A window as the program starts one, over the files there are now; the
+    // shared one when the test asked for it.
+    std::unique_ptr<doc> start() const
+    {
+        return m_window == Window::Shared ? std::unique_ptr<doc>(mainWindow()) : std::make_unique<doc>();
+    }
     // Closing saves and writes everything (and would quit a running loop).
     static void finish(std::unique_ptr<doc> &window)
     {
@@ -225,4 +255,5 @@ private:
     }
 
     Start m_start;
+    Window m_window;
 };
