@@ -49,6 +49,15 @@ public:
         }
         return out;
     }
+    // The first note opened again as stored: left for the second (its
+    // changes saved), its file written back, then its row clicked.
+    void reopenFirstNoteAsStored()
+    {
+        clickNoteRow(1);
+        ASSERT_TRUE(store::writeNoteBodyFile("1", firstNote()));
+        clickNoteRow(0);
+        ASSERT_EQ(text(), "plain bold");
+    }
 };
 
 // "plain " is 12 point, "bold" bold 14 point: 0..10 mixes both.
@@ -178,7 +187,7 @@ TEST_F(StyleCommands, EachCommandItsResultSnapshotAndRearm)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        w->LoadNote(0, false); // the note as stored, one level
+        reopenFirstNoteAsStored(); // one level
         services().beeps = 0;
         select(c.from, c.to);
         ui(w).eFindField->setFocus(); // the commands act on the editor wherever the focus is
@@ -198,6 +207,7 @@ TEST_F(StyleCommands, EachCommandItsResultSnapshotAndRearm)
 // the box shows the size the selection has.
 TEST_F(StyleCommands, WhatIsTypedIntoABoxClickedIntoReplacesItsText)
 {
+    ui(w).tStyleCheckTimer->setPeriod(10); // a read-out per case: each a shorter wait
     const struct
     {
         const char *what;
@@ -216,9 +226,9 @@ TEST_F(StyleCommands, WhatIsTypedIntoABoxClickedIntoReplacesItsText)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        w->LoadNote(0, false);
+        reopenFirstNoteAsStored();
         select(c.from, c.to);
-        ui(w).tStyleCheckTimer->action(); // the boxes show the selection's size and font
+        waitForStyleReadOut(); // the boxes show the selection's size and font
         ui(w).Field1->setFocus();
         services().beeps = 0;
         const int levels = levelCount();
@@ -228,7 +238,9 @@ TEST_F(StyleCommands, WhatIsTypedIntoABoxClickedIntoReplacesItsText)
         ASSERT_FALSE(shown.isEmpty());
         QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, QPoint(box->lineEdit()->width() - 4, 6));
         EXPECT_EQ(box->lineEdit()->selectedText(), shown);
-        ui(w).tStyleCheckTimer->action(); // the read-out, due a moment after the selection changed
+        // A read-out, as a menu-enabling pass arms one, while the box has the focus.
+        Menu()->enableMenuItems(w.get());
+        waitForStyleReadOut();
         EXPECT_EQ(box->lineEdit()->selectedText(), shown);
         QWidget *focus = QApplication::focusWidget();
         ASSERT_TRUE(focus == box || focus == box->lineEdit());
@@ -255,6 +267,7 @@ TEST_F(StyleCommands, WhatIsTypedIntoABoxClickedIntoReplacesItsText)
 // once, and nothing was applied.
 TEST_F(StyleCommands, ABoxLeftWithoutReturnShowsTheSelectionsValueAgain)
 {
+    ui(w).tStyleCheckTimer->setPeriod(10); // a read-out per case: each a shorter wait
     const struct
     {
         const char *what;
@@ -269,9 +282,9 @@ TEST_F(StyleCommands, ABoxLeftWithoutReturnShowsTheSelectionsValueAgain)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        w->LoadNote(0, false);
+        reopenFirstNoteAsStored();
         select(0, 5);
-        ui(w).tStyleCheckTimer->action();
+        waitForStyleReadOut();
         ui(w).Field1->setFocus();
         QComboBox *box = ui(w).*c.box;
         const QString shown = box->currentText();
@@ -297,12 +310,13 @@ TEST_F(StyleCommands, ABoxLeftWithoutReturnShowsTheSelectionsValueAgain)
     QLineEdit *field = ui(w).cSizeBox->lineEdit();
     QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 4, 6));
     QTest::keyClicks(QApplication::focusWidget(), "18");
-    ui(w).tStyleCheckTimer->action();
+    Menu()->enableMenuItems(w.get());
+    waitForStyleReadOut();
     EXPECT_EQ(ui(w).cSizeBox->currentText(), "18");
     QTest::mouseClick(ui(w).Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(ui(w).cSizeBox->currentText(), "12");
     select(6, 10);
-    ui(w).tStyleCheckTimer->action();
+    waitForStyleReadOut();
     EXPECT_EQ(ui(w).cSizeBox->currentText(), "14");
 }
 
@@ -316,12 +330,11 @@ TEST_F(StyleCommands, TheFontBoxKeepsANameTypedAtAUsersPace)
     QComboBox *box = ui(w).cFontBox;
     ASSERT_GE(box->findText(typed), 0) << "the tests' fonts lack " << typed.toStdString();
     // The selection in a font that no completion of the typed name matches.
-    w->LoadNote(0, false);
     select(0, 5);
     QTextCharFormat serif;
     serif.setFontFamilies({QStringLiteral("DejaVu Serif")});
     ui(w).Field1->textCursor().mergeCharFormat(serif);
-    ui(w).tStyleCheckTimer->action();
+    waitForStyleReadOut();
     ASSERT_EQ(box->currentText(), "DejaVu Serif");
 
     QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, QPoint(box->lineEdit()->width() - 4, 6));
@@ -336,7 +349,7 @@ TEST_F(StyleCommands, TheFontBoxKeepsANameTypedAtAUsersPace)
     EXPECT_EQ(box->currentText().toStdString(), typed.toStdString());
     // Once applied the box is the read-out's again.
     select(6, 10);
-    ui(w).tStyleCheckTimer->action();
+    waitForStyleReadOut();
     EXPECT_EQ(box->currentText(), style().font);
     EXPECT_NE(box->currentText(), typed);
 }
