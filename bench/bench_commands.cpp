@@ -4,7 +4,6 @@
 // 1 MiB note beside one case-insensitive QString::indexOf over its text; the
 // statistics recount of that note after an edit beside one plain pass over
 // its characters.
-#include "mainwindow/search/NoteSearch.h"
 #include "Ratios.h"
 #include "WindowBenchmark.h"
 
@@ -21,6 +20,9 @@
 #include "support/MainWindowUi.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -103,12 +105,32 @@ std::unique_ptr<doc> openWindow()
     return showMainWindow();
 }
 
+// Opens the note of list row `row` with a click on the row, as a user does.
+void clickRow(doc &w, int row)
+{
+    mainwindow::list::NoteListBox *list = ui(w).ListBox1;
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+}
+
+// A click into the search box, then `text` typed over what it held.
+void typeIntoSearchBox(doc &w, const QString &text)
+{
+    QLineEdit *box = ui(w).eFindField;
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     WindowBenchmark process(argc, argv);
     std::unique_ptr<doc> w = openWindow();
+    w->activateWindow();
+    QApplication::setActiveWindow(w.get());
 
     // ---- search across all notes ----
     QStringList paths;
@@ -119,12 +141,19 @@ int main(int argc, char **argv)
     const auto [searchAll, readAll] = bestOfEach(
         5,
         {[&] {
-             w->LoadNote(0, false);
+             // The first note open and the search box holding the word; the
+             // first note's first word found first, so that Return starts afresh.
+             clickRow(*w, 0);
              w->editedSettings().findinallnotes = true;
-             w->search().thelasttextsearchedfor.clear();
-             w->search().texttosearchfor = QStringLiteral("QUETZALCOATL");
+             typeIntoSearchBox(*w, QStringLiteral("Lorem"));
+             QTest::keyClick(ui(w).eFindField, Qt::Key_Return);
+             typeIntoSearchBox(*w, QStringLiteral("QUETZALCOATL"));
          },
-         [&] { found = w->search().findtheitem(); }},
+         [&] {
+             QTest::keyClick(ui(w).eFindField, Qt::Key_Return);
+             found = ui(w).Field1->textCursor().selectedText().compare(QStringLiteral("QUETZALCOATL"),
+                                                                       Qt::CaseInsensitive) == 0;
+         }},
         {{}, [&] {
              bytes = 0;
              for (const QString &path : paths) {
@@ -138,17 +167,18 @@ int main(int argc, char **argv)
 
     // ---- Search Again and statistics in a 1 MiB note ----
     const QString big = filler(1 << 20, 3) + QStringLiteral(" quetzalcoatl");
-    w->LoadNote(0, false);
+    clickRow(*w, 0);
     ui(w).Field1->setPlainText(big);
     const QString editorText = ui(w).Field1->document()->toRawText();
     qsizetype at = -1;
+    // The word found once from the box; before each timing, a Search Again
+    // past it misses, so that the timed one searches the note from its start.
+    w->editedSettings().findinallnotes = false;
+    typeIntoSearchBox(*w, QStringLiteral("QUETZALCOATL"));
+    QTest::keyClick(ui(w).eFindField, Qt::Key_Return);
     const auto [again, indexOf] = bestOfEach(
         9,
-        {[&] {
-             w->editedSettings().findinallnotes = false;
-             w->search().thelastresult = 0;
-             w->search().texttosearchfor = QStringLiteral("QUETZALCOATL");
-         },
+        {[&] { w->menuAction(platform::sharedMenuBar()->items().editFindAgain); },
          [&] { w->menuAction(platform::sharedMenuBar()->items().editFindAgain); }},
         {{}, [&] { at = editorText.indexOf(QStringLiteral("QUETZALCOATL"), 0, Qt::CaseInsensitive); }});
     if (ui(w).Field1->textCursor().selectionStart() != int(at))
@@ -163,7 +193,15 @@ int main(int argc, char **argv)
     c.setPosition(500000, QTextCursor::KeepAnchor);
     ui(w).Field1->setTextCursor(c);
     // A tick after an edit counts the note again; a tick with nothing changed
-    // shows what was counted.
+    // shows what was counted. Each timing waits for the timer's next tick,
+    // which comes at once: its period is cut to nothing.
+    ui(w).lengthtimer->setPeriod(0);
+    const auto nextTick = [&] {
+        QSignalSpy tick(ui(w).lengthtimer, &platform::Timer::fired);
+        if (!tick.wait(5000))
+            std::abort();
+    };
+    nextTick();
     bool added = false;
     const auto [recount, plainPass] = bestOfEach(
         9,
@@ -176,7 +214,7 @@ int main(int argc, char **argv)
                  end.insertText(QStringLiteral("x"));
              added = !added;
          },
-         [&] { ui(w).lengthtimer->action(); }},
+         nextTick},
         {{}, [&] {
              separators = 0;
              for (const QChar c : editorText)
@@ -185,7 +223,7 @@ int main(int argc, char **argv)
     double idleTick = 1e9;
     for (int i = 0; i < 9; ++i) {
         const auto t0 = Clock::now();
-        ui(w).lengthtimer->action();
+        nextTick();
         idleTick = std::min(idleTick, std::chrono::duration<double>(Clock::now() - t0).count());
     }
 
