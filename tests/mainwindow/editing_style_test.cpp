@@ -7,6 +7,9 @@
 #include "MainWindowFixture.h"
 
 #include "mainwindow/style/StyleBar.h"
+#include "mainwindow/fonts/DocFonts.h"
+#include "mainwindow/note/NoteEditor.h"
+#include "platform/WindowCommands.h"
 #include "mainwindow/controls/WindowControls.h"
 #include "platform/SharedWindow.h"
 #include "prefs/colorchooser.h"
@@ -422,13 +425,82 @@ TEST_F(StyleCommands, DefaultStyleFlagsReadTrueInAnyCaseAndAnEmptyFontKeepsFonts
     EXPECT_EQ(s.size, 20);
     EXPECT_EQ(s.font, fontBefore);
     EXPECT_EQ(s.color & 0xFFFFFF, rgb(0, 0, 255) & 0xFFFFFF);
+}
 
-    // removestyles: all three off, nothing else, no level.
-    w->removestyles();
-    EXPECT_FALSE(style().bold);
-    EXPECT_FALSE(style().underline);
-    EXPECT_EQ(style().size, 20);
-    EXPECT_EQ(levelCount(), levels + 1);
+// The style bar on its own, over an editor and an open note of its own:
+// removing the styles (as a note is left, or a note imported) turns bold,
+// italic and underline off on the selection, changes nothing else and
+// takes no undo level.
+class NoColorChooser : public mainwindow::style::SelectionColorChooser
+{
+public:
+    void chooseSelectionColor() override {}
+};
+
+class LoneNoteHost : public mainwindow::note::OpenNoteHost
+{
+public:
+    bool namesFollowText() const override { return false; }
+    std::optional<size_t> findNoteRow(qint64) const override { return std::nullopt; }
+    void setCell(int, int, const QString &) override {}
+    bool pauseMaySave() const override { return false; }
+};
+
+TEST(StyleBarAlone, RemovingStylesTurnsOffBoldItalicAndUnderlineOnly)
+{
+    using mainwindow::controls::BevelButton;
+    using mainwindow::controls::RectangleControl;
+    shell::installSharedParts();
+    const QString undo = UndoFolder::path(platform::temporaryFolder());
+    QDir(undo).removeRecursively();
+    const mainwindow::fonts::DocFonts fonts;
+    mainwindow::note::NoteEditor editor;
+    LoneNoteHost host;
+    mainwindow::note::OpenNote note(editor, fonts, host);
+    QComboBox sizeBox;
+    QComboBox fontBox;
+    sizeBox.setEditable(true);
+    fontBox.setEditable(true);
+    BevelButton bold, italic, underline;
+    RectangleControl swatch;
+    platform::Timer check;
+    store::SavedSettings settings;
+    NoColorChooser chooser;
+    platform::WindowCommands commands;
+    mainwindow::style::StyleBar bar({&editor, &sizeBox, &fontBox, &bold, &italic, &underline, &swatch, &check},
+                                    settings, note, chooser, platform::sharedMenuBar()->items(), commands);
+
+    store::StyledText runs(2);
+    runs[0].text = "styled";
+    runs[0].bold = runs[0].italic = runs[0].underline = true;
+    runs[0].size = 20;
+    runs[0].font = "DejaVu Serif";
+    runs[0].color = rgb(0, 0, 255);
+    runs[1].text = " kept";
+    runs[1].bold = true;
+    {
+        const auto load = note.programEdit(mainwindow::note::OpenNote::EditKind::Load);
+        store::setStyledText(*editor.document(), runs);
+    }
+    note.watchEdits();
+    ASSERT_EQ(note.undo().timer().mode(), platform::Timer::Off);
+    QTextCursor c = editor.textCursor();
+    c.setPosition(0);
+    c.setPosition(6, QTextCursor::KeepAnchor);
+    editor.setTextCursor(c);
+
+    bar.removeStyles();
+    const SelectionStyle after = SelectionStyle::of(editor);
+    EXPECT_FALSE(after.bold);
+    EXPECT_FALSE(after.italic);
+    EXPECT_FALSE(after.underline);
+    EXPECT_EQ(after.size, 20);
+    EXPECT_EQ(after.font, "DejaVu Serif");
+    EXPECT_EQ(after.color & 0xFFFFFF, rgb(0, 0, 255) & 0xFFFFFF);
+    EXPECT_TRUE(store::styledTextOf(*editor.document()).last().bold); // outside the selection
+    EXPECT_EQ(note.undo().timer().mode(), platform::Timer::Off); // no typing snapshot armed
+    note.waitForWrites();
+    EXPECT_FALSE(QFileInfo::exists(undo + "/0"));
 }
 
 } // namespace
