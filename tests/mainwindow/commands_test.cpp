@@ -203,6 +203,7 @@ TEST_F(Commands, WordCountWindowShowsCountsAndClosesEitherWay)
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->isVisible());
     EXPECT_EQ(info->word->text(), "  "); // nothing counted before the first tick
+    ui(w).lengthtimer->setPeriod(20); // its ticks, waited for below, sooner
     EXPECT_EQ(info->windowTitle(), "Statistics");
 
     QSignalSpy tick(ui(w).lengthtimer, &platform::Timer::fired);
