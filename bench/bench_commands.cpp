@@ -4,8 +4,8 @@
 // 1 MiB note beside one case-insensitive QString::indexOf over its text; the
 // statistics recount of that note after an edit beside one plain pass over
 // its characters.
-#include "mainwindow/search/NoteSearch.h"
 #include "Ratios.h"
+#include "TimerTicks.h"
 #include "WindowBenchmark.h"
 
 #include "mainwindow/list/NoteListBox.h"
@@ -21,6 +21,8 @@
 #include "support/MainWindowUi.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -44,6 +46,8 @@ struct Timed
 {
     std::function<void()> prepare;
     std::function<void()> run;
+    // When given, the seconds of the work within the run (else the run's own).
+    std::function<double()> seconds = {};
 };
 
 // The best of `rounds` timings of each of `ours` and `yardstick`, in
@@ -58,7 +62,8 @@ std::pair<double, double> bestOfEach(int rounds, const Timed &ours, const Timed 
             t.prepare();
         const auto t0 = Clock::now();
         t.run();
-        return std::chrono::duration<double>(Clock::now() - t0).count();
+        const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+        return t.seconds ? t.seconds() : wall;
     };
     for (int i = 0; i < rounds; ++i) {
         bestOurs = std::min(bestOurs, time(ours));
@@ -103,12 +108,32 @@ std::unique_ptr<doc> openWindow()
     return showMainWindow();
 }
 
+// Opens the note of list row `row` with a click on the row, as a user does.
+void clickRow(doc &w, int row)
+{
+    mainwindow::list::NoteListBox *list = ui(w).ListBox1;
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+}
+
+// A click into the search box, then `text` typed over what it held.
+void typeIntoSearchBox(doc &w, const QString &text)
+{
+    QLineEdit *box = ui(w).eFindField;
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     WindowBenchmark process(argc, argv);
     std::unique_ptr<doc> w = openWindow();
+    w->activateWindow();
+    QApplication::setActiveWindow(w.get());
 
     // ---- search across all notes ----
     QStringList paths;
@@ -119,12 +144,19 @@ int main(int argc, char **argv)
     const auto [searchAll, readAll] = bestOfEach(
         5,
         {[&] {
-             w->LoadNote(0, false);
+             // The first note open and the search box holding the word; the
+             // first note's first word found first, so that Return starts afresh.
+             clickRow(*w, 0);
              w->editedSettings().findinallnotes = true;
-             w->search().thelasttextsearchedfor.clear();
-             w->search().texttosearchfor = QStringLiteral("QUETZALCOATL");
+             typeIntoSearchBox(*w, QStringLiteral("Lorem"));
+             QTest::keyClick(ui(w).eFindField, Qt::Key_Return);
+             typeIntoSearchBox(*w, QStringLiteral("QUETZALCOATL"));
          },
-         [&] { found = w->search().findtheitem(); }},
+         [&] {
+             QTest::keyClick(ui(w).eFindField, Qt::Key_Return);
+             found = ui(w).Field1->textCursor().selectedText().compare(QStringLiteral("QUETZALCOATL"),
+                                                                       Qt::CaseInsensitive) == 0;
+         }},
         {{}, [&] {
              bytes = 0;
              for (const QString &path : paths) {
@@ -138,17 +170,18 @@ int main(int argc, char **argv)
 
     // ---- Search Again and statistics in a 1 MiB note ----
     const QString big = filler(1 << 20, 3) + QStringLiteral(" quetzalcoatl");
-    w->LoadNote(0, false);
+    clickRow(*w, 0);
     ui(w).Field1->setPlainText(big);
     const QString editorText = ui(w).Field1->document()->toRawText();
     qsizetype at = -1;
+    // The word found once from the box; before each timing, a Search Again
+    // past it misses, so that the timed one searches the note from its start.
+    w->editedSettings().findinallnotes = false;
+    typeIntoSearchBox(*w, QStringLiteral("QUETZALCOATL"));
+    QTest::keyClick(ui(w).eFindField, Qt::Key_Return);
     const auto [again, indexOf] = bestOfEach(
         9,
-        {[&] {
-             w->editedSettings().findinallnotes = false;
-             w->search().thelastresult = 0;
-             w->search().texttosearchfor = QStringLiteral("QUETZALCOATL");
-         },
+        {[&] { w->menuAction(platform::sharedMenuBar()->items().editFindAgain); },
          [&] { w->menuAction(platform::sharedMenuBar()->items().editFindAgain); }},
         {{}, [&] { at = editorText.indexOf(QStringLiteral("QUETZALCOATL"), 0, Qt::CaseInsensitive); }});
     if (ui(w).Field1->textCursor().selectionStart() != int(at))
@@ -163,7 +196,14 @@ int main(int argc, char **argv)
     c.setPosition(500000, QTextCursor::KeepAnchor);
     ui(w).Field1->setTextCursor(c);
     // A tick after an edit counts the note again; a tick with nothing changed
-    // shows what was counted.
+    // shows what was counted. Each timing is of the timer's next tick, from
+    // its start to its end; it comes at once, its period cut to nothing.
+    double tickSeconds = 0;
+    const auto nextTick = [&] {
+        const auto [started, ended] = benchticks::tickNow(*ui(w).lengthtimer);
+        tickSeconds = std::chrono::duration<double>(ended - started).count();
+    };
+    nextTick();
     bool added = false;
     const auto [recount, plainPass] = bestOfEach(
         9,
@@ -176,7 +216,7 @@ int main(int argc, char **argv)
                  end.insertText(QStringLiteral("x"));
              added = !added;
          },
-         [&] { ui(w).lengthtimer->action(); }},
+         nextTick, [&] { return tickSeconds; }},
         {{}, [&] {
              separators = 0;
              for (const QChar c : editorText)
@@ -184,9 +224,8 @@ int main(int argc, char **argv)
          }});
     double idleTick = 1e9;
     for (int i = 0; i < 9; ++i) {
-        const auto t0 = Clock::now();
-        ui(w).lengthtimer->action();
-        idleTick = std::min(idleTick, std::chrono::duration<double>(Clock::now() - t0).count());
+        nextTick();
+        idleTick = std::min(idleTick, tickSeconds);
     }
 
     std::printf("search across %d notes (%lld bytes)   %8.2f ms\n", kNotes, static_cast<long long>(bytes),

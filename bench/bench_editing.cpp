@@ -9,10 +9,12 @@
 #include "mainwindow/note/EditorUndo.h"
 #include "Ratios.h"
 #include "WindowBenchmark.h"
+#include "TimerTicks.h"
 #include "Yardstick.h"
 
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/note/OpenNote.h"
+#include "platform/Menus.h"
 #include "platform/Timer.h"
 #include "mainwindow/style/StyleBar.h"
 #include "mainwindow/window/doc.h"
@@ -90,13 +92,14 @@ void record(const std::string &name, double total, benchmark::State &state)
     yardstick::timings()[name] = total / double(state.iterations());
 }
 
-// Notes "1" (1 MiB) and "2" (1 KiB) in a fresh Preferences folder.
+// Notes "1" (1 MiB), "2" (1 KiB) and "3" (1 KiB, where a benchmark leaves
+// note 2 for) in a fresh Preferences folder.
 std::unique_ptr<doc> openWindow()
 {
     static QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    std::vector<store::NoteRow> rows(2);
-    for (int i = 0; i < 2; ++i) {
+    std::vector<store::NoteRow> rows(3);
+    for (int i = 0; i < 3; ++i) {
         rows[size_t(i)].name() = QStringLiteral("Note %1").arg(i + 1);
         rows[size_t(i)].noteNumber() = QString::number(i + 1);
         rows[size_t(i)].caret() = QStringLiteral("0");
@@ -107,8 +110,21 @@ std::unique_ptr<doc> openWindow()
             std::abort();
     }
     writeQuietStart(rows, 2);
-    return showMainWindow();
+    std::unique_ptr<doc> w = showMainWindow();
+    w->activateWindow();
+    QApplication::setActiveWindow(w.get());
+    return w;
 }
+
+// Opens the note of list row `row` with a click on the row, as a user does.
+void clickRow(doc &w, int row)
+{
+    mainwindow::list::NoteListBox *list = ui(w).ListBox1;
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+}
+
 
 // The yardstick: Qt building the same styled document, formats and
 // paragraph texts made beforehand, inserted through one cursor in one edit
@@ -176,10 +192,10 @@ void BM_OpenTheLargeNote(benchmark::State &state)
     double qtTotal = 0;
     for (auto _ : state) {
         qtTotal += timeQtBuild();
-        w->LoadNote(1, false);
+        clickRow(*w, 1);
         QCoreApplication::processEvents(); // the small note shown
         const auto t0 = Clock::now();
-        w->LoadNote(0, false);
+        clickRow(*w, 0);
         editorView->repaint(); // what the user waits for: the note on screen
         total += std::chrono::duration<double>(Clock::now() - t0).count();
     }
@@ -191,7 +207,7 @@ void BM_OpenTheLargeNote(benchmark::State &state)
 void BM_WriteTheBodyFile(benchmark::State &state)
 {
     auto w = openWindow();
-    w->LoadNote(0, false);
+    clickRow(*w, 0);
     double total = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -205,7 +221,7 @@ void BM_WriteTheBodyFile(benchmark::State &state)
 void BM_UndoSnapshot(benchmark::State &state)
 {
     auto w = openWindow();
-    w->LoadNote(0, false);
+    clickRow(*w, 0);
     double total = 0;
     QTextCursor edit(ui(w).Field1->document());
     for (auto _ : state) {
@@ -293,14 +309,19 @@ void BM_KeyAfterPause(benchmark::State &state)
     const bool noTick = state.range(0) == 2;
     const Place place = Place(state.range(1));
     auto w = openWindow();
-    w->LoadNote(0, false);
+    clickRow(*w, 0);
     prepareForKeys(*ui(w).Field1, place);
     BareEditor bare(ui(w).Field1->size(), place);
     double total = 0;
     double bareTotal = 0;
     bool first = true;
     bool bareFirst = true;
+    // The pauses come only when a round lets them: cut to nothing then.
+    platform::Timer &snapshotTimer = w->openNote().undo().timer();
+    platform::Timer &saveTimer = *w->openNote().typingPauseTimer();
     for (auto _ : state) {
+        snapshotTimer.setPeriod(3600 * 1000);
+        saveTimer.setPeriod(3600 * 1000);
         takeBackTheLastRound(ui(w).Field1, first);
         QTest::keyClick(ui(w).Field1, Qt::Key_A); // the typing before the pause
         // Pauses are half a second apart at least: the last one's write is over.
@@ -308,12 +329,14 @@ void BM_KeyAfterPause(benchmark::State &state)
         QCoreApplication::processEvents();
         auto t0 = Clock::now();
         if (saveTick)
-            w->openNote().typingPauseTimer()->action();
+            t0 = benchticks::tickNow(saveTimer).first; // from the tick's start
         else if (!noTick)
-            w->openNote().undo().timerAction();
+            t0 = benchticks::tickNow(snapshotTimer).first;
         QTest::keyClick(ui(w).Field1, Qt::Key_B);
         ui(w).Field1->viewport()->repaint();
         total += std::chrono::duration<double>(Clock::now() - t0).count();
+        snapshotTimer.setPeriod(3600 * 1000); // no pause comes in the bare editor's round
+        saveTimer.setPeriod(3600 * 1000);
 
         // The window's work is over before the bare editor's round.
         w->openNote().waitForWrites();
@@ -336,15 +359,21 @@ void BM_StyleReadOut(benchmark::State &state)
 {
     const bool large = state.range(0) == 1;
     auto w = openWindow();
-    w->LoadNote(large ? 0 : 1, false);
+    clickRow(*w, large ? 0 : 1);
     QTextCursor middle = ui(w).Field1->textCursor();
     middle.setPosition(ui(w).Field1->document()->characterCount() / 2);
     ui(w).Field1->setTextCursor(middle);
+    platform::Timer &readOut = *ui(w).tStyleCheckTimer;
     double total = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        ui(w).tStyleCheckTimer->action();
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
+        // The menu-enabling pass (a menu opened) arms the read-out; what it
+        // posts is done before the timing.
+        readOut.setPeriod(3600 * 1000);
+        platform::sharedMenuBar()->enableMenuItems(w.get());
+        QCoreApplication::processEvents();
+        // From the tick's start to the end of its work.
+        const auto [t0, t1] = benchticks::tickNow(readOut);
+        total += std::chrono::duration<double>(t1 - t0).count();
     }
     record(large ? "read-out large" : "read-out small", total, state);
 }
@@ -394,8 +423,16 @@ void BM_Paste(benchmark::State &state)
     double rich = 0;
     double plain = 0;
     bool warm = false;
+    // Note 2 opened afresh as stored: left for note 3 (the paste saved),
+    // its file written back, then opened by a click on its row.
+    const auto reopenAsStored = [&] {
+        clickRow(*w, 2);
+        if (!store::writeNoteBodyFile(QStringLiteral("2"), smallRuns()))
+            std::abort();
+        clickRow(*w, 1);
+    };
     const auto paste = [&](bool isRich) {
-        w->LoadNote(1, false);
+        reopenAsStored();
         editor->setFocus();
         QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
         auto *mime = new QMimeData;
@@ -420,7 +457,7 @@ void BM_Paste(benchmark::State &state)
     bare.show();
     double qtOwn = 0;
     const auto pasteIntoBare = [&] {
-        w->LoadNote(1, false);
+        reopenAsStored();
         bare.setDocument(editor->document()->clone(&bare));
         bare.setFocus();
         QTest::keyClick(&bare, Qt::Key_End, Qt::ControlModifier);
@@ -444,7 +481,7 @@ void BM_Paste(benchmark::State &state)
         paste(false);
         pasteIntoBare();
     }
-    w->LoadNote(1, false);
+    reopenAsStored();
     record(pasteName(true, spans), rich, state);
     record(pasteName(false, spans), plain, state);
     record("Qt's own paste " + std::to_string(spans), qtOwn, state);

@@ -69,7 +69,7 @@ protected:
         ui(w).Field1->setPlainText("Beta");
         w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
         ui(w).Field1->setPlainText("Gamma");
-        w->LoadNote(0, true);
+        clickRow(*w, 0);
         ASSERT_EQ(ui(w).ListBox1->ListCount(), 3);
     }
 
@@ -203,9 +203,11 @@ TEST_F(Commands, WordCountWindowShowsCountsAndClosesEitherWay)
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->isVisible());
     EXPECT_EQ(info->word->text(), "  "); // nothing counted before the first tick
+    ui(w).lengthtimer->setPeriod(20); // its ticks, waited for below, sooner
     EXPECT_EQ(info->windowTitle(), "Statistics");
 
-    ui(w).lengthtimer->action();
+    QSignalSpy tick(ui(w).lengthtimer, &platform::Timer::fired);
+    ASSERT_TRUE(tick.wait(2000));
     EXPECT_EQ(info->character->text(), "14");
     EXPECT_EQ(info->word->text(), "3");
     EXPECT_EQ(info->paragraphtext->text(), "2");
@@ -219,7 +221,6 @@ TEST_F(Commands, WordCountWindowShowsCountsAndClosesEitherWay)
     EXPECT_EQ(platform::SharedWindow<floatinginfo>::existing(), nullptr);
     EXPECT_EQ(item->text(), "Show Word Count");
     EXPECT_EQ(ui(w).lengthtimer->mode(), platform::Timer::Off);
-    ui(w).lengthtimer->action(); // nothing shown: nothing to count into
 
     // The window's own close box does the same.
     w->menuAction(platform::sharedMenuBar()->items().wordCount);
@@ -227,8 +228,7 @@ TEST_F(Commands, WordCountWindowShowsCountsAndClosesEitherWay)
     ASSERT_NE(info, nullptr);
     c.clearSelection();
     ui(w).Field1->setTextCursor(c);
-    ui(w).lengthtimer->action();
-    EXPECT_EQ(info->selcharacter->text(), "0");
+    EXPECT_EVENTUALLY_EQ(info->selcharacter->text(), "0");
     EXPECT_EQ(info->selword->text(), "0");
     info->close();
     EXPECT_EQ(item->text(), "Show Word Count");
@@ -268,7 +268,10 @@ TEST_F(Commands, EveryBoundNameReachesTheWindow)
         "FileSortNotesByDate", "SortNotesKeepNotesSortedByCategory", "SortNotesKeepNotesSortedByDateCreated",
         "SortNotesKeepNotesSortedByName", "SearchInThisNote", "SearchInAllNotes",
     };
-    w->search().texttosearchfor = "x";
+    // A search from the box, so that Search Again has a text.
+    QTest::mouseClick(ui(w).eFindField, Qt::LeftButton, {}, QPoint(4, ui(w).eFindField->height() / 2));
+    QTest::keyClicks(ui(w).eFindField, "x");
+    QTest::keyClick(ui(w).eFindField, Qt::Key_Return);
     for (const char *name : names) {
         const QString upper = QString::fromLatin1(name).toUpper();
         EXPECT_TRUE(w->menuAction(testenv::menuItem(platform::sharedMenuBar(), upper))) << name;

@@ -176,11 +176,12 @@ TEST_F(ControlsTest, TheStyleBoxListsOpenAtTheEntryShown)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.box->objectName().toStdString());
         ASSERT_GT(c.box->findText(c.shown), 0) << "the entry shown must not be the list's first";
-        select(0, 5);
+        select(0, 0);
+        select(0, 5); // a move of the selection: a read-out follows
         QTextCharFormat style;
         c.apply(style);
         ui(w).Field1->textCursor().mergeCharFormat(style);
-        ui(w).tStyleCheckTimer->action();
+        waitForStyleReadOut();
         ASSERT_EQ(c.box->currentText(), c.shown);
 
         QTest::mouseClick(c.box, Qt::LeftButton, {}, QPoint(c.box->width() - 5, c.box->height() / 2)); // the arrow

@@ -103,8 +103,8 @@ TEST_F(EditingTest, ARichPasteShowsOnlyWhatTheNoteKeeps)
 
     // Saved and opened again, the note shows just what it showed.
     ASSERT_TRUE(w->saveOpenNote());
-    w->LoadNote(1, false);
-    w->LoadNote(0, true);
+    clickRow(*w, 1);
+    clickRow(*w, 0);
     EXPECT_EQ(shown(*ui(w).Field1->document()), afterPaste);
     EXPECT_TRUE(services().messages.isEmpty());
 }

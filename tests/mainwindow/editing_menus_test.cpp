@@ -104,7 +104,11 @@ TEST_F(MenuEnabling, KeepSortedMarksSearchAgainAndTheReadOutRearm)
             EXPECT_EQ(item(name)->isChecked(), m.marked && QLatin1String(name) == QLatin1String(m.marked)) << name;
     }
     EXPECT_FALSE(enabled("EditFindAgain"));
-    w->search().thelasttextsearchedfor = "found";
+    // A search from the box that finds its text.
+    QTest::mouseClick(ui(w).eFindField, Qt::LeftButton, {}, QPoint(4, ui(w).eFindField->height() / 2));
+    QTest::keyClicks(ui(w).eFindField, "bold");
+    QTest::keyClick(ui(w).eFindField, Qt::Key_Return);
+    ASSERT_EQ(ui(w).Field1->textCursor().selectedText(), "bold");
     EXPECT_TRUE(enabled("EditFindAgain"));
 
     w->editedSettings().customcolorname[2] = "Sea";
@@ -164,9 +168,9 @@ TEST_F(MenuEnabling, TheStandardEditItemsWorkOnTheStyleBarBoxThatHasTheFocus)
     for (const auto &b : boxes) {
         QComboBox *box = ui(w).*b.box;
         SCOPED_TRACE(box->objectName().toStdString());
-        w->LoadNote(0, false);
+        clickRow(*w, 0);
         select(0, 5);
-        ui(w).tStyleCheckTimer->action();
+        waitForStyleReadOut();
         const QString shown = box->currentText();
         ASSERT_FALSE(shown.isEmpty());
         QLineEdit *field = box->lineEdit();
@@ -207,7 +211,7 @@ TEST_F(MenuEnabling, TheStandardEditItemsWorkOnTheStyleBarBoxThatHasTheFocus)
 
         // The contextual menu over the box pastes into it.
         QTest::mouseClick(w->windowHandle(), Qt::RightButton, {}, field->mapTo(w.get(), field->rect().center()));
-        QMenu *menu = w->editMenus().contextualMenu();
+        QMenu *menu = shownContextualMenu();
         ASSERT_NE(menu, nullptr);
         EXPECT_EVENTUALLY(menu->isVisible());
         EXPECT_TRUE(item("EditPaste")->isEnabled());
@@ -238,11 +242,16 @@ class StyleReadOut : public MainWindowTest
 {
 protected:
     StyleReadOut() : MainWindowTest(Start::ShownOverTwoNotes) {}
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ui(w).tStyleCheckTimer->setPeriod(10); // many read-outs: each a shorter wait
+    }
     void show(const store::StyledText &runs, int from, int to)
     {
         store::setStyledText(*ui(w).Field1->document(), runs);
         select(from, to);
-        ui(w).tStyleCheckTimer->action();
+        waitForStyleReadOut();
     }
     static StyleRun run(const QString &text, int size, store::Rgb color = rgb(0, 0, 0))
     {
@@ -345,7 +354,7 @@ TEST_F(StyleReadOut, WritesNoUndoLevelAndAppliesNothing)
     const QString before = store::plainTextOf(store::styledTextOf(*ui(w).Field1->document()));
     const int levels = levelCount();
     ui(w).cSizeBox->setEditText("72");
-    ui(w).tStyleCheckTimer->action();
+    waitForStyleReadOut(); // the one the selection armed
     EXPECT_EQ(levelCount(), levels);
     EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Off);
     EXPECT_EQ(ui(w).cSizeBox->currentText(), "12");
@@ -380,24 +389,26 @@ TEST_F(InsertMenu, TextsReplaceTheSelectionAndTheTypingTimerTakesTheSnapshot)
         {"InsertMonth", "December"},
         {"InsertYear", "2026"},
     };
+    // Each case replaces what the one before inserted; the snapshot waits
+    // until all are done.
+    ui(w).mUndoBackupTimer->setPeriod(60000);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.item);
-        w->LoadNote(0, false);
-        select(6, 10); // "bold" replaced
+        select(6, int(text().size())); // "bold", then the text inserted last, replaced
         ui(w).eFindField->setFocus(); // the editor takes the text wherever the focus is
         EXPECT_TRUE(testenv::chooseMenuItem(Menu(), c.item));
         EXPECT_EQ(text(), "plain " + c.text);
         EXPECT_EQ(levelCount(), 1); // no level at the command itself
         EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Multiple);
     }
-    w->openNote().undo().timerAction();
+    ui(w).mUndoBackupTimer->setPeriod(450);
+    waitForSnapshot();
     EXPECT_EQ(levelCount(), 2);
 
     platform::setClockForTesting(QDateTime(QDate(2026, 3, 14), QTime(10, 30, 15))); // a Saturday
-    w->LoadNote(0, false);
     select(0, 0);
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "InsertDay"));
-    EXPECT_EQ(text(), "Saturdayplain bold");
+    EXPECT_EQ(text(), "Saturdayplain 2026");
 }
 
 // ---- the contextual menu ----
@@ -413,7 +424,7 @@ protected:
             QTest::mousePress(target, Qt::RightButton, {}, pos);
         QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
         QApplication::sendEvent(target, &event);
-        QMenu *menu = w->editMenus().contextualMenu();
+        QMenu *menu = shownContextualMenu();
         if (pressFirst)
             QTest::mouseRelease(target, Qt::RightButton, {}, pos);
         return menu;
@@ -472,10 +483,15 @@ TEST_F(ContextualMenu, OverAnotherControlOrBeforeAnyClickTheSavedSelectionComesB
     EXPECT_EQ(ui(w).Field1->textCursor().selectedText(), "lai");
     menu->close();
 
-    // A saved selection past the end of a shorter note stays inside the text.
-    w->LoadNote(1, true);
-    w->editMenus().mouseDownSelection().start = 50;
-    w->editMenus().mouseDownSelection().length = 9;
+    // A selection kept in a longer note, past the end of the shorter note
+    // opened next, stays inside that note's text.
+    ASSERT_TRUE(store::writeNoteBodyFile("2", {StyleRun{false, false, false, 12, 0, "", QString(60, 'n')}}));
+    clickRow(*w, 1);
+    select(50, 59);
+    QTest::mousePress(ui(w).Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseRelease(ui(w).Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    clickRow(*w, 0);
+    ASSERT_EQ(text(), "plain bold");
     menu = rightClick(ui(w).Rectangle1, QPoint(3, 3), false);
     EXPECT_EQ(ui(w).Field1->textCursor().position(), int(text().size()));
     menu->close();
@@ -491,7 +507,7 @@ TEST_F(ContextualMenu, ComesUpOverTheToolbar)
         SCOPED_TRACE(target->metaObject()->className());
         const QPoint at = target->mapTo(w.get(), target->rect().center());
         QTest::mouseClick(w->windowHandle(), Qt::RightButton, {}, at);
-        QMenu *menu = w->editMenus().contextualMenu();
+        QMenu *menu = shownContextualMenu();
         ASSERT_NE(menu, nullptr);
         EXPECT_TRUE(menu->isVisible());
         EXPECT_EQ(menu->actions().size(), 21);

@@ -7,6 +7,9 @@
 #include "support/MainWindowFixture.h"
 
 #include "mainwindow/style/StyleBar.h"
+#include "mainwindow/fonts/DocFonts.h"
+#include "mainwindow/note/NoteEditor.h"
+#include "platform/WindowCommands.h"
 #include "mainwindow/controls/WindowControls.h"
 #include "platform/SharedWindow.h"
 #include "prefs/colorchooser.h"
@@ -48,6 +51,15 @@ public:
             at = end;
         }
         return out;
+    }
+    // The first note opened again as stored: left for the second (its
+    // changes saved), its file written back, then its row clicked.
+    void reopenFirstNoteAsStored()
+    {
+        clickRow(*w, 1);
+        ASSERT_TRUE(store::writeNoteBodyFile("1", firstNote()));
+        clickRow(*w, 0);
+        ASSERT_EQ(text(), "plain bold");
     }
 };
 
@@ -178,7 +190,7 @@ TEST_F(StyleCommands, EachCommandItsResultSnapshotAndRearm)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        w->LoadNote(0, false); // the note as stored, one level
+        reopenFirstNoteAsStored(); // one level
         services().beeps = 0;
         select(c.from, c.to);
         ui(w).eFindField->setFocus(); // the commands act on the editor wherever the focus is
@@ -198,6 +210,7 @@ TEST_F(StyleCommands, EachCommandItsResultSnapshotAndRearm)
 // the box shows the size the selection has.
 TEST_F(StyleCommands, WhatIsTypedIntoABoxClickedIntoReplacesItsText)
 {
+    ui(w).tStyleCheckTimer->setPeriod(10); // a read-out per case: each a shorter wait
     const struct
     {
         const char *what;
@@ -216,9 +229,9 @@ TEST_F(StyleCommands, WhatIsTypedIntoABoxClickedIntoReplacesItsText)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        w->LoadNote(0, false);
+        reopenFirstNoteAsStored();
         select(c.from, c.to);
-        ui(w).tStyleCheckTimer->action(); // the boxes show the selection's size and font
+        waitForStyleReadOut(); // the boxes show the selection's size and font
         ui(w).Field1->setFocus();
         services().beeps = 0;
         const int levels = levelCount();
@@ -228,7 +241,9 @@ TEST_F(StyleCommands, WhatIsTypedIntoABoxClickedIntoReplacesItsText)
         ASSERT_FALSE(shown.isEmpty());
         QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, QPoint(box->lineEdit()->width() - 4, 6));
         EXPECT_EQ(box->lineEdit()->selectedText(), shown);
-        ui(w).tStyleCheckTimer->action(); // the read-out, due a moment after the selection changed
+        // A read-out, as a menu-enabling pass arms one, while the box has the focus.
+        Menu()->enableMenuItems(w.get());
+        waitForStyleReadOut();
         EXPECT_EQ(box->lineEdit()->selectedText(), shown);
         QWidget *focus = QApplication::focusWidget();
         ASSERT_TRUE(focus == box || focus == box->lineEdit());
@@ -255,6 +270,7 @@ TEST_F(StyleCommands, WhatIsTypedIntoABoxClickedIntoReplacesItsText)
 // once, and nothing was applied.
 TEST_F(StyleCommands, ABoxLeftWithoutReturnShowsTheSelectionsValueAgain)
 {
+    ui(w).tStyleCheckTimer->setPeriod(10); // a read-out per case: each a shorter wait
     const struct
     {
         const char *what;
@@ -269,9 +285,9 @@ TEST_F(StyleCommands, ABoxLeftWithoutReturnShowsTheSelectionsValueAgain)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        w->LoadNote(0, false);
+        reopenFirstNoteAsStored();
         select(0, 5);
-        ui(w).tStyleCheckTimer->action();
+        waitForStyleReadOut();
         ui(w).Field1->setFocus();
         QComboBox *box = ui(w).*c.box;
         const QString shown = box->currentText();
@@ -297,12 +313,13 @@ TEST_F(StyleCommands, ABoxLeftWithoutReturnShowsTheSelectionsValueAgain)
     QLineEdit *field = ui(w).cSizeBox->lineEdit();
     QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 4, 6));
     QTest::keyClicks(QApplication::focusWidget(), "18");
-    ui(w).tStyleCheckTimer->action();
+    Menu()->enableMenuItems(w.get());
+    waitForStyleReadOut();
     EXPECT_EQ(ui(w).cSizeBox->currentText(), "18");
     QTest::mouseClick(ui(w).Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(ui(w).cSizeBox->currentText(), "12");
     select(6, 10);
-    ui(w).tStyleCheckTimer->action();
+    waitForStyleReadOut();
     EXPECT_EQ(ui(w).cSizeBox->currentText(), "14");
 }
 
@@ -316,12 +333,11 @@ TEST_F(StyleCommands, TheFontBoxKeepsANameTypedAtAUsersPace)
     QComboBox *box = ui(w).cFontBox;
     ASSERT_GE(box->findText(typed), 0) << "the tests' fonts lack " << typed.toStdString();
     // The selection in a font that no completion of the typed name matches.
-    w->LoadNote(0, false);
     select(0, 5);
     QTextCharFormat serif;
     serif.setFontFamilies({QStringLiteral("DejaVu Serif")});
     ui(w).Field1->textCursor().mergeCharFormat(serif);
-    ui(w).tStyleCheckTimer->action();
+    waitForStyleReadOut();
     ASSERT_EQ(box->currentText(), "DejaVu Serif");
 
     QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, QPoint(box->lineEdit()->width() - 4, 6));
@@ -336,7 +352,7 @@ TEST_F(StyleCommands, TheFontBoxKeepsANameTypedAtAUsersPace)
     EXPECT_EQ(box->currentText().toStdString(), typed.toStdString());
     // Once applied the box is the read-out's again.
     select(6, 10);
-    ui(w).tStyleCheckTimer->action();
+    waitForStyleReadOut();
     EXPECT_EQ(box->currentText(), style().font);
     EXPECT_NE(box->currentText(), typed);
 }
@@ -409,13 +425,61 @@ TEST_F(StyleCommands, DefaultStyleFlagsReadTrueInAnyCaseAndAnEmptyFontKeepsFonts
     EXPECT_EQ(s.size, 20);
     EXPECT_EQ(s.font, fontBefore);
     EXPECT_EQ(s.color & 0xFFFFFF, rgb(0, 0, 255) & 0xFFFFFF);
+}
 
-    // removestyles: all three off, nothing else, no level.
-    w->removestyles();
-    EXPECT_FALSE(style().bold);
-    EXPECT_FALSE(style().underline);
-    EXPECT_EQ(style().size, 20);
-    EXPECT_EQ(levelCount(), levels + 1);
+// The open note on its own, over an editor of its own: removing the styles
+// (as a note is left, or a note imported) turns bold, italic and underline
+// off on the selection, changes nothing else and takes no undo level.
+class LoneNoteHost : public mainwindow::note::OpenNoteHost
+{
+public:
+    bool namesFollowText() const override { return false; }
+    std::optional<size_t> findNoteRow(store::NoteNumber) const override { return std::nullopt; }
+    void setCell(int, int, const QString &) override {}
+    bool pauseMaySave() const override { return false; }
+};
+
+TEST(OpenNoteAlone, RemovingStylesTurnsOffBoldItalicAndUnderlineOnly)
+{
+    shell::installSharedParts();
+    const QString undo = UndoFolder::path(platform::temporaryFolder());
+    QDir(undo).removeRecursively();
+    const mainwindow::fonts::DocFonts fonts;
+    mainwindow::note::NoteEditor editor;
+    LoneNoteHost host;
+    mainwindow::note::OpenNote note(editor, fonts, host);
+
+    store::StyledText runs(2);
+    runs[0].text = "styled";
+    runs[0].bold = runs[0].italic = runs[0].underline = true;
+    runs[0].size = 20;
+    runs[0].font = "DejaVu Serif";
+    runs[0].color = rgb(0, 0, 255);
+    runs[1].text = " kept";
+    runs[1].bold = true;
+    {
+        const auto load = note.programEdit(mainwindow::note::OpenNote::EditKind::Load);
+        store::setStyledText(*editor.document(), runs);
+    }
+    note.watchEdits();
+    ASSERT_EQ(note.undo().timer().mode(), platform::Timer::Off);
+    QTextCursor c = editor.textCursor();
+    c.setPosition(0);
+    c.setPosition(6, QTextCursor::KeepAnchor);
+    editor.setTextCursor(c);
+
+    note.removeStyles();
+    const SelectionStyle after = SelectionStyle::of(editor);
+    EXPECT_FALSE(after.bold);
+    EXPECT_FALSE(after.italic);
+    EXPECT_FALSE(after.underline);
+    EXPECT_EQ(after.size, 20);
+    EXPECT_EQ(after.font, "DejaVu Serif");
+    EXPECT_EQ(after.color & 0xFFFFFF, rgb(0, 0, 255) & 0xFFFFFF);
+    EXPECT_TRUE(store::styledTextOf(*editor.document()).last().bold); // outside the selection
+    EXPECT_EQ(note.undo().timer().mode(), platform::Timer::Off); // no typing snapshot armed
+    note.waitForWrites();
+    EXPECT_FALSE(QFileInfo::exists(undo + "/0"));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "store/EditorText.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
 #include <functional>
 #include <utility>
 #include "support/Eventually.h"
@@ -38,7 +39,7 @@ TEST_F(EditorEvents, LoadingANoteLeavesLevelZeroAndArmsNoSnapshot)
     EXPECT_FALSE(enabled("EditUndo"));
     EXPECT_FALSE(enabled("EditRedo"));
 
-    w->LoadNote(1, true);
+    clickRow(*w, 1);
     EXPECT_EQ(text(), "second note");
     EXPECT_EQ(levelCount(), 1);
     EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Off);
@@ -50,7 +51,7 @@ TEST_F(EditorEvents, TypingArmsOneSnapshotThatTheTickTakes)
     EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Multiple);
     EXPECT_EQ(ui(w).mUndoBackupTimer->period(), 450);
     EXPECT_EQ(levelCount(), 1); // no level per keystroke
-    w->openNote().undo().timerAction();
+    waitForSnapshot();
     EXPECT_EQ(levelCount(), 2);
     EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Off);
     EXPECT_TRUE(enabled("EditUndo"));
@@ -60,7 +61,8 @@ TEST_F(EditorEvents, TypingArmsOneSnapshotThatTheTickTakes)
     typeText("d");
     {
         const OpenNote::ProgramEdit load = w->openNote().programEdit(OpenNote::EditKind::Load);
-        w->openNote().undo().timerAction();
+        QSignalSpy tick(ui(w).mUndoBackupTimer, &platform::Timer::fired);
+        ASSERT_TRUE(tick.wait(2000));
         EXPECT_EQ(levelCount(), 2);
         EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Multiple);
     }
@@ -71,9 +73,10 @@ TEST_F(EditorEvents, ANoteOpenedRightAfterTypingStartsWithOneLevel)
     // The typing's snapshot belonged to the note left (saved as it went):
     // none is taken of the next note, so Undo has nothing to show there.
     const std::pair<const char *, std::function<void()>> ways[] = {
-        {"switching", [&] { w->LoadNote(1, true); }},
-        {"deleting", [&] { w->deletethecurrentfile(); }},
+        {"switching", [&] { clickRow(*w, 1); }},
+        {"deleting", [&] { click(ui(w).DocToolbar1->widgetForAction(ui(w).DocToolbar1->DeleteNote)); }},
     };
+    w->editedSettings().showconfirmdialog = false; // the toolbar's Delete deletes without asking
     for (const auto &[name, leave] : ways) {
         SCOPED_TRACE(name);
         typeText("x");
@@ -114,9 +117,18 @@ TEST_F(EditorEvents, TheMouseDownKeepsTheSelectionBeforeTheClick)
     select(2, 7);
     QTest::mousePress(ui(w).Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
     QTest::mouseRelease(ui(w).Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
-    EXPECT_EQ(w->editMenus().mouseDownSelection().start, 2);
-    EXPECT_EQ(w->editMenus().mouseDownSelection().length, 5);
     EXPECT_EQ(ui(w).Field1->textCursor().selectionStart(), 0); // the click still moved the caret
+    EXPECT_FALSE(ui(w).Field1->textCursor().hasSelection());
+    // The contextual menu, over another control, puts back the selection
+    // the mouse-down kept.
+    const QPoint at(3, 3);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, ui(w).Rectangle1->mapToGlobal(at));
+    QApplication::sendEvent(ui(w).Rectangle1, &menuEvent);
+    QMenu *menu = shownContextualMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->close();
+    EXPECT_EQ(ui(w).Field1->textCursor().selectionStart(), 2);
+    EXPECT_EQ(ui(w).Field1->textCursor().selectionEnd(), 7);
 }
 
 TEST_F(EditorEvents, ALongNoteShowsItsCaretWhereverItStands)
@@ -125,7 +137,7 @@ TEST_F(EditorEvents, ALongNoteShowsItsCaretWhereverItStands)
     for (int i = 0; i < 2000; ++i)
         runs[0].text += QStringLiteral("paragraph %1 of a long note\r").arg(i);
     ASSERT_TRUE(store::writeNoteBodyFile("2", runs));
-    w->LoadNote(1, false);
+    clickRow(*w, 1);
     for (const QString &caret : {QStringLiteral(""), QStringLiteral("30000"), QStringLiteral("0")}) {
         SCOPED_TRACE(caret.toStdString());
         w->openNote().placeCaret(caret);
@@ -147,7 +159,7 @@ TEST_F(EditorEvents, ALongNoteOpensWithItsStoredCaretInView)
     ASSERT_TRUE(store::writeNoteBodyFile("2", runs));
     const QSizeF page = ui(w).Field1->document()->pageSize();
     ui(w).ListBox1->setCell(1, store::NoteRow::Caret, QStringLiteral("50000"));
-    w->LoadNote(1, false);
+    clickRow(*w, 1);
     EXPECT_EQ(ui(w).Field1->textCursor().position(), 50000);
     EXPECT_EQ(ui(w).Field1->document()->pageSize(), page);
     EXPECT_TRUE(ui(w).Field1->viewport()->rect().contains(ui(w).Field1->cursorRect().center()));
@@ -190,7 +202,7 @@ TEST_F(EditorEvents, TheFirstLevelOfAnOpenedNoteIsWhatTheEditorShows)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(file.write(c.bytes), c.bytes.size());
         file.close();
-        w->LoadNote(1, false);
+        clickRow(*w, 1);
         ASSERT_FALSE(text().isEmpty()) << c.what;
         settleWrites();
         QFile level(undoFolder() + "/0");
@@ -244,13 +256,14 @@ TEST_F(UndoInTheWindow, CtrlZFromTheSearchBoxUndoesTheNote)
 
 TEST_F(UndoInTheWindow, NineUndosReachTheOldestLevelAndRestoreEachCaret)
 {
+    ui(w).mUndoBackupTimer->setPeriod(20); // ten snapshots: a shorter pause before each
     for (int k = 1; k <= 10; ++k) {
         QTextCursor c = ui(w).Field1->textCursor();
         c.movePosition(QTextCursor::End);
         ui(w).Field1->setTextCursor(c);
         typeText(QString::number(k % 10));
         select(k, k + 1); // each level with a caret of its own
-        w->openNote().undo().timerAction();
+        waitForSnapshot();
     }
     ASSERT_EQ(levelCount(), 10);
     for (int k = 1; k <= 9; ++k) {
@@ -267,7 +280,7 @@ TEST_F(UndoInTheWindow, NineUndosReachTheOldestLevelAndRestoreEachCaret)
 
     // A snapshot here drops the newer levels.
     typeText("!");
-    w->openNote().undo().timerAction();
+    waitForSnapshot();
     EXPECT_EQ(w->openNote().undo().currentLevel(), 0);
     EXPECT_EQ(levelCount(), 2);
     EXPECT_FALSE(enabled("EditRedo"));
@@ -278,8 +291,7 @@ TEST_F(UndoInTheWindow, RedoAtLevelZeroAndAMissingFolderDoNothing)
     w->openNote().undo().redo();
     EXPECT_EQ(text(), "plain bold");
     typeText("a");
-    w->openNote().undo().timerAction();
-    settleWrites();
+    waitForSnapshot();
     QDir(undoFolder()).removeRecursively();
     EXPECT_FALSE(enabled("EditUndo"));
     EXPECT_FALSE(enabled("EditRedo"));
@@ -290,8 +302,7 @@ TEST_F(UndoInTheWindow, RedoAtLevelZeroAndAMissingFolderDoNothing)
 TEST_F(UndoInTheWindow, ADamagedLevelKeepsTheTextAndSaysNothing)
 {
     typeText("a");
-    w->openNote().undo().timerAction();
-    settleWrites();
+    waitForSnapshot();
     QFile level(undoFolder() + "/1");
     ASSERT_TRUE(level.open(QIODevice::ReadWrite));
     const QByteArray bytes = level.readAll();

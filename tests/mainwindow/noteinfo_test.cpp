@@ -143,9 +143,13 @@ TEST_F(NoteInfo, OkayDropsFromTheNameWhatTheNoteIndexCannotHold)
 
 TEST_F(NoteInfo, AlarmFieldsAreCorrectedWhenLeft)
 {
-    w->menuAction(platform::sharedMenuBar()->items().fileEditNoteInformation);
+    activate();
+    QTest::mouseClick(ui(w).DocToolbar1->widgetForAction(ui(w).DocToolbar1->NoteInfo), Qt::LeftButton);
     noteinfowin *s = sheet();
     ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([s] { return QApplication::activeWindow() == s; }));
+    QTest::mouseClick(s->remindercheckbox, Qt::LeftButton, {}, QPoint(6, s->remindercheckbox->height() / 2));
+    ASSERT_TRUE(s->hoursfield->isEnabled());
     const struct
     {
         QLineEdit *field;
@@ -159,12 +163,21 @@ TEST_F(NoteInfo, AlarmFieldsAreCorrectedWhenLeft)
         {s->yearfield, "7", "2026"},
     };
     for (const auto &c : cases) {
-        c.field->setText(c.typed);
-        s->alarmField_LostFocus(c.field);
+        // What is typed replaces the field's text, and Tab leaves the field.
+        QTest::mouseClick(c.field, Qt::LeftButton, {}, QPoint(c.field->width() - 5, c.field->height() / 2));
+        ASSERT_EQ(QApplication::focusWidget(), c.field);
+        QTest::keyClick(c.field, Qt::Key_A, Qt::ControlModifier); // Tab may have brought the focus in first
+        if (*c.typed)
+            QTest::keyClicks(c.field, c.typed);
+        else
+            QTest::keyClick(c.field, Qt::Key_Delete);
+        ASSERT_EQ(c.field->text(), c.typed);
+        QTest::keyClick(c.field, Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), c.field);
         EXPECT_EQ(c.field->text(), c.left) << c.field->objectName().toStdString() << " " << c.typed;
     }
     s->hoursfield->setText("12");
-    s->alarmField_GotFocus(s->hoursfield);
+    QTest::mouseClick(s->hoursfield, Qt::LeftButton, {}, QPoint(s->hoursfield->width() - 5, 5));
     EXPECT_EQ(s->hoursfield->selectedText(), "12");
 }
 

@@ -60,7 +60,7 @@ protected:
                 w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
             ui(w).Field1->setPlainText(texts[i]);
         }
-        w->LoadNote(0, true);
+        clickRow(*w, 0);
     }
 
     // A search from the box as the user starts one: a click into it, the
@@ -89,6 +89,8 @@ protected:
     // A click into the search box, near its left end.
     void clickBox() { QTest::mouseClick(ui(w).eFindField, Qt::LeftButton, {}, QPoint(4, ui(w).eFindField->height() / 2)); }
     void clickArrow() { QTest::mouseClick(ui(w).searchpopup, Qt::LeftButton, {}, QPoint(5, 5)); }
+    // A click into the editor, which takes the focus from the box.
+    void clickEditor() { QTest::mouseClick(ui(w).Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2)); }
 };
 
 // One step of a search in the open note: from the box (Return) or Search
@@ -160,40 +162,43 @@ TEST_F(Search, InTheOpenNote)
 
 TEST_F(Search, TheBoxPlaceholderAndScopeArrow)
 {
+    activate();
     EXPECT_EQ(ui(w).eFindField->text(), "Search...");
     EXPECT_FALSE(ui(w).searchpopup->isEnabled());
-    w->search().boxGotFocus();
+    clickBox();
     EXPECT_TRUE(ui(w).eFindField->text().isEmpty());
     EXPECT_EQ(ui(w).eFindField->palette().color(QPalette::Text), QColor(Qt::black));
     EXPECT_TRUE(ui(w).searchpopup->isEnabled());
-    w->search().boxLostFocus();
+    clickEditor();
     EXPECT_EQ(ui(w).eFindField->text(), "Search...");
     EXPECT_EQ(ui(w).eFindField->palette().color(QPalette::Text), QColor(100, 100, 100));
     EXPECT_FALSE(ui(w).searchpopup->isEnabled());
 
     // The placeholder typed in any case is taken for it; other text is selected.
     ui(w).eFindField->setText("SEARCH...");
-    w->search().boxGotFocus();
+    clickBox();
     EXPECT_TRUE(ui(w).eFindField->text().isEmpty());
     ui(w).eFindField->setText("kept");
-    w->search().boxLostFocus();
+    clickEditor();
     EXPECT_EQ(ui(w).eFindField->text(), "kept");
-    w->search().boxGotFocus();
+    clickBox();
     EXPECT_EQ(ui(w).eFindField->selectedText(), "kept");
 
     // After a search the editor has the focus.
-    ui(w).Field1->setPlainText("some kept text");
-    w->activateWindow();
-    ui(w).eFindField->setFocus();
+    ui(w).Field1->setPlainText("some kept text, kept");
     QTest::keyClick(ui(w).eFindField, Qt::Key_Enter);
     EXPECT_EQ(selection(), (Sel{5, 4}));
+    EXPECT_EQ(QApplication::focusWidget(), ui(w).Field1);
 
-    // The scope arrow ticks the scope in use; the items change it, nothing else.
-    w->search().thelastresult = 7;
+    // The scope arrow ticks the scope in use; the items change it, nothing
+    // else: Search Again goes on after the hit.
     for (bool all : {false, true}) {
         w->editedSettings().findinallnotes = all;
-        w->search().showScopeMenu();
-        if (QWidget *popup = QApplication::activePopupWidget())
+        clickBox();
+        clickArrow();
+        QWidget *popup = QApplication::activePopupWidget();
+        EXPECT_NE(popup, nullptr);
+        if (popup)
             popup->close();
         EXPECT_EQ(testenv::menuItem(Menu(), "SearchInAllNotes")->isChecked(), all);
         EXPECT_EQ(testenv::menuItem(Menu(), "SearchInThisNote")->isChecked(), !all);
@@ -202,7 +207,8 @@ TEST_F(Search, TheBoxPlaceholderAndScopeArrow)
     EXPECT_FALSE(w->editedSettings().findinallnotes);
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "SearchInAllNotes"));
     EXPECT_TRUE(w->editedSettings().findinallnotes);
-    EXPECT_EQ(w->search().thelastresult, 7);
+    findAgain();
+    EXPECT_EQ(selection(), (Sel{16, 4}));
 }
 
 // The scope as the mouse reaches it: a click into the box, then on its arrow.
@@ -210,8 +216,14 @@ TEST_F(Search, ClickingIntoTheBoxThenOnItsArrowChoosesTheScope)
 {
     activate();
     w->editedSettings().findinallnotes = false;
-    w->search().thelastresult = 3;
+    // A search that found "one" first, then the box emptied.
+    ui(w).Field1->setPlainText("one two one");
     clickBox();
+    QTest::keyClicks(ui(w).eFindField, "one");
+    QTest::keyClick(ui(w).eFindField, Qt::Key_Return);
+    ASSERT_EQ(selection(), (Sel{0, 3}));
+    clickBox();
+    QTest::keyClick(ui(w).eFindField, Qt::Key_Delete);
     ASSERT_EQ(QApplication::focusWidget(), ui(w).eFindField);
     ASSERT_TRUE(ui(w).searchpopup->isEnabled());
     for (const bool all : {true, false}) {
@@ -236,9 +248,10 @@ TEST_F(Search, ClickingIntoTheBoxThenOnItsArrowChoosesTheScope)
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_EQ(w->editedSettings().findinallnotes, all);
-        EXPECT_EQ(w->search().thelastresult, 3);
         EXPECT_EQ(QApplication::focusWidget(), ui(w).eFindField);
     }
+    findAgain(); // from after the first hit still
+    EXPECT_EQ(selection(), (Sel{8, 3}));
 }
 
 // The scope arrow is greyed until the box has the focus: a click on it
@@ -324,10 +337,8 @@ TEST_F(Search, AcrossNotesOpensTheNoteOfTheHit)
     EXPECT_EQ(openRow(), 1);
     EXPECT_EQ(ui(w).Field1->toPlainText(), "one x");
     EXPECT_EQ(selection(), (Sel{4, 1}));
-    EXPECT_EQ(w->search().thelastnotesearchedin, 1);
-    EXPECT_EQ(w->search().thelastresult, 6);
 
-    findAgain();
+    findAgain(); // on from the hit: its note and the position after it
     EXPECT_EQ(openRow(), 3);
     EXPECT_EQ(selection(), (Sel{6, 1}));
 
@@ -337,8 +348,11 @@ TEST_F(Search, AcrossNotesOpensTheNoteOfTheHit)
     EXPECT_EQ(services().beeps, 1);
     EXPECT_EQ(services().messages, QStringList{"Unable to find 'X'"});
     EXPECT_EQ(openRow(), 4);
-    EXPECT_EQ(w->search().thelastnotesearchedin, 0);
-    EXPECT_EQ(w->search().thelastresult, 0);
+    // The search starts over: from the start of row 0.
+    findAgain();
+    EXPECT_EQ(openRow(), 1);
+    EXPECT_EQ(selection(), (Sel{4, 1}));
+    clickRow(*w, 4);
 
     // A new text starts at row 0 whichever note is open; the open note is
     // searched as it stands and saved when the search leaves it.
@@ -350,13 +364,22 @@ TEST_F(Search, AcrossNotesOpensTheNoteOfTheHit)
     EXPECT_EQ(openRow(), 0);
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("5")))->first().text, "four, now with y");
 
-    // A stored row past the last: no note opened, a miss, the next from row 0.
+    // A stored row past the last (the note of the hit deleted since): no
+    // note opened, a miss, the next from row 0.
+    box("four");
+    ASSERT_EQ(openRow(), 4);
+    w->editedSettings().showconfirmdialog = false;
+    click(ui(w).DocToolbar1->widgetForAction(ui(w).DocToolbar1->DeleteNote));
+    ASSERT_EQ(ui(w).ListBox1->ListCount(), 4);
+    ASSERT_EQ(openRow(), 0);
     services().messages.clear();
-    w->search().thelastnotesearchedin = 9;
     findAgain();
-    EXPECT_EQ(services().messages, QStringList{"Unable to find 'zero'"});
+    EXPECT_EQ(services().messages, QStringList{"Unable to find 'four'"});
     EXPECT_EQ(openRow(), 0);
-    EXPECT_EQ(w->search().thelastnotesearchedin, 0);
+    ui(w).Field1->setPlainText("zero four");
+    findAgain();
+    EXPECT_EQ(openRow(), 0);
+    EXPECT_EQ(selection(), (Sel{5, 4}));
 }
 
 TEST_F(Search, AcrossNotesPassesOverAnUnreadableFileAndWritesNoOtherNote)
@@ -411,8 +434,8 @@ TEST_F(Search, AcrossNotesTheFilesAreSearchedAsTheEditorShowsThem)
         {"QUETZAL", 2, {4, 7}},
     };
     for (const auto &c : cases) {
-        w->LoadNote(0, true);
-        w->search().thelasttextsearchedfor.clear();
+        clickRow(*w, 0);
+        box("zero"); // a search of another text first: the next starts afresh
         box(c.what);
         EXPECT_EQ(openRow(), c.row) << c.what;
         EXPECT_EQ(selection(), c.selection) << c.what;

@@ -236,6 +236,26 @@ protected:
         list->scrollTo(index);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
     }
+    // Waits for the typing's undo snapshot, which its timer takes once typing rests.
+    void waitForSnapshot()
+    {
+        EXPECT_EVENTUALLY_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Off);
+        settleWrites();
+    }
+    // Waits for the style read-out that a move of the selection armed.
+    void waitForStyleReadOut()
+    {
+        platform::Timer *check = ui(w).tStyleCheckTimer;
+        EXPECT_TRUE(check->isActive()) << "nothing armed the style read-out";
+        QSignalSpy fired(check, &platform::Timer::fired);
+        EXPECT_TRUE(check->isActive() && fired.wait(2000)) << "the style read-out did not come";
+    }
+    // The window's contextual menu while it is up, or nullptr.
+    static QMenu *shownContextualMenu()
+    {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        return menu && menu->objectName() == QLatin1String("contextualMenu") ? menu : nullptr;
+    }
 
     std::unique_ptr<doc> w;
 

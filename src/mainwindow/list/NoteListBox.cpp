@@ -606,12 +606,14 @@ void NoteListBox::mouseMoveEvent(QMouseEvent *event)
 
 void NoteListBox::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_dragging && m_pressed.isValid() && m_dropRow >= 0)
+    const bool markShown = m_dragging && m_dropRow >= 0; // the drop line is drawn
+    if (markShown && m_pressed.isValid())
         moveRowKeepingSelection(m_pressed.row(), m_dropRow);
     m_dragging = false;
     m_dropRow = -1;
     m_pressed = QPersistentModelIndex();
-    viewport()->update();
+    if (markShown) // a plain click leaves nothing to rub out: the rows it changed repaint themselves
+        viewport()->update();
     event->accept();
 }
 

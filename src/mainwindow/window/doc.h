@@ -60,17 +60,6 @@ public:
     void closeNow();
     bool isClosed() const { return m_closed; }
 
-    // ---- steps the tests still take directly ----
-    void LoadNote(int row, bool saveFirst);
-    void deletethecurrentfile();
-    void checkforalarms();
-    void setthelabel();
-    void removestyles();
-    void writetoprefsfile();
-    bool ListBox1_CompareRows(int row1, int row2, int column, int &result);
-    mainwindow::search::NoteSearch &search() { return *m_search; }
-    mainwindow::window::EditMenus &editMenus() { return *m_editMenus; }
-
     // ---- menu commands: the part that bound the item carries it out ----
     bool menuAction(platform::MenuItem *item) override { return m_commands.run(item); }
     bool handlesMenuItem(const platform::MenuItem *item) const override { return m_commands.handles(item); }
