@@ -230,7 +230,7 @@ void BM_UndoSnapshot(benchmark::State &state)
         edit.insertText(QStringLiteral("x"));
         edit.deletePreviousChar();
         const auto t0 = Clock::now();
-        w->openNote().undo().backup();
+        w->openNote().takeUndoSnapshot();
         total += std::chrono::duration<double>(Clock::now() - t0).count();
     }
     record("snapshot", total, state);
@@ -317,7 +317,7 @@ void BM_KeyAfterPause(benchmark::State &state)
     bool first = true;
     bool bareFirst = true;
     // The pauses come only when a round lets them: cut to nothing then.
-    platform::Timer &snapshotTimer = w->openNote().undo().timer();
+    platform::Timer &snapshotTimer = w->openNote().undoSnapshotTimer();
     platform::Timer &saveTimer = *w->openNote().typingPauseTimer();
     for (auto _ : state) {
         snapshotTimer.setPeriod(3600 * 1000);

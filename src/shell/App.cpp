@@ -1,7 +1,6 @@
 #include "shell/App.h"
 
 #include "editing/UndoFolder.h"
-#include "mainwindow/note/EditorUndo.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/window/doc.h"
 #include "platform/AheadThread.h"
@@ -365,7 +364,7 @@ int _Main(const QStringList &fileArguments)
     // levels with the lock: its undo begins again from its text as it is.
     QObject::connect(&instance, &SingleInstance::runtimeFolderKept, &instance, [] {
         if (doc *w = platform::SharedWindow<doc>::existing(); w && !w->isClosed())
-            w->openNote().undo().keepHistory();
+            w->openNote().keepUndoHistory();
     });
     QObject::connect(&instance, &SingleInstance::filesHandedOver, &instance, [](const QStringList &paths) {
         if (doc *w = platform::SharedWindow<doc>::existing())

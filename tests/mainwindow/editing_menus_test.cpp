@@ -65,7 +65,7 @@ TEST_F(MenuEnabling, UndoAndRedoFollowTheLevelTheFilesAndAWaitingSnapshot)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        w->openNote().undo().clear();
+        w->openNote().clearUndo();
         settleWrites();
         for (int level : c.files)
             testenv::writeFile(undoFolder() + "/" + QString::number(level), QByteArray());

@@ -401,7 +401,7 @@ TEST_F(StyleCommands, TheSwatchPopUpSnapshotsWhenItClosesChosenOrNot)
     testenv::menuItem(Menu(), "ColorRedMenu")->trigger(); // the chosen item runs after the menu hides
     QCoreApplication::processEvents();
     EXPECT_EQ(levelCount(), levels + 3); // the item's and the swatch's
-    w->openNote().undo().undo();
+    w->openNote().undoEdit();
     EXPECT_EQ(style().color & 0xFFFFFF, rgb(255, 0, 0) & 0xFFFFFF); // the level below also holds red
 }
 
@@ -462,7 +462,7 @@ TEST(OpenNoteAlone, RemovingStylesTurnsOffBoldItalicAndUnderlineOnly)
         store::setStyledText(*editor.document(), runs);
     }
     note.watchEdits();
-    ASSERT_EQ(note.undo().timer().mode(), platform::Timer::Off);
+    ASSERT_EQ(note.undoSnapshotTimer().mode(), platform::Timer::Off);
     QTextCursor c = editor.textCursor();
     c.setPosition(0);
     c.setPosition(6, QTextCursor::KeepAnchor);
@@ -477,7 +477,7 @@ TEST(OpenNoteAlone, RemovingStylesTurnsOffBoldItalicAndUnderlineOnly)
     EXPECT_EQ(after.font, "DejaVu Serif");
     EXPECT_EQ(after.color & 0xFFFFFF, rgb(0, 0, 255) & 0xFFFFFF);
     EXPECT_TRUE(store::styledTextOf(*editor.document()).last().bold); // outside the selection
-    EXPECT_EQ(note.undo().timer().mode(), platform::Timer::Off); // no typing snapshot armed
+    EXPECT_EQ(note.undoSnapshotTimer().mode(), platform::Timer::Off); // no typing snapshot armed
     note.waitForWrites();
     EXPECT_FALSE(QFileInfo::exists(undo + "/0"));
 }

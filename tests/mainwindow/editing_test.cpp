@@ -94,7 +94,7 @@ TEST_F(EditorEvents, StyleChangesAndUndoArmNoTypingSnapshot)
     ui(w).cBoldBox->click();
     EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Off);
     EXPECT_EQ(levelCount(), 2); // the button's own snapshot
-    w->openNote().undo().undo();
+    w->openNote().undoEdit();
     EXPECT_EQ(ui(w).mUndoBackupTimer->mode(), platform::Timer::Off);
     EXPECT_EQ(w->openNote().undo().currentLevel(), 1);
 }
@@ -267,14 +267,14 @@ TEST_F(UndoInTheWindow, NineUndosReachTheOldestLevelAndRestoreEachCaret)
     }
     ASSERT_EQ(levelCount(), 10);
     for (int k = 1; k <= 9; ++k) {
-        w->openNote().undo().undo();
+        w->openNote().undoEdit();
         EXPECT_EQ(w->openNote().undo().currentLevel(), k);
         EXPECT_EQ(ui(w).Field1->textCursor().selectionStart(), 10 - k);
         EXPECT_EQ(ui(w).Field1->textCursor().selectionEnd(), 11 - k);
     }
     EXPECT_EQ(text(), "plain bold1"); // the first snapshot of the ten typed
     EXPECT_FALSE(enabled("EditUndo"));
-    w->openNote().undo().undo(); // a tenth does nothing
+    w->openNote().undoEdit(); // a tenth does nothing
     EXPECT_EQ(w->openNote().undo().currentLevel(), 9);
     EXPECT_TRUE(enabled("EditRedo"));
 
@@ -288,14 +288,14 @@ TEST_F(UndoInTheWindow, NineUndosReachTheOldestLevelAndRestoreEachCaret)
 
 TEST_F(UndoInTheWindow, RedoAtLevelZeroAndAMissingFolderDoNothing)
 {
-    w->openNote().undo().redo();
+    w->openNote().redoEdit();
     EXPECT_EQ(text(), "plain bold");
     typeText("a");
     waitForSnapshot();
     QDir(undoFolder()).removeRecursively();
     EXPECT_FALSE(enabled("EditUndo"));
     EXPECT_FALSE(enabled("EditRedo"));
-    w->openNote().undo().undo();
+    w->openNote().undoEdit();
     EXPECT_EQ(text(), "aplain bold");
 }
 
@@ -308,7 +308,7 @@ TEST_F(UndoInTheWindow, ADamagedLevelKeepsTheTextAndSaysNothing)
     const QByteArray bytes = level.readAll();
     level.resize(bytes.size() - 3);
     level.close();
-    w->openNote().undo().undo();
+    w->openNote().undoEdit();
     EXPECT_EQ(text(), "aplain bold");
     EXPECT_EQ(w->openNote().undo().currentLevel(), 0);
     EXPECT_TRUE(services().messages.isEmpty());
@@ -381,7 +381,7 @@ TEST(OpenNoteAlone, TypingIsSavedAfterThePauseAndSnapshotWhenTheTypingRests)
     editor.setFocus();
 
     QTest::keyClicks(&editor, " new");
-    platform::Timer &snapshot = note.undo().timer();
+    platform::Timer &snapshot = note.undoSnapshotTimer();
     EXPECT_EQ(snapshot.mode(), platform::Timer::Multiple);
     EXPECT_EQ(snapshot.period(), 450);
     auto saved = [] {

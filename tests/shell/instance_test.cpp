@@ -941,7 +941,7 @@ TEST(SingleInstance, TheOpenNotesUndoIsMadeAgainWhenTheRuntimeFolderIsEmptied)
         QTextEdit *editor = ui(w).Field1;
         QTest::mouseClick(editor->viewport(), Qt::LeftButton);
         QTest::keyClicks(editor, "first words");
-        const auto snapshotTaken = [w] { return !w->openNote().undo().snapshotPending(); };
+        const auto snapshotTaken = [w] { return !w->openNote().snapshotPending(); };
         EXPECT_TRUE(QTest::qWaitFor(snapshotTaken, 5000));
         w->openNote().waitForWrites();
 

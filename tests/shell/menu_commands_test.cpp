@@ -225,7 +225,7 @@ public:
         if (is("EditUndo"))
             return Check{[this] {
                              selectAll("before");
-                             w->openNote().undo().backup();
+                             w->openNote().takeUndoSnapshot();
                              QTest::keyClick(ui(w).Field1, Qt::Key_End);
                              QTest::keyClicks(ui(w).Field1, " typed");
                          },
@@ -233,7 +233,7 @@ public:
         if (is("EditRedo"))
             return Check{[this] {
                              selectAll("before");
-                             w->openNote().undo().backup();
+                             w->openNote().takeUndoSnapshot();
                              QTest::keyClick(ui(w).Field1, Qt::Key_End);
                              QTest::keyClicks(ui(w).Field1, " typed");
                              QTest::keyClick(ui(w).Field1, Qt::Key_Z, Qt::ControlModifier);

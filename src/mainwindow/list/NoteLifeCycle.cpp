@@ -3,7 +3,6 @@
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/list/NoteListPane.h"
 #include "mainwindow/list/NoteSorting.h"
-#include "mainwindow/note/EditorUndo.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/style/StyleBar.h"
 #include "platform/Dates.h"
@@ -94,10 +93,8 @@ void NoteLifeCycle::openRow(int row, bool left)
         note.claimFile(number);
         m_p.notes.showOpenNoteCategory();
         note.placeCaret(list.Cell(r, NoteRow::Caret));
-        m_p.openNote.undo().clear();
-        // The first level is the text just loaded: written from its runs
-        // rather than read back out of the editor.
-        m_p.openNote.undo().backupLoaded(note.takeLoadedRuns());
+        // The first level is the text just loaded.
+        note.beginUndo();
     }
     m_p.styleCheckTimer.setMode(platform::Timer::Single);
 }
@@ -124,7 +121,7 @@ void NoteLifeCycle::createBlankNote()
         return;
     LoadNote(r, false);
     m_p.openNote.removeStyles();
-    m_p.openNote.undo().clear();
+    m_p.openNote.clearUndo();
     m_p.styleBar.setSelectionToFavorite();
 }
 

@@ -1,32 +1,26 @@
-// The main window's undo: snapshots of the editor into the undo history when
-// typing pauses and after style commands, Undo and Redo putting a level back
-// into the editor with its caret, and the Edit menu's Undo and Redo rules.
-// A snapshot still waiting for the typing pause is taken before Undo or Redo
-// looks at the history, so nothing typed is ever lost to an Undo.
+// The main window's undo levels: the snapshots the open note hands over (when
+// typing pauses and after style commands) written into the undo history, a
+// level put back into the editor with its caret, and the Edit menu's Undo and
+// Redo rules. The open note owns the snapshot timer and takes a waiting
+// snapshot before Undo or Redo looks at the history, so nothing typed is ever
+// lost to an Undo; nothing here reads the note.
 #pragma once
 
 #include "editing/UndoHistory.h"
 
 #include <array>
-#include <optional>
 
 namespace mainwindow::fonts { class DocFonts; }
 class QTextEdit;
-namespace platform {
-class Timer;
-}
 
 namespace mainwindow::note {
 
-class OpenNote;
 struct EditorSelection;
 
 class EditorUndo
 {
 public:
-    // `note` tells the program's edits. The snapshot timer is made here, on
-    // the editor.
-    EditorUndo(QTextEdit &editor, OpenNote &note, const mainwindow::fonts::DocFonts &fonts);
+    EditorUndo(QTextEdit &editor, const mainwindow::fonts::DocFonts &fonts);
     EditorUndo(const EditorUndo &) = delete;
     EditorUndo &operator=(const EditorUndo &) = delete;
 
@@ -35,46 +29,30 @@ public:
     void setCurrentLevel(int level) { m_level = level; }
 
     editing::UndoHistory &history() { return m_history; }
-    // Takes the typing's snapshot 450 ms after the user's last change, then
-    // goes off.
-    platform::Timer &timer() { return m_timer; }
 
-    // The user changed the editor's text: arms the snapshot timer.
-    void arm();
-    // The snapshot timer's tick: the snapshot, then the timer off; nothing
-    // while the program edits the editor.
-    void timerAction();
-    // A snapshot of the typing is waiting for the timer.
-    bool snapshotPending() const;
-    // Takes the waiting snapshot now.
-    void takePendingSnapshot();
-
-    // When a cleaner of the temporary folder removed the undo folder, the
-    // levels are lost: the history begins again from the editor's text as
-    // it is, so that Undo goes back to it after the next change. Nothing
-    // while a snapshot waits (it begins the levels again itself) or the
-    // program edits the editor.
-    void keepHistory();
-
-    // A snapshot of the editor's text and selection, read through the note.
-    void backup();
+    // The levels begin again from `content` and `selection`, the editor's
+    // text as it is (after a cleaner of the temporary folder removed the
+    // undo folder).
+    void restart(editing::SharedContent content, const EditorSelection &selection);
     // A snapshot of `content` and `selection`, read by the note itself.
     void backup(editing::SharedContent content, const EditorSelection &selection);
-    // The snapshot of a note just loaded, from its runs when they are at hand.
-    void backupLoaded(const std::optional<editing::Snapshot> &loaded);
+    // The snapshot of a note just loaded, from its runs, with the editor's
+    // selection.
+    void backupLoaded(const editing::Snapshot &loaded);
     void clear();
-    void undo();
-    void redo();
-    // The Edit menu's states, counting a waiting snapshot as taken.
-    bool undoEnabled() const;
-    bool redoEnabled() const;
+    // The level before or after the one shown into the editor, when there
+    // is one. The caller marks the editor's change as the program's own.
+    void showOlderLevel();
+    void showNewerLevel();
+    // The Edit menu's states, counting a waiting snapshot (`snapshotPending`)
+    // as taken.
+    bool undoEnabled(bool snapshotPending) const;
+    bool redoEnabled(bool snapshotPending) const;
 
 private:
     void showLevel(int level);
 
     QTextEdit &m_editor;
-    platform::Timer &m_timer;
-    OpenNote &m_note;
     const mainwindow::fonts::DocFonts &m_fonts;
     int m_level = 0;
     std::array<int, editing::kUndoLevels> m_cursor{};

@@ -30,6 +30,8 @@ namespace mainwindow::note {
 namespace {
 // How long typing pauses before the open note's text is saved.
 constexpr int kTypingPauseMs = 500;
+// How long typing rests before its undo snapshot is taken.
+constexpr int kUndoSnapshotPauseMs = 450;
 
 // Which version of the regular file at `path` is there; nothing for a link,
 // a missing file or any other item.
@@ -62,7 +64,7 @@ OpenNote::OpenNote(QTextEdit &editor, const DocFonts &fonts, OpenNoteHost &host)
     : m_editor(editor)
     , m_fonts(fonts)
     , m_host(host)
-    , m_undo(std::make_unique<EditorUndo>(editor, *this, fonts))
+    , m_undo(std::make_unique<EditorUndo>(editor, fonts))
     , m_runs(std::make_unique<store::EditorRuns>(*editor.document()))
     , m_writeEnded(std::make_unique<QObject>())
 {
@@ -70,6 +72,9 @@ OpenNote::OpenNote(QTextEdit &editor, const DocFonts &fonts, OpenNoteHost &host)
     m_typingPause = new platform::Timer(&editor, kTypingPauseMs, platform::Timer::Off);
     m_typingPause->setObjectName(QStringLiteral("typingPauseTimer"));
     m_typingPause->action = [this] { saveAfterTypingPause(); };
+    m_undoSnapshot = new platform::Timer(&editor, kUndoSnapshotPauseMs, platform::Timer::Off);
+    m_undoSnapshot->setObjectName(QStringLiteral("mUndoBackupTimer"));
+    m_undoSnapshot->action = [this] { undoSnapshotTick(); };
     // Every change of the text or its styles, typed or made by the program.
     m_editorChanges = QObject::connect(editor.document(), &QTextDocument::contentsChanged, editor.document(),
                                        [this] { editorChanged(); });
@@ -257,7 +262,7 @@ void OpenNote::editorChanged()
         return; // the editor is being given what is stored
     noteNeedsSaving();
     if (!programEditing())
-        m_undo->arm();
+        m_undoSnapshot->setMode(platform::Timer::Multiple);
 }
 
 void OpenNote::applyStyle(const QTextCharFormat &format)
@@ -283,6 +288,63 @@ void OpenNote::takeUndoSnapshot()
 {
     editing::SharedContent now = content();
     m_undo->backup(std::move(now), selection());
+}
+
+void OpenNote::undoSnapshotTick()
+{
+    if (programEditing())
+        return;
+    takeUndoSnapshot();
+    m_undoSnapshot->setMode(platform::Timer::Off);
+}
+
+bool OpenNote::snapshotPending() const
+{
+    return m_undoSnapshot->mode() != platform::Timer::Off && !programEditing();
+}
+
+void OpenNote::takePendingSnapshot()
+{
+    if (snapshotPending())
+        undoSnapshotTick();
+}
+
+void OpenNote::undoEdit()
+{
+    takePendingSnapshot();
+    const ProgramEdit edit = programEdit();
+    m_undo->showOlderLevel();
+}
+
+void OpenNote::redoEdit()
+{
+    takePendingSnapshot();
+    const ProgramEdit edit = programEdit();
+    m_undo->showNewerLevel();
+}
+
+void OpenNote::clearUndo()
+{
+    // A snapshot still waiting belongs to the levels dropped here.
+    m_undoSnapshot->setMode(platform::Timer::Off);
+    m_undo->clear();
+}
+
+void OpenNote::beginUndo()
+{
+    clearUndo();
+    if (const std::optional<editing::Snapshot> loaded = takeLoadedRuns())
+        m_undo->backupLoaded(*loaded);
+    else
+        takeUndoSnapshot();
+}
+
+void OpenNote::keepUndoHistory()
+{
+    if (programEditing() || snapshotPending() || !m_undo->history().folderLost())
+        return;
+    const EditorSelection sel = selection();
+    m_undo->restart(content(), sel);
 }
 
 void OpenNote::noteNeedsSaving()

@@ -57,8 +57,32 @@ public:
     OpenNote(const OpenNote &) = delete;
     OpenNote &operator=(const OpenNote &) = delete;
 
-    // The open note's undo history.
+    // The open note's undo levels.
     EditorUndo &undo() { return *m_undo; }
+    // Takes the typing's undo snapshot 450 ms after the user's last change,
+    // then goes off.
+    platform::Timer &undoSnapshotTimer() const { return *m_undoSnapshot; }
+    // A snapshot of the typing is waiting for the timer (and the program is
+    // not editing the editor).
+    bool snapshotPending() const;
+    // Takes the waiting snapshot now.
+    void takePendingSnapshot();
+    // Undo and Redo: the waiting snapshot first, then the level before or
+    // after the one shown put back into the editor, as a program edit.
+    void undoEdit();
+    void redoEdit();
+    // The undo levels dropped, a waiting snapshot with them.
+    void clearUndo();
+    // The undo levels of a note just opened begin: dropped, then the first
+    // level is the text just loaded, written from its runs when they are at
+    // hand rather than read back out of the editor.
+    void beginUndo();
+    // When a cleaner of the temporary folder removed the undo folder, the
+    // levels are lost: they begin again from the editor's text as it is, so
+    // that Undo goes back to it after the next change. Nothing while a
+    // snapshot waits (it begins the levels again itself) or the program
+    // edits the editor.
+    void keepUndoHistory();
 
     // The number of the note open in the editor (0 or less: none). The
     // settings file takes a copy of it when it is written, and gives it back
@@ -192,6 +216,9 @@ private:
     bool save(Moment moment);
     void saveAfterTypingPause();
     void noteNeedsSaving();
+    // The undo snapshot timer's tick: the snapshot, then the timer off;
+    // nothing while the program edits the editor.
+    void undoSnapshotTick();
     // A file that already holds exactly this text is not written again.
     // The bytes are compared with those last loaded from or written to the
     // file, not read back.
@@ -213,6 +240,7 @@ private:
     std::unique_ptr<store::EditorRuns> m_runs;
     store::NoteBodyGuard m_guard;
     platform::Timer *m_typingPause = nullptr;
+    platform::Timer *m_undoSnapshot = nullptr;
     // How many program edits, and how many loads, are under way.
     int m_programEdits = 0;
     int m_loads = 0;

@@ -1,7 +1,6 @@
 #include "mainwindow/style/StyleBar.h"
 #include "platform/WindowCommands.h"
 
-#include "mainwindow/note/EditorUndo.h"
 #include "mainwindow/fonts/DocFonts.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/controls/WindowControls.h"

@@ -6,7 +6,6 @@
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/list/NoteListPane.h"
 #include "mainwindow/list/NoteSorting.h"
-#include "mainwindow/note/EditorUndo.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/window/WindowStartUp.h"
 #include "mainwindow/style/StyleBar.h"
@@ -40,7 +39,7 @@ void doc::colorSelection(store::Rgb color)
     m_styleBar->setColor(color);
     settings.thelasttextcolor = color;
     m_c.tStyleCheckTimer->setMode(platform::Timer::Single);
-    m_openNote->undo().backup();
+    m_openNote->takeUndoSnapshot();
 }
 
 QColor doc::editorBackground() const

@@ -47,9 +47,9 @@ void EditMenus::enableMenuItems()
             menu.editFindAgain->setEnabled(true);
 
     if (menu.editUndo)
-        menu.editUndo->setEnabled(m_p.openNote->undo().undoEnabled());
+        menu.editUndo->setEnabled(m_p.openNote->undo().undoEnabled(m_p.openNote->snapshotPending()));
     if (menu.editRedo)
-        menu.editRedo->setEnabled(m_p.openNote->undo().redoEnabled());
+        menu.editRedo->setEnabled(m_p.openNote->undo().redoEnabled(m_p.openNote->snapshotPending()));
 
     platform::MenuItem *byCategory = menu.keepNotesSortedByCategory;
     platform::MenuItem *byDate = menu.keepNotesSortedByDateCreated;
@@ -115,8 +115,8 @@ void EditMenus::popupContextualMenu(const QPoint &globalPos)
 void EditMenus::bindMenuItems(platform::WindowCommands &commands)
 {
     const platform::MenuItems &menu = *m_p.menu;
-    commands.bind(menu.editUndo, [this] { m_p.openNote->undo().undo(); });
-    commands.bind(menu.editRedo, [this] { m_p.openNote->undo().redo(); });
+    commands.bind(menu.editUndo, [this] { m_p.openNote->undoEdit(); });
+    commands.bind(menu.editRedo, [this] { m_p.openNote->redoEdit(); });
     for (platform::MenuItem *item : {menu.insertShortTime, menu.insertLongTime, menu.insertShortDate,
                                      menu.insertLongDate, menu.insertAbbreviatedDate, menu.insertDay,
                                      menu.insertMonth, menu.insertYear})
