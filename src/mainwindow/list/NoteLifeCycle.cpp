@@ -3,6 +3,7 @@
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/list/NoteListPane.h"
 #include "mainwindow/list/NoteSorting.h"
+#include "mainwindow/list/OpenNoteCategory.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/style/StyleBar.h"
 #include "platform/Dates.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QPersistentModelIndex>
 
 using mainwindow::note::OpenNote;
 
@@ -38,6 +40,30 @@ NoteLifeCycle::NoteLifeCycle(const Parts &parts)
     m_p.commands.bind(m_p.menu.editClearNote, [this] { askToDeleteOpenNote(); });
     QObject::connect(&m_p.newNoteButton, &QAction::triggered, &m_p.newNoteButton, [this] { createBlankNote(); });
     QObject::connect(&m_p.deleteButton, &QAction::triggered, &m_p.deleteButton, [this] { askToDeleteOpenNote(); });
+    QObject::connect(&m_p.list, &NoteListBox::cellClick, &m_controlEvents,
+                     [this](int row, int, int, int) { cellClick(row); });
+    QObject::connect(&m_p.list, &NoteListBox::doubleClick, &m_controlEvents, [this] { doubleClick(); });
+}
+
+void NoteLifeCycle::cellClick(int row)
+{
+    NoteListBox &list = m_p.list;
+    // The clicked note is opened, and stays the clicked row, wherever the
+    // keep-sorted re-sort that follows the new selection moves it.
+    const QPersistentModelIndex clicked(list.noteModel()->index(row));
+    m_rowClicked = row;
+    LoadNote(row, true);
+    if (clicked.isValid() && !list.CellBold(clicked.row()))
+        list.keepSelectionOnThisPress(); // the open note could not be saved: it stays open
+    m_p.sorting.runPendingResort();
+    if (clicked.isValid())
+        m_rowClicked = clicked.row();
+}
+
+void NoteLifeCycle::doubleClick()
+{
+    if (m_rowClicked >= 0 && m_rowClicked < m_p.list.ListCount())
+        m_p.list.EditCell(m_rowClicked, NoteRow::Name);
 }
 
 void NoteLifeCycle::LoadNote(int row, bool saveFirst)
@@ -91,7 +117,7 @@ void NoteLifeCycle::openRow(int row, bool left)
         // A note without a body file gets one now: a number counts as taken
         // only once its file exists, so no later note can be given it too.
         note.claimFile(number);
-        m_p.notes.showOpenNoteCategory();
+        m_p.category.show();
         note.placeCaret(list.Cell(r, NoteRow::Caret));
         // The first level is the text just loaded.
         note.beginUndo();
@@ -106,7 +132,7 @@ int NoteLifeCycle::addNoteRow(const QString &name)
     if (list.ListCount() > 0 && !m_p.openNote.saveOpenNote())
         return -1; // the open note's text could not be saved: it stays open
     list.AddRow(name);
-    m_p.notes.sorting().resortByKeepSortedMode();
+    m_p.sorting.resortByKeepSortedMode();
     const int r = list.findJustAddedRow(name);
     list.setCell(r, NoteRow::NoteNumber, m_p.notes.assignNewFileName());
     list.setCell(r, NoteRow::DateCreated, platform::longDate(now.date()));

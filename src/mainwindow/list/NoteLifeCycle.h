@@ -1,10 +1,12 @@
 // The note life cycle of the main window: opening a row's note into the
-// editor, creating a blank note and deleting the open one. The open note and
-// the store do the work; this moves notes between the list, the editor and
-// the files.
+// editor (a click on the row opens it, a double click renames it in place),
+// creating a blank note and deleting the open one. The open note and the
+// store do the work; this moves notes between the list, the editor and the
+// files.
 #pragma once
 
 #include "mainwindow/note/OpenNoteAccess.h"
+#include "platform/ControlEvents.h"
 
 #include <QString>
 
@@ -14,7 +16,7 @@ class QAction;
 
 namespace mainwindow::note { class OpenNote; }
 
-namespace mainwindow::list { class NoteListBox; class NoteListPane; }
+namespace mainwindow::list { class NoteListBox; class NoteListPane; class NoteSorting; class OpenNoteCategory; }
 namespace mainwindow::style { class StyleBar; }
 
 namespace platform {
@@ -47,8 +49,10 @@ public:
     struct Parts
     {
         DeleteConfirmation &confirmation;
-        mainwindow::list::NoteListBox &list;
+        mainwindow::list::NoteListBox &list; // its clicks on a row are heard here
         mainwindow::list::NoteListPane &notes;
+        mainwindow::list::NoteSorting &sorting;
+        mainwindow::list::OpenNoteCategory &category;
         mainwindow::style::StyleBar &styleBar;
         platform::Timer &styleCheckTimer; // the style read-out, armed once a note is open
         store::SavedSettings &settings;   // the confirmation
@@ -79,12 +83,21 @@ public:
     // say so; the sheet's Delete button does the deleting later.
     void askToDeleteOpenNote();
 
+    // ---- the list's clicks ----
+    // Opens the clicked row's note (saving the open one first).
+    void cellClick(int row);
+    // Renames the clicked row's note in place.
+    void doubleClick();
+
 private:
     // Opens the note of `row` (row 0 when there is none such); `left`: the
     // open note was just saved because the user leaves it.
     void openRow(int row, bool left);
 
     Parts m_p;
+    // The row last clicked, renamed by a double click.
+    int m_rowClicked = 0;
+    platform::ControlEvents m_controlEvents; // the list's clicks
 };
 
 } // namespace mainwindow::list

@@ -4,6 +4,7 @@
 #include "mainwindow/list/NoteIndexWriter.h"
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/list/NoteSorting.h"
+#include "mainwindow/list/OpenNoteCategory.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/note/OpenNoteAccess.h"
 #include "mainwindow/style/StyleBar.h"
@@ -22,7 +23,6 @@
 #include "store/XMLPreferences.h"
 
 #include <QPainter>
-#include <QPersistentModelIndex>
 #include <QTextEdit>
 
 using mainwindow::note::OpenNote;
@@ -35,11 +35,12 @@ namespace mainwindow::list {
 using store::NoteRow;
 
 NoteListPane::NoteListPane(NoteListBox &list, QTextEdit &editor, RectangleControl &categorySwatch,
-                           store::SavedSettings &settings, OpenNote &note, mainwindow::style::StyleBar &styleBar,
+                           OpenNoteCategory &category, store::SavedSettings &settings, OpenNote &note, mainwindow::style::StyleBar &styleBar,
                            QObject *context, const platform::MenuItems &menu, platform::WindowCommands &commands)
     : m_list(list)
     , m_editor(editor)
     , m_swatch(categorySwatch)
+    , m_category(category)
     , m_settings(settings)
     , m_note(note)
     , m_styleBar(styleBar)
@@ -84,14 +85,12 @@ void NoteListPane::connectControls()
     QObject::connect(&m_list, &NoteListBox::dropObject, context,
                      [this](const QStringList &files, int) { filesDropped(files); });
     QObject::connect(&m_list, &NoteListBox::gotFocus, context, [this] { gotFocus(); });
-    QObject::connect(&m_list, &NoteListBox::doubleClick, context, [this] { doubleClick(); });
-    QObject::connect(&m_list, &NoteListBox::cellClick, context, [this](int row, int, int, int) { cellClick(row); });
     QObject::connect(&m_list, &NoteListBox::change, context, [this] { selectionChanged(); });
     m_list.cellBackgroundPaint = [this](QPainter &g, int row, int, const QRect &cell) {
         return cellBackgroundPaint(g, row, cell);
     };
     // The swatch follows the open note's row whenever the list draws notes.
-    m_list.noteRowsPainted = [this] { showOpenNoteCategory(); };
+    m_list.noteRowsPainted = [this] { m_category.show(); };
     QObject::connect(&m_list, &NoteListBox::dragRow, context, [this](int) { rowDragged(); });
     QObject::connect(&m_swatch, &RectangleControl::mouseEnter, context, [this] { swatchEntered(); });
     QObject::connect(&m_swatch, &RectangleControl::mouseExit, context, [this] { swatchLeft(); });
@@ -121,27 +120,6 @@ bool NoteListPane::cellBackgroundPaint(QPainter &g, int row, const QRect &cell)
     // The open note's swatch is refreshed once per painting of the list
     // (noteRowsPainted), not once per cell.
     return false;
-}
-
-bool NoteListPane::cellClick(int row)
-{
-    // The clicked note is opened, and stays the clicked row, wherever the
-    // keep-sorted re-sort that follows the new selection moves it.
-    const QPersistentModelIndex clicked(m_list.noteModel()->index(row));
-    m_rowClicked = row;
-    m_openNote->LoadNote(row, true);
-    if (clicked.isValid() && !m_list.CellBold(clicked.row()))
-        m_list.keepSelectionOnThisPress(); // the open note could not be saved: it stays open
-    m_sorting->runPendingResort();
-    if (clicked.isValid())
-        m_rowClicked = clicked.row();
-    return false;
-}
-
-void NoteListPane::doubleClick()
-{
-    if (m_rowClicked >= 0 && m_rowClicked < m_list.ListCount())
-        m_list.EditCell(m_rowClicked, NoteRow::Name);
 }
 
 void NoteListPane::selectionChanged()
@@ -205,37 +183,15 @@ void NoteListPane::setOpenNoteCategory(int index)
         const int row = m_list.rowOfNoteNumber(m_note.number());
         m_list.setCell(row, NoteRow::Category, platform::Str(index));
     }
-    showOpenNoteCategory();
+    m_category.show();
     m_sorting->resortByKeepSortedMode();
-}
-
-platform::MenuItem *NoteListPane::categoryItem(int index)
-{
-    return index >= 0 && size_t(index) < m_menu.noteCategory.size() ? m_menu.noteCategory[size_t(index)] : nullptr;
-}
-
-void NoteListPane::showOpenNoteCategory()
-{
-    for (int k = 0; k < store::kCategoryCount; ++k) {
-        if (platform::MenuItem *item = categoryItem(k))
-            item->setChecked(false);
-    }
-    if (m_list.ListCount() == 0)
-        return;
-    const int r = m_list.rowOfNoteNumber(m_note.number());
-    const std::optional<int> category = store::categoryOf(m_list.Cell(r, NoteRow::Category));
-    if (!category)
-        return; // no category: nothing ticked, the swatch keeps its colour
-    m_swatch.setFillColor(QColor::fromRgb(store::kCategoryColors[size_t(*category)]));
-    if (platform::MenuItem *item = categoryItem(*category))
-        item->setChecked(true);
 }
 
 void NoteListPane::showCategoryNames()
 {
     const std::array<QString, 10> names = m_settings.labelNameTexts();
     for (int k = 1; k <= 10; ++k) {
-        if (platform::MenuItem *item = categoryItem(k))
+        if (platform::MenuItem *item = m_category.menuItem(k))
             item->setText(names[size_t(k - 1)]);
     }
 }

@@ -1,10 +1,9 @@
 // The note list at the window's left: its rows as the list box shows them,
 // read from the note index file at start-up, their order (NoteSorting) and
 // the file that keeps them (NoteIndexWriter), and how the list answers the
-// user: the category colours and alarm marks, opening a note on click,
-// renaming in place, dragged rows and dropped files. The open note's
-// category shows in the Note Category menu's ticks and the swatch beside
-// the style bar.
+// user: the category colours and alarm marks, dragged rows and dropped files.
+// Clicks on a row (opening its note, renaming it in place) are the note life
+// cycle's; the open note's category is shown by OpenNoteCategory.
 #pragma once
 
 #include "platform/ControlEvents.h"
@@ -44,6 +43,7 @@ namespace mainwindow::list {
 class NoteIndexWriter;
 class NoteListBox;
 class NoteSorting;
+class OpenNoteCategory;
 
 // Files dropped on the list, imported as new notes by the floor above that
 // imports files.
@@ -72,20 +72,20 @@ public:
     // `settings` holds the keep-sorted mode; `note` is the open note, saved
     // before the list leaves it; the blank note a list without notes gets is
     // opened in `styleBar`'s default style. The index writer's and the
-    // sorting's timers run on `context`. The Note Category menu's marks are
-    // `menu`'s; the sort, keep-sorted, Note Category, Next Note and Previous
-    // Note items are bound in `commands`. The pane hears the list and the
-    // swatch from here on.
+    // sorting's timers run on `context`. The Note Category menu's names are
+    // `menu`'s, its tick and the swatch shown by `category`; the sort,
+    // keep-sorted, Note Category, Next Note and Previous Note items are bound
+    // in `commands`. The pane hears the list and the swatch from here on.
     NoteListPane(NoteListBox &list, QTextEdit &editor, mainwindow::controls::RectangleControl &categorySwatch,
-                 store::SavedSettings &settings, mainwindow::note::OpenNote &note,
+                 OpenNoteCategory &category, store::SavedSettings &settings, mainwindow::note::OpenNote &note,
                  mainwindow::style::StyleBar &styleBar, QObject *context, const platform::MenuItems &menu,
                  platform::WindowCommands &commands);
     ~NoteListPane();
 
-    // The parts made after the pane that it hands work to: a click opens
-    // its row's note through `opener` (the note life cycle, made with the
-    // pane in hand), the editor taking the focus the list gives away; files
-    // dropped on the list go to `drops`.
+    // The parts made after the pane that it hands work to: the blank note a
+    // list without notes gets is opened through `opener` (the note life
+    // cycle, made with the pane in hand); files dropped on the list go to
+    // `drops`.
     void openNotesThrough(mainwindow::note::OpenNoteAccess &opener) { m_openNote = &opener; }
     void importDropsThrough(DroppedFilesImport &drops) { m_drops = &drops; }
 
@@ -112,8 +112,6 @@ public:
     // Category `index` (0 for none) for the open note's row, the list then
     // re-sorted when kept sorted.
     void setOpenNoteCategory(int index);
-    // The Note Category menu's tick and the swatch follow the open note's row.
-    void showOpenNoteCategory();
     // The category names into the Note Category menu.
     void showCategoryNames();
     // The swatch's tip names the open note's category.
@@ -126,10 +124,6 @@ public:
     // A row's background: its category's colour, and the red alarm mark
     // while its alarm is still to come.
     bool cellBackgroundPaint(QPainter &g, int row, const QRect &cell);
-    // Opens the clicked row's note (saving the open one first).
-    bool cellClick(int row);
-    // Renames the clicked row's note in place.
-    void doubleClick();
     void selectionChanged();
     // A dragged row ends the keep-sorted mode: the dragged order is the order now.
     bool rowDragged();
@@ -157,13 +151,13 @@ public:
     };
 
 private:
-    platform::MenuItem *categoryItem(int index);
     void connectControls();
     void bindMenuItems(platform::WindowCommands &commands);
 
     NoteListBox &m_list;
     QTextEdit &m_editor;
     mainwindow::controls::RectangleControl &m_swatch;
+    OpenNoteCategory &m_category;
     store::SavedSettings &m_settings;
     mainwindow::note::OpenNote &m_note;
     mainwindow::style::StyleBar &m_styleBar;
@@ -172,7 +166,6 @@ private:
     std::unique_ptr<store::XMLPreferences> m_prefs;
     std::unique_ptr<NoteIndexWriter> m_indexWriter;
     std::unique_ptr<NoteSorting> m_sorting;
-    int m_rowClicked = 0;
     const platform::MenuItems &m_menu;
     std::unique_ptr<store::NoteNumbers> m_noteNumbers; // during a NoteNumberBatch
     platform::ControlEvents m_controlEvents; // the list's and the swatch's signals

@@ -9,6 +9,7 @@
 #include "mainwindow/list/AlarmCheck.h"
 #include "mainwindow/list/NoteIndexWriter.h"
 #include "mainwindow/list/NoteLifeCycle.h"
+#include "mainwindow/list/OpenNoteCategory.h"
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/list/NoteListPane.h"
 #include "mainwindow/list/NoteSorting.h"
@@ -45,6 +46,7 @@ using mainwindow::interchange::NoteInterchange;
 using mainwindow::list::AlarmCheck;
 using mainwindow::list::NoteLifeCycle;
 using mainwindow::list::NoteListPane;
+using mainwindow::list::OpenNoteCategory;
 using mainwindow::list::OpenNoteLink;
 using mainwindow::note::OpenNote;
 using mainwindow::search::NoteSearch;
@@ -96,12 +98,14 @@ void doc::createParts()
         StyleBar::Controls{m_c.Field1, m_c.cSizeBox, m_c.cFontBox, m_c.cBoldBox, m_c.cItalicBox, m_c.cUnderlineBox, m_c.cColorBox,
                            m_c.tStyleCheckTimer},
         settings, *m_openNote, *m_colorChooser, menu, m_commands);
-    // list/: the pane first, then the life cycle, which opens the pane's notes
-    m_notes = std::make_unique<NoteListPane>(*m_c.ListBox1, *m_c.Field1, *m_c.Rectangle1, settings, *m_openNote, *m_styleBar,
-                                             this, menu, m_commands);
+    // list/: the open note's category shown, the pane, then the life cycle,
+    // which opens the pane's notes
+    m_category = std::make_unique<OpenNoteCategory>(*m_c.ListBox1, *m_c.Rectangle1, *m_openNote, menu);
+    m_notes = std::make_unique<NoteListPane>(*m_c.ListBox1, *m_c.Field1, *m_c.Rectangle1, *m_category, settings, *m_openNote,
+                                             *m_styleBar, this, menu, m_commands);
     m_deleteConfirmation = std::make_unique<DeleteConfirmationSheet>(*this);
     m_life = std::make_unique<NoteLifeCycle>(NoteLifeCycle::Parts{
-        *m_deleteConfirmation, *m_c.ListBox1, *m_notes, *m_styleBar, *m_c.tStyleCheckTimer, settings, *m_openNote, menu,
+        *m_deleteConfirmation, *m_c.ListBox1, *m_notes, m_notes->sorting(), *m_category, *m_styleBar, *m_c.tStyleCheckTimer, settings, *m_openNote, menu,
         m_commands, *m_c.DocToolbar1->AddNote, *m_c.DocToolbar1->DeleteNote});
     m_notes->openNotesThrough(*m_life);
     m_alarms = std::make_unique<AlarmCheck>(*m_c.ListBox1, settings);
@@ -132,9 +136,9 @@ void doc::bindWindowCommands()
     // to date.
     const auto showNoteInformation = [this] {
         noteinfowin::show({this, m_c.ListBox1, m_openNote.get(), &settings,
-                           [alarms = m_alarms.get(), notes = m_notes.get()] {
+                           [alarms = m_alarms.get(), category = m_category.get(), notes = m_notes.get()] {
                                alarms->checkforalarms();
-                               notes->showOpenNoteCategory();
+                               category->show();
                                notes->sorting().resortByKeepSortedMode();
                            }});
     };

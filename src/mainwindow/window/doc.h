@@ -26,7 +26,7 @@
 namespace mainwindow::fonts { class DocFonts; }
 namespace mainwindow::note { class OpenNote; }
 namespace mainwindow::style { class StyleBar; }
-namespace mainwindow::list { class AlarmCheck; class NoteLifeCycle; class NoteListPane; class OpenNoteLink; }
+namespace mainwindow::list { class AlarmCheck; class NoteLifeCycle; class NoteListPane; class OpenNoteCategory; class OpenNoteLink; }
 namespace mainwindow::search { class NoteSearch; }
 namespace mainwindow::sheets { class DeleteConfirmationSheet; }
 namespace mainwindow::interchange { class NoteInterchange; }
@@ -124,6 +124,7 @@ private:
     std::unique_ptr<mainwindow::note::OpenNote> m_openNote;
     std::unique_ptr<mainwindow::window::ColorChooserLink> m_colorChooser;
     std::unique_ptr<mainwindow::style::StyleBar> m_styleBar;
+    std::unique_ptr<mainwindow::list::OpenNoteCategory> m_category;
     std::unique_ptr<mainwindow::list::NoteListPane> m_notes;
     std::unique_ptr<mainwindow::sheets::DeleteConfirmationSheet> m_deleteConfirmation;
     std::unique_ptr<mainwindow::list::NoteLifeCycle> m_life;
