@@ -38,6 +38,8 @@ NoteLifeCycle::NoteLifeCycle(const Parts &parts)
 {
     m_p.commands.bind(m_p.menu.fileNewNote, [this] { createBlankNote(); });
     m_p.commands.bind(m_p.menu.editClearNote, [this] { askToDeleteOpenNote(); });
+    m_p.commands.bind(m_p.menu.editNextNote, [this] { openNoteBeside(1); });
+    m_p.commands.bind(m_p.menu.editPreviousNote, [this] { openNoteBeside(-1); });
     QObject::connect(&m_p.newNoteButton, &QAction::triggered, &m_p.newNoteButton, [this] { createBlankNote(); });
     QObject::connect(&m_p.deleteButton, &QAction::triggered, &m_p.deleteButton, [this] { askToDeleteOpenNote(); });
     QObject::connect(&m_p.list, &NoteListBox::cellClick, &m_controlEvents,

@@ -57,7 +57,8 @@ public:
         platform::Timer &styleCheckTimer; // the style read-out, armed once a note is open
         store::SavedSettings &settings;   // the confirmation
         mainwindow::note::OpenNote &openNote;
-        // New Note and Delete, in the menus and on the toolbar.
+        // New Note and Delete, in the menus and on the toolbar; Next Note and
+        // Previous Note.
         const platform::MenuItems &menu;
         platform::WindowCommands &commands;
         QAction &newNoteButton;
@@ -68,7 +69,11 @@ public:
     // Opens the note of `row`. With `saveFirst` the open note is saved first;
     // when that fails the open note stays open and nothing else happens.
     void LoadNote(int row, bool saveFirst) override;
-    void openNoteBeside(int step) override;
+    // Next Note and Previous Note: saves the open note, then opens the note
+    // `step` rows below it (above it for a negative step), going round past
+    // either end. Saved once, before its row is looked for; a note that could
+    // not be saved stays open.
+    void openNoteBeside(int step);
     // A new untitled note, opened in the default style.
     void createBlankNote();
     // The row of a new note named `name`, after the open note is saved:

@@ -69,8 +69,6 @@ void NoteListPane::bindMenuItems(platform::WindowCommands &commands)
     commands.bind(m_menu.keepNotesSortedByDateCreated, [&sorting] { sorting.keepSortedBy(SortKey::Date); });
     commands.bind(m_menu.noteCategory[0],
                   [this](platform::MenuItem &category) { setOpenNoteCategory(category.index()); });
-    commands.bind(m_menu.editNextNote, [this] { m_openNote->openNoteBeside(1); });
-    commands.bind(m_menu.editPreviousNote, [this] { m_openNote->openNoteBeside(-1); });
 }
 
 NoteListPane::~NoteListPane()

@@ -74,8 +74,7 @@ public:
     // opened in `styleBar`'s default style. The index writer's and the
     // sorting's timers run on `context`. The Note Category menu's names are
     // `menu`'s, its tick and the swatch shown by `category`; the sort,
-    // keep-sorted, Note Category, Next Note and Previous Note items are bound
-    // in `commands`. The pane hears the list and the swatch from here on.
+    // keep-sorted and Note Category items are bound in `commands`. The pane hears the list and the swatch from here on.
     NoteListPane(NoteListBox &list, QTextEdit &editor, mainwindow::controls::RectangleControl &categorySwatch,
                  OpenNoteCategory &category, store::SavedSettings &settings, mainwindow::note::OpenNote &note,
                  mainwindow::style::StyleBar &styleBar, QObject *context, const platform::MenuItems &menu,
@@ -103,8 +102,6 @@ public:
     void load(OlderNotesSource &older);
 
     // ---- the open note's row ----
-    // Next Note and Previous Note are bound here and open the note through
-    // the life cycle (OpenNoteAccess::openNoteBeside).
     // The name of the open note's row; empty when the list is empty.
     QString openNoteName() const;
 
