@@ -83,7 +83,8 @@ void NoteListPane::connectControls()
     QObject::connect(&m_list, &NoteListBox::dropObject, context,
                      [this](const QStringList &files, int) { filesDropped(files); });
     QObject::connect(&m_list, &NoteListBox::gotFocus, context, [this] { gotFocus(); });
-    QObject::connect(&m_list, &NoteListBox::change, context, [this] { selectionChanged(); });
+    // A new selection is the sorting's to hear: it re-sorts when keep-sorted asks.
+    QObject::connect(&m_list, &NoteListBox::change, context, [this] { m_sorting->selectionChanged(); });
     m_list.cellBackgroundPaint = [this](QPainter &g, int row, int, const QRect &cell) {
         return cellBackgroundPaint(g, row, cell);
     };
@@ -118,11 +119,6 @@ bool NoteListPane::cellBackgroundPaint(QPainter &g, int row, const QRect &cell)
     // The open note's swatch is refreshed once per painting of the list
     // (noteRowsPainted), not once per cell.
     return false;
-}
-
-void NoteListPane::selectionChanged()
-{
-    m_sorting->selectionChanged();
 }
 
 bool NoteListPane::rowDragged()

@@ -121,7 +121,6 @@ public:
     // A row's background: its category's colour, and the red alarm mark
     // while its alarm is still to come.
     bool cellBackgroundPaint(QPainter &g, int row, const QRect &cell);
-    void selectionChanged();
     // A dragged row ends the keep-sorted mode: the dragged order is the order now.
     bool rowDragged();
     // The list gives the keyboard focus to the editor unless a name is being edited.
