@@ -3,6 +3,7 @@
 #include "mainwindow/fonts/FontName.h"
 #include "shell/Menu.h"
 #include "shell/SharedParts.h"
+#include "support/DeferredFontNames.h"
 #include "support/MenuLookup.h"
 
 #include <gtest/gtest.h>
@@ -575,12 +576,7 @@ TEST_F(MenuTest, DeferredItemsAreMadeBeforeAnyoneCanSeeThem)
     // Each way of reaching the items makes them first; the enabling pass
     // leaves them waiting. (The tests' own look-up by name is tested beside
     // it, in tests/support.)
-    const struct
-    {
-        const char *how;
-        std::function<void()> look;
-        bool made;
-    } cases[] = {
+    testenv::checkDeferredFontNames({
         {"all items", [] { Menu()->allItems(); }, true},
         {"children", [] { Menu()->children(testenv::menuItem(Menu(), QStringLiteral("MenuFont"))); }, true},
         {"a menu opens", [] { Q_EMIT testenv::menuItem(Menu(), QStringLiteral("TheStyleMenu"))->submenu()->aboutToShow(); }, true},
@@ -589,26 +585,7 @@ TEST_F(MenuTest, DeferredItemsAreMadeBeforeAnyoneCanSeeThem)
              QTest::keyClick(&window, Qt::Key_B, Qt::ControlModifier);
          }, true},
         {"the menu-enabling pass", [] { Menu()->enableMenuItems(); }, false},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.how);
-        releaseMenu();
-        int fills = 0;
-        Menu()->deferItems(Menu()->items().fontName, [&fills] {
-            ++fills;
-            testenv::menuItem(Menu(), QStringLiteral("FontName"), 0)->setText(QStringLiteral("Alpha"));
-            (new FontName)->setText(QStringLiteral("Beta"));
-        });
-        c.look();
-        EXPECT_EQ(fills, c.made ? 1 : 0);
-        // Whatever came first, the items are there when looked up, made once.
-        const MenuItem *beta = testenv::menuItem(Menu(), QStringLiteral("FontName"), 1);
-        ASSERT_NE(beta, nullptr);
-        EXPECT_EQ(beta->text(), QStringLiteral("Beta"));
-        EXPECT_EQ(testenv::menuItem(Menu(), QStringLiteral("FontName"), 0)->text(), QStringLiteral("Alpha"));
-        EXPECT_EQ(testenv::menuItem(Menu(), QStringLiteral("FontName"), 2), nullptr);
-        EXPECT_EQ(fills, 1);
-    }
+    });
 }
 
 class RefusingWindow : public QWidget

@@ -5,6 +5,7 @@
 #include "mainwindow/fonts/FontName.h"
 #include "shell/Menu.h"
 #include "shell/SharedParts.h"
+#include "support/DeferredFontNames.h"
 #include "support/MenuLookup.h"
 
 #include <gtest/gtest.h>
@@ -81,12 +82,7 @@ TEST_F(MenuLookupTestHelper, LookupGivesTheFirstItemInMenuOrder)
 // look-up of any other name leaves them waiting.
 TEST_F(MenuLookupTestHelper, LookingUpAWaitingArrayMakesItsItemsFirst)
 {
-    const struct
-    {
-        const char *how;
-        std::function<void()> look;
-        bool made;
-    } cases[] = {
+    testenv::checkDeferredFontNames({
         {"find by name", [] { testenv::menuItem(Menu(), QStringLiteral("fontNAME")); }, true},
         {"find by name and index", [] { testenv::menuItem(Menu(), QStringLiteral("FontName"), 1); }, true},
         {"choose", [] { testenv::chooseMenuItem(Menu(), QStringLiteral("FontName"), 1); }, true},
@@ -94,23 +90,7 @@ TEST_F(MenuLookupTestHelper, LookingUpAWaitingArrayMakesItsItemsFirst)
              testenv::menuItem(Menu(), QStringLiteral("MenuFont"));
              testenv::menuItem(Menu(), QStringLiteral("Size"), 2);
          }, false},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.how);
-        releaseMenu();
-        int fills = 0;
-        Menu()->deferItems(Menu()->items().fontName, [&fills] {
-            ++fills;
-            testenv::menuItem(Menu(), QStringLiteral("FontName"), 0)->setText(QStringLiteral("Alpha"));
-            (new FontName)->setText(QStringLiteral("Beta"));
-        });
-        c.look();
-        EXPECT_EQ(fills, c.made ? 1 : 0);
-        const MenuItem *beta = testenv::menuItem(Menu(), QStringLiteral("FontName"), 1);
-        ASSERT_NE(beta, nullptr);
-        EXPECT_EQ(beta->text(), QStringLiteral("Beta"));
-        EXPECT_EQ(fills, 1);
-    }
+    });
 }
 
 } // namespace
