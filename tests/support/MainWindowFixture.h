@@ -198,10 +198,6 @@ protected:
 
     // Chooses an item from a top menu of the window's menu bar, by clicks.
     void chooseFromMenuBar(const char *topMenu, const char *item) { testenv::chooseFromMenuBar(w.get(), topMenu, item); }
-    void chooseFromSubmenu(const char *topMenu, const char *submenu, const char *item, int index = -1)
-    {
-        testenv::chooseFromSubmenu(w.get(), topMenu, submenu, item, index);
-    }
     // New Note by its shortcut, as a user makes one.
     void newNote() { QTest::keyClick(ui(w).Field1, Qt::Key_N, Qt::ControlModifier); }
 
