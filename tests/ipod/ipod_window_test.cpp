@@ -224,6 +224,13 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([w] { return w && QApplication::activeWindow() == w; }));
         return w;
     }
+    // The window brought to the front, as a user's click on it does.
+    static void bringForward(QWidget *window)
+    {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+    }
     // A click on a control the user sees.
     static void click(QWidget *control)
     {
@@ -763,9 +770,8 @@ TEST_F(IpodWindow, DeletingRemovesTheFileItsCompanionAndEmptiedPartFolders)
 
     // Clear Note while the iPod window is in front deletes the iPod note, not the open note.
     const int notesBefore = ui(main).ListBox1->ListCount();
-    Menu()->setFrontWindowForTesting(w);
-    Menu()->enableMenuItems(); // as opening the Edit menu does
-    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "EditClearNote"));
+    bringForward(w);
+    testenv::chooseFromMenuBar(w, "MenuEdit", "EditClearNote");
     EXPECT_FALSE(QFileInfo::exists(pod + "/Notes/Top"));
     EXPECT_FALSE(QFileInfo::exists(pod + "/Notes/._Top"));
     EXPECT_EQ(ui(main).ListBox1->ListCount(), notesBefore);
@@ -1008,18 +1014,16 @@ TEST_F(IpodWindow, TheToolbarSavesTheOpenNoteFirstTheMenuDoesNot)
         return ipod::textOfRuns(store::readNoteBodyFile(number, store::FontTags()).runs);
     };
     ui(main).Field1->setPlainText("typed before the menu");
-    Menu()->setFrontWindowForTesting(main);
-    Menu()->enableMenuItems(); // as opening the File menu does
-    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "FileExportNotesToiPod"));
+    bringForward(main);
+    testenv::chooseFromMenuBar(main, "FileMenu", "FileExportNotesToiPod");
     ipodexportwin *w = platform::SharedWindow<ipodexportwin>::existing();
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_NE(savedText(), "typed before the menu");
 
     // Close Window while the iPod window is in front closes only that window.
-    Menu()->setFrontWindowForTesting(w);
-    Menu()->enableMenuItems();
-    EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "FileClose"));
+    bringForward(w);
+    testenv::chooseFromMenuBar(w, "FileMenu", "FileClose");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(platform::SharedWindow<ipodexportwin>::existing());
     EXPECT_FALSE(main->isClosed());

@@ -65,9 +65,9 @@ protected:
     {
         w->editedSettings().pUseAbbreviatedNoteAsName = true;
         ui(w).Field1->setPlainText("Alpha");
-        w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
+        newNote();
         ui(w).Field1->setPlainText("Beta");
-        w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
+        newNote();
         ui(w).Field1->setPlainText("Gamma");
         clickRow(*w, 0);
         ASSERT_EQ(ui(w).ListBox1->ListCount(), 3);
@@ -110,7 +110,7 @@ TEST_F(Commands, ClearNoteAsksFirstAndOnlyDeleteDeletes)
 
     // Delete: the row goes, the body file goes to the Trash, the first row opens.
     const QString number = platform::Str(w->openNote().number());
-    w->menuAction(platform::sharedMenuBar()->items().editClearNote);
+    chooseFromMenuBar("MenuEdit", "EditClearNote");
     ASSERT_NE(sheet(), nullptr);
     click(sheet()->PushButton1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -121,7 +121,7 @@ TEST_F(Commands, ClearNoteAsksFirstAndOnlyDeleteDeletes)
     EXPECT_EQ(ui(w).Field1->toPlainText(), "Beta");
 
     // The next showing is a fresh sheet naming the note open now.
-    w->menuAction(platform::sharedMenuBar()->items().editClearNote);
+    chooseFromMenuBar("MenuEdit", "EditClearNote");
     ASSERT_NE(sheet(), nullptr);
     EXPECT_TRUE(sheet()->StaticText2->text().startsWith("Are you sure you want to delete the note 'Beta'?"));
     sheet()->PushButton2->click();
@@ -132,7 +132,7 @@ TEST_F(Commands, TheQuestionQuotesTheNameUnchanged)
 {
     for (const QString &name : {QString("Bob's list"), QString(), QString("<b>&amp;</b>")}) {
         ui(w).ListBox1->setCell(0, NoteRow::Name, name);
-        w->menuAction(platform::sharedMenuBar()->items().editClearNote);
+        chooseFromMenuBar("MenuEdit", "EditClearNote");
         ASSERT_NE(sheet(), nullptr);
         EXPECT_EQ(sheet()->StaticText2->text(),
                   "Are you sure you want to delete the note '" + name + "'?\n\nThis move cannot be undone.");
@@ -223,7 +223,7 @@ TEST_F(Commands, WordCountWindowShowsCountsAndClosesEitherWay)
     EXPECT_EQ(ui(w).lengthtimer->mode(), platform::Timer::Off);
 
     // The window's own close box does the same.
-    w->menuAction(platform::sharedMenuBar()->items().wordCount);
+    chooseFromMenuBar("MenuEdit", "floatingdocumentmenu");
     info = platform::SharedWindow<floatinginfo>::existing();
     ASSERT_NE(info, nullptr);
     c.clearSelection();
@@ -248,7 +248,7 @@ TEST_F(Commands, PageSetupKeepsTheConfirmedSetupForPrinting)
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "mPSetup"));
     EXPECT_EQ(w->editedSettings().PageS, "first");
     EXPECT_EQ(services().pageSetupRequests, (QStringList{"", "first"}));
-    w->menuAction(platform::sharedMenuBar()->items().filePrint);
+    chooseFromMenuBar("FileMenu", "FilePrint");
     EXPECT_EQ(services().printSetups.last(), "first");
     EXPECT_TRUE(services().messages.isEmpty());
 }

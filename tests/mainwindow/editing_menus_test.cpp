@@ -98,7 +98,7 @@ TEST_F(MenuEnabling, KeepSortedMarksSearchAgainAndTheReadOutRearm)
     for (const auto &m : modes) {
         SCOPED_TRACE(m.mode);
         w->editedSettings().pKeepNotesSorted = m.mode;
-        Menu()->enableMenuItems(w.get());
+        lookThroughMenu("FileMenu");
         for (const char *name : {"SortNotesKeepNotesSortedByCategory", "SortNotesKeepNotesSortedByDateCreated",
                                  "SortNotesKeepNotesSortedByName"})
             EXPECT_EQ(item(name)->isChecked(), m.marked && QLatin1String(name) == QLatin1String(m.marked)) << name;
@@ -113,7 +113,7 @@ TEST_F(MenuEnabling, KeepSortedMarksSearchAgainAndTheReadOutRearm)
 
     w->editedSettings().customcolorname[2] = "Sea";
     ui(w).tStyleCheckTimer->setMode(platform::Timer::Off);
-    Menu()->enableMenuItems(w.get());
+    lookThroughMenu("TheStyleMenu");
     EXPECT_EQ(item("MyColor", 2)->text(), "Sea");
     EXPECT_TRUE(ui(w).tStyleCheckTimer->isActive());
 }

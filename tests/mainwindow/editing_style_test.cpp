@@ -149,8 +149,7 @@ TEST_F(StyleCommands, EachCommandItsResultSnapshotAndRearm)
         {"favourite colour from its slot", 0, 5,
          [](doc &d) {
              d.editedSettings().customcolor[2] = rgb(1, 2, 3);
-             d.enableMenuItems();
-             EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "MyColor", 2));
+             testenv::chooseFromSubmenu(&d, "TheStyleMenu", "MenuColor", "MyColor", 2);
          },
          true, true, [](StyleCommands &t) { EXPECT_EQ(t.style().color & 0xFFFFFF, rgb(1, 2, 3) & 0xFFFFFF); }},
         {"Other Size", 0, 5, choose("SizeOther"), false, false,
@@ -242,7 +241,7 @@ TEST_F(StyleCommands, WhatIsTypedIntoABoxClickedIntoReplacesItsText)
         QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, QPoint(box->lineEdit()->width() - 4, 6));
         EXPECT_EQ(box->lineEdit()->selectedText(), shown);
         // A read-out, as a menu-enabling pass arms one, while the box has the focus.
-        Menu()->enableMenuItems(w.get());
+        lookThroughMenu("MenuEdit");
         waitForStyleReadOut();
         EXPECT_EQ(box->lineEdit()->selectedText(), shown);
         QWidget *focus = QApplication::focusWidget();
@@ -313,7 +312,7 @@ TEST_F(StyleCommands, ABoxLeftWithoutReturnShowsTheSelectionsValueAgain)
     QLineEdit *field = ui(w).cSizeBox->lineEdit();
     QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 4, 6));
     QTest::keyClicks(QApplication::focusWidget(), "18");
-    Menu()->enableMenuItems(w.get());
+    lookThroughMenu("MenuEdit");
     waitForStyleReadOut();
     EXPECT_EQ(ui(w).cSizeBox->currentText(), "18");
     QTest::mouseClick(ui(w).Field1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
@@ -416,7 +415,7 @@ TEST_F(StyleCommands, DefaultStyleFlagsReadTrueInAnyCaseAndAnEmptyFontKeepsFonts
     select(0, 10);
     const QString fontBefore = style().font;
     const int levels = levelCount();
-    w->menuAction(platform::sharedMenuBar()->items().setToFavorite);
+    chooseFromMenuBar("TheStyleMenu", "settofavorite");
     EXPECT_EQ(levelCount(), levels + 1);
     const SelectionStyle s = style();
     EXPECT_TRUE(s.bold);

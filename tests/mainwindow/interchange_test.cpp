@@ -58,7 +58,7 @@ namespace {
 class Import : public MainWindowTest
 {
 protected:
-    Import() : MainWindowTest(Start::Hidden) {}
+    explicit Import(Start start = Start::Hidden) : MainWindowTest(start) {}
     void SetUp() override
     {
         ASSERT_TRUE(files.isValid());
@@ -76,6 +76,14 @@ protected:
     int openRow() const { return ui(w).ListBox1->ListIndex(); }
 
     QTemporaryDir files;
+};
+
+// The same over the window shown in front, for the commands a user chooses
+// from its menu bar.
+class ImportByMenu : public Import
+{
+protected:
+    ImportByMenu() : Import(Start::Shown) {}
 };
 
 store::StyleRun run(const QString &text, bool bold = false, int size = 12)
@@ -144,7 +152,7 @@ TEST_F(Import, MissingFileOnlyBeepsAndNamesAreKeptXmlSafe)
     EXPECT_EQ(ui(w).ListBox1->Cell(openRow(), NoteRow::Name), QStringLiteral("badname.txt"));
 }
 
-TEST_F(Import, WhatIsNoReadableFileAddsNoNoteAndSaysWhy)
+TEST_F(ImportByMenu, WhatIsNoReadableFileAddsNoNoteAndSaysWhy)
 {
     const auto sparse = [&](const char *name, qint64 size) {
         const QString path = file(QString::fromLatin1(name), "x");
@@ -183,7 +191,7 @@ TEST_F(Import, WhatIsNoReadableFileAddsNoNoteAndSaysWhy)
     // The same from the File menu.
     services().messages.clear();
     services().openPanelAnswers.push_back(files.filePath(QStringLiteral("folder")));
-    EXPECT_TRUE(w->menuAction(platform::sharedMenuBar()->items().fileImportAsNewNote));
+    chooseFromMenuBar("FileMenu", "FileImportAsNewNote");
     EXPECT_EQ(ui(w).ListBox1->ListCount(), 1);
     const QString refused =
         NoteInterchange::importRefusedMessage(QStringLiteral("folder"), platform::ReadStatus::NotRegular);
@@ -467,15 +475,15 @@ TEST_F(ImportOnScreen, ManyOlderNotesEndInTheListWithTheLastOneOpenAndInView)
     services().whileProgressSteps = nullptr;
 }
 
-TEST_F(Import, FileMenuImportsThePanelsChoice)
+TEST_F(ImportByMenu, FileMenuImportsThePanelsChoice)
 {
     services().openPanelAnswers.push_back(file(QStringLiteral("chosen.txt"), "chosen"));
-    EXPECT_TRUE(w->menuAction(platform::sharedMenuBar()->items().fileImportAsNewNote));
+    chooseFromMenuBar("FileMenu", "FileImportAsNewNote");
     EXPECT_EQ(ui(w).ListBox1->ListCount(), 2);
     EXPECT_EQ(editorText(), QStringLiteral("chosen"));
 }
 
-TEST_F(Import, ExportsWriteWhatTheEditorHoldsUnderTheProposedNames)
+TEST_F(ImportByMenu, ExportsWriteWhatTheEditorHoldsUnderTheProposedNames)
 {
     ui(w).ListBox1->setCell(0, NoteRow::Name, QStringLiteral("Plans/2026"));
     ui(w).Field1->setPlainText(QStringLiteral("first\n\tsecond = \u00A35"));
@@ -485,9 +493,9 @@ TEST_F(Import, ExportsWriteWhatTheEditorHoldsUnderTheProposedNames)
     for (const QString &answer : {text, rtf, vnt})
         services().savePanelAnswers.push_back(answer);
     services().savePanelDefaults.clear();
-    EXPECT_TRUE(w->menuAction(platform::sharedMenuBar()->items().fileExportAsText));
-    EXPECT_TRUE(w->menuAction(platform::sharedMenuBar()->items().fileExportAsRTF));
-    EXPECT_TRUE(w->menuAction(platform::sharedMenuBar()->items().fileExportAsvNote));
+    chooseFromMenuBar("FileMenu", "FileExportAsText");
+    chooseFromMenuBar("FileMenu", "FileExportAsRTF");
+    chooseFromMenuBar("FileMenu", "FileExportAsvNote");
     // A "/" in the name never points the panel into another folder.
     EXPECT_EQ(services().savePanelDefaults,
               QStringList({QStringLiteral("Plans-2026.txt"), QStringLiteral("Plans-2026.rtf"), QStringLiteral("Plans-2026.vnt")}));
@@ -501,18 +509,18 @@ TEST_F(Import, ExportsWriteWhatTheEditorHoldsUnderTheProposedNames)
               QStringLiteral("first\r\tsecond = \u00A35"));
 
     // Cancelling writes nothing.
-    w->menuAction(platform::sharedMenuBar()->items().fileExportAsRTF);
+    chooseFromMenuBar("FileMenu", "FileExportAsRTF");
     EXPECT_EQ(services().savePanelDefaults.size(), 4);
 }
 
-TEST_F(Import, AnExportThatCannotWriteItsFileSaysSo)
+TEST_F(ImportByMenu, AnExportThatCannotWriteItsFileSaysSo)
 {
     ui(w).Field1->setPlainText(QStringLiteral("kept in the window"));
     QDir(files.path()).mkdir(QStringLiteral("a folder.rtf"));
     for (const char *target : {"no such folder/out.txt", "a folder.rtf"}) {
         services().messages.clear();
         services().savePanelAnswers.push_back(files.filePath(QString::fromUtf8(target)));
-        w->menuAction(platform::sharedMenuBar()->items().fileExportAsText);
+        chooseFromMenuBar("FileMenu", "FileExportAsText");
         EXPECT_EQ(services().messages,
                   QStringList{NoteInterchange::exportFailedMessage(QFileInfo(QString::fromUtf8(target)).fileName())})
             << target;
@@ -521,22 +529,22 @@ TEST_F(Import, AnExportThatCannotWriteItsFileSaysSo)
     // A write that succeeds says nothing.
     services().messages.clear();
     services().savePanelAnswers.push_back(files.filePath(QStringLiteral("fine.txt")));
-    w->menuAction(platform::sharedMenuBar()->items().fileExportAsText);
+    chooseFromMenuBar("FileMenu", "FileExportAsText");
     EXPECT_TRUE(services().messages.isEmpty());
     EXPECT_EQ(testenv::readFile(files.filePath(QStringLiteral("fine.txt"))), QByteArray("kept in the window"));
 }
 
-TEST_F(Import, MailAndSelectionHandOffs)
+TEST_F(ImportByMenu, MailAndSelectionHandOffs)
 {
     ui(w).ListBox1->setCell(0, NoteRow::Name, QStringLiteral("Caf\u00E9 & more"));
     ui(w).Field1->setPlainText(QStringLiteral("line one\n\tcc=x&y"));
     services().urls.clear();
-    EXPECT_TRUE(w->menuAction(platform::sharedMenuBar()->items().fileSendAsEmail));
+    chooseFromMenuBar("FileMenu", "FileSendAsEmail");
     ASSERT_EQ(services().urls.size(), 1);
     EXPECT_EQ(services().urls[0], QStringLiteral("mailto:?subject=Caf%C3%A9%20%26%20more&body=line%20one%0d%20cc%3Dx%26y"));
 
     // No selection: a beep and the message, nothing opened.
-    EXPECT_TRUE(w->menuAction(platform::sharedMenuBar()->items().fileOpenURL));
+    chooseFromMenuBar("FileMenu", "FileOpenURL");
     EXPECT_EQ(services().beeps, 1);
     EXPECT_EQ(services().messages, QStringList{QStringLiteral("Please select the text to be used as the URL.")});
     EXPECT_EQ(services().urls.size(), 1);
@@ -546,7 +554,7 @@ TEST_F(Import, MailAndSelectionHandOffs)
     c.setPosition(4);
     c.setPosition(19, QTextCursor::KeepAnchor);
     ui(w).Field1->setTextCursor(c);
-    EXPECT_TRUE(w->menuAction(platform::sharedMenuBar()->items().fileOpenURL));
+    chooseFromMenuBar("FileMenu", "FileOpenURL");
     EXPECT_EQ(services().urls.last(), QStringLiteral("http://www.example.org"));
 }
 

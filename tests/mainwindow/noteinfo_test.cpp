@@ -58,7 +58,7 @@ protected:
     // Opens the sheet, ticks the reminder, types the alarm fields and presses Okay.
     void okayWithAlarm(const QString &h, const QString &mi, const QString &d, const QString &mo, const QString &y)
     {
-        w->menuAction(platform::sharedMenuBar()->items().fileEditNoteInformation);
+        chooseFromMenuBar("FileMenu", "FileEditNoteInformation");
         ASSERT_NE(sheet(), nullptr);
         sheet()->remindercheckbox->click();
         sheet()->hoursfield->setText(h);
@@ -133,7 +133,7 @@ TEST_F(NoteInfo, OpensFromMenuToolbarAndSwatchFilledFromTheRow)
 
 TEST_F(NoteInfo, OkayDropsFromTheNameWhatTheNoteIndexCannotHold)
 {
-    w->menuAction(platform::sharedMenuBar()->items().fileEditNoteInformation);
+    chooseFromMenuBar("FileMenu", "FileEditNoteInformation");
     ASSERT_NE(sheet(), nullptr);
     sheet()->notenamefield->setText(QStringLiteral("a\u0001b\tc\rd\uFFFFe\u000Bf\U0001F600"));
     ASSERT_EQ(sheet()->notenamefield->text().size(), 13); // the field itself drops nothing

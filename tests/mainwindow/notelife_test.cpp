@@ -199,6 +199,20 @@ protected:
 
     // A fresh start over notes 1 "First" ("mine", open) and 2 "Second", shown.
     void startOverMineAndSecond(std::unique_ptr<doc> &w);
+
+    // Shows `w`, made under a MenuShortcuts, active in front.
+    static void showInFront(doc &w)
+    {
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        MenuShortcuts::activate(w);
+    }
+    // Chooses an item of `w`'s File menu, or of the submenu `submenu` in it, from its menu bar.
+    static void chooseFromFileMenu(doc &w, const char *item) { testenv::chooseFromMenuBar(&w, "FileMenu", item); }
+    static void chooseFromFileMenu(doc &w, const char *submenu, const char *item, int index = -1)
+    {
+        testenv::chooseFromSubmenu(&w, "FileMenu", submenu, item, index);
+    }
 };
 
 } // namespace
@@ -533,9 +547,11 @@ TEST_F(NoteLife, TheNoteOpenAtQuitIsOpenedAtTheNextStart)
 
 TEST_F(NoteLife, CreateSwitchDeleteToTheTrashAndReuseTheNumber)
 {
+    const MenuShortcuts shortcuts;
     auto w = start();
+    showInFront(*w);
     type(ui(w).Field1, "one", 1);
-    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
+    chooseFromFileMenu(*w, "FileNewNote");
     EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::NoteNumber), (QStringList{"1", "2"}));
     EXPECT_EQ(w->openNote().number(), 2);
     EXPECT_EQ(ui(w).ListBox1->Cell(1, NoteRow::AlarmTime), "No Time");
@@ -564,7 +580,7 @@ TEST_F(NoteLife, CreateSwitchDeleteToTheTrashAndReuseTheNumber)
     EXPECT_EQ(store::decodeNoteBody(trashed)->first().text, "one, edited");
 
     // The freed number 1 is the next new note's.
-    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
+    chooseFromFileMenu(*w, "FileNewNote");
     EXPECT_EQ(ui(w).ListBox1->Cell(1, NoteRow::NoteNumber), "1");
 
     // Deleting the only note leaves one new note, under the number just freed.
@@ -579,9 +595,11 @@ TEST_F(NoteLife, CreateSwitchDeleteToTheTrashAndReuseTheNumber)
 
 TEST_F(NoteLife, ANoteWhoseFileCannotGoToTheTrashKeepsItsRow)
 {
+    const MenuShortcuts shortcuts;
     auto w = start();
+    showInFront(*w);
     type(ui(w).Field1, "still here", 0);
-    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
+    chooseFromFileMenu(*w, "FileNewNote");
     clickRow(*w, 0);
     // A file stands where the Trash folder goes: nothing can be moved there.
     const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
@@ -597,7 +615,9 @@ TEST_F(NoteLife, ANoteWhoseFileCannotGoToTheTrashKeepsItsRow)
 
 TEST_F(NoteLife, EveryNewNoteStartsInOneInstalledFamily)
 {
+    const MenuShortcuts shortcuts;
     auto w = start();
+    showInFront(*w);
     auto typedFont = [&] {
         ui(w).Field1->insertPlainText("text");
         const store::StyledText runs = store::styledTextOf(*ui(w).Field1->document());
@@ -606,9 +626,9 @@ TEST_F(NoteLife, EveryNewNoteStartsInOneInstalledFamily)
     const QString first = typedFont();
     EXPECT_TRUE(QFontDatabase::hasFamily(first)) << first.toStdString();
     EXPECT_EQ(first, DocFonts::installedFamilyFor(w->editedSettings().defaultfont));
-    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
+    chooseFromFileMenu(*w, "FileNewNote");
     EXPECT_EQ(typedFont(), first);
-    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
+    chooseFromFileMenu(*w, "FileNewNote");
     EXPECT_EQ(typedFont(), first);
 }
 
@@ -1256,7 +1276,7 @@ TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
     // Neither a switch, a new note, a delete nor a click on another row leaves it.
     clickRow(*w, 1);
     staysOnNote1();
-    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
+    chooseFromFileMenu(*w, "FileNewNote");
     staysOnNote1();
     deleteOpenNote(*w);
     staysOnNote1();
@@ -1307,16 +1327,18 @@ TEST_F(NoteLife, ANoteThatCannotBeSavedStaysOpenWithItsTyping)
 
 TEST_F(NoteLife, SavingWorksAgainOnceTheFileCanBeWritten)
 {
+    const MenuShortcuts shortcuts;
     auto w = start();
+    showInFront(*w);
     ui(w).Field1->insertPlainText("kept");
     const QString path = store::noteBodyPath("1");
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkpath(path));
-    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
+    chooseFromFileMenu(*w, "FileNewNote");
     EXPECT_EQ(ui(w).ListBox1->ListCount(), 1);
     QDir(path).removeRecursively();
     services().messages.clear();
-    w->menuAction(platform::sharedMenuBar()->items().fileNewNote); // now the note is saved and left without a word
+    chooseFromFileMenu(*w, "FileNewNote"); // now the note is saved and left without a word
     EXPECT_TRUE(services().messages.isEmpty());
     EXPECT_EQ(ui(w).ListBox1->ListCount(), 2);
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(path))->first().text, "kept");
@@ -1387,8 +1409,10 @@ TEST_F(NoteLife, APauseSaveStillWritingIsOnDiskBeforeASwitchOrACloseReturns)
 // still lets the user move between notes).
 TEST_F(NoteLife, LeavingANoteAfterItsPauseSaveDoesNotWriteItAgain)
 {
+    const MenuShortcuts shortcuts;
     auto w = start();
-    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
+    showInFront(*w);
+    chooseFromFileMenu(*w, "FileNewNote");
     const QString path = store::noteBodyPath(platform::Str(w->openNote().number()));
     ui(w).Field1->insertPlainText("saved at the pause");
     waitForTypingPause(*w);
@@ -1442,7 +1466,9 @@ TEST_F(NoteLife, TheNoteIndexIsWrittenWhenWhatItStoresChanges)
         p.SetPrefString("NoteName2", "a");
         p.SetPrefString("NoteFileName2", "2");
     });
+    const MenuShortcuts shortcuts;
     auto w = start();
+    showInFront(*w);
     const QString path = prefsPath(store::kNoteIndexFileName);
     // Runs `change` with the index file gone and tells whether it came back.
     auto writes = [&](const std::function<void()> &change) {
@@ -1457,7 +1483,7 @@ TEST_F(NoteLife, TheNoteIndexIsWrittenWhenWhatItStoresChanges)
     EXPECT_FALSE(writes([] {})); // starting writes nothing
     EXPECT_TRUE(writes([&] { ui(w).ListBox1->setCell(0, NoteRow::Name, "renamed"); }));
     EXPECT_EQ(stored("NoteName1"), "renamed");
-    EXPECT_TRUE(writes([&] { w->menuAction(platform::sharedMenuBar()->items().noteCategory[4]); }));
+    EXPECT_TRUE(writes([&] { chooseFromFileMenu(*w, "FileNoteCategory", "NoteCategoryMenu", 4); }));
     EXPECT_EQ(stored("NoteLabel1"), "4");
     EXPECT_TRUE(writes([&] { ui(w).ListBox1->setCell(1, NoteRow::AlarmTime, "09:00;01/04/2026"); }));
     EXPECT_EQ(stored("NoteTimer2"), "09:00;01/04/2026");
@@ -1465,9 +1491,9 @@ TEST_F(NoteLife, TheNoteIndexIsWrittenWhenWhatItStoresChanges)
     EXPECT_EQ(stored("NoteDateCreated2"), "Friday, March 13, 2026");
     EXPECT_TRUE(writes([&] { type(ui(w).Field1, "abc", 2), clickRow(*w, 1); })); // the caret of the note left
     EXPECT_EQ(stored("NoteSelStart1"), "2");
-    EXPECT_TRUE(writes([&] { w->menuAction(platform::sharedMenuBar()->items().fileSortNotesByName); }));
+    EXPECT_TRUE(writes([&] { chooseFromFileMenu(*w, "FileSortNotes", "FileSortNotesByName"); }));
     EXPECT_EQ(stored("NoteName1"), "a");
-    EXPECT_TRUE(writes([&] { w->menuAction(platform::sharedMenuBar()->items().fileNewNote); }));
+    EXPECT_TRUE(writes([&] { chooseFromFileMenu(*w, "FileNewNote"); }));
     EXPECT_EQ(stored("NoteFileName3"), "3");
     EXPECT_TRUE(writes([&] { deleteOpenNote(*w); }));
     EXPECT_EQ(readPlist(store::kNoteIndexFileName).GetPrefInteger("NumberOfNotes", 0), 2);
@@ -1489,10 +1515,10 @@ TEST_F(NoteLife, TheNoteIndexIsWrittenWhenWhatItStoresChanges)
         ui(w).ListBox1->setCell(1, NoteRow::Name, "for a moment");
         ui(w).ListBox1->setCell(1, NoteRow::Name, name);
     }));
-    EXPECT_FALSE(writes([&] { w->menuAction(platform::sharedMenuBar()->items().fileSortNotesByName); }));
+    EXPECT_FALSE(writes([&] { chooseFromFileMenu(*w, "FileSortNotes", "FileSortNotesByName"); }));
     EXPECT_FALSE(writes([&] { ui(w).ListBox1->setListIndex(1); }));
     EXPECT_FALSE(writes([&] { clickRow(*w, 0); }));
-    w->menuAction(platform::sharedMenuBar()->items().keepNotesSortedByName);
+    chooseFromFileMenu(*w, "FileSortNotes", "SortNotesKeepNotesSortedByName");
     EXPECT_FALSE(writes([&] { ui(w).ListBox1->setListIndex(0); })); // keep-sorted re-sorts on every selection
 }
 
@@ -1879,16 +1905,18 @@ TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
     });
     for (const char *n : {"1", "2", "3", "4"})
         ASSERT_TRUE(store::writeNoteBodyFile(n, {}));
+    const MenuShortcuts shortcuts;
     auto w = start();
+    showInFront(*w);
     auto *list = ui(w).ListBox1;
 
-    w->menuAction(platform::sharedMenuBar()->items().fileSortNotesByCategory);
+    chooseFromFileMenu(*w, "FileSortNotes", "FileSortNotesByCategory");
     EXPECT_EQ(column(list->rows(), NoteRow::Name), (QStringList{"kiwi", "fig", "Apple", "pear"}));
     EXPECT_TRUE(list->CellBold(3)); // the open note (pear) moved with its row
     EXPECT_EQ(services().beeps, 0);
 
     // A date sort repairs the two unreadable dates with one beep and one message.
-    w->menuAction(platform::sharedMenuBar()->items().fileSortNotesByDate);
+    chooseFromFileMenu(*w, "FileSortNotes", "FileSortNotesByDate");
     EXPECT_EQ(column(list->rows(), NoteRow::Name), (QStringList{"kiwi", "Apple", "fig", "pear"}));
     EXPECT_EQ(services().beeps, 1);
     EXPECT_EQ(services().messages,
@@ -1912,25 +1940,25 @@ TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
     EXPECT_EQ(untouched, 99);
 
     // Keep sorted by name: on and sorted; a new note lands in its sorted place and is numbered there.
-    w->menuAction(platform::sharedMenuBar()->items().keepNotesSortedByName);
+    chooseFromFileMenu(*w, "FileSortNotes", "SortNotesKeepNotesSortedByName");
     EXPECT_EQ(w->editedSettings().pKeepNotesSorted, "Name");
     EXPECT_EQ(column(list->rows(), NoteRow::Name), (QStringList{"Apple", "fig", "kiwi", "pear"}));
-    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
+    chooseFromFileMenu(*w, "FileNewNote");
     EXPECT_EQ(column(list->rows(), NoteRow::Name), (QStringList{"Apple", "fig", "kiwi", "pear", "Untitled Note"}));
     ui(w).ListBox1->setCell(0, NoteRow::Name, "zucchini");
-    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
+    chooseFromFileMenu(*w, "FileNewNote");
     EXPECT_EQ(column(list->rows(), NoteRow::Name),
               (QStringList{"fig", "kiwi", "pear", "Untitled Note", "Untitled Note", "zucchini"}));
     EXPECT_EQ(list->Cell(4, NoteRow::NoteNumber), "6");
     EXPECT_EQ(w->openNote().number(), 6);
 
     // A one-off sort by another key switches it off; choosing the mode's item twice turns it on, then off.
-    w->menuAction(platform::sharedMenuBar()->items().fileSortNotesByDate);
+    chooseFromFileMenu(*w, "FileSortNotes", "FileSortNotesByDate");
     EXPECT_EQ(w->editedSettings().pKeepNotesSorted, "");
-    w->menuAction(platform::sharedMenuBar()->items().keepNotesSortedByCategory);
+    chooseFromFileMenu(*w, "FileSortNotes", "SortNotesKeepNotesSortedByCategory");
     EXPECT_EQ(w->editedSettings().pKeepNotesSorted, "Category");
     const QStringList byCategory = column(list->rows(), NoteRow::Name);
-    w->menuAction(platform::sharedMenuBar()->items().keepNotesSortedByCategory);
+    chooseFromFileMenu(*w, "FileSortNotes", "SortNotesKeepNotesSortedByCategory");
     EXPECT_EQ(w->editedSettings().pKeepNotesSorted, "");
     EXPECT_EQ(column(list->rows(), NoteRow::Name), byCategory);
     EXPECT_EQ(services().beeps, 1); // the repaired dates stay repaired
@@ -1938,23 +1966,25 @@ TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
 
 TEST_F(NoteLife, CategoryMenuSwatchAndNames)
 {
+    const MenuShortcuts shortcuts;
     auto w = start();
+    showInFront(*w);
     auto item = [](int k) { return testenv::menuItem(Menu(), "NoteCategoryMenu", k); };
     EXPECT_TRUE(item(0)->isChecked()); // a new note: none
     EXPECT_EQ(ui(w).Rectangle1->fillColor(), QColor(Qt::white));
 
-    w->menuAction(platform::sharedMenuBar()->items().noteCategory[3]);
+    chooseFromFileMenu(*w, "FileNoteCategory", "NoteCategoryMenu", 3);
     EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Category), "3");
     EXPECT_EQ(ui(w).Rectangle1->fillColor(), QColor(0xFF, 0xFF, 0xB4));
     for (int k = 0; k <= 10; ++k)
         EXPECT_EQ(item(k)->isChecked(), k == 3) << k;
 
-    w->menuAction(platform::sharedMenuBar()->items().noteCategory[0]);
+    chooseFromFileMenu(*w, "FileNoteCategory", "NoteCategoryMenu", 0);
     EXPECT_EQ(ui(w).ListBox1->Cell(0, NoteRow::Category), "0"); // "None" stores "0"
     EXPECT_TRUE(item(0)->isChecked());
 
     // A value that is no category ticks nothing and leaves the swatch as it was.
-    w->menuAction(platform::sharedMenuBar()->items().noteCategory[7]);
+    chooseFromFileMenu(*w, "FileNoteCategory", "NoteCategoryMenu", 7);
     ui(w).ListBox1->setCell(0, NoteRow::Category, "2.5");
     clickRow(*w, 0); // the note opened again shows its category
     for (int k = 0; k <= 10; ++k)

@@ -137,7 +137,9 @@ protected:
         services = owned.get();
         ASSERT_TRUE(services->loaded());
         platform::installServices(std::move(owned));
+        platform::setApplicationMenuBar(Menu());
         w = start();
+        ASSERT_NO_FATAL_FAILURE(showInFront());
         red.text = QStringLiteral("Red words\rsecond line");
         red.color = store::rgb(200, 0, 0);
         store::setStyledText(*ui(w).Field1->document(), {red});
@@ -160,7 +162,7 @@ TEST_F(Print, ColourOrBlackAsThePrintModeSays)
 {
     for (const QString &mode : {QStringLiteral("printincolor"), QStringLiteral("PrintInBlack"), QStringLiteral("other")}) {
         w->editedSettings().printcolor = mode;
-        EXPECT_TRUE(w->menuAction(platform::sharedMenuBar()->items().filePrint));
+        chooseFromMenuBar("FileMenu", "FilePrint");
     }
     ASSERT_EQ(services->printedRuns.size(), 3);
     EXPECT_EQ(services->printedRuns[0].front().color, store::rgb(200, 0, 0));
@@ -238,7 +240,7 @@ TEST_F(Print, EachPageCarriesTheTextAloneFivePointsIntoThePrintableArea)
 TEST_F(Print, AnEmptyNotePrintsOneBlankPage)
 {
     store::setStyledText(*ui(w).Field1->document(), {});
-    w->menuAction(platform::sharedMenuBar()->items().filePrint);
+    chooseFromMenuBar("FileMenu", "FilePrint");
     ASSERT_GT(QFileInfo(pdf()).size(), 0);
     if (!havePdfToText())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed: the printed PDF's pages are not read back.";
@@ -255,8 +257,8 @@ TEST_F(Print, EachPrintStartsFromTheStoredPageSetupNotTheLastDialogsChoice)
     services->choose = letter; // every print dialog: the user picks Letter, landscape
 
     // Nothing stored: the printing system's default page, each time.
-    w->menuAction(platform::sharedMenuBar()->items().filePrint);
-    w->menuAction(platform::sharedMenuBar()->items().filePrint);
+    chooseFromMenuBar("FileMenu", "FilePrint");
+    chooseFromMenuBar("FileMenu", "FilePrint");
     ASSERT_EQ(services->offered.size(), 2);
     for (const QPageLayout &offered : services->offered) {
         EXPECT_TRUE(offered.pageSize().isEquivalentTo(fallback.pageSize()));
@@ -268,11 +270,11 @@ TEST_F(Print, EachPrintStartsFromTheStoredPageSetupNotTheLastDialogsChoice)
     // Page Setup... stores A5 landscape; prints start from it after that.
     const QPageLayout stored = a5(QPageLayout::Landscape, QMarginsF(12, 14, 16, 18));
     services->choose = stored;
-    EXPECT_TRUE(w->menuAction(platform::sharedMenuBar()->items().pageSetup));
+    chooseFromMenuBar("FileMenu", "mPSetup");
     EXPECT_EQ(w->editedSettings().PageS, platform::pageSetupText(stored));
     services->choose = letter;
-    w->menuAction(platform::sharedMenuBar()->items().filePrint);
-    w->menuAction(platform::sharedMenuBar()->items().filePrint);
+    chooseFromMenuBar("FileMenu", "FilePrint");
+    chooseFromMenuBar("FileMenu", "FilePrint");
     ASSERT_EQ(services->offered.size(), 5);
     for (qsizetype i = 3; i < 5; ++i) {
         EXPECT_EQ(platform::pageSetupText(services->offered[i]), platform::pageSetupText(stored)) << i;

@@ -57,7 +57,7 @@ protected:
     {
         for (int i = 0; i < texts.size(); ++i) {
             if (i > 0)
-                w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
+                newNote();
             ui(w).Field1->setPlainText(texts[i]);
         }
         clickRow(*w, 0);
@@ -322,11 +322,9 @@ TEST_F(Search, SearchAgainWaitsForAHit)
     w->editedSettings().findinallnotes = false;
     box("zzz");
     testenv::menuItem(Menu(), "EditFindAgain")->setEnabled(false); // as built
-    w->enableMenuItems();
-    EXPECT_FALSE(testenv::menuItem(Menu(), "EditFindAgain")->isEnabled());
+    EXPECT_FALSE(enabled("EditFindAgain"));
     box("b");
-    w->enableMenuItems();
-    EXPECT_TRUE(testenv::menuItem(Menu(), "EditFindAgain")->isEnabled());
+    EXPECT_TRUE(enabled("EditFindAgain"));
 }
 
 TEST_F(Search, AcrossNotesOpensTheNoteOfTheHit)

@@ -198,12 +198,31 @@ protected:
 
     // Chooses an item from a top menu of the window's menu bar, by clicks.
     void chooseFromMenuBar(const char *topMenu, const char *item) { testenv::chooseFromMenuBar(w.get(), topMenu, item); }
+    // New Note by its shortcut, as a user makes one.
+    void newNote() { QTest::keyClick(ui(w).Field1, Qt::Key_N, Qt::ControlModifier); }
 
-    // The menu-enabling pass as opening a menu runs it, then the item's state.
+    // A look through the top menu `topMenu`, as a user's: it opens from the
+    // window's menu bar (which runs the menu-enabling pass) and closes again.
+    // The window is made active again, as the window system does once a
+    // popup goes (the offscreen platform leaves no window active).
+    void lookThroughMenu(const char *topMenu)
+    {
+        if (QMenu *menu = testenv::openFromMenuBar(w.get(), topMenu))
+            menu->close();
+        activate();
+    }
+    // The item's state as a user sees it in its top menu.
     bool enabled(const char *name)
     {
-        Menu()->enableMenuItems(w.get());
-        return testenv::menuItem(Menu(), name)->isEnabled();
+        platform::MenuItem *item = testenv::menuItem(Menu(), name);
+        platform::MenuItem *top = item;
+        while (top && top->parentItem())
+            top = top->parentItem();
+        EXPECT_NE(top, nullptr) << "no item " << name;
+        if (!top)
+            return false;
+        lookThroughMenu(qPrintable(top->name()));
+        return item->isEnabled();
     }
 
     static QString undoFolder() { return UndoFolder::path(platform::temporaryFolder()); }

@@ -46,8 +46,10 @@ inline void chooseFromMenuBar(QWidget *window, const char *topMenu, const char *
 
 // Chooses `item` from the submenu `submenu` of the top menu `topMenu` of
 // `window`'s own menu bar: a click on the menu's title, one on the submenu's
-// title in it, one on the item in the submenu that opens.
-inline void chooseFromSubmenu(QWidget *window, const char *topMenu, const char *submenu, const char *item)
+// title in it, one on the item in the submenu that opens. An `index` picks an
+// element of an item array.
+inline void chooseFromSubmenu(QWidget *window, const char *topMenu, const char *submenu, const char *item,
+                              int index = -1)
 {
     QMenu *menu = openFromMenuBar(window, topMenu);
     ASSERT_NE(menu, nullptr);
@@ -55,7 +57,7 @@ inline void chooseFromSubmenu(QWidget *window, const char *topMenu, const char *
     ASSERT_TRUE(menu->actions().contains(sub->menuAction()));
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(sub->menuAction()).center());
     ASSERT_TRUE(QTest::qWaitFor([sub] { return sub->isVisible(); }));
-    QAction *chosen = menuItem(Menu(), item);
+    QAction *chosen = index < 0 ? menuItem(Menu(), item) : menuItem(Menu(), item, index);
     ASSERT_TRUE(sub->actions().contains(chosen));
     ASSERT_TRUE(chosen->isEnabled());
     QTest::mouseClick(sub, Qt::LeftButton, {}, sub->actionGeometry(chosen).center());
