@@ -467,15 +467,17 @@ TEST_F(NoteLife, WhatTheSettingsFileLeavesEmptyIsFilledInOnlyWhereAFirstStartWou
 
 TEST_F(NoteLife, ARestartBringsBackTheSameNotesAndTheNoteOpenLast)
 {
+    const MenuShortcuts shortcuts;
     auto w = start();
+    showInFront(*w);
     type(ui(w).Field1, "first note", 5);
-    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
+    chooseFromFileMenu(*w, "FileNewNote");
     type(ui(w).Field1, "second\rnote text", 3);
-    w->menuAction(platform::sharedMenuBar()->items().noteCategory[3]);
-    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
+    chooseFromFileMenu(*w, "FileNoteCategory", "NoteCategoryMenu", 3);
+    chooseFromFileMenu(*w, "FileNewNote");
     type(ui(w).Field1, "third", 2);
     ui(w).ListBox1->setCell(2, NoteRow::Name, "Third one");
-    w->menuAction(platform::sharedMenuBar()->items().noteCategory[10]);
+    chooseFromFileMenu(*w, "FileNoteCategory", "NoteCategoryMenu", 10);
     clickRow(*w, 1); // the second note stays open
     const std::vector<NoteRow> before = ui(w).ListBox1->rows();
     EXPECT_EQ(column(ui(w).ListBox1->rows(), NoteRow::Caret), (QStringList{"5", "3", "2"}));
@@ -1428,9 +1430,11 @@ TEST_F(NoteLife, LeavingANoteAfterItsPauseSaveDoesNotWriteItAgain)
 
 TEST_F(NoteLife, TypingInANewNoteReachesTheDiskWithoutAClose)
 {
+    const MenuShortcuts shortcuts;
     auto w = start();
     EXPECT_FALSE(w->openNote().typingPauseTimer()->isActive()); // loading a note is no typing
-    w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
+    showInFront(*w);
+    chooseFromFileMenu(*w, "FileNewNote");
     EXPECT_FALSE(w->openNote().typingPauseTimer()->isActive());
     ui(w).Field1->insertPlainText("typed before the kill");
     ASSERT_TRUE(w->openNote().typingPauseTimer()->isActive());
