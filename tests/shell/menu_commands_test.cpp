@@ -387,8 +387,11 @@ TEST(MenuCommands, EveryItemDoesItsWorkAndCloseWindowAndQuitEndTheRun)
             doc *w = run.w;
             // Three notes; confirmations on, as a new user has them.
             w->editedSettings().pUseAbbreviatedNoteAsName = false;
-            w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
-            w->menuAction(platform::sharedMenuBar()->items().fileNewNote);
+            for (int i = 0; i < 2; ++i) {
+                run.settle();
+                ui(w).Field1->setFocus();
+                CommandRun::reach(platform::sharedMenuBar()->items().fileNewNote, ui(w).Field1); // Ctrl+N
+            }
             EXPECT_EQ(ui(w).ListBox1->ListCount(), 3);
             run.settle();
             const QList<MenuItem *> items = Menu()->allItems();
