@@ -26,15 +26,8 @@ using platform::MenuItemClass;
 
 namespace {
 
-class MenuTest : public ::testing::Test
+class MenuTest : public testenv::FreshMenuBarTest
 {
-protected:
-    void SetUp() override
-    {
-        shell::installSharedParts(); // FontName items reach the bar through the platform
-        releaseMenu();
-    }
-    void TearDown() override { releaseMenu(); }
 };
 
 // The item a name stands for; an array's first element, whose binding takes

@@ -1,10 +1,11 @@
-// The font names' menu items left waiting, as the tests of the menu bar's
+// A fresh menu bar for each test, and the font names' menu items left waiting, as the tests of the menu bar's
 // deferred items use them: the fill names the first item "Alpha" and adds a
 // second, "Beta". Each case reaches the menu bar in its own way (`look`).
 #pragma once
 
 #include "mainwindow/fonts/FontName.h"
 #include "shell/Menu.h"
+#include "shell/SharedParts.h"
 #include "support/MenuLookup.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,18 @@
 #include <initializer_list>
 
 namespace testenv {
+
+// A fixture over a menu bar made afresh for each test and let go after it.
+class FreshMenuBarTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        shell::installSharedParts(); // FontName items reach the bar through the platform
+        releaseMenu();
+    }
+    void TearDown() override { releaseMenu(); }
+};
 
 struct DeferralCase
 {

@@ -19,15 +19,8 @@ using platform::MenuItem;
 
 namespace {
 
-class MenuLookupTestHelper : public ::testing::Test
+class MenuLookupTestHelper : public testenv::FreshMenuBarTest
 {
-protected:
-    void SetUp() override
-    {
-        shell::installSharedParts(); // FontName items reach the bar through the platform
-        releaseMenu();
-    }
-    void TearDown() override { releaseMenu(); }
 };
 
 TEST_F(MenuLookupTestHelper, LookupFindsItemsAnywhereIgnoringCase)
