@@ -3,8 +3,8 @@
 # (CTest), then a short bounded run of each fuzz target. A failing step does
 # not stop the others, only those that need what it should have made (the
 # tests of a build that failed). The output ends with two lines: the counts of
-# both test runs added up ("Tests: N passed, N failed"), then the verdict,
-# naming whatever failed. Exits non-zero on any failure.
+# both test runs added up ("Tests: N passed, N failed, N skipped"), then the
+# verdict, naming whatever failed. Exits non-zero on any failure.
 set -euo pipefail
 export TESSALINE_WERROR=ON # every build of the test command treats warnings as errors
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
