@@ -91,7 +91,7 @@ uninstall)
   if command -v gtk-update-icon-cache >/dev/null 2>&1; then
     grep -q 'tessaline' "$share/icons/hicolor/icon-theme.cache" || fail "the install did not cache the icon"
   fi
-  bash "$4" "$2" >"$prefix/uninstall.log" 2>&1 || { cat "$prefix/uninstall.log"; fail "the uninstall script"; }
+  bash "$4" "$prefix" >"$prefix/uninstall.log" 2>&1 || { cat "$prefix/uninstall.log"; fail "the uninstall script"; }
   while IFS= read -r file || [ -n "$file" ]; do
     [ ! -e "$file" ] || fail "the uninstall left ${file#"$prefix/"}"
   done <"$manifest"
