@@ -19,6 +19,7 @@
 #include "prefs/PrefsWindows.h"
 #include "prefs/wPrefs.h"
 #include "shell/BundleResources.h"
+#include "shell/DisplayLoss.h"
 #include "shell/Menu.h"
 #include "shell/ProgramIcon.h"
 #include "shell/QuitRequests.h"
@@ -76,15 +77,36 @@ void closeOnRequest(shell::SingleInstance &instance)
     QCoreApplication::exit(0);
 }
 
+// The display went away: Quit's saves, where the loss was noticed, with no
+// word to the display and no turn of the event loop (which would only find
+// the connection broken again). The undo levels go without yielding.
+void closeWithoutDisplay(shell::SingleInstance &instance)
+{
+    instance.stopTakingFiles();
+    if (doc *w = platform::SharedWindow<doc>::existing()) {
+        w->closeNow();
+        w->openNote().waitForWrites();
+    }
+    UndoFolder::removeLeftOver(platform::temporaryFolder(), platform::instanceName());
+    instance.release();
+}
+
 // The real services, with every message also written to the standard error
-// (the session's log keeps what the user was told).
+// (the session's log keeps what the user was told). Once the display has
+// gone, that is all a message or a beep does.
 class LoggedServices final : public platform::QtServices
 {
 public:
     void msgBox(const QString &text) override
     {
         qWarning("Tessaline: %s", qPrintable(text));
-        QtServices::msgBox(text);
+        if (!shell::DisplayLoss::lost())
+            QtServices::msgBox(text);
+    }
+    void beep() override
+    {
+        if (!shell::DisplayLoss::lost())
+            QtServices::beep();
     }
 };
 
@@ -282,6 +304,7 @@ int runProgram(int &argc, char **argv, const std::function<void(QApplication &)>
     // A quit signal is caught from the first moment, and acted on once the
     // program can save.
     QuitRequests::catchSignals();
+    DisplayLoss::catchBrokenPipes();
     QApplication::setApplicationName(kApplicationName);
     const QString preferences = platform::preferencesFolder();
     const QString runtimeFolder = platform::temporaryFolder();
@@ -381,6 +404,8 @@ int _Main(const QStringList &fileArguments)
     int code = 0;
     try {
         _Startup();
+        // From here on the display going away ends the run as a logout does.
+        DisplayLoss displayLoss([&instance] { closeWithoutDisplay(instance); });
         // Later starts are listened for once the main window is up: the
         // socket's library is loaded then. Until then they keep trying.
         platform::afterFirstPaint(*mainWindow(), instance, [&instance] {

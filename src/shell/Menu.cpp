@@ -3,7 +3,7 @@
 #include <QHash>
 
 #include <cstring>
-#include <memory>
+#include <utility>
 
 using platform::MenuItem;
 using platform::MenuItemClass;
@@ -216,9 +216,12 @@ bool belongsTo(const MenuRow &row, QLatin1StringView top)
     return parent.startsWith(top) && (parent.size() == top.size() || parent.at(top.size()) == u'/');
 }
 
-std::unique_ptr<class Menu> &sharedMenu()
+// The shared bar's widgets are freed by releaseMenu(), while the application
+// object lives; the pointer owns nothing, so that no exit() destroys them
+// after that object has gone.
+class Menu *&sharedMenu()
 {
-    static std::unique_ptr<class Menu> menu;
+    static class Menu *menu = nullptr;
     return menu;
 }
 
@@ -306,15 +309,15 @@ void Menu::buildMenu(const char *topLevelName)
 
 class Menu *Menu()
 {
-    std::unique_ptr<class Menu> &menu = sharedMenu();
+    class Menu *&menu = sharedMenu();
     if (!menu)
-        menu = std::make_unique<class Menu>();
-    return menu.get();
+        menu = new class Menu;
+    return menu;
 }
 
 void releaseMenu()
 {
-    sharedMenu().reset();
+    delete std::exchange(sharedMenu(), nullptr);
 }
 
 platform::MenuItem *HiddenContextualMenu()

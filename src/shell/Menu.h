@@ -30,7 +30,8 @@ private:
 // The shared menu bar, created and built on the first call.
 class Menu *Menu();
 // Releases the shared menu bar at the end of the run (the next call of
-// Menu() would build a new one).
+// Menu() would build a new one). Nothing else frees it: not the end of the
+// process, where its widgets would outlive the application object.
 void releaseMenu();
 
 // The hidden search-scope menu and the Edit menu's "Show Word Count" item

@@ -123,6 +123,11 @@ SingleInstance::SingleInstance(const QString &configFolder, const QString &runti
 
 SingleInstance::~SingleInstance()
 {
+    release();
+}
+
+void SingleInstance::release()
+{
     // The socket goes before the lock: once the lock is free a new instance
     // may put its own socket at the same path.
     if (m_server) {

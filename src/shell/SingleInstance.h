@@ -110,6 +110,10 @@ public:
     // runtimeFolderKept. Runs by itself from listen() on.
     void keep();
 
+    // For the running instance: removes the socket and lets go of the lock,
+    // as the end of this object does (which then finds nothing to do).
+    void release();
+
     // Why the lock could not be made and what to do about it, as sentences
     // (after NoLock).
     QString refusal() const { return m_refusal; }

@@ -11,6 +11,7 @@
 #include "platform/Network.h"
 #include "platform/SharedWindow.h"
 #include "shell/App.h"
+#include "shell/DisplayLoss.h"
 #include "shell/Menu.h"
 #include "shell/SingleInstance.h"
 #include "store/NoteBody.h"
@@ -32,6 +33,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -884,6 +886,142 @@ TEST(QuitRequests, TheProgramSavesAndLeavesWithZeroOnSIGTERM)
     EXPECT_TRUE(QFileInfo::exists(home.config() + "/" + store::kSettingsFileName));
     EXPECT_FALSE(QFileInfo::exists(home.lockPath()));
     EXPECT_FALSE(QFileInfo::exists(home.socketPath()));
+}
+
+namespace {
+
+// A private X server (Xvfb) on a display number it picks itself; whatever
+// is left of it goes at the end.
+class PrivateDisplay
+{
+public:
+    PrivateDisplay()
+    {
+        m_server.start(QStandardPaths::findExecutable("Xvfb"),
+                       {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        QByteArray said;
+        if (m_server.waitForStarted(10000)
+            && QTest::qWaitFor([&] { return (said += m_server.readAllStandardOutput()).contains('\n'); }, 15000))
+            m_number = said.trimmed();
+    }
+    ~PrivateDisplay()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.kill();
+            m_server.waitForFinished(5000);
+        }
+        // A server that was killed leaves its lock and socket: they go
+        // unless another server has taken the number since.
+        const QString lock = "/tmp/.X" + QString::fromLatin1(m_number) + "-lock";
+        if (!m_number.isEmpty() && testenv::readFile(lock).trimmed() == QByteArray::number(m_pid)) {
+            QFile::remove("/tmp/.X11-unix/X" + QString::fromLatin1(m_number));
+            QFile::remove(lock);
+        }
+    }
+    bool started() { return !m_number.isEmpty() && (m_pid = m_server.processId()) > 0; }
+    QString name() const { return ":" + QString::fromLatin1(m_number); }
+    void end(int sig)
+    {
+        ::kill(pid_t(m_pid), sig);
+        m_server.waitForFinished(10000);
+    }
+    // xdotool's output for `args` on this display; fails the test when it fails.
+    QByteArray xdotool(const QStringList &args) const
+    {
+        QProcess x;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", name());
+        x.setProcessEnvironment(env);
+        x.start("xdotool", args);
+        EXPECT_TRUE(x.waitForFinished(10000) && x.exitCode() == 0) << args.join(' ').toStdString();
+        return x.readAllStandardOutput();
+    }
+    // How many of the program's windows are on the screen.
+    int shownWindows() const
+    {
+        QProcess x;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", name());
+        x.setProcessEnvironment(env);
+        x.start("xdotool", {"search", "--onlyvisible", "--class", "tessaline"});
+        x.waitForFinished(10000);
+        const QByteArray ids = x.readAllStandardOutput().trimmed();
+        return ids.isEmpty() ? 0 : int(ids.count('\n')) + 1;
+    }
+
+private:
+    QProcess m_server;
+    QByteArray m_number;
+    qint64 m_pid = 0;
+};
+
+} // namespace
+
+// The display going away (its server ended, crashed or was killed) ends the
+// run as a logout does: the typing not yet saved reaches the note's file,
+// the note index is written, the lock, the socket and the undo levels go,
+// and the program leaves with its own status and one line saying why.
+TEST(DisplayLoss, TheOpenNotesTypingIsSavedAndTheRunEndsWithItsOwnStatus)
+{
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "needs Xvfb and xdotool (the packages xvfb and xdotool)";
+    for (int sig : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(sig);
+        Home home;
+        {
+            // No welcome reminder in front of the main window.
+            store::XMLPreferences p;
+            p.InitPrefFile(store::kSettingsFileName);
+            p.SetPrefInteger(QStringLiteral("versionnumberlastused"), store::kBuildNumber);
+            p.SetPrefBoolean(QStringLiteral("DoNotShowReminder"), true);
+            ASSERT_TRUE(p.WritePrefFile());
+            const QString written = testenv::prefsPath(store::kSettingsFileName);
+            ASSERT_TRUE(QFile::copy(written, home.config() + "/" + store::kSettingsFileName));
+            QFile::remove(written);
+        }
+        PrivateDisplay display;
+        ASSERT_TRUE(display.started()) << "Xvfb did not start";
+        QProcessEnvironment env = home.environment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", display.name());
+        Programs programs;
+        QProcess &program = programs.start(env);
+        ASSERT_TRUE(waitUntilListening(home.socketPath(), program));
+
+        // A click into the editor of the first note, and typing there.
+        const QByteArray window = display.xdotool({"search", "--onlyvisible", "--name", "^Tessaline$"}).trimmed();
+        ASSERT_FALSE(window.isEmpty());
+        display.xdotool({"windowfocus", "--sync", window});
+        display.xdotool({"mousemove", "--window", window, "450", "250", "click", "1"});
+        const QByteArray typed = "typed as the display went " + QByteArray::number(sig);
+        display.xdotool({"type", "--delay", "5", typed});
+        // The Edit menu opened and closed by keys: once its window came and
+        // went, the program has taken every key typed before.
+        display.xdotool({"key", "alt+e"});
+        EXPECT_EVENTUALLY(display.shownWindows() == 2);
+        display.xdotool({"key", "Escape"});
+        EXPECT_EVENTUALLY(display.shownWindows() == 1);
+        display.end(sig);
+
+        ASSERT_TRUE(program.waitForFinished(15000)) << "still running";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), shell::kDisplayLostStatus);
+        QList<QByteArray> lines = program.readAllStandardError().split('\n');
+        lines.removeAll(QByteArray());
+        ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.front().contains("display")) << lines.front().toStdString();
+        const QString notes = home.config() + "/" + store::kNoteFolderName;
+        EXPECT_TRUE(testenv::readFile(notes + "/1").contains(typed));
+        // The index was written as the run ended: it keeps the caret where
+        // the typing left it.
+        const auto index =
+            store::readNoteIndexText(testenv::readFile(home.config() + "/" + store::kNoteIndexFileName), "today");
+        ASSERT_TRUE(index && index->rows.size() == 1);
+        EXPECT_EQ(index->rows.front().caret(), QString::number(typed.size()));
+        const QStringList left =
+            QDir(home.runtime()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
+    }
 }
 
 // A cleaner of the runtime folder takes the lock file, or everything, while
