@@ -5,7 +5,9 @@
 // (goal: ratio <= 2), and of importing an older saved-notes file of 10,000
 // notes through the main window beside one of 1,000 (goal: ratio <= 12 in
 // processor time, the medians of three rounds: the import growing with the
-// notes and no faster; the ratio in time is shown beside it).
+// notes and no faster; the ratio in time is shown beside it), and of
+// importing 10,000 text files handed over together beside 1,000 (the same
+// goal, measured the same way).
 #include "WindowBenchmark.h"
 
 #include "interchange/ForkBuilder.h"
@@ -34,8 +36,10 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace store;
@@ -206,15 +210,17 @@ double processorSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// The imports' times and processor times, each round's, by the notes imported.
+// The imports' times and processor times, each round's, by what was
+// imported and the notes imported.
 struct ImportRounds
 {
     std::vector<double> seconds;
     std::vector<double> processor;
 };
-std::map<int, ImportRounds> &importRounds()
+enum class Imported { OlderSavedNotes, Files };
+std::map<std::pair<Imported, int>, ImportRounds> &importRounds()
 {
-    static std::map<int, ImportRounds> rounds;
+    static std::map<std::pair<Imported, int>, ImportRounds> rounds;
     return rounds;
 }
 
@@ -245,11 +251,11 @@ void moveNoteFolderAside()
 constexpr int kFewerNotes = 1000;
 constexpr int kMoreNotes = 10000;
 
-// File > Import of the older saved-notes file at `path`, of `notes` notes,
-// through a main window over a note list of one note, the progress turning
-// the event loop at each note as the program's progress panel does. Its
-// time and processor time go into the rounds of `notes`.
-void importRound(const QString &path, int notes)
+// `import` through a main window over a note list of one note, the
+// progress turning the event loop at each note as the program's progress
+// panel does; it must add `notes` notes. Its time and processor time go
+// into the rounds of `what` and `notes`.
+void importRound(Imported what, int notes, const std::function<void(doc &)> &import)
 {
     moveNoteFolderAside();
     std::vector<NoteRow> rows(1);
@@ -261,45 +267,77 @@ void importRound(const QString &path, int notes)
     const auto w = showMainWindow();
     const auto t0 = Clock::now();
     const double cpu0 = processorSeconds();
-    w->importasnewnote(path);
+    import(*w);
     QCoreApplication::processEvents(); // what the import left for the event loop
     const double cpu1 = processorSeconds();
     const auto t1 = Clock::now();
     if (ui(w).ListBox1->ListCount() != notes + 1)
         std::abort();
-    importRounds()[notes].seconds.push_back(seconds(t1 - t0));
-    importRounds()[notes].processor.push_back(cpu1 - cpu0);
+    importRounds()[{what, notes}].seconds.push_back(seconds(t1 - t0));
+    importRounds()[{what, notes}].processor.push_back(cpu1 - cpu0);
 }
 
-// Rounds of an import of 1,000 notes and one of 10,000, taking turns (and
-// turns at going first), so that the machine's changes of pace over the
-// run touch both alike. A round's time is that of both imports.
-void BM_ImportOlderSavedNotes(benchmark::State &state)
+// Rounds of an import of 1,000 notes and one of 10,000 by `import`, taking
+// turns (and turns at going first), so that the machine's changes of pace
+// over the run touch both alike. A round's time is that of both imports.
+void importRounds(benchmark::State &state, Imported what, const std::function<void(doc &, int)> &import)
 {
-    FileTypes::_Initialize();
-    QTemporaryDir dir;
-    const QString fewer = olderSavedNotesFile(dir, kFewerNotes);
-    const QString more = olderSavedNotesFile(dir, kMoreNotes);
     RecordingServices::get().whileProgressSteps = [](qint64) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     bool fewerFirst = true;
     for (auto _ : state) {
         const auto t0 = Clock::now();
+        const auto round = [&](int notes) { importRound(what, notes, [&](doc &w) { import(w, notes); }); };
         if (fewerFirst)
-            importRound(fewer, kFewerNotes);
-        importRound(more, kMoreNotes);
+            round(kFewerNotes);
+        round(kMoreNotes);
         if (!fewerFirst)
-            importRound(fewer, kFewerNotes);
+            round(kFewerNotes);
         fewerFirst = !fewerFirst;
         state.SetIterationTime(seconds(Clock::now() - t0));
     }
     RecordingServices::get().whileProgressSteps = nullptr;
     for (const int notes : {kFewerNotes, kMoreNotes}) {
         const std::string figure = std::to_string(notes);
-        state.counters["import_" + figure + "_ms"] = median(importRounds()[notes].seconds) * 1e3;
-        state.counters["import_" + figure + "_cpu_ms"] = median(importRounds()[notes].processor) * 1e3;
+        state.counters["import_" + figure + "_ms"] = median(importRounds()[{what, notes}].seconds) * 1e3;
+        state.counters["import_" + figure + "_cpu_ms"] = median(importRounds()[{what, notes}].processor) * 1e3;
     }
+}
+
+// File > Import of an older saved-notes file of 1,000 notes and one of 10,000.
+void BM_ImportOlderSavedNotes(benchmark::State &state)
+{
+    FileTypes::_Initialize();
+    QTemporaryDir dir;
+    const std::map<int, QString> files = {{kFewerNotes, olderSavedNotesFile(dir, kFewerNotes)},
+                                          {kMoreNotes, olderSavedNotesFile(dir, kMoreNotes)}};
+    importRounds(state, Imported::OlderSavedNotes, [&](doc &w, int notes) { w.importasnewnote(files.at(notes)); });
+}
+
+// `files` short text files in a folder of their own, named in the order
+// they are handed over.
+QStringList textFiles(const QTemporaryDir &dir, int files)
+{
+    const QString folder = dir.filePath(QStringLiteral("Text %1").arg(files));
+    QDir().mkpath(folder);
+    QStringList paths;
+    for (int i = 0; i < files; ++i) {
+        paths.append(QDir(folder).filePath(QStringLiteral("Note %1.txt").arg(i, 5, 10, QLatin1Char('0'))));
+        platform::writeFileAtomically(paths.back(), "Text of note " + QByteArray::number(i) + ".\nA second line.\n");
+    }
+    return paths;
+}
+
+// Files handed over together (dropped, or given on the command line), 1,000
+// of them and 10,000.
+void BM_ImportFiles(benchmark::State &state)
+{
+    FileTypes::_Initialize();
+    QTemporaryDir dir;
+    const std::map<int, QStringList> files = {{kFewerNotes, textFiles(dir, kFewerNotes)},
+                                              {kMoreNotes, textFiles(dir, kMoreNotes)}};
+    importRounds(state, Imported::Files, [&](doc &w, int notes) { w.importFiles(files.at(notes)); });
 }
 
 } // namespace
@@ -308,6 +346,7 @@ BENCHMARK(BM_RtfExport)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfImport)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertOlderNotes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ImportOlderSavedNotes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportFiles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
@@ -319,24 +358,32 @@ int main(int argc, char **argv)
         list.push_back({name, ratio});
     summary::print("ours / writing the note body files, same run", list);
     // Medians of the rounds; without them (a filter) the ratios are 0.
-    const auto of = [](int notes, std::vector<double> ImportRounds::*figure) {
-        const auto found = importRounds().find(notes);
+    const auto of = [](Imported what, int notes, std::vector<double> ImportRounds::*figure) {
+        const auto found = importRounds().find({what, notes});
         return found == importRounds().end() ? 0.0 : median(found->second.*figure);
     };
-    const double small = of(kFewerNotes, &ImportRounds::seconds), large = of(kMoreNotes, &ImportRounds::seconds);
-    const double smallCpu = of(kFewerNotes, &ImportRounds::processor);
-    const double largeCpu = of(kMoreNotes, &ImportRounds::processor);
-    std::printf("\nOlder saved-notes file imported through the main window, medians of the rounds: "
-                "1,000 notes %.2f s (%.2f s processor time), 10,000 notes %.2f s (%.2f s processor time)\n",
-                small, smallCpu, large, largeCpu);
-    char cpuDetail[128], timeDetail[128];
-    std::snprintf(cpuDetail, sizeof cpuDetail, "processor time of all threads, %.2f s against %.2f s", largeCpu,
-                  smallCpu);
-    std::snprintf(timeDetail, sizeof timeDetail, "%.2f s against %.2f s", large, small);
-    summary::print("same run, medians of the rounds",
-                   {{"older saved-notes import, 10,000 / 1,000 notes", smallCpu > 0 ? largeCpu / smallCpu : 0.0,
-                     cpuDetail},
-                    {"older saved-notes import in time, 10,000 / 1,000 notes", small > 0 ? large / small : 0.0,
-                     timeDetail}});
+    std::vector<summary::Ratio> imports;
+    const auto importRatios = [&](Imported what, const char *description, const std::string &name,
+                                  const std::string &units) {
+        const double small = of(what, kFewerNotes, &ImportRounds::seconds);
+        const double large = of(what, kMoreNotes, &ImportRounds::seconds);
+        const double smallCpu = of(what, kFewerNotes, &ImportRounds::processor);
+        const double largeCpu = of(what, kMoreNotes, &ImportRounds::processor);
+        std::printf("\n%s, medians of the rounds: 1,000 %s %.2f s (%.2f s processor time), "
+                    "10,000 %s %.2f s (%.2f s processor time)\n",
+                    description, units.c_str(), small, smallCpu, units.c_str(), large, largeCpu);
+        char cpuDetail[128], timeDetail[128];
+        std::snprintf(cpuDetail, sizeof cpuDetail, "processor time of all threads, %.2f s against %.2f s", largeCpu,
+                      smallCpu);
+        std::snprintf(timeDetail, sizeof timeDetail, "%.2f s against %.2f s", large, small);
+        imports.push_back({name + ", 10,000 / 1,000" + (units == "notes" ? " notes" : ""),
+                           smallCpu > 0 ? largeCpu / smallCpu : 0.0, cpuDetail});
+        imports.push_back({name + " in time, 10,000 / 1,000" + (units == "notes" ? " notes" : ""),
+                           small > 0 ? large / small : 0.0, timeDetail});
+    };
+    importRatios(Imported::OlderSavedNotes, "Older saved-notes file imported through the main window",
+                 "older saved-notes import", "notes");
+    importRatios(Imported::Files, "Text files handed over together to the main window", "importing files", "files");
+    summary::print("same run, medians of the rounds", imports);
     return 0;
 }

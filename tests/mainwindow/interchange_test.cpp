@@ -374,6 +374,55 @@ TEST_F(Import, CancellingAnOlderSavedNotesImportWritesTheNoteIndexOfTheNotesMade
     EXPECT_EQ(rowsInNoteIndexFile(), 3);
 }
 
+// Files handed over together write the note index once, when the last one
+// is in or the import is cancelled, not after every file (which made
+// imports of thousands of files slow down as the list grew); the notes made
+// until a cancel are in it, in the order of their files.
+TEST_F(Import, FilesHandedOverTogetherWriteTheNoteIndexOnceAtTheEndOrCancel)
+{
+    QStringList paths;
+    for (int i = 0; i < 5; ++i)
+        paths << file(QStringLiteral("file %1.txt").arg(i), "text " + QByteArray::number(i));
+    EXPECT_EVENTUALLY(QFileInfo::exists(noteIndexPath()));
+    struct Case
+    {
+        int cancelAt; // -1: not cancelled
+        QList<qint64> steps;
+        QStringList names; // of the note index's rows after the first start's note
+    };
+    const QList<Case> cases = {
+        {-1, {1, 2, 3, 4, 5}, {"file 0.txt", "file 1.txt", "file 2.txt", "file 3.txt", "file 4.txt"}},
+        {2, {1, 2}, {"file 0.txt", "file 1.txt"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cancelAt);
+        QCoreApplication::processEvents(); // what the last case left for the event loop
+        const int before = rowsInNoteIndexFile();
+        ASSERT_EQ(before, ui(w).ListBox1->ListCount());
+        QList<int> indexRowsDuring;
+        services().progressSteps.clear();
+        services().cancelProgressAtStep = c.cancelAt;
+        services().whileProgressSteps = [&](qint64) {
+            QCoreApplication::processEvents(); // the progress panel's turn of the event loop
+            indexRowsDuring << rowsInNoteIndexFile();
+        };
+        w->importFiles(paths);
+        services().whileProgressSteps = nullptr;
+        services().cancelProgressAtStep = -1;
+        EXPECT_EQ(services().progressSteps, c.steps);
+        EXPECT_EQ(indexRowsDuring, QList<int>(c.steps.size(), before));
+        // At once, without waiting for the event loop.
+        store::XMLPreferences prefs;
+        const std::vector<NoteRow> index = store::readNoteIndexFile(prefs);
+        ASSERT_EQ(int(index.size()), before + int(c.names.size()));
+        QStringList names;
+        for (size_t r = size_t(before); r < index.size(); ++r)
+            names << index[r].name();
+        EXPECT_EQ(names, c.names);
+    }
+    EXPECT_TRUE(services().messages.isEmpty());
+}
+
 // Notes that come without a text (an empty one, or the surplus notes a
 // fork's extra resources make) have their body files as soon as the import
 // ends, as every imported note does: each number is taken by its own file.
@@ -416,60 +465,75 @@ protected:
 
 } // namespace
 
-// An import of hundreds of notes, with the event loop turning at each note
+// An import of hundreds of notes, from an older saved-notes file or from as
+// many files handed over together, with the event loop turning at each note
 // as under the progress panel: every note is in the list, its view and the
-// note index, each with its text in its body file; the last imported note is
-// open, its row selected and in view, the only bold one. Kept sorted, the
-// list ends in its sorted order.
-TEST_F(ImportOnScreen, ManyOlderNotesEndInTheListWithTheLastOneOpenAndInView)
+// note index, each with its text; the last imported note is open, its row
+// selected and in view, the only bold one. Kept sorted, the list ends in its
+// sorted order.
+TEST_F(ImportOnScreen, ManyImportedNotesEndInTheListWithTheLastOneOpenAndInView)
 {
     constexpr int kNotes = 300;
-    const QString path = olderSavedNotesFile(files.filePath(QStringLiteral("Saved")), kNotes);
+    const QString older = olderSavedNotesFile(files.filePath(QStringLiteral("Saved")), kNotes);
+    QStringList texts;
+    QDir().mkpath(files.filePath(QStringLiteral("texts")));
+    for (int i = 0; i < kNotes; ++i) {
+        texts << files.filePath(QStringLiteral("texts/Old %1").arg(i));
+        testenv::writeFile(texts.back(), "text " + QByteArray::number(i));
+    }
+    const std::function<void(doc &)> imports[] = {[&](doc &window) { window.importasnewnote(older); },
+                                                  [&](doc &window) { window.importFiles(texts); }};
     services().whileProgressSteps = [](qint64) { QCoreApplication::processEvents(); };
-    for (const char *mode : {"", "Name"}) {
-        SCOPED_TRACE(*mode ? mode : "not kept sorted");
-        w.reset();
-        QDir(store::noteFolder()).removeRecursively();
-        QFile::remove(noteIndexPath());
-        w = start();
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        testenv::closeWelcomeReminder(*w);
-        w->editedSettings().pKeepNotesSorted = QString::fromLatin1(mode);
-        NoteListBox *list = ui(w).ListBox1;
+    for (const std::function<void(doc &)> &import : imports) {
+        for (const char *mode : {"", "Name"}) {
+            SCOPED_TRACE(&import == imports ? "older saved notes" : "files handed over together");
+            SCOPED_TRACE(*mode ? mode : "not kept sorted");
+            w.reset();
+            QDir(store::noteFolder()).removeRecursively();
+            QFile::remove(noteIndexPath());
+            w = start();
+            w->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+            testenv::closeWelcomeReminder(*w);
+            w->editedSettings().pKeepNotesSorted = QString::fromLatin1(mode);
+            NoteListBox *list = ui(w).ListBox1;
 
-        w->importasnewnote(path);
-        QCoreApplication::processEvents();
+            import(*w);
+            QCoreApplication::processEvents();
 
-        ASSERT_EQ(list->ListCount(), kNotes + 1);
-        EXPECT_EQ(list->noteModel()->rowCount(), kNotes + 1);
-        EXPECT_EQ(rowsInNoteIndexFile(), kNotes + 1);
-        QStringList texts;
-        for (int r = 0; r < list->ListCount(); ++r) {
-            const QString name = list->Cell(r, NoteRow::Name);
-            if (!name.startsWith(QStringLiteral("Old ")))
-                continue;
-            const auto runs = store::decodeNoteBody(testenv::readFile(store::noteBodyPath(list->Cell(r, NoteRow::NoteNumber))));
-            EXPECT_EQ(store::plainTextOf(runs.value_or(store::StyledText())), QStringLiteral("text ") + name.mid(4))
-                << name.toStdString();
-            texts << name;
-        }
-        EXPECT_EQ(texts.size(), kNotes);
-        const int open = list->ListIndex();
-        ASSERT_GE(open, 0);
-        EXPECT_EQ(list->Cell(open, NoteRow::Name), QStringLiteral("Old %1").arg(kNotes - 1));
-        EXPECT_EQ(w->openNote().number(), list->Cell(open, NoteRow::NoteNumber).toLongLong());
-        const QModelIndex shown = list->noteModel()->index(open, 0);
-        EXPECT_TRUE(list->selectionModel()->isSelected(shown));
-        if (!*mode) { // kept sorted, the sort after the last note moves its row without scrolling to it
-            EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(shown)));
-        }
-        for (int r = 0; r < list->ListCount(); ++r)
-            EXPECT_EQ(list->CellBold(r), r == open) << "row " << r;
-        if (*mode) {
-            std::vector<NoteRow> rows = list->rows();
-            const std::vector<int> order = store::sortOrder(rows, store::SortKey::Name, platform::currentDateTime()).order;
-            EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+            ASSERT_EQ(list->ListCount(), kNotes + 1);
+            EXPECT_EQ(list->noteModel()->rowCount(), kNotes + 1);
+            EXPECT_EQ(rowsInNoteIndexFile(), kNotes + 1);
+            const int open = list->ListIndex();
+            ASSERT_GE(open, 0);
+            QStringList names;
+            for (int r = 0; r < list->ListCount(); ++r) {
+                const QString name = list->Cell(r, NoteRow::Name);
+                if (!name.startsWith(QStringLiteral("Old ")))
+                    continue;
+                // The open note's text may still be the editor's alone.
+                const auto runs = r == open ? store::styledTextOf(*ui(w).Field1->document())
+                                            : store::decodeNoteBody(testenv::readFile(store::noteBodyPath(
+                                                                        list->Cell(r, NoteRow::NoteNumber))))
+                                                  .value_or(store::StyledText());
+                EXPECT_EQ(store::plainTextOf(runs), QStringLiteral("text ") + name.mid(4)) << name.toStdString();
+                names << name;
+            }
+            EXPECT_EQ(names.size(), kNotes);
+            EXPECT_EQ(list->Cell(open, NoteRow::Name), QStringLiteral("Old %1").arg(kNotes - 1));
+            EXPECT_EQ(w->openNote().number(), list->Cell(open, NoteRow::NoteNumber).toLongLong());
+            const QModelIndex shown = list->noteModel()->index(open, 0);
+            EXPECT_TRUE(list->selectionModel()->isSelected(shown));
+            if (!*mode) { // kept sorted, the sort after the last note moves its row without scrolling to it
+                EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(shown)));
+            }
+            for (int r = 0; r < list->ListCount(); ++r)
+                EXPECT_EQ(list->CellBold(r), r == open) << "row " << r;
+            if (*mode) {
+                std::vector<NoteRow> rows = list->rows();
+                const std::vector<int> order = store::sortOrder(rows, store::SortKey::Name, platform::currentDateTime()).order;
+                EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+            }
         }
     }
     services().whileProgressSteps = nullptr;

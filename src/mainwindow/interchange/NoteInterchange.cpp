@@ -195,6 +195,13 @@ void NoteInterchange::importFiles(const QStringList &paths, const std::function<
     const mainwindow::list::NoteListPane::NoteNumberBatch numbers(*m_parts.notes);
     const QScopedValueRollback<std::optional<QStringList>> collecting(m_batchRefusals, QStringList());
     {
+        // As for the notes of an older saved-notes file: the note index is
+        // written once, when the files are all in or the import is
+        // cancelled, and the list's view takes the new rows in batches. At
+        // every file, a whole index written and a view laid out again made
+        // an import of thousands of files slow down as the list grew.
+        const std::shared_ptr<void> indexHeld = m_parts.notes->indexWriter().holdWrites();
+        const std::shared_ptr<void> rowsHeld = m_parts.list->holdNewRows();
         const std::unique_ptr<platform::Progress> progress = platform::services().progress(
             m_parts.window, QStringLiteral("Importing ") + QString::number(paths.size()) + QStringLiteral(" files..."),
             paths.size());
