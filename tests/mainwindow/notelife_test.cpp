@@ -1566,12 +1566,15 @@ TEST_F(NoteLife, StaleSaveTemporariesAreSweptOnceAfterTheFirstFrame)
 // the stale leftover beside it, the save lands, and no failure is told.
 TEST_F(NoteLife, TheSweepOfStaleTemporariesLeavesASaveUnderWayAlone)
 {
+    const QString notes = store::noteFolder();
+    // The start-up sweep has run once this one is gone.
+    const QString first = notes + "/3.~tessaline-bhjUTZqa";
+    testenv::writeFile(first, "x");
     auto w = start();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     testenv::closeWelcomeReminder(*w);
-    QCoreApplication::processEvents();
-    const QString notes = store::noteFolder();
+    EXPECT_EVENTUALLY(!QFileInfo::exists(first));
     const QString stale = notes + "/4.~tessaline-bhjUTZqa"; // left by a run killed in a save
     testenv::writeFile(stale, "x");
 
