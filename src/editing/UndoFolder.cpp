@@ -1,5 +1,6 @@
 #include "editing/UndoFolder.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "store/NoteBody.h"
 
@@ -47,10 +48,16 @@ int openOwnFolder(const QString &folder, bool privateOnly)
 }
 
 // A level's temporary file, left by a run that ended while it wrote the
-// level: the level's digit, a dot and six letters.
+// level: the level's digit with our temporaries' mark, or, from an older
+// version, the digit, a dot and six letters. The folder is ours alone.
 bool isLevelTemporary(const char *name)
 {
-    if (std::strlen(name) != 8 || name[0] < '0' || name[0] > '9' || name[1] != '.')
+    const size_t length = std::strlen(name);
+    if (length == 0 || name[0] < '0' || name[0] > '9')
+        return false;
+    if (platform::temporaryTargetLength(name, length) == 1)
+        return true;
+    if (length != 8 || name[1] != '.')
         return false;
     return std::all_of(name + 2, name + 8, [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }

@@ -29,7 +29,7 @@ ImportKind importKindOf(const QString &path)
         return ImportKind::NoteBodyFile;
     if (nameEndsWith(path, ".vnt"))
         return ImportKind::VNote;
-    const auto codes = platform::readMacCodes(path);
+    const auto codes = platform::readMacCodes(path, platform::Links::Follow);
     if ((codes && codes->type.compare("R*ch", Qt::CaseInsensitive) == 0) || nameEndsWith(path, ".rtf"))
         return ImportKind::Rtf;
     return ImportKind::Text;

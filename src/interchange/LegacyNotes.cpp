@@ -127,7 +127,7 @@ QList<LegacyNote> readLegacyNotesFile(const platform::ResourceFork &fork, const 
 
 QByteArray legacyMacType(const QString &path)
 {
-    if (const auto codes = platform::readMacCodes(path))
+    if (const auto codes = platform::readMacCodes(path, platform::Links::Follow))
         return codes->type;
     const QStringList candidates = resourceForkCandidates(path);
     // The first candidate is the companion beside the file, which

@@ -155,7 +155,7 @@ std::mutex g_temporariesMutex;
 // The names of the temporaries this run's writes are using now, from just
 // before each is made until it is renamed or removed: a sweep of an earlier
 // run's leftovers (removeLeftTemporary) passes them over, on whatever thread
-// it runs. The name alone is kept: it ends in six random letters, so a
+// it runs. The name alone is kept: it ends in random letters, so a
 // leftover elsewhere that happens to share it is only left for later.
 std::multiset<QByteArray> g_inUse;
 
@@ -180,16 +180,16 @@ void forgetInUse(const QByteArray &nativeTemporary)
         g_inUse.erase(found);
 }
 
-// A temporary file beside `path`, named as QSaveFile names its own (the name,
-// a dot and six letters), so that a leftover of a killed run is recognised
-// and removed at the next start. Its name stays in use until the temporary
-// is renamed (releaseTemporaryName) or removed (removeTemporary).
+// A temporary file beside `path`, named with our mark (kTemporaryMark and
+// random letters), so that a leftover of a killed run is recognised and
+// removed at the next start, and nothing else is. Its name stays in use until
+// the temporary is renamed (releaseTemporaryName) or removed (removeTemporary).
 int createTemporaryBeside(const QString &path, mode_t mode, QString *temporary)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QString name = path + QLatin1Char('.');
-        for (int i = 0; i < 6; ++i)
+        QString name = path + QLatin1StringView(kTemporaryMark);
+        for (int i = 0; i < kTemporaryLetters; ++i)
             name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
         const QByteArray native = QFile::encodeName(name);
         {
@@ -414,11 +414,30 @@ bool replaceScratchFileAtomically(const QString &path, const QByteArray &data, Q
     return replaceFile(path, data, error, 0600, false, false);
 }
 
+qsizetype temporaryTargetLength(const char *name, size_t length)
+{
+    const size_t mark = sizeof kTemporaryMark - 1;
+    if (length < 1 + mark + kTemporaryLetters)
+        return -1;
+    const size_t target = length - mark - kTemporaryLetters;
+    if (std::memcmp(name + target, kTemporaryMark, mark) != 0)
+        return -1;
+    for (size_t i = target + mark; i < length; ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return -1;
+    }
+    return qsizetype(target);
+}
+
 bool removeLeftTemporary(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
+    const QByteArray name = fileNameOf(native);
+    if (temporaryTargetLength(name.constData(), size_t(name.size())) < 1)
+        return false; // not named as our temporaries are: not ours
     const std::lock_guard lock(g_temporariesMutex);
-    if (g_inUse.contains(fileNameOf(native)))
+    if (g_inUse.contains(name))
         return false;
     struct stat st;
     if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))

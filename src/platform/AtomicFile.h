@@ -123,8 +123,21 @@ bool replaceScratchFileAtomically(const QString &path, const QByteArray &data, Q
 // (its folder made read-only meanwhile) is removed by the next write of
 // either that succeeds.
 
+// The temporaries of those two are named after their file, with a mark no
+// person gives a file of theirs: name + kTemporaryMark + kTemporaryLetters
+// random ASCII letters ("17.~tessaline-bhjUTZqa"), in the same folder, so
+// that the rename stays on one file system. Only names of this form are ever
+// taken for leftovers: a file a person kept beside one of ours ("17.backup")
+// is theirs.
+inline constexpr char kTemporaryMark[] = ".~tessaline-";
+inline constexpr int kTemporaryLetters = 8;
+
+// The length of the name whose temporary the file name `name` (in the file
+// system's encoding, `length` bytes) is; -1 when it is no such temporary.
+qsizetype temporaryTargetLength(const char *name, size_t length);
+
 // Removes the temporary at `path` that an earlier run's write left behind
-// (a regular file, never a link or folder so named), unless a write of this
+// (a regular file named as above, never a link or folder so named), unless a write of this
 // run is using that name just now: those two write their temporaries under
 // names no sweep takes while the write lasts, on any thread. True when it
 // was removed. One that cannot be removed now (its folder read-only) is

@@ -63,7 +63,8 @@ bool fileMatches(const QString &typeName, const QString &path)
             return true;
     if (type->macType.isEmpty())
         return false;
-    const auto codes = platform::readMacCodes(path);
+    // A file handed over: read through a link, as its bytes are.
+    const auto codes = platform::readMacCodes(path, platform::Links::Follow);
     if (!codes || QString::fromLatin1(codes->type) != type->macType)
         return false;
     // Kinds known by extension take any creator's file of their Mac type (a

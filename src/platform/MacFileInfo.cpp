@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 namespace platform {
@@ -135,11 +136,25 @@ QByteArray buildAppleDouble(const QMap<quint32, QByteArray> &entries)
     return block.bytes();
 }
 
-std::optional<MacCodes> readMacCodes(const QString &path)
+bool isSymbolicLink(const QString &path)
 {
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::optional<MacCodes> readMacCodes(const QString &path, Links links)
+{
+    if (isSymbolicLink(path)) {
+        if (links == Links::Refuse)
+            return std::nullopt;
+        const QString target = QFileInfo(path).canonicalFilePath();
+        return target.isEmpty() ? std::nullopt : readMacCodes(target, Links::Refuse);
+    }
+    // The l- calls never follow a link put at the path since it was looked
+    // at: a link holds no user attributes.
     const QByteArray native = QFile::encodeName(path);
     char info[kFinderInfoSize];
-    const ssize_t n = ::getxattr(native.constData(), kFinderInfoAttribute, info, sizeof info);
+    const ssize_t n = ::lgetxattr(native.constData(), kFinderInfoAttribute, info, sizeof info);
     if (n >= 8)
         if (auto codes = codesFromFinderInfo(QByteArray(info, int(n))))
             return codes;
@@ -159,9 +174,13 @@ bool writeMacCodes(const QString &path, const QByteArray &type, const QByteArray
     info.replace(0, 4, fourBytes(type));
     info.replace(4, 4, fourBytes(creator));
 
+    if (isSymbolicLink(path))
+        return false;
     const QByteArray native = QFile::encodeName(path);
-    if (::setxattr(native.constData(), kFinderInfoAttribute, info.constData(), size_t(info.size()), 0) == 0)
+    if (::lsetxattr(native.constData(), kFinderInfoAttribute, info.constData(), size_t(info.size()), 0) == 0)
         return true;
+    if (isSymbolicLink(path))
+        return false; // a link put there meanwhile
 
     // No extended attributes here: keep the codes in the companion, and keep
     // whatever else (a resource fork) a companion already holds.
@@ -170,14 +189,16 @@ bool writeMacCodes(const QString &path, const QByteArray &type, const QByteArray
 
 std::optional<QByteArray> readResourceForkAttribute(const QString &path)
 {
+    if (isSymbolicLink(path))
+        return std::nullopt;
     const QByteArray native = QFile::encodeName(path);
     // The size may change between the two calls: a few tries, then none.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const ssize_t size = ::getxattr(native.constData(), kResourceForkAttribute, nullptr, 0);
+        const ssize_t size = ::lgetxattr(native.constData(), kResourceForkAttribute, nullptr, 0);
         if (size < 0 || size > kMaxAppleDoubleSize)
             return std::nullopt;
         QByteArray bytes(qsizetype(size), '\0');
-        const ssize_t n = ::getxattr(native.constData(), kResourceForkAttribute, bytes.data(), size_t(bytes.size()));
+        const ssize_t n = ::lgetxattr(native.constData(), kResourceForkAttribute, bytes.data(), size_t(bytes.size()));
         if (n >= 0) {
             bytes.truncate(qsizetype(n));
             return bytes;
@@ -190,15 +211,19 @@ std::optional<QByteArray> readResourceForkAttribute(const QString &path)
 
 bool writeResourceFork(const QString &path, const QByteArray &fork)
 {
+    if (isSymbolicLink(path))
+        return false;
     const QByteArray native = QFile::encodeName(path);
     const auto removeAttribute = [&] {
-        return ::removexattr(native.constData(), kResourceForkAttribute) == 0 || errno == ENODATA
+        return ::lremovexattr(native.constData(), kResourceForkAttribute) == 0 || errno == ENODATA
                || errno == ENOTSUP;
     };
     if (fork.isEmpty())
         return removeAttribute() && setCompanionEntry(path, kAppleDoubleResourceFork, {});
-    if (::setxattr(native.constData(), kResourceForkAttribute, fork.constData(), size_t(fork.size()), 0) == 0)
+    if (::lsetxattr(native.constData(), kResourceForkAttribute, fork.constData(), size_t(fork.size()), 0) == 0)
         return setCompanionEntry(path, kAppleDoubleResourceFork, {});
+    if (isSymbolicLink(path))
+        return false; // a link put there meanwhile
     // No attribute that large here (or none at all): the companion holds it.
     return removeAttribute() && setCompanionEntry(path, kAppleDoubleResourceFork, fork);
 }

@@ -23,20 +23,31 @@ struct MacCodes
     QByteArray creator; // four bytes, e.g. "TSLN"
 };
 
-// The codes of a file, or nothing when it carries none.
-std::optional<MacCodes> readMacCodes(const QString &path);
-// Stores the codes (extended attribute, else companion). False when neither worked.
+// A symbolic link carries no Mac information of its own, and what it points
+// to is not the program's to change: the codes and fork of a link are never
+// written (the writers fail), and are read only with Links::Follow, for a
+// file the user handed over, whose bytes are read through the link too: then
+// the file it points to is looked at, with the companion beside that file.
+
+// The codes of a file, or nothing when it carries none (or is a link, unless
+// `links` follows it).
+std::optional<MacCodes> readMacCodes(const QString &path, Links links = Links::Refuse);
+// Stores the codes (extended attribute, else companion). False when neither
+// worked, or when `path` is a symbolic link.
 bool writeMacCodes(const QString &path, const QByteArray &type, const QByteArray &creator);
 
 // The bytes of the file's resource fork attribute, or nothing when it has none
-// (or one beyond kMaxAppleDoubleSize).
+// (or one beyond kMaxAppleDoubleSize, or is a symbolic link).
 std::optional<QByteArray> readResourceForkAttribute(const QString &path);
 // Stores the file's resource fork: in the attribute where the file system
 // takes one that large, else in the companion, whose other entries are kept;
 // the fork of the other place is removed, so that no stale one is read. An
 // empty fork removes the file's fork from both. False when it could not be
-// stored (or removed).
+// stored (or removed), or when `path` is a symbolic link.
 bool writeResourceFork(const QString &path, const QByteArray &fork);
+
+// Whether a symbolic link stands at `path` itself.
+bool isSymbolicLink(const QString &path);
 
 // A resource fork holds at most 16 MiB of data; no companion comes near this.
 inline constexpr qint64 kMaxAppleDoubleSize = qint64(64) * 1024 * 1024;

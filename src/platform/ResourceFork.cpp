@@ -113,8 +113,33 @@ QByteArray ResourceFork::resource(QByteArrayView type, int id) const
     return m_bytes.mid(at + 4, length);
 }
 
-QByteArray buildResourceFork(const Resources &resources)
+namespace {
+
+// The resources by their four-byte codes, as the fork lists them: two codes
+// that pad to the same four bytes ("STR" and "STR ") are one type, and a type
+// without resources is none (a type entry counts at least one). Of two
+// resources of one code and id, the one given under the four bytes holds.
+Resources byFourByteCode(const Resources &given)
 {
+    Resources resources;
+    for (const bool exact : {true, false}) {
+        for (auto t = given.cbegin(); t != given.cend(); ++t) {
+            if ((t.key().size() == 4) != exact || t.value().isEmpty())
+                continue;
+            QMap<qint16, QByteArray> &ids = resources[t.key().left(4).leftJustified(4, ' ')];
+            for (auto r = t.value().cbegin(); r != t.value().cend(); ++r)
+                if (!ids.contains(r.key()))
+                    ids.insert(r.key(), r.value());
+        }
+    }
+    return resources;
+}
+
+} // namespace
+
+QByteArray buildResourceFork(const Resources &given)
+{
+    const Resources resources = byFourByteCode(given);
     QByteArray data;
     qint64 references = 0;
     for (const auto &ids : resources)
@@ -132,7 +157,7 @@ QByteArray buildResourceFork(const Resources &resources)
     qint64 type = typeList + 2;
     qint64 reference = typeList + typeListSize;
     for (auto t = resources.cbegin(); t != resources.cend(); ++t, type += kTypeEntrySize) {
-        map.setStringValue(type, t.key().left(4).leftJustified(4, ' '));
+        map.setStringValue(type, t.key());
         map.setUInt16(type + 4, quint16(t.value().size() - 1));
         map.setUInt16(type + 6, quint16(reference - typeList));
         for (auto r = t.value().cbegin(); r != t.value().cend(); ++r, reference += kRefEntrySize) {
@@ -160,6 +185,8 @@ QByteArray buildResourceFork(const Resources &resources)
 
 std::optional<ResourceFork> readResourceFork(const QString &path)
 {
+    if (isSymbolicLink(path))
+        return std::nullopt; // a link has no fork of its own
     if (const std::optional<QByteArray> attribute = readResourceForkAttribute(path))
         if (auto fork = ResourceFork::parse(*attribute))
             return fork;

@@ -55,7 +55,8 @@ using Resources = QMap<QByteArray, QMap<qint16, QByteArray>>;
 QByteArray buildResourceFork(const Resources &resources);
 
 // The resource fork of the file at `path`: its extended attribute, else its
-// companion's; nothing when neither holds a well-formed one.
+// companion's; nothing when neither holds a well-formed one, or when `path`
+// is a symbolic link.
 std::optional<ResourceFork> readResourceFork(const QString &path);
 
 } // namespace platform

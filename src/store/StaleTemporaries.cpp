@@ -16,15 +16,6 @@ namespace store {
 
 namespace {
 
-// QSaveFile (through QTemporaryFile) appends "." and six random letters,
-// A-Z and a-z, to the target's name.
-constexpr int kSuffixLetters = 6;
-
-bool isAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
 bool isNoteNumberName(QStringView s)
 {
     if (s.isEmpty() || s.front() < u'1' || s.front() > u'9')
@@ -48,14 +39,9 @@ bool isNoteFolderTarget(QStringView name)
 // The target whose temporary `name` is, or an empty view.
 QStringView targetOfTemporary(QStringView name)
 {
-    const qsizetype dot = name.size() - kSuffixLetters - 1;
-    if (dot < 1 || name[dot] != u'.')
-        return {};
-    for (QChar c : name.sliced(dot + 1)) {
-        if (!isAsciiLetter(c))
-            return {};
-    }
-    return name.first(dot);
+    const QByteArray latin1 = name.toLatin1();
+    const qsizetype target = platform::temporaryTargetLength(latin1.constData(), size_t(latin1.size()));
+    return target < 1 ? QStringView() : name.first(target);
 }
 
 } // namespace
@@ -68,20 +54,6 @@ bool isSaveTemporaryOf(const QString &name, const QString &target)
 
 namespace {
 
-// Whether a name read from a folder, in the file system's encoding, ends as
-// a temporary's does: a dot and six ASCII letters after at least one byte.
-bool mayBeTemporary(const char *name, size_t length)
-{
-    if (length < size_t(kSuffixLetters) + 2 || name[length - kSuffixLetters - 1] != '.')
-        return false;
-    for (size_t i = length - kSuffixLetters; i < length; ++i) {
-        const char c = name[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
-            return false;
-    }
-    return true;
-}
-
 // Calls `visit` with the name of every item in `folder` that may be a
 // temporary. The note folder holds a file per note: its names are read
 // unsorted, straight from the folder, and only those shaped like a
@@ -93,7 +65,7 @@ void forEachPossibleTemporary(const QString &folder, Visit visit)
     if (!dir)
         return;
     while (const dirent *entry = ::readdir(dir)) {
-        if (mayBeTemporary(entry->d_name, std::strlen(entry->d_name)))
+        if (platform::temporaryTargetLength(entry->d_name, std::strlen(entry->d_name)) > 0)
             visit(QFile::decodeName(entry->d_name));
     }
     ::closedir(dir);

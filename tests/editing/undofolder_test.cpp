@@ -83,12 +83,14 @@ TEST_F(UndoFolderTest, ALevelLeftHalfWrittenGoesWithTheLevels)
     const QString folder = UndoFolder::create(temp);
     testenv::writeFile(folder + "/0", "level");
     testenv::writeFile(folder + "/0.AbCdEf", "half a level");
+    testenv::writeFile(folder + "/1.~tessaline-AbCdEfGh", "half a level");
     testenv::writeFile(folder + "/9.qwerty", "half a level");
     UndoFolder::removeLevels(temp);
     EXPECT_FALSE(QFileInfo::exists(folder));
 
     UndoFolder::create(temp);
     testenv::writeFile(folder + "/3.AbCdEf", "half a level");
+    testenv::writeFile(folder + "/4.~tessaline-AbCdEfGh", "half a level");
     testenv::writeFile(folder + "/3.abc", "not ours");
     UndoFolder::removeLeftOver(temp, platform::instanceName());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{"3.abc"});

@@ -1531,10 +1531,14 @@ TEST_F(NoteLife, TheNoteIndexIsWrittenWhenWhatItStoresChanges)
 TEST_F(NoteLife, StaleSaveTemporariesAreSweptOnceAfterTheFirstFrame)
 {
     const QString notes = store::noteFolder();
-    const QStringList leftovers = {notes + "/1.bhjUTZ", notes + "/._7.qwerty",
-                                   prefsPath(store::kSettingsFileName) + ".XyZabc",
-                                   prefsPath(store::kNoteIndexFileName) + ".AAAAAA"};
-    const QStringList others = {notes + "/1.damaged", prefsPath("other.plist.abcdef")};
+    const QStringList leftovers = {notes + "/1.~tessaline-bhjUTZqa", notes + "/._7.~tessaline-qwertyui",
+                                   prefsPath(store::kSettingsFileName) + ".~tessaline-XyZabcde",
+                                   prefsPath(store::kNoteIndexFileName) + ".~tessaline-AAAAAAAA"};
+    // Copies a person kept beside the notes stay, and so do an older
+    // version's leftovers, named as a person may name a file.
+    const QStringList others = {notes + "/2.backup", notes + "/1.Backup", notes + "/3.edited",
+                                notes + "/7.before", notes + "/1.damaged", prefsPath("other.plist.~tessaline-abcdefgh"),
+                                prefsPath(store::kSettingsFileName) + ".XyZabc"};
     for (const QString &p : leftovers + others)
         testenv::writeFile(p, "x");
     auto exists = [](const QStringList &paths) {
@@ -1562,13 +1566,16 @@ TEST_F(NoteLife, StaleSaveTemporariesAreSweptOnceAfterTheFirstFrame)
 // the stale leftover beside it, the save lands, and no failure is told.
 TEST_F(NoteLife, TheSweepOfStaleTemporariesLeavesASaveUnderWayAlone)
 {
+    const QString notes = store::noteFolder();
+    // The start-up sweep has run once this one is gone.
+    const QString first = notes + "/3.~tessaline-bhjUTZqa";
+    testenv::writeFile(first, "x");
     auto w = start();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     testenv::closeWelcomeReminder(*w);
-    QCoreApplication::processEvents();
-    const QString notes = store::noteFolder();
-    const QString stale = notes + "/4.bhjUTZ"; // left by a run killed in a save
+    EXPECT_EVENTUALLY(!QFileInfo::exists(first));
+    const QString stale = notes + "/4.~tessaline-bhjUTZqa"; // left by a run killed in a save
     testenv::writeFile(stale, "x");
 
     std::atomic<int> swept = -1;
@@ -1605,10 +1612,15 @@ TEST_F(NoteLife, ALeftoverInAFolderReadOnlyAtStartGoesOnceItIsWritable)
         p.SetPrefString("NoteFileName1", "1");
     });
     const QString notes = store::noteFolder();
-    const QString leftover = notes + "/1.bhjUTZ";
-    const QString beside = prefsPath(store::kSettingsFileName) + ".XyZabc"; // in a folder that takes changes
+    const QString leftover = notes + "/1.~tessaline-bhjUTZqa";
+    const QString beside = prefsPath(store::kSettingsFileName) + ".~tessaline-XyZabcde"; // in a folder that takes changes
+    // Copies a person kept beside the notes, which outlast the sweep and the
+    // saves alike.
+    const QStringList kept = {notes + "/2.backup", notes + "/1.Backup", notes + "/3.edited", notes + "/7.before"};
     testenv::writeFile(leftover, "x");
     testenv::writeFile(beside, "x");
+    for (const QString &p : kept)
+        testenv::writeFile(p, "kept");
     const QByteArray folder = QFile::encodeName(notes);
     ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
     std::unique_ptr<doc> w;
@@ -1626,6 +1638,8 @@ TEST_F(NoteLife, ALeftoverInAFolderReadOnlyAtStartGoesOnceItIsWritable)
     type(ui(w).Field1, "second", 0);
     EXPECT_EVENTUALLY(testenv::readFile(store::noteBodyPath("1")).contains("second"));
     EXPECT_FALSE(QFileInfo::exists(leftover));
+    for (const QString &p : kept)
+        EXPECT_EQ(testenv::readFile(p), "kept") << p.toStdString();
     EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
 }
 

@@ -138,3 +138,76 @@ TEST(ResourceFork, WrittenToTheAttributeWhereItFitsElseToTheCompanion)
     ASSERT_TRUE(writeResourceFork(bare, QByteArray()));
     EXPECT_FALSE(QFileInfo::exists(appleDoubleCompanion(bare)));
 }
+
+// A fork lists each type once, by its four bytes, and only with resources:
+// a code given short ("STR") is the padded one ("STR "), and a type given
+// without resources is left out, not written with a count the reader refuses.
+TEST(ResourceFork, TypesAreListedOnceByTheirFourBytesAndOnlyWithResources)
+{
+    const Resources resources = {
+        {"STR", {{128, "short"}, {129, "short, same id"}}},
+        {"STR ", {{129, "four bytes"}, {130, "four bytes too"}}},
+        {"none", {}},
+        {"styl", {{128, "scrap"}}},
+    };
+    const auto read = ResourceFork::parse(buildResourceFork(resources));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->count("STR "), 3);
+    EXPECT_EQ(read->resource("STR ", 128), "short");
+    EXPECT_EQ(read->resource("STR ", 129), "four bytes");
+    EXPECT_EQ(read->resource("STR ", 130), "four bytes too");
+    EXPECT_EQ(read->count("none"), 0);
+    EXPECT_EQ(read->resource("styl", 128), "scrap");
+
+    const auto empty = ResourceFork::parse(buildResourceFork({{"none", {}}}));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->count("none"), 0);
+}
+
+namespace {
+
+QByteArray finderInfoOf(const QString &path)
+{
+    QByteArray bytes(32, '\0');
+    const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), "user.com.apple.FinderInfo", bytes.data(), 32);
+    return n < 0 ? QByteArray() : bytes.left(n);
+}
+
+} // namespace
+
+// A symbolic link in a file's place carries no Mac information of its own:
+// its codes and fork are neither read nor written through it, and the file
+// it points to keeps its own. A file handed over is read through a link, as
+// its bytes are.
+TEST(MacFileInfo, ALinkIsNeitherReadNorWrittenThrough)
+{
+    const QString target = testenv::home() + "/linked-to";
+    testenv::writeFile(target, "someone's file");
+    ASSERT_TRUE(writeMacCodes(target, "TEXT", "ttxt"));
+    ASSERT_TRUE(writeResourceFork(target, forkWith("theirs")));
+    const QByteArray info = finderInfoOf(target);
+    const QByteArray fork = attributeOf(target);
+    const QByteArray companion = testenv::readFile(appleDoubleCompanion(target));
+    const QString link = testenv::home() + "/a link";
+    ASSERT_TRUE(QFile::link(target, link));
+
+    EXPECT_FALSE(readMacCodes(link));
+    EXPECT_FALSE(readResourceForkAttribute(link));
+    EXPECT_FALSE(readResourceFork(link));
+    EXPECT_FALSE(writeMacCodes(link, "TsND", "TSLN"));
+    EXPECT_FALSE(writeResourceFork(link, forkWith("ours")));
+    EXPECT_FALSE(writeResourceFork(link, QByteArray()));
+
+    EXPECT_EQ(finderInfoOf(target), info);
+    EXPECT_EQ(attributeOf(target), fork);
+    EXPECT_EQ(testenv::readFile(appleDoubleCompanion(target)), companion);
+    EXPECT_FALSE(QFileInfo::exists(appleDoubleCompanion(link)));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    const auto theirs = readResourceFork(target);
+    ASSERT_TRUE(theirs);
+    EXPECT_EQ(theirs->resource("styl", 128), "theirs");
+
+    const auto handedOver = readMacCodes(link, Links::Follow);
+    ASSERT_TRUE(handedOver);
+    EXPECT_EQ(handedOver->type, "TEXT");
+}

@@ -55,7 +55,7 @@ TEST(OpenDocument, AFileOpenedAtStartIsSavedWhileStaleTemporariesAreSwept)
     const QString path = dir.filePath(QStringLiteral("Reading list.txt"));
     testenv::writeFile(path, "books to read");
     const QString notes = store::noteFolder();
-    const QString stale = notes + QStringLiteral("/7.QwErTy");
+    const QString stale = notes + QStringLiteral("/7.~tessaline-QwErTyui");
     testenv::writeFile(stale, "x");
     RecordingServices::get().messages.clear();
 

@@ -3,6 +3,7 @@
 #include "store/StoredFile.h"
 
 #include "NonRegularFiles.h"
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
@@ -164,19 +165,25 @@ TEST_F(StoredFiles, ALinkedSettingsFileHasItsTargetReplacedButNeverAFileOfTheNot
     QFile::remove(settings);
 }
 
-TEST(StaleTemporaries, NamesAreThoseQSaveFileGivesItsTemporaries)
+// The sweep knows a leftover by the mark our writes put in their temporaries'
+// names, which no person gives a file: not by a dot and six letters, as a
+// person may name a copy kept beside a note.
+TEST(StaleTemporaries, NamesAreThoseOurWritesGiveTheirTemporaries)
 {
-    // QSaveFile names its temporary as QTemporaryFile does with the target's
-    // name for a template: the name, a dot and six random letters.
-    const QString target = testenv::home() + QStringLiteral("/17");
-    for (int i = 0; i < 20; ++i) {
-        QTemporaryFile temporary(target);
-        ASSERT_TRUE(temporary.open());
-        const QString name = QFileInfo(temporary.fileName()).fileName();
-        EXPECT_TRUE(isSaveTemporaryOf(name, QStringLiteral("17"))) << name.toStdString();
+    QStringList names;
+    platform::setBeforeRenameForTesting([&](const QString &temporary) { names << QFileInfo(temporary).fileName(); });
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(platform::replaceFileAtomically(testenv::home() + QStringLiteral("/17"), "body"));
+        ASSERT_TRUE(platform::replaceScratchFileAtomically(testenv::home() + QStringLiteral("/17"), "level"));
     }
-    EXPECT_TRUE(isSaveTemporaryOf(QStringLiteral("1.bhjUTZ"), QStringLiteral("1")));
-    for (const char *other : {"1", "1.bhjUT", "1.bhjUTZZ", "1.bhjUT1", "1.bhj-TZ", "11.bhjUTZ", "1bhjUTZ"})
+    platform::setBeforeRenameForTesting({});
+    ASSERT_EQ(names.size(), 20);
+    for (const QString &name : names)
+        EXPECT_TRUE(isSaveTemporaryOf(name, QStringLiteral("17"))) << name.toStdString();
+    EXPECT_TRUE(isSaveTemporaryOf(QStringLiteral("1.~tessaline-bhjUTZqa"), QStringLiteral("1")));
+    for (const char *other : {"1", "1.bhjUTZ", "1.backup", "1.Backup", "1.~tessaline-bhjUTZq", "1.~tessaline-bhjUTZqaa",
+                              "1.~tessaline-bhjUTZq1", "1~tessaline-bhjUTZqa", "11.~tessaline-bhjUTZqa",
+                              ".~tessaline-bhjUTZqa"})
         EXPECT_FALSE(isSaveTemporaryOf(QString::fromLatin1(other), QStringLiteral("1"))) << other;
 }
 
@@ -186,28 +193,33 @@ TEST(StaleTemporaries, OnlyOurOwnLeftoversAreRemoved)
     const QString prefs = platform::preferencesFolder();
     QDir(notes).removeRecursively();
     QDir().mkpath(notes);
+    const QString mark = QStringLiteral(".~tessaline-"); // what our writes name their temporaries with
     const QStringList ours = {
-        notes + "/1.bhjUTZ", notes + "/1234.AbCdEf", notes + "/._3.qwerty",
-        prefs + '/' + kSettingsFileName + ".XyZabc", prefs + '/' + kNoteIndexFileName + ".AAAAAA",
+        notes + "/1" + mark + "bhjUTZqa", notes + "/1234" + mark + "AbCdEfGh", notes + "/._3" + mark + "qwertyui",
+        prefs + '/' + kSettingsFileName + mark + "XyZabcde", prefs + '/' + kNoteIndexFileName + mark + "AAAAAAAA",
     };
     const QStringList others = {
-        notes + "/1",          notes + "/1.damaged",    notes + "/1.bhjUT",       notes + "/01.abcdef",
-        notes + "/x.abcdef",   notes + "/1.abc123",     notes + "/notes.abcdef",  notes + "/._x.abcdef",
-        prefs + "/other.plist.abcdef", prefs + "/qt_temp.abcdef", prefs + '/' + kSettingsFileName,
+        // A person's copies beside the notes, and older versions' leftovers,
+        // named alike.
+        notes + "/2.backup", notes + "/1.Backup", notes + "/3.edited", notes + "/7.before", notes + "/1.bhjUTZ",
+        notes + "/._3.qwerty", prefs + '/' + kSettingsFileName + ".XyZabc",
+        notes + "/1",          notes + "/1.damaged",    notes + "/01" + mark + "abcdefgh", notes + "/1" + mark + "abc",
+        notes + "/x" + mark + "abcdefgh", notes + "/notes" + mark + "abcdefgh", notes + "/._x" + mark + "abcdefgh",
+        prefs + "/other.plist" + mark + "abcdefgh", prefs + '/' + kSettingsFileName,
         prefs + '/' + kSettingsFileName + ".damaged",
     };
     for (const QString &p : ours + others)
         testenv::writeFile(p, "x");
-    QDir().mkpath(notes + "/2.abcdef");                       // a folder so named
-    ASSERT_TRUE(QFile::link(notes + "/1", notes + "/5.abcdef")); // a link so named
+    QDir().mkpath(notes + "/2" + mark + "abcdefgh");                       // a folder so named
+    ASSERT_TRUE(QFile::link(notes + "/1", notes + "/5" + mark + "abcdefgh")); // a link so named
 
     EXPECT_EQ(removeStaleTemporaryFiles(), ours.size());
     for (const QString &p : ours)
         EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
     for (const QString &p : others)
         EXPECT_TRUE(QFileInfo::exists(p)) << p.toStdString();
-    EXPECT_TRUE(QFileInfo(notes + "/2.abcdef").isDir());
-    EXPECT_TRUE(QFileInfo(notes + "/5.abcdef").isSymLink());
+    EXPECT_TRUE(QFileInfo(notes + "/2" + mark + "abcdefgh").isDir());
+    EXPECT_TRUE(QFileInfo(notes + "/5" + mark + "abcdefgh").isSymLink());
     for (const QString &p : others)
         QFile::remove(p);
 }
