@@ -17,8 +17,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -548,6 +551,50 @@ TEST_F(IpodFolders, StylesAreReadFromEitherPlaceAndAnyDamageLeavesPlainText)
     const auto read = readStyledNoteFile(path, beyond);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->runs, styled);
+}
+
+// A styled copy on a real FAT volume, mounted through a FUSE driver that
+// refuses every permission change (fchmod gives ENOSYS): the note goes out
+// with its styles in its companion, is listed and reads back. The volume is
+// mounted in a private mount namespace of a child, which the check program
+// runs in; nothing outside sees it, and it goes with the child.
+TEST(IpodFatVolume, AStyledNoteIsCopiedToAFuseFatVolume)
+{
+    if (::geteuid() != 0 || !QFileInfo::exists("/dev/fuse"))
+        GTEST_SKIP() << "needs root and /dev/fuse to mount a FUSE FAT volume; the copy to one was not tried";
+    const QStringList sbin{"/usr/sbin", "/sbin"};
+    const QString mkfs = QStandardPaths::findExecutable("mkfs.vfat").isEmpty()
+                             ? QStandardPaths::findExecutable("mkfs.vfat", sbin)
+                             : QStandardPaths::findExecutable("mkfs.vfat");
+    for (const QString tool : {"fusefat", "fusermount", "unshare"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << tool.toStdString() << " is not installed; the copy to a FUSE FAT volume was not tried";
+    if (mkfs.isEmpty())
+        GTEST_SKIP() << "mkfs.vfat (dosfstools) is not installed; the copy to a FUSE FAT volume was not tried";
+    QTemporaryDir dir;
+    const QString image = dir.filePath("ipod.img");
+    const QString mountPoint = makeFolder(dir.filePath("IPOD"));
+    {
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(8 * 1024 * 1024));
+    }
+    ASSERT_EQ(QProcess::execute(mkfs, {"-n", "IPOD", image}), 0);
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QString script = QStringLiteral(
+        "fusefat -o rw+ \"$1\" \"$2\" || exit 97\n"
+        "timeout 60 \"$3\" \"$2\"; rc=$?\n"
+        "fusermount -u \"$2\" || umount -l \"$2\"\n"
+        "exit $rc\n");
+    child.start("unshare", {"-m", "--propagation", "private", "sh", "-c", script, "sh", image, mountPoint,
+                            QStringLiteral(FAT_COPY_CHECK)});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (child.exitCode() == 97)
+        GTEST_SKIP() << "fusefat could not mount the volume here: " << output.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
 }
 
 TEST_F(IpodFolders, DeletesRemoveTheCompanionAndSweepsOnlyEmptySubfolders)
