@@ -44,7 +44,7 @@ QList<IpodNoteFile> listNoteFiles(const QString &notes);
 // `notes` or directly in one of its subfolders.
 bool isNoteFilePath(const QString &path, const QString &notes);
 
-// The text of a note file on the iPod (UTF-8, else Latin-1), or nothing when
+// The text of a note file on the iPod (UTF-8, else Mac OS Roman), or nothing when
 // it cannot be read (not a regular file, far too large, unreadable).
 std::optional<QString> readNoteFile(const QString &path);
 

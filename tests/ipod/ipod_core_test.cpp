@@ -436,15 +436,60 @@ TEST_F(IpodFolders, ACopyCutShortRemovesWhatItWroteOrNamesWhatStays)
     }
 }
 
-TEST_F(IpodFolders, ReadingAnIpodFileTakesUtf8ElseLatin1AndRefusesNonFiles)
+TEST_F(IpodFolders, ReadingAnIpodFileTakesUtf8ElseMacRomanAndRefusesNonFiles)
 {
     const QString notes = root("POD/Notes");
     testenv::writeFile(notes + "/utf8", "caf\xc3\xa9");
-    testenv::writeFile(notes + "/latin1", "caf\xe9");
+    testenv::writeFile(notes + "/mac roman", "Caf\x8e cr\x8fme");
     EXPECT_EQ(readNoteFile(notes + "/utf8"), QString::fromUtf8("caf\xc3\xa9"));
-    EXPECT_EQ(readNoteFile(notes + "/latin1"), QString::fromUtf8("caf\xc3\xa9"));
+    EXPECT_EQ(readNoteFile(notes + "/mac roman"), QString::fromUtf8("Caf\xc3\xa9 cr\xc3\xa8me"));
     EXPECT_FALSE(readNoteFile(notes));
     EXPECT_FALSE(readNoteFile(notes + "/missing"));
+}
+
+// A note an older Mac left on the iPod holds Mac OS Roman text, with or
+// without a classic style scrap counting its bytes: it reads as the import
+// reads such a file, and each style run keeps its own characters.
+TEST_F(IpodFolders, MacRomanNotesReadRightWithTheirStyleRuns)
+{
+    const QString notes = root("POD/Notes");
+    QByteArray scrap(2 + 2 * 20, '\0');
+    scrap[1] = 2;
+    scrap[2 + 10] = 1;      // bold from byte 0,
+    scrap[2 + 20 + 3] = 4;  // plain from byte 4, both in font 0 ("System")
+    QByteArray finder(32, '\0');
+    finder.replace(0, 8, "TEXTttxt");
+    const struct
+    {
+        const char *what;
+        QByteArray data;
+        QByteArray fork;
+        store::StyledText runs;
+    } cases[] = {
+        {"no styles", "Caf\x8e cr\x8fme", {}, {}},
+        {"a scrap", "Caf\x8e cr\x8fme", platform::buildResourceFork({{"styl", {{128, scrap}}}}),
+         {testenv::styleRun(QString::fromUtf8("Caf\xc3\xa9")).bold().font("System"),
+          testenv::styleRun(QString::fromUtf8(" cr\xc3\xa8me")).font("System")}},
+        {"a scrap past a byte-order mark", "\xEF\xBB\xBF" "Caf\x8e cr\x8fme",
+         platform::buildResourceFork({{"styl", {{128, QByteArray(scrap).replace(2 + 20 + 3, 1, "\x07")}}}}),
+         {testenv::styleRun(QString::fromUtf8("Caf\xc3\xa9")).bold().font("System"),
+          testenv::styleRun(QString::fromUtf8(" cr\xc3\xa8me")).font("System")}},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = notes + "/old " + QString::number(++n);
+        testenv::writeFile(path, c.data);
+        QMap<quint32, QByteArray> entries{{platform::kAppleDoubleFinderInfo, finder}};
+        if (!c.fork.isEmpty())
+            entries.insert(platform::kAppleDoubleResourceFork, c.fork);
+        testenv::writeFile(platform::appleDoubleCompanion(path), platform::buildAppleDouble(entries));
+        store::NoteLimit beyond = store::NoteLimit::None;
+        const auto read = readStyledNoteFile(path, beyond);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->text, QString::fromUtf8("Caf\xc3\xa9 cr\xc3\xa8me"));
+        EXPECT_EQ(read->runs, c.runs);
+    }
 }
 
 // A whole note goes out with its styles beside its text, and comes back with

@@ -627,6 +627,57 @@ TEST_F(IpodWindow, StylesFromACompanionAreShownAndDamagedOnesReadAsPlainText)
     EXPECT_TRUE(services->messages.isEmpty());
 }
 
+// A note an older Mac left on the iPod holds Mac OS Roman text, plain or
+// with a classic style scrap: the viewer shows it as Import As New Note
+// reads it, and the copy into the list holds the same text and styles.
+TEST_F(IpodWindow, ANoteFromAnOlderMacIsShownAndCopiedInItsOwnCharacters)
+{
+    setNotes({{"First", "one"}});
+    const QString pod = mountIpod("NANO");
+    const QByteArray macRoman = "Caf\x8e cr\x8fme";
+    putNoteFile(pod + "/Notes/Plain", macRoman);
+    QByteArray scrap(2 + 2 * 20, '\0');
+    scrap[1] = 2;
+    scrap[2 + 10] = 1;     // bold from byte 0,
+    scrap[2 + 13] = 14;    // 14 points;
+    scrap[2 + 20 + 3] = 4; // from byte 4 plain, 14 points
+    scrap[2 + 20 + 13] = 14;
+    testenv::writeFile(pod + "/Notes/Styled", macRoman);
+    QByteArray finder(32, '\0');
+    finder.replace(0, 8, "TEXTttxt");
+    testenv::writeFile(pod + "/Notes/._Styled",
+                       platform::buildAppleDouble({{platform::kAppleDoubleFinderInfo, finder},
+                                                   {platform::kAppleDoubleResourceFork,
+                                                    platform::buildResourceFork({{"styl", {{128, scrap}}}})}}));
+    ipodexportwin *w = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_EQ(ipodRows(w), (QStringList{"Plain", "Styled"}));
+
+    const QString text = QString::fromUtf8("Caf\xc3\xa9 cr\xc3\xa8me");
+    QList<store::StyledText> copied;
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        clickIpodRow(w, row);
+        click(w->viewbut);
+        ipodviewer *viewer = platform::SharedWindow<ipodviewer>::existing();
+        ASSERT_TRUE(viewer);
+        EXPECT_EQ(viewer->field1->toPlainText(), text);
+        click(viewer->PushButton1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        click(w->bImporttoMac);
+        const store::NoteBodyLoad body =
+            store::readNoteBodyFile(ui(main).ListBox1->row(row + 1).noteNumber(), store::FontTags());
+        EXPECT_EQ(ipod::textOfRuns(body.runs), text);
+        copied << body.runs;
+    }
+    ASSERT_EQ(copied[1].size(), 2);
+    EXPECT_EQ(copied[1][0].text, QString::fromUtf8("Caf\xc3\xa9"));
+    EXPECT_TRUE(copied[1][0].bold);
+    EXPECT_EQ(copied[1][1].text, QString::fromUtf8(" cr\xc3\xa8me"));
+    EXPECT_FALSE(copied[1][1].bold);
+    EXPECT_TRUE(services->messages.isEmpty());
+}
+
 // ---- copying into the note list ----
 
 TEST_F(IpodWindow, CopyingIntoTheListAddsANoteWithItsOwnNumberAndBody)
