@@ -10,6 +10,7 @@
 #include "support/StyleRuns.h"
 #include "support/TestEnv.h"
 #include "ipod/SmallVolume.h"
+#include "store/NonRegularFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,9 @@ TEST_F(IpodFolders, UniqueNamesCountFromOneAndAnyItemBlocksAName)
         {{"Shopping/"}, "Shopping", "Shopping 1"},
         {{"Shopping", "Shopping 2"}, "Shopping", "Shopping 1"},
         {{"sub/Shopping"}, "Shopping", "Shopping"}, // subfolders are not looked at
+        // The place of a name's companion, which holds its type, must be free too.
+        {{"._Shopping"}, "Shopping", "Shopping 1"},
+        {{"._Shopping/", "._Shopping 1"}, "Shopping", "Shopping 2"},
     };
     for (const auto &c : cases) {
         QDir(notes).removeRecursively();
@@ -347,6 +351,101 @@ TEST_F(IpodFolders, OnlyFilesDirectlyInNotesOrOneSubfolderDownPassThePathCheck)
     };
     for (const auto &c : cases)
         EXPECT_EQ(isNoteFilePath(c.path, notes), c.inside) << c.path.toStdString();
+}
+
+// Whatever stands in the place of a name's companion (a folder, a FIFO, a
+// link, a file a Mac left there) makes the copy take the next name, where
+// its type can be kept and read: the copy is always listed, and the item is
+// left as it was. On a volume without extended attributes too, where the
+// type goes into the companion.
+TEST_F(IpodFolders, ACopyTakesANameWhoseCompanionsPlaceIsFreeAndIsAlwaysListed)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(const QString &)> make;
+        std::function<bool(const QString &)> unchanged;
+    } kinds[] = {
+        {"a folder", [](const QString &c) { makeFolder(c); }, [](const QString &c) { return QFileInfo(c).isDir(); }},
+        {"a FIFO", [](const QString &c) { ASSERT_TRUE(storetest::makeFifo(c)); },
+         [](const QString &c) { return storetest::isFifo(c); }},
+        {"a dangling link", [](const QString &c) { ASSERT_TRUE(QFile::link("nowhere", c)); },
+         [](const QString &c) { return QFileInfo(c).isSymLink(); }},
+        {"a file left by a Mac", [](const QString &c) { testenv::writeFile(c, "someone's"); },
+         [](const QString &c) { return testenv::readFile(c) == "someone's"; }},
+    };
+    const auto tryEach = [&](const QString &volume) {
+        for (const auto &k : kinds) {
+            SCOPED_TRACE(k.what);
+            const QString notes = volume + "/Notes";
+            QDir(notes).removeRecursively();
+            makeFolder(notes);
+            k.make(notes + "/._Seed 2");
+            const CopyResult copy = copyNoteToFolder(notes, "Seed 2", runsOf("seed"));
+            ASSERT_TRUE(copy.ok);
+            EXPECT_EQ(copy.name, "Seed 2 1");
+            EXPECT_EQ(names(listNoteFiles(notes)), QStringList{"Seed 2 1"});
+            EXPECT_TRUE(k.unchanged(notes + "/._Seed 2"));
+            EXPECT_FALSE(QFileInfo::exists(notes + "/Seed 2"));
+        }
+    };
+    tryEach(root("POD"));
+    storetest::FolderWithoutXattrs fat(tmp.filePath("FAT"));
+    if (!fat.mounted())
+        GTEST_SKIP() << "no file system without extended attributes could be mounted here (needs root)";
+    tryEach(tmp.filePath("FAT"));
+}
+
+// A file whose type is known from its extended attribute is listed, shown
+// and deleted whatever stands in its companion's place, which is never read
+// past what is safe; an item there that is no regular file stays.
+TEST_F(IpodFolders, AFileWhoseCompanionCannotBeReadIsListedByItsAttribute)
+{
+    const QString notes = root("POD/Notes");
+    const struct
+    {
+        const char *what;
+        std::function<void(const QString &)> make;
+        bool stays; // after the file's delete
+    } kinds[] = {
+        {"a folder", [](const QString &c) { makeFolder(c); }, true},
+        {"a FIFO", [](const QString &c) { ASSERT_TRUE(storetest::makeFifo(c)); }, true},
+        {"a link to /dev/zero", [](const QString &c) { ASSERT_TRUE(QFile::link("/dev/zero", c)); }, true},
+        {"a companion too large to read",
+         [](const QString &c) {
+             testenv::writeFile(c, "x");
+             ASSERT_TRUE(QFile::resize(c, platform::kMaxAppleDoubleSize + 1)); // sparse
+         },
+         false},
+    };
+    QStringList expected;
+    int n = 0;
+    for (const auto &k : kinds) {
+        const QString path = notes + "/note " + QString::number(++n);
+        testenv::writeFile(path, "text of " + QByteArray(k.what));
+        if (::setxattr(QFile::encodeName(path).constData(), "user.com.apple.FinderInfo",
+                       QByteArray("TEXTttxt").leftJustified(32, '\0').constData(), 32, 0)
+            != 0)
+            GTEST_SKIP() << "this file system takes no user extended attributes";
+        k.make(platform::appleDoubleCompanion(path));
+        expected << "note " + QString::number(n);
+    }
+    const std::optional<int> listed = storetest::runInChildAtMost(10, [&] { return int(listNoteFiles(notes).size()); });
+    ASSERT_EQ(listed, std::optional<int>(int(expected.size()))) << "the listing did not end, or left files out";
+    EXPECT_EQ(names(listNoteFiles(notes)), expected);
+    n = 0;
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.what);
+        const QString path = notes + "/note " + QString::number(++n);
+        store::NoteLimit beyond = store::NoteLimit::None;
+        const auto read = readStyledNoteFile(path, beyond);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->text, "text of " + QString(k.what));
+        EXPECT_TRUE(read->runs.isEmpty());
+        EXPECT_TRUE(deleteNoteFile(path, notes));
+        const QFileInfo companion(platform::appleDoubleCompanion(path));
+        EXPECT_EQ(companion.exists() || companion.isSymLink(), k.stays);
+    }
 }
 
 TEST_F(IpodFolders, CopiesGoOutWholeOrAsPartFilesUnderUniqueNames)

@@ -60,6 +60,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <sys/stat.h>
+
 using mainwindow::controls::BevelButton;
 using mainwindow::window::windowLinks;
 
@@ -423,6 +425,30 @@ TEST_F(IpodWindow, CopyingToTheIpodWritesTheSavedNoteUnderAUniqueName)
     EXPECT_EQ(ipodRows(w), (QStringList{"No body", "Shop ping", "Shop ping 1", "Long Part 1", "Long Part 2"}));
     EXPECT_EQ(w->ipodlistbox->selectedItems().size(), 0);
     EXPECT_EQ(services->messages.size(), 1);
+}
+
+// A folder or a FIFO in the place where a copy's companion would go makes
+// the copy take the next free name: every copy shows in the iPod list, and
+// what stood there is left as it was.
+TEST_F(IpodWindow, ACopyShowsInTheIpodListWhateverStandsWhereItsCompanionWouldGo)
+{
+    setNotes({{"Seed 2", "seed"}});
+    const QString pod = mountIpod("NANO");
+    ASSERT_TRUE(QDir().mkpath(pod + "/Notes/._Seed 2"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pod + "/Notes/._Seed 2 2").constData(), 0600), 0);
+    ipodexportwin *w = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+
+    clickMacRow(w, 0);
+    click(w->bImportToIpod);
+    clickMacRow(w, 0);
+    click(w->bImportToIpod);
+    EXPECT_TRUE(services->messages.isEmpty());
+    EXPECT_EQ(ipodRows(w), (QStringList{"Seed 2 1", "Seed 2 3"}));
+    EXPECT_EQ(testenv::readFile(pod + "/Notes/Seed 2 3"), "seed");
+    EXPECT_TRUE(QFileInfo(pod + "/Notes/._Seed 2").isDir());
+    EXPECT_FALSE(QFileInfo(pod + "/Notes/._Seed 2 2").isFile());
+    EXPECT_TRUE(QFileInfo::exists(pod + "/Notes/._Seed 2 2"));
 }
 
 TEST_F(IpodWindow, ANoteWhoseBodyCannotBeReadCopiesNothingAndSaysSo)
