@@ -778,6 +778,69 @@ TEST_F(IpodWindow, PathsOutsideTheChosenNotesFolderAreNeverReadOrDeleted)
     EXPECT_FALSE(platform::SharedWindow<ipodviewer>::existing());
 }
 
+// A note copied in without styles, or with damaged ones, is set in the font
+// New Note gives: the font box names an installed font, ticked in the Font
+// menu, also when the default font is not installed (a Mac's "Geneva" kept
+// from an older version's settings).
+TEST_F(IpodWindow, APlainOrDamagedNoteComesInWithTheFontNewNoteGives)
+{
+    setNotes({{"First", "one"}});
+    const QString pod = mountIpod("NANO");
+    putNoteFile(pod + "/Notes/Damaged", "damaged styles");
+    QByteArray finder(32, '\0');
+    finder.replace(0, 8, "TEXTttxt");
+    testenv::writeFile(pod + "/Notes/._Damaged",
+                       platform::buildAppleDouble({{platform::kAppleDoubleFinderInfo, finder},
+                                                   {platform::kAppleDoubleResourceFork,
+                                                    platform::buildResourceFork({{"styl", {{128, "cut"}}}})}}));
+    putNoteFile(pod + "/Notes/Plain", "no styles");
+
+    // What the font box shows, and the Font menu's items ticked.
+    const auto shownFont = [this] {
+        QStringList ticked;
+        for (int i = 0; platform::MenuItem *font = testenv::menuItem(Menu(), "FontName", i); ++i)
+            if (font->isChecked())
+                ticked << font->text();
+        return std::make_pair(ui(main).cFontBox->currentText(), ticked);
+    };
+    for (const QString defaultFont : {"SmallSystem", "Geneva"}) {
+        SCOPED_TRACE(defaultFont.toStdString());
+        main->editedSettings().defaultfont = defaultFont;
+        QStringList before;
+        for (const NoteRow &r : ui(main).ListBox1->rows())
+            before << r.noteNumber();
+        ipodexportwin *w = open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        ASSERT_EQ(ipodRows(w), (QStringList{"Damaged", "Plain"}));
+        for (int row = 0; row < 2; ++row) {
+            clickIpodRow(w, row);
+            click(w->bImporttoMac);
+        }
+        EXPECT_TRUE(services->messages.isEmpty());
+        click(w->okbut);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bringForward(main);
+
+        newNote();
+        waitForStyleReadOut();
+        const auto newNoteFont = shownFont();
+        ASSERT_FALSE(newNoteFont.first.isEmpty());
+        ASSERT_EQ(newNoteFont.second, QStringList{newNoteFont.first}) << "New Note's font is ticked";
+        int copies = 0;
+        for (int r = 0; r < ui(main).ListBox1->ListCount(); ++r) {
+            const NoteRow row = ui(main).ListBox1->row(r);
+            if (before.contains(row.noteNumber()) || row.name() == store::kUntitledNote)
+                continue;
+            SCOPED_TRACE(row.name().toStdString());
+            ++copies;
+            clickRow(*main, r);
+            waitForStyleReadOut();
+            EXPECT_EQ(shownFont(), newNoteFont);
+        }
+        EXPECT_EQ(copies, 2);
+    }
+}
+
 // ---- viewing ----
 
 TEST_F(IpodWindow, ViewingShowsEitherSidesNoteInTheSheet)
