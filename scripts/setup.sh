@@ -21,7 +21,7 @@ test_packages=(
   libplist-utils libplist-dev python3
   clang libclang-rt-dev
   poppler-utils desktop-file-utils
-  xvfb xdotool
+  xvfb xdotool fusefat dosfstools
 )
 
 # Seconds to wait for another apt or dpkg run to let go of its lock.

@@ -5,6 +5,7 @@
 #include "interchange/VNote.h"
 #include "platform/FileTypes.h"
 #include "platform/MacFileInfo.h"
+#include "platform/TextEncodings.h"
 #include "store/NoteBody.h"
 #include "store/NoteList.h"
 
@@ -58,11 +59,11 @@ std::optional<ImportedContent> readImportedContent(const QString &path, ImportKi
         break;
     }
     case ImportKind::VNote:
-        content.text = convertVNTtoText(textOfFile(file.bytes));
+        content.text = convertVNTtoText(platform::textOfFile(file.bytes));
         break;
     case ImportKind::LegacySavedNotes:
     case ImportKind::Text:
-        content.text = textOfFile(file.bytes);
+        content.text = platform::textOfFile(file.bytes);
         break;
     }
     content.text.remove(QChar(0)); // a note's text cannot hold NUL

@@ -2,7 +2,7 @@
 
 #include "interchange/LegacyStyle.h"
 #include "interchange/Rtf.h"
-#include "interchange/TextEncodings.h"
+#include "platform/TextEncodings.h"
 #include "platform/MacFileInfo.h"
 
 #include <QDir>
@@ -28,7 +28,7 @@ QString utf8Resource(const platform::ResourceFork &fork, int id)
 
 QString macRomanResource(const platform::ResourceFork &fork, int id)
 {
-    return fromMacRoman(fork.resource("STR ", id));
+    return platform::fromMacRoman(fork.resource("STR ", id));
 }
 
 void fillDefaults(LegacyNote &note, const QString &todayLongDate)
@@ -154,12 +154,12 @@ std::optional<LegacyNote> readLegacyNoteFile(const QString &path, const QString 
     if (!fork)
         return std::nullopt;
     LegacyNote note;
-    note.name = fromUtf8OrMacRoman(fork->resource("STR ", 2000));
+    note.name = platform::fromUtf8OrMacRoman(fork->resource("STR ", 2000));
     if (note.name.isEmpty())
         note.name = kUntitledNoteName;
     const platform::FileBytes text = platform::readRegularFile(path, platform::Links::Follow, kMaxNoteFileSize);
     if (text.ok())
-        note.runs = styledTextFromLegacyStyle(fromMacRoman(text.bytes), fork->resource("styl", 128));
+        note.runs = styledTextFromLegacyStyle(platform::fromMacRoman(text.bytes), fork->resource("styl", 128));
     note.dateCreated = todayLongDate;
     note.alarmTime = kNoAlarmText;
     return note;

@@ -1,6 +1,6 @@
 #include "interchange/LegacySettings.h"
 
-#include "interchange/TextEncodings.h"
+#include "platform/TextEncodings.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@ class LegacyValues
 public:
     explicit LegacyValues(const platform::ResourceFork &fork) : m_fork(fork) {}
 
-    QString text(int id) const { return fromUtf8OrMacRoman(m_fork.resource("STR ", id)); }
+    QString text(int id) const { return platform::fromUtf8OrMacRoman(m_fork.resource("STR ", id)); }
     double number(int id) const { return platform::Val(text(id)); }
     // A number as a 32-bit integer, the fraction dropped and held in range.
     int integer(int id) const { return toInt(number(id)); }

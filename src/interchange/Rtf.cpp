@@ -1,7 +1,7 @@
 #include "interchange/Rtf.h"
 
 #include "interchange/PlainText.h"
-#include "interchange/TextEncodings.h"
+#include "platform/TextEncodings.h"
 
 #include <QHash>
 #include <QSet>
@@ -249,7 +249,7 @@ private:
     void flush();
     QChar codePageChar(quint8 byte) const
     {
-        return m_macRoman ? macRomanChar(byte) : windows1252Char(byte);
+        return m_macRoman ? platform::macRomanChar(byte) : platform::windows1252Char(byte);
     }
 
     GroupState &state() { return m_stack.back(); }
@@ -793,7 +793,7 @@ StyledText styledTextFromRtf(QByteArrayView rtf)
     while (start < rtf.size() && (rtf[start] == ' ' || rtf[start] == '\t' || rtf[start] == '\r' || rtf[start] == '\n'))
         ++start;
     if (!rtf.sliced(start).startsWith("{\\rtf")) {
-        QString text = textOfFile(rtf);
+        QString text = platform::textOfFile(rtf);
         text.replace(QLatin1String("\r\n"), QLatin1String("\r"));
         text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
         text.remove(QChar(0));

@@ -75,10 +75,18 @@ QString noteNameForFile(const QString &fileName)
 
 QString uniqueNameIn(const QString &folder, const QString &base)
 {
+    // The place of the name's companion, which holds the file's type where
+    // the volume takes no extended attributes, must be free too: a file whose
+    // type could not be kept, or not read back, would never be listed, and
+    // what stands there is not ours to write over.
     auto taken = [&](const QString &name) {
-        // exists() follows links: a dangling link blocks the name as well.
-        const QFileInfo info(folder + QLatin1Char('/') + name);
-        return info.exists() || info.isSymLink();
+        for (const QString &item : {name, QStringLiteral("._") + name}) {
+            // exists() follows links: a dangling link blocks the name as well.
+            const QFileInfo info(folder + QLatin1Char('/') + item);
+            if (info.exists() || info.isSymLink())
+                return true;
+        }
+        return false;
     };
     if (!taken(base))
         return base;

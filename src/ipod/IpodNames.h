@@ -23,7 +23,8 @@ QString fileNameForNote(const QString &noteName);
 QString noteNameForFile(const QString &fileName);
 
 // The first of base, base " 1", base " 2", ... that names no item in the
-// folder `folder` (case ignored where the file system ignores it).
+// folder `folder`, and whose companion's place ("._" and the name) holds
+// none either (case ignored where the file system ignores it).
 QString uniqueNameIn(const QString &folder, const QString &base);
 
 // The note's text in pieces of at most `limit` characters (code points, a

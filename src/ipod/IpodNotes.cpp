@@ -15,9 +15,6 @@ namespace ipod {
 
 namespace {
 
-// Finder info and a resource fork; a Mac's companions are a few kilobytes.
-constexpr qint64 kMaxCompanionSize = qint64(16) * 1024 * 1024;
-
 // Every entry of a folder, hidden ones included, links not followed.
 QFileInfoList entriesOf(const QString &folder)
 {
@@ -31,21 +28,12 @@ bool isPlainFolder(const QFileInfo &info)
     return info.isDir() && !info.isSymLink();
 }
 
-// No companion stands beside the file, or a plain one small enough to read:
-// a FIFO or a device in its place would hang the listing, and the volume's
-// content comes from anywhere.
-bool companionIsSafe(const QString &path)
-{
-    const QFileInfo companion(platform::appleDoubleCompanion(path));
-    if (!companion.exists() && !companion.isSymLink())
-        return true;
-    return companion.isFile() && !companion.isSymLink() && companion.size() <= kMaxCompanionSize;
-}
-
+// The type is read from the file's attribute, else from its companion when
+// that is a regular file within the companions' size limit: a FIFO, a link
+// or a folder there is never opened (platform::readAppleDouble).
 bool isTextFile(const QFileInfo &info)
 {
-    if (!info.isFile() || info.isSymLink() || platform::isAppleDoubleCompanion(info.fileName())
-        || !companionIsSafe(info.absoluteFilePath()))
+    if (!info.isFile() || info.isSymLink() || platform::isAppleDoubleCompanion(info.fileName()))
         return false;
     const auto codes = platform::readMacCodes(info.absoluteFilePath());
     return codes && platform::textEquals(QString::fromLatin1(codes->type), QStringLiteral("text"));
@@ -163,6 +151,10 @@ namespace {
 // empty: a companion left by an earlier file of that name loses its fork).
 bool writeNoteFileWithFork(const QString &path, const QString &text, const QByteArray &fork, QStringList *leftBehind)
 {
+    // Whatever stands in the companion's place is not ours to write over.
+    const QFileInfo companion(platform::appleDoubleCompanion(path));
+    if (companion.exists() || companion.isSymLink())
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return false;

@@ -37,14 +37,16 @@ QString notesFolder(const QString &volumeRoot);
 
 // The files of Mac type "text" (case ignored) directly in `notes`, then those
 // directly in each of its subfolders, subfolder by subfolder. Companions,
-// links and anything deeper are not listed.
+// links and anything deeper are not listed. The type comes from the file's
+// extended attribute, else from its companion, which is read only when it
+// is a regular file within platform::kMaxAppleDoubleSize.
 QList<IpodNoteFile> listNoteFiles(const QString &notes);
 
 // True when `path` names a file (not a link, not a companion) directly in
 // `notes` or directly in one of its subfolders.
 bool isNoteFilePath(const QString &path, const QString &notes);
 
-// The text of a note file on the iPod (UTF-8, else Latin-1), or nothing when
+// The text of a note file on the iPod (UTF-8, else Mac OS Roman), or nothing when
 // it cannot be read (not a regular file, far too large, unreadable).
 std::optional<QString> readNoteFile(const QString &path);
 
@@ -80,10 +82,10 @@ struct CopyResult
 // lets it.
 CopyResult copyNoteToFolder(const QString &notes, const QString &noteName, const store::StyledText &runs);
 
-// Writes a new note file (never over an existing item) with its type code
-// and no styles. False when either could not be written; what was written is
-// then removed again, and what could not be is added to `leftBehind` when
-// given.
+// Writes a new note file (never over an existing item, nor where an item
+// stands in its companion's place) with its type code and no styles. False
+// when either could not be written; what was written is then removed again,
+// and what could not be is added to `leftBehind` when given.
 bool writeNoteFile(const QString &path, const QString &text, QStringList *leftBehind = nullptr);
 // The same for a note's styled text: its text, with its styles in the resource fork.
 bool writeStyledNoteFile(const QString &path, const store::StyledText &runs, QStringList *leftBehind = nullptr);

@@ -7,6 +7,7 @@
 #include "ipod/clearipodconfirm.h"
 #include "ipod/ipodviewer.h"
 #include "mainwindow/controls/WindowControls.h"
+#include "mainwindow/fonts/DocFonts.h"
 #include "platform/Dates.h"
 #include "platform/Menus.h"
 #include "platform/Pictures.h"
@@ -118,8 +119,7 @@ void ipodexportwin::setPlainNoteText(QTextEdit *field, const QString &text) cons
     run.text = text;
     if (m_main) {
         const store::SavedSettings &settings = m_main->viewedSettings();
-        if (!settings.defaultfont.isEmpty())
-            run.font = settings.defaultfont;
+        run.font = newNoteFontFamily();
         if (settings.defaultsize > 0)
             run.size = settings.defaultsize;
         run.color = settings.thelastdefaultcolor;
@@ -136,11 +136,19 @@ void ipodexportwin::setNoteFileText(QTextEdit *field, const ipod::NoteFileConten
     // A font the file names by a number without a name is the default font,
     // as for a file without styles.
     store::StyledText runs = content.runs;
-    const QString defaultFont = m_main ? m_main->viewedSettings().defaultfont : QString();
+    const QString defaultFont = newNoteFontFamily();
     for (store::StyleRun &run : runs)
         if (run.font.isEmpty())
             run.font = defaultFont;
     store::setStyledText(*field->document(), runs);
+}
+
+QString ipodexportwin::newNoteFontFamily() const
+{
+    // As New Note sets it: the default font where it is installed, else the
+    // installed family the desktop draws it in ("SmallSystem" or a Mac's
+    // "Geneva" from an older version's settings are no installed family).
+    return m_main ? mainwindow::fonts::DocFonts::installedFamilyFor(m_main->viewedSettings().defaultfont) : QString();
 }
 
 ipodexportwin::ipodexportwin(mainwindow::window::IpodView *main) : m_main(main)

@@ -138,6 +138,9 @@ private:
     int selectedIpodRow() const;
     void refillMacList();
     void setPlainNoteText(QTextEdit *field, const QString &text) const;
+    // The family a new note's text is set in, which a note file's text
+    // without a font takes; empty without the main window.
+    QString newNoteFontFamily() const;
     // A note file's text in its styles, or as plain text when it has none.
     void setNoteFileText(QTextEdit *field, const ipod::NoteFileContent &content) const;
 

@@ -167,6 +167,25 @@ std::multiset<QByteArray> g_inUse;
 // anyone else's.
 std::vector<QByteArray> g_leftTemporaries;
 std::function<void(const QString &)> g_beforeRename;
+std::atomic<int> g_permissionsRefused{0};
+
+// File systems that keep no permissions (FUSE FAT drivers, some network
+// shares) refuse to set them: the file then has what they give it, and the
+// write goes on.
+bool permissionsNotKept(int error)
+{
+    return error == ENOSYS || error == EPERM || error == EOPNOTSUPP;
+}
+
+// fchmod, or the refusal a test set up.
+int setPermissions(int fd, mode_t mode)
+{
+    if (const int refused = g_permissionsRefused.load()) {
+        errno = refused;
+        return -1;
+    }
+    return ::fchmod(fd, mode);
+}
 
 QByteArray fileNameOf(const QByteArray &nativePath)
 {
@@ -250,6 +269,11 @@ void retryLeftTemporaries()
 void setBeforeRenameForTesting(std::function<void(const QString &)> hook)
 {
     g_beforeRename = std::move(hook);
+}
+
+void setPermissionsRefusedForTesting(int error)
+{
+    g_permissionsRefused.store(error);
 }
 
 qint64 readSizeLimit()
@@ -376,7 +400,7 @@ bool replaceFile(const QString &path, const QByteArray &data, QString *error, mo
         setError(error, code);
         return false;
     };
-    if (keepsRegular && ::fchmod(fd, mode) != 0)
+    if (keepsRegular && setPermissions(fd, mode) != 0 && !permissionsNotKept(errno))
         return fail(errno);
     if (!writeAll(fd, data.constData(), data.size()))
         return fail(errno);

@@ -111,7 +111,9 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QString *e
 
 // The same, but whatever is at `path` itself is replaced: a symbolic link
 // there is replaced by the new file and what it points to is never written.
-// The new file keeps the permissions of a regular file it replaces.
+// The new file keeps the permissions of a regular file it replaces, where the
+// file system keeps permissions (one that refuses to set them, as FUSE FAT
+// drivers do, gives the file its own and the write goes on).
 bool replaceFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
 
 // The same for a scratch file of ours that no later run reads (an undo
@@ -147,6 +149,11 @@ bool removeLeftTemporary(const QString &path);
 // Runs `hook` with the temporary's path just before each rename of the two
 // above (nothing when empty): tests change the folder under a save there.
 void setBeforeRenameForTesting(std::function<void(const QString &)> hook);
+
+// Makes the two above find the permissions of their temporary refused with
+// `error` (an errno value; 0 sets them for real again): tests stand in a file
+// system that takes no permissions, as FUSE FAT drivers do.
+void setPermissionsRefusedForTesting(int error);
 
 // Keeps a damaged file aside as path + ".damaged" (replacing an older copy)
 // before the program writes over it. Returns false when the file could not be

@@ -1,10 +1,10 @@
 #include "store/MacStyles.h"
 
 #include "platform/ByteBuffer.h"
+#include "platform/TextEncodings.h"
 
 #include <QHash>
 #include <QSet>
-#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -33,16 +33,6 @@ constexpr ClassicFont kClassicFonts[] = {
     {6, "London"},        {7, "Athens"},   {8, "San Francisco"}, {9, "Toronto"}, {11, "Cairo"},
     {12, "Los Angeles"},  {20, "Times"},   {21, "Helvetica"},    {22, "Courier"}, {23, "Symbol"}, {24, "Mobile"},
 };
-
-// The data's text, and whether it was read as UTF-8 (else as Latin-1).
-std::pair<QString, bool> decodedText(QByteArrayView data)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(data);
-    if (!utf8.hasError())
-        return {text, true};
-    return {QString::fromLatin1(data), false};
-}
 
 // The number of bytes of the UTF-8 sequence that `lead` starts.
 int sequenceLength(quint8 lead)
@@ -156,7 +146,7 @@ Element elementAt(const platform::MemoryBlock &block, qint64 at, const QHash<int
 
 QString macFileText(QByteArrayView data)
 {
-    return decodedText(data).first;
+    return platform::textOfFile(data);
 }
 
 MacStyles macStylesOf(const StyledText &runs)
@@ -221,19 +211,23 @@ std::optional<StyledText> styledTextFromMacStyles(QByteArrayView data, QByteArra
     }
 
     // The byte offsets as positions in the text: each must start a character.
-    const std::pair<QString, bool> decoded = decodedText(data);
-    const QString &text = decoded.first;
-    const bool utf8 = decoded.second;
-    const qint64 skipped = utf8 && data.startsWith("\xEF\xBB\xBF") ? kBomLength : 0;
+    // A scrap counts the bytes of a text of one or more bytes a character:
+    // it cannot style a UTF-16 file.
+    platform::TextFileEncoding encoding = platform::TextFileEncoding::Utf8;
+    const QString text = platform::textOfFile(data, &encoding);
+    if (encoding == platform::TextFileEncoding::Utf16)
+        return std::nullopt;
+    const bool utf8 = encoding == platform::TextFileEncoding::Utf8;
+    const qint64 skipped = data.startsWith("\xEF\xBB\xBF") ? kBomLength : 0;
     QList<qsizetype> positions;
     positions.reserve(elements.size() + 1);
     qint64 byte = skipped;
     qsizetype unit = 0;
     const auto positionOf = [&](qint64 offset) -> std::optional<qsizetype> {
-        if (!utf8)
-            return offset;
         if (offset < skipped)
             return offset == 0 ? std::optional<qsizetype>(0) : std::nullopt;
+        if (!utf8)
+            return offset - skipped; // Mac OS Roman: one character a byte
         while (byte < offset) {
             const int length = sequenceLength(quint8(data[byte]));
             unit += length == 4 ? 2 : 1;

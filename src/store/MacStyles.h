@@ -33,8 +33,9 @@ struct MacStyles
     QByteArray fontNames; // the 'TsFN' resource
 };
 
-// The text a file's data holds: UTF-8, else Latin-1 (an initial byte order
-// mark is dropped).
+// The text a file's data holds, read as any text file is
+// (platform::textOfFile): UTF-8 when it is valid UTF-8, else Mac OS Roman, the
+// encoding of a text an older Mac wrote.
 QString macFileText(QByteArrayView data);
 
 // The styles of `runs` for a file whose data is their texts joined, in UTF-8.
@@ -45,8 +46,8 @@ MacStyles macStylesOf(const StyledText &runs);
 // named by `fontNames` when given, else by their classic names (an unknown
 // number names no font). Nothing when the scrap is missing or damaged (an
 // element outside the data or out of order, a first element not at 0, a
-// start inside a character, a size that does not match its count) or the
-// table is damaged: the text then carries no styles.
+// start inside a character, a size that does not match its count), the
+// table is damaged or the text is UTF-16: the text then carries no styles.
 std::optional<StyledText> styledTextFromMacStyles(QByteArrayView data, QByteArrayView scrap,
                                                   QByteArrayView fontNames = {});
 

@@ -1,12 +1,15 @@
 // vNote export bytes and import decoding, plain text files and the
 // single-byte character sets of older files.
 #include "interchange/PlainText.h"
-#include "interchange/TextEncodings.h"
 #include "interchange/VNote.h"
+#include "platform/TextEncodings.h"
 
 #include <gtest/gtest.h>
 
 using namespace interchange;
+using platform::fromMacRoman;
+using platform::textOfFile;
+using platform::windows1252Char;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "support/StyleRuns.h"
 #include "support/TestEnv.h"
 #include "ipod/SmallVolume.h"
+#include "store/NonRegularFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -201,6 +205,9 @@ TEST_F(IpodFolders, UniqueNamesCountFromOneAndAnyItemBlocksAName)
         {{"Shopping/"}, "Shopping", "Shopping 1"},
         {{"Shopping", "Shopping 2"}, "Shopping", "Shopping 1"},
         {{"sub/Shopping"}, "Shopping", "Shopping"}, // subfolders are not looked at
+        // The place of a name's companion, which holds its type, must be free too.
+        {{"._Shopping"}, "Shopping", "Shopping 1"},
+        {{"._Shopping/", "._Shopping 1"}, "Shopping", "Shopping 2"},
     };
     for (const auto &c : cases) {
         QDir(notes).removeRecursively();
@@ -346,6 +353,101 @@ TEST_F(IpodFolders, OnlyFilesDirectlyInNotesOrOneSubfolderDownPassThePathCheck)
         EXPECT_EQ(isNoteFilePath(c.path, notes), c.inside) << c.path.toStdString();
 }
 
+// Whatever stands in the place of a name's companion (a folder, a FIFO, a
+// link, a file a Mac left there) makes the copy take the next name, where
+// its type can be kept and read: the copy is always listed, and the item is
+// left as it was. On a volume without extended attributes too, where the
+// type goes into the companion.
+TEST_F(IpodFolders, ACopyTakesANameWhoseCompanionsPlaceIsFreeAndIsAlwaysListed)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(const QString &)> make;
+        std::function<bool(const QString &)> unchanged;
+    } kinds[] = {
+        {"a folder", [](const QString &c) { makeFolder(c); }, [](const QString &c) { return QFileInfo(c).isDir(); }},
+        {"a FIFO", [](const QString &c) { ASSERT_TRUE(storetest::makeFifo(c)); },
+         [](const QString &c) { return storetest::isFifo(c); }},
+        {"a dangling link", [](const QString &c) { ASSERT_TRUE(QFile::link("nowhere", c)); },
+         [](const QString &c) { return QFileInfo(c).isSymLink(); }},
+        {"a file left by a Mac", [](const QString &c) { testenv::writeFile(c, "someone's"); },
+         [](const QString &c) { return testenv::readFile(c) == "someone's"; }},
+    };
+    const auto tryEach = [&](const QString &volume) {
+        for (const auto &k : kinds) {
+            SCOPED_TRACE(k.what);
+            const QString notes = volume + "/Notes";
+            QDir(notes).removeRecursively();
+            makeFolder(notes);
+            k.make(notes + "/._Seed 2");
+            const CopyResult copy = copyNoteToFolder(notes, "Seed 2", runsOf("seed"));
+            ASSERT_TRUE(copy.ok);
+            EXPECT_EQ(copy.name, "Seed 2 1");
+            EXPECT_EQ(names(listNoteFiles(notes)), QStringList{"Seed 2 1"});
+            EXPECT_TRUE(k.unchanged(notes + "/._Seed 2"));
+            EXPECT_FALSE(QFileInfo::exists(notes + "/Seed 2"));
+        }
+    };
+    tryEach(root("POD"));
+    storetest::FolderWithoutXattrs fat(tmp.filePath("FAT"));
+    if (!fat.mounted())
+        GTEST_SKIP() << "no file system without extended attributes could be mounted here (needs root)";
+    tryEach(tmp.filePath("FAT"));
+}
+
+// A file whose type is known from its extended attribute is listed, shown
+// and deleted whatever stands in its companion's place, which is never read
+// past what is safe; an item there that is no regular file stays.
+TEST_F(IpodFolders, AFileWhoseCompanionCannotBeReadIsListedByItsAttribute)
+{
+    const QString notes = root("POD/Notes");
+    const struct
+    {
+        const char *what;
+        std::function<void(const QString &)> make;
+        bool stays; // after the file's delete
+    } kinds[] = {
+        {"a folder", [](const QString &c) { makeFolder(c); }, true},
+        {"a FIFO", [](const QString &c) { ASSERT_TRUE(storetest::makeFifo(c)); }, true},
+        {"a link to /dev/zero", [](const QString &c) { ASSERT_TRUE(QFile::link("/dev/zero", c)); }, true},
+        {"a companion too large to read",
+         [](const QString &c) {
+             testenv::writeFile(c, "x");
+             ASSERT_TRUE(QFile::resize(c, platform::kMaxAppleDoubleSize + 1)); // sparse
+         },
+         false},
+    };
+    QStringList expected;
+    int n = 0;
+    for (const auto &k : kinds) {
+        const QString path = notes + "/note " + QString::number(++n);
+        testenv::writeFile(path, "text of " + QByteArray(k.what));
+        if (::setxattr(QFile::encodeName(path).constData(), "user.com.apple.FinderInfo",
+                       QByteArray("TEXTttxt").leftJustified(32, '\0').constData(), 32, 0)
+            != 0)
+            GTEST_SKIP() << "this file system takes no user extended attributes";
+        k.make(platform::appleDoubleCompanion(path));
+        expected << "note " + QString::number(n);
+    }
+    const std::optional<int> listed = storetest::runInChildAtMost(10, [&] { return int(listNoteFiles(notes).size()); });
+    ASSERT_EQ(listed, std::optional<int>(int(expected.size()))) << "the listing did not end, or left files out";
+    EXPECT_EQ(names(listNoteFiles(notes)), expected);
+    n = 0;
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.what);
+        const QString path = notes + "/note " + QString::number(++n);
+        store::NoteLimit beyond = store::NoteLimit::None;
+        const auto read = readStyledNoteFile(path, beyond);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->text, "text of " + QString(k.what));
+        EXPECT_TRUE(read->runs.isEmpty());
+        EXPECT_TRUE(deleteNoteFile(path, notes));
+        const QFileInfo companion(platform::appleDoubleCompanion(path));
+        EXPECT_EQ(companion.exists() || companion.isSymLink(), k.stays);
+    }
+}
+
 TEST_F(IpodFolders, CopiesGoOutWholeOrAsPartFilesUnderUniqueNames)
 {
     const QString notes = root("POD/Notes");
@@ -433,15 +535,60 @@ TEST_F(IpodFolders, ACopyCutShortRemovesWhatItWroteOrNamesWhatStays)
     }
 }
 
-TEST_F(IpodFolders, ReadingAnIpodFileTakesUtf8ElseLatin1AndRefusesNonFiles)
+TEST_F(IpodFolders, ReadingAnIpodFileTakesUtf8ElseMacRomanAndRefusesNonFiles)
 {
     const QString notes = root("POD/Notes");
     testenv::writeFile(notes + "/utf8", "caf\xc3\xa9");
-    testenv::writeFile(notes + "/latin1", "caf\xe9");
+    testenv::writeFile(notes + "/mac roman", "Caf\x8e cr\x8fme");
     EXPECT_EQ(readNoteFile(notes + "/utf8"), QString::fromUtf8("caf\xc3\xa9"));
-    EXPECT_EQ(readNoteFile(notes + "/latin1"), QString::fromUtf8("caf\xc3\xa9"));
+    EXPECT_EQ(readNoteFile(notes + "/mac roman"), QString::fromUtf8("Caf\xc3\xa9 cr\xc3\xa8me"));
     EXPECT_FALSE(readNoteFile(notes));
     EXPECT_FALSE(readNoteFile(notes + "/missing"));
+}
+
+// A note an older Mac left on the iPod holds Mac OS Roman text, with or
+// without a classic style scrap counting its bytes: it reads as the import
+// reads such a file, and each style run keeps its own characters.
+TEST_F(IpodFolders, MacRomanNotesReadRightWithTheirStyleRuns)
+{
+    const QString notes = root("POD/Notes");
+    QByteArray scrap(2 + 2 * 20, '\0');
+    scrap[1] = 2;
+    scrap[2 + 10] = 1;      // bold from byte 0,
+    scrap[2 + 20 + 3] = 4;  // plain from byte 4, both in font 0 ("System")
+    QByteArray finder(32, '\0');
+    finder.replace(0, 8, "TEXTttxt");
+    const struct
+    {
+        const char *what;
+        QByteArray data;
+        QByteArray fork;
+        store::StyledText runs;
+    } cases[] = {
+        {"no styles", "Caf\x8e cr\x8fme", {}, {}},
+        {"a scrap", "Caf\x8e cr\x8fme", platform::buildResourceFork({{"styl", {{128, scrap}}}}),
+         {testenv::styleRun(QString::fromUtf8("Caf\xc3\xa9")).bold().font("System"),
+          testenv::styleRun(QString::fromUtf8(" cr\xc3\xa8me")).font("System")}},
+        {"a scrap past a byte-order mark", "\xEF\xBB\xBF" "Caf\x8e cr\x8fme",
+         platform::buildResourceFork({{"styl", {{128, QByteArray(scrap).replace(2 + 20 + 3, 1, "\x07")}}}}),
+         {testenv::styleRun(QString::fromUtf8("Caf\xc3\xa9")).bold().font("System"),
+          testenv::styleRun(QString::fromUtf8(" cr\xc3\xa8me")).font("System")}},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = notes + "/old " + QString::number(++n);
+        testenv::writeFile(path, c.data);
+        QMap<quint32, QByteArray> entries{{platform::kAppleDoubleFinderInfo, finder}};
+        if (!c.fork.isEmpty())
+            entries.insert(platform::kAppleDoubleResourceFork, c.fork);
+        testenv::writeFile(platform::appleDoubleCompanion(path), platform::buildAppleDouble(entries));
+        store::NoteLimit beyond = store::NoteLimit::None;
+        const auto read = readStyledNoteFile(path, beyond);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->text, QString::fromUtf8("Caf\xc3\xa9 cr\xc3\xa8me"));
+        EXPECT_EQ(read->runs, c.runs);
+    }
 }
 
 // A whole note goes out with its styles beside its text, and comes back with
@@ -548,6 +695,50 @@ TEST_F(IpodFolders, StylesAreReadFromEitherPlaceAndAnyDamageLeavesPlainText)
     const auto read = readStyledNoteFile(path, beyond);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->runs, styled);
+}
+
+// A styled copy on a real FAT volume, mounted through a FUSE driver that
+// refuses every permission change (fchmod gives ENOSYS): the note goes out
+// with its styles in its companion, is listed and reads back. The volume is
+// mounted in a private mount namespace of a child, which the check program
+// runs in; nothing outside sees it, and it goes with the child.
+TEST(IpodFatVolume, AStyledNoteIsCopiedToAFuseFatVolume)
+{
+    if (::geteuid() != 0 || !QFileInfo::exists("/dev/fuse"))
+        GTEST_SKIP() << "needs root and /dev/fuse to mount a FUSE FAT volume; the copy to one was not tried";
+    const QStringList sbin{"/usr/sbin", "/sbin"};
+    const QString mkfs = QStandardPaths::findExecutable("mkfs.vfat").isEmpty()
+                             ? QStandardPaths::findExecutable("mkfs.vfat", sbin)
+                             : QStandardPaths::findExecutable("mkfs.vfat");
+    for (const QString tool : {"fusefat", "fusermount", "unshare"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << tool.toStdString() << " is not installed; the copy to a FUSE FAT volume was not tried";
+    if (mkfs.isEmpty())
+        GTEST_SKIP() << "mkfs.vfat (dosfstools) is not installed; the copy to a FUSE FAT volume was not tried";
+    QTemporaryDir dir;
+    const QString image = dir.filePath("ipod.img");
+    const QString mountPoint = makeFolder(dir.filePath("IPOD"));
+    {
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(8 * 1024 * 1024));
+    }
+    ASSERT_EQ(QProcess::execute(mkfs, {"-n", "IPOD", image}), 0);
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QString script = QStringLiteral(
+        "fusefat -o rw+ \"$1\" \"$2\" || exit 97\n"
+        "timeout 60 \"$3\" \"$2\"; rc=$?\n"
+        "fusermount -u \"$2\" || umount -l \"$2\"\n"
+        "exit $rc\n");
+    child.start("unshare", {"-m", "--propagation", "private", "sh", "-c", script, "sh", image, mountPoint,
+                            QStringLiteral(FAT_COPY_CHECK)});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (child.exitCode() == 97)
+        GTEST_SKIP() << "fusefat could not mount the volume here: " << output.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
 }
 
 TEST_F(IpodFolders, DeletesRemoveTheCompanionAndSweepsOnlyEmptySubfolders)

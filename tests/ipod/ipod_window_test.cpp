@@ -60,6 +60,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <sys/stat.h>
+
 using mainwindow::controls::BevelButton;
 using mainwindow::window::windowLinks;
 
@@ -425,6 +427,30 @@ TEST_F(IpodWindow, CopyingToTheIpodWritesTheSavedNoteUnderAUniqueName)
     EXPECT_EQ(services->messages.size(), 1);
 }
 
+// A folder or a FIFO in the place where a copy's companion would go makes
+// the copy take the next free name: every copy shows in the iPod list, and
+// what stood there is left as it was.
+TEST_F(IpodWindow, ACopyShowsInTheIpodListWhateverStandsWhereItsCompanionWouldGo)
+{
+    setNotes({{"Seed 2", "seed"}});
+    const QString pod = mountIpod("NANO");
+    ASSERT_TRUE(QDir().mkpath(pod + "/Notes/._Seed 2"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pod + "/Notes/._Seed 2 2").constData(), 0600), 0);
+    ipodexportwin *w = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+
+    clickMacRow(w, 0);
+    click(w->bImportToIpod);
+    clickMacRow(w, 0);
+    click(w->bImportToIpod);
+    EXPECT_TRUE(services->messages.isEmpty());
+    EXPECT_EQ(ipodRows(w), (QStringList{"Seed 2 1", "Seed 2 3"}));
+    EXPECT_EQ(testenv::readFile(pod + "/Notes/Seed 2 3"), "seed");
+    EXPECT_TRUE(QFileInfo(pod + "/Notes/._Seed 2").isDir());
+    EXPECT_FALSE(QFileInfo(pod + "/Notes/._Seed 2 2").isFile());
+    EXPECT_TRUE(QFileInfo::exists(pod + "/Notes/._Seed 2 2"));
+}
+
 TEST_F(IpodWindow, ANoteWhoseBodyCannotBeReadCopiesNothingAndSaysSo)
 {
     setNotes({{"Readable", "secret of the first note"}, {"Unreadable", QString()}, {"Damaged", QString()}});
@@ -627,6 +653,57 @@ TEST_F(IpodWindow, StylesFromACompanionAreShownAndDamagedOnesReadAsPlainText)
     EXPECT_TRUE(services->messages.isEmpty());
 }
 
+// A note an older Mac left on the iPod holds Mac OS Roman text, plain or
+// with a classic style scrap: the viewer shows it as Import As New Note
+// reads it, and the copy into the list holds the same text and styles.
+TEST_F(IpodWindow, ANoteFromAnOlderMacIsShownAndCopiedInItsOwnCharacters)
+{
+    setNotes({{"First", "one"}});
+    const QString pod = mountIpod("NANO");
+    const QByteArray macRoman = "Caf\x8e cr\x8fme";
+    putNoteFile(pod + "/Notes/Plain", macRoman);
+    QByteArray scrap(2 + 2 * 20, '\0');
+    scrap[1] = 2;
+    scrap[2 + 10] = 1;     // bold from byte 0,
+    scrap[2 + 13] = 14;    // 14 points;
+    scrap[2 + 20 + 3] = 4; // from byte 4 plain, 14 points
+    scrap[2 + 20 + 13] = 14;
+    testenv::writeFile(pod + "/Notes/Styled", macRoman);
+    QByteArray finder(32, '\0');
+    finder.replace(0, 8, "TEXTttxt");
+    testenv::writeFile(pod + "/Notes/._Styled",
+                       platform::buildAppleDouble({{platform::kAppleDoubleFinderInfo, finder},
+                                                   {platform::kAppleDoubleResourceFork,
+                                                    platform::buildResourceFork({{"styl", {{128, scrap}}}})}}));
+    ipodexportwin *w = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_EQ(ipodRows(w), (QStringList{"Plain", "Styled"}));
+
+    const QString text = QString::fromUtf8("Caf\xc3\xa9 cr\xc3\xa8me");
+    QList<store::StyledText> copied;
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        clickIpodRow(w, row);
+        click(w->viewbut);
+        ipodviewer *viewer = platform::SharedWindow<ipodviewer>::existing();
+        ASSERT_TRUE(viewer);
+        EXPECT_EQ(viewer->field1->toPlainText(), text);
+        click(viewer->PushButton1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        click(w->bImporttoMac);
+        const store::NoteBodyLoad body =
+            store::readNoteBodyFile(ui(main).ListBox1->row(row + 1).noteNumber(), store::FontTags());
+        EXPECT_EQ(ipod::textOfRuns(body.runs), text);
+        copied << body.runs;
+    }
+    ASSERT_EQ(copied[1].size(), 2);
+    EXPECT_EQ(copied[1][0].text, QString::fromUtf8("Caf\xc3\xa9"));
+    EXPECT_TRUE(copied[1][0].bold);
+    EXPECT_EQ(copied[1][1].text, QString::fromUtf8(" cr\xc3\xa8me"));
+    EXPECT_FALSE(copied[1][1].bold);
+    EXPECT_TRUE(services->messages.isEmpty());
+}
+
 // ---- copying into the note list ----
 
 TEST_F(IpodWindow, CopyingIntoTheListAddsANoteWithItsOwnNumberAndBody)
@@ -699,6 +776,69 @@ TEST_F(IpodWindow, PathsOutsideTheChosenNotesFolderAreNeverReadOrDeleted)
     EXPECT_EQ(testenv::readFile(outside), "private");
     EXPECT_EQ(ui(main).ListBox1->ListCount(), 1);
     EXPECT_FALSE(platform::SharedWindow<ipodviewer>::existing());
+}
+
+// A note copied in without styles, or with damaged ones, is set in the font
+// New Note gives: the font box names an installed font, ticked in the Font
+// menu, also when the default font is not installed (a Mac's "Geneva" kept
+// from an older version's settings).
+TEST_F(IpodWindow, APlainOrDamagedNoteComesInWithTheFontNewNoteGives)
+{
+    setNotes({{"First", "one"}});
+    const QString pod = mountIpod("NANO");
+    putNoteFile(pod + "/Notes/Damaged", "damaged styles");
+    QByteArray finder(32, '\0');
+    finder.replace(0, 8, "TEXTttxt");
+    testenv::writeFile(pod + "/Notes/._Damaged",
+                       platform::buildAppleDouble({{platform::kAppleDoubleFinderInfo, finder},
+                                                   {platform::kAppleDoubleResourceFork,
+                                                    platform::buildResourceFork({{"styl", {{128, "cut"}}}})}}));
+    putNoteFile(pod + "/Notes/Plain", "no styles");
+
+    // What the font box shows, and the Font menu's items ticked.
+    const auto shownFont = [this] {
+        QStringList ticked;
+        for (int i = 0; platform::MenuItem *font = testenv::menuItem(Menu(), "FontName", i); ++i)
+            if (font->isChecked())
+                ticked << font->text();
+        return std::make_pair(ui(main).cFontBox->currentText(), ticked);
+    };
+    for (const QString defaultFont : {"SmallSystem", "Geneva"}) {
+        SCOPED_TRACE(defaultFont.toStdString());
+        main->editedSettings().defaultfont = defaultFont;
+        QStringList before;
+        for (const NoteRow &r : ui(main).ListBox1->rows())
+            before << r.noteNumber();
+        ipodexportwin *w = open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        ASSERT_EQ(ipodRows(w), (QStringList{"Damaged", "Plain"}));
+        for (int row = 0; row < 2; ++row) {
+            clickIpodRow(w, row);
+            click(w->bImporttoMac);
+        }
+        EXPECT_TRUE(services->messages.isEmpty());
+        click(w->okbut);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bringForward(main);
+
+        newNote();
+        waitForStyleReadOut();
+        const auto newNoteFont = shownFont();
+        ASSERT_FALSE(newNoteFont.first.isEmpty());
+        ASSERT_EQ(newNoteFont.second, QStringList{newNoteFont.first}) << "New Note's font is ticked";
+        int copies = 0;
+        for (int r = 0; r < ui(main).ListBox1->ListCount(); ++r) {
+            const NoteRow row = ui(main).ListBox1->row(r);
+            if (before.contains(row.noteNumber()) || row.name() == store::kUntitledNote)
+                continue;
+            SCOPED_TRACE(row.name().toStdString());
+            ++copies;
+            clickRow(*main, r);
+            waitForStyleReadOut();
+            EXPECT_EQ(shownFont(), newNoteFont);
+        }
+        EXPECT_EQ(copies, 2);
+    }
 }
 
 // ---- viewing ----

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -132,6 +134,37 @@ TEST(AtomicFile, ReplacingALinkReplacesTheLinkAndNeverItsTarget)
     EXPECT_FALSE(replaceFileAtomically(folder + "/folder", "x", &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(QFileInfo(folder + "/folder").isDir());
+    QDir(folder).removeRecursively();
+}
+
+// FUSE FAT drivers (an iPod's volume) and some network shares refuse to set
+// a file's permissions: a replace then still writes, with the permissions the
+// file system gives. Any other failure of that step fails the write, which
+// leaves the old file and no temporary.
+TEST(AtomicFile, AReplaceGoesOnWhereTheFileSystemTakesNoPermissions)
+{
+    const QString folder = testenv::home() + "/no-permissions";
+    const struct
+    {
+        int error;
+        bool writes;
+    } cases[] = {{ENOSYS, true}, {EPERM, true}, {EOPNOTSUPP, true}, {EIO, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::strerror(c.error));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const QString path = folder + "/kept";
+        testenv::writeFile(path, "old");
+        ::chmod(QFile::encodeName(path).constData(), 0640);
+        setPermissionsRefusedForTesting(c.error);
+        QString error;
+        const bool wrote = replaceFileAtomically(path, "new", &error);
+        setPermissionsRefusedForTesting(0);
+        EXPECT_EQ(wrote, c.writes);
+        EXPECT_EQ(error.isEmpty(), c.writes);
+        EXPECT_EQ(testenv::readFile(path), c.writes ? QByteArray("new") : QByteArray("old"));
+        EXPECT_EQ(entries(folder), QStringList{"kept"});
+    }
     QDir(folder).removeRecursively();
 }
 

@@ -103,7 +103,7 @@ TEST(MacStyles, ScrapsFromElsewhereAreReadOrRefusedWhole)
          StyledText{styleRun("Bold ").bold().size(14), read[1]}},
         {"equal neighbours are one run", data, styleScrap({{0, 20, 0, 12, 0, 0, 0}, {5, 20, 0, 12, 0, 0, 0}}), {},
          StyledText{styleRun("Bold plain").font("Times")}},
-        {"Latin-1 data counts a byte a character", "caf\xE9!", styleScrap({{0, 20, 0, 12, 0, 0, 0}, {4, 20, 1, 12, 0, 0, 0}}),
+        {"Mac OS Roman data counts a byte a character", "caf\x8E!", styleScrap({{0, 20, 0, 12, 0, 0, 0}, {4, 20, 1, 12, 0, 0, 0}}),
          {}, StyledText{styleRun(QString::fromUtf8("caf\xC3\xA9")).font("Times"), styleRun("!").bold().font("Times")}},
         {"a byte order mark before the text", "\xEF\xBB\xBFx", styleScrap({{0, 20, 0, 12, 0, 0, 0}, {3, 20, 1, 12, 0, 0, 0}}),
          {}, StyledText{styleRun("x").bold().font("Times")}},

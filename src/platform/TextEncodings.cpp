@@ -1,8 +1,8 @@
-#include "interchange/TextEncodings.h"
+#include "platform/TextEncodings.h"
 
 #include <QStringDecoder>
 
-namespace interchange {
+namespace platform {
 
 namespace {
 
@@ -48,13 +48,45 @@ QChar windows1252Char(quint8 byte)
     return byte >= 0x80 && byte < 0xA0 ? QChar(kWindows1252Controls[byte - 0x80]) : QChar(byte);
 }
 
-QString fromUtf8OrMacRoman(QByteArrayView bytes)
+namespace {
+
+// UTF-8 when the bytes are valid UTF-8, else Mac OS Roman; `utf8` says which.
+QString utf8OrMacRoman(QByteArrayView bytes, bool *utf8)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return fromMacRoman(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    *utf8 = !decoder.hasError();
+    return *utf8 ? text : fromMacRoman(bytes);
 }
 
-} // namespace interchange
+} // namespace
+
+QString fromUtf8OrMacRoman(QByteArrayView bytes)
+{
+    bool utf8 = false;
+    return utf8OrMacRoman(bytes, &utf8);
+}
+
+QString textOfFile(QByteArrayView bytes, TextFileEncoding *read)
+{
+    const auto said = [read](TextFileEncoding encoding) {
+        if (read)
+            *read = encoding;
+    };
+    if (bytes.startsWith("\xFF\xFE")) {
+        said(TextFileEncoding::Utf16);
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.sliced(2));
+    }
+    if (bytes.startsWith("\xFE\xFF")) {
+        said(TextFileEncoding::Utf16);
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.sliced(2));
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    bool utf8 = false;
+    QString text = utf8OrMacRoman(bytes, &utf8);
+    said(utf8 ? TextFileEncoding::Utf8 : TextFileEncoding::MacRoman);
+    return text;
+}
+
+} // namespace platform
