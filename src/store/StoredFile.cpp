@@ -56,15 +56,28 @@ bool isInNoteFolder(const QString &path)
     return !folder.isEmpty() && parent == folder;
 }
 
+namespace {
+
+// What the link at `path` in the note folder points to, when that is copied
+// aside before the link is replaced: only a note's own kind of content, a
+// regular file that lies in the note folder too. Empty otherwise: what the
+// link reaches elsewhere stays there.
+QString linkedNoteFileToCopy(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (!liesInNoteFolder(target) || !QFileInfo(target).isFile())
+        return {};
+    return target;
+}
+
+} // namespace
+
 bool keepLinkedNoteFileAside(const QString &path, QString *keptAs)
 {
-    const QFileInfo link(path);
-    if (!link.isSymLink())
+    if (!QFileInfo(path).isSymLink())
         return true;
-    // Only a note's own kind of content is copied: a regular file that lies
-    // in the note folder too. What the link reaches elsewhere stays there.
-    const QString target = link.canonicalFilePath();
-    if (!liesInNoteFolder(target) || !QFileInfo(target).isFile())
+    const QString target = linkedNoteFileToCopy(path);
+    if (target.isEmpty())
         return true;
     const StoredFileRead file = platform::readRegularFile(target, platform::Links::Refuse);
     if (!file.ok())
@@ -75,6 +88,13 @@ bool keepLinkedNoteFileAside(const QString &path, QString *keptAs)
     if (keptAs)
         *keptAs = aside;
     return true;
+}
+
+QString damagedCopyPath(const QString &path)
+{
+    if (isSymLink(path) && isInNoteFolder(path) && linkedNoteFileToCopy(path).isEmpty())
+        return {};
+    return path + QStringLiteral(".damaged");
 }
 
 bool keepDamagedFile(const QString &path, QString *keptAs)

@@ -53,6 +53,11 @@ bool keepDamagedFile(const QString &path, QString *keptAs = nullptr);
 // `keptAs`, when given, gets the copy's path when one was made.
 bool keepLinkedNoteFileAside(const QString &path, QString *keptAs = nullptr);
 
+// Where keepDamagedFile would keep what lies at `path` now: path + ".damaged",
+// or empty when it would keep no copy (a link in the note folder to anything
+// but a regular file there).
+QString damagedCopyPath(const QString &path);
+
 // Writes a file kept beside the note folder (the settings file, the note
 // index). Dotfile managers keep such files as symbolic links, so a link's
 // target is replaced atomically, but only when it is a regular file (or

@@ -760,7 +760,7 @@ TEST_F(NoteLife, ADamagedBodyFileIsNotOverwrittenUnlessTheUserTypes)
 
     auto w = start();
     clickRow(*w, 1);
-    EXPECT_EQ(services().messages, QStringList{store::kNoteTextLostMessage});
+    EXPECT_EQ(services().messages, QStringList{OpenNote::damagedOpenedMessage(store::noteBodyPath("2") + ".damaged")});
     EXPECT_TRUE(ui(w).Field1->toPlainText().isEmpty());
     clickRow(*w, 0); // leaving it does not save the empty editor over it
     EXPECT_EQ(testenv::readFile(store::noteBodyPath("2")), damaged);
@@ -802,7 +802,7 @@ TEST_F(NoteLife, TypingInANoteWhoseFileIsALinkNeverRewritesWhatItPointsTo)
         QTest::mouseClick(ui(w).ListBox1->viewport(), Qt::LeftButton, {}, cell.center());
     };
     click(1);
-    EXPECT_EQ(services().messages, QStringList{store::kNoteTextLostMessage});
+    EXPECT_EQ(services().messages, QStringList{OpenNote::damagedOpenedMessage(store::noteBodyPath("2") + ".damaged")});
     EXPECT_EQ(ui(w).Field1->toPlainText(), QString());
     QTest::keyClicks(ui(w).Field1, QStringLiteral("second"));
     click(0);
@@ -884,6 +884,61 @@ void NoteLife::startOverMineAndSecond(std::unique_ptr<doc> &w)
 }
 
 } // namespace
+
+// Opening a damaged note leaves its file as it is, and the message says so
+// and where the file goes when the user's text is saved in its place: the
+// copy it names is the one that then appears. A link out of the note folder
+// is never copied, and the message names no copy.
+TEST_F(NoteLife, OpeningADamagedNoteSaysItsFileIsKeptAndWhere)
+{
+    const QByteArray damaged("\x01\x00\x00\x00\x0c\x00\x00\x00\x00\x00\x00\x00\x05Ari", 16);
+    const QByteArray elsewhere = store::encodeNoteBody({styleRun("elsewhere")});
+    const QString path = store::noteBodyPath("2");
+    const QString outside = testenv::home() + "/outside-note";
+    struct Case
+    {
+        const char *name;
+        std::function<void()> make;
+        QString copy; // where the message says the file goes; empty: no copy
+    } cases[] = {
+        {"damaged bytes", [&] { testenv::writeFile(path, damaged); }, path + ".damaged"},
+        {"a link out of the note folder",
+         [&] {
+             testenv::writeFile(outside, elsewhere);
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_TRUE(QFile::link(outside, path));
+         },
+         QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        twoListedNotes(store::encodeNoteBody({styleRun("first")}), store::encodeNoteBody({styleRun("second")}));
+        ASSERT_NO_FATAL_FAILURE(c.make());
+        auto w = start();
+        clickRow(*w, 1);
+        ASSERT_EQ(services().messages.size(), 1) << services().messages.join('\n').toStdString();
+        const QString opened = services().messages.front();
+        EXPECT_TRUE(opened.startsWith("An error occurred when loading the current note. ")) << opened.toStdString();
+        EXPECT_FALSE(opened.contains("lost")) << opened.toStdString();
+        EXPECT_TRUE(opened.contains("kept unchanged")) << opened.toStdString();
+        if (c.copy.isEmpty())
+            EXPECT_FALSE(opened.contains(".damaged")) << opened.toStdString();
+        else
+            EXPECT_TRUE(opened.contains(c.copy)) << opened.toStdString();
+
+        QTest::keyClicks(ui(w).Field1, "anew");
+        clickRow(*w, 0);
+        EXPECT_EQ(store::plainTextOf(*store::decodeNoteBody(testenv::readFile(path))), "anew");
+        if (c.copy.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(path + ".damaged"));
+            EXPECT_EQ(testenv::readFile(outside), elsewhere);
+        } else {
+            EXPECT_EQ(testenv::readFile(c.copy), damaged);
+        }
+        w->close();
+    }
+}
 
 // A note whose file cannot be read, or holds more than a note may, says so
 // when it is opened, takes no typing, and lets the user move on and quit:
