@@ -121,6 +121,37 @@ bool keepDamagedFile(const QString &path, QString *keptAs)
     return kept;
 }
 
+OtherVersionKept keepOtherVersion(const QString &path, const KnownVersion &known, platform::Links links)
+{
+    OtherVersionKept kept;
+    // Gone, or still the file as known. Anything but a file in its place (a
+    // folder) is no version of it: a write fails on it, as it would anyway.
+    const std::optional<platform::FileIdentity> now = platform::fileIdentity(path, links);
+    if (!now || now == known.file || !QFileInfo(path).isFile())
+        return kept;
+    const StoredFileRead file = readStoredFile(path, links);
+    if (file.ok() && file.bytes == known.bytes)
+        return kept; // touched, not changed
+    // A name of its own: an earlier kept version is not replaced.
+    QString aside = path + QStringLiteral(".other-version");
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
+        if (n > 1000) {
+            kept.safe = false;
+            return kept;
+        }
+        aside = path + QStringLiteral(".other-version-") + QString::number(n);
+    }
+    kept.safe = file.ok() ? platform::replaceFileAtomically(aside, file.bytes) : QFile::rename(path, aside);
+    if (!kept.safe)
+        return kept;
+    kept.path = aside;
+    // The file as looked at before the read: a change made since is another
+    // version again, kept in its turn.
+    if (file.ok())
+        kept.left = KnownVersion{file.bytes, now};
+    return kept;
+}
+
 bool writeStoredFile(const QString &path, const QByteArray &bytes, QString *error)
 {
     if (!isSymLink(path))

@@ -1089,6 +1089,60 @@ TEST_F(NoteLife, AnotherProgramsVersionOfTheOpenNoteIsNeverThrownAway)
     }
 }
 
+// A sync tool replaces the note index while the program runs: it renames a
+// note and lists one it added. What it wrote is kept once beside the index,
+// the user is told once where, and the program writes its own list.
+TEST_F(NoteLife, AnotherProgramsNoteIndexIsKeptBeforeTheListIsWritten)
+{
+    const MenuShortcuts shortcuts;
+    const QString index = testenv::prefsPath(store::kNoteIndexFileName);
+    writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {
+        p.SetPrefInteger("NumberOfNotes", 3);
+        const char *names[] = {"One", "Two", "Three"};
+        for (int n = 1; n <= 3; ++n) {
+            p.SetPrefString(QString("NoteName%1").arg(n), names[n - 1]);
+            p.SetPrefString(QString("NoteFileName%1").arg(n), QString::number(n));
+        }
+    });
+    for (const char *n : {"1", "2", "3"})
+        testenv::writeFile(store::noteBodyPath(n), store::encodeNoteBody({styleRun(QString("text ") + n)}));
+    auto w = start();
+    showInFront(*w);
+    ASSERT_EQ(ui(w).ListBox1->ListCount(), 3);
+
+    writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {
+        p.SetPrefInteger("NumberOfNotes", 4);
+        p.SetPrefString("NoteName2", "Two, renamed elsewhere");
+        p.SetPrefString("NoteName4", "Four");
+        p.SetPrefString("NoteFileName4", "4");
+        p.SetPrefString("NoteLabel4", "3");
+        p.SetPrefString("NoteDateCreated4", "Monday, January 1, 2024");
+    });
+    testenv::writeFile(store::noteBodyPath("4"), store::encodeNoteBody({styleRun("text 4")}));
+    const QByteArray theirs = testenv::readFile(index);
+
+    ui(w).Field1->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(ui(w).Field1, "typed ");
+    clickRow(*w, 1);
+    chooseFromFileMenu(*w, "FileQuit");
+    ASSERT_FALSE(w->isVisible());
+    w.reset();
+
+    const QString copy = index + ".other-version";
+    EXPECT_EQ(testenv::readFile(copy), theirs);
+    EXPECT_EQ(QDir(platform::preferencesFolder())
+                  .entryList({store::kNoteIndexFileName + ".*"}, QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{store::kNoteIndexFileName + ".other-version"});
+    ASSERT_EQ(services().messages.size(), 1) << services().messages.join('\n').toStdString();
+    EXPECT_TRUE(services().messages.front().contains(copy)) << services().messages.front().toStdString();
+
+    store::XMLPreferences ours = readPlist(store::kNoteIndexFileName);
+    EXPECT_EQ(ours.GetPrefInteger("NumberOfNotes", 0), 3);
+    EXPECT_EQ(ours.GetPrefString("NoteName2", ""), "Two");
+    EXPECT_EQ(ours.values().find("NoteName4"), nullptr); // none of the other program's rows
+    EXPECT_EQ(store::plainTextOf(*store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1")))), "typed text 1");
+}
+
 namespace {
 
 // The disk "fills" for the whole run while it lives: no file grows past

@@ -508,31 +508,13 @@ OpenNote::KeptVersion OpenNote::keepOtherVersion(const std::optional<StoredBytes
     const QString path = store::noteBodyPath(noteNumber);
     if (path.isEmpty() || !stored || stored->noteNumber != noteNumber || !stored->file)
         return kept; // nothing known of the file: nothing to tell apart
-    // Gone, or a link (written past, never through), or still ours.
-    const std::optional<platform::FileIdentity> now = fileIdentity(path);
-    if (!now || now == stored->file)
-        return kept;
-    const store::StoredFileRead file = store::readStoredFile(path, platform::Links::Refuse);
-    if (file.ok() && file.bytes == stored->bytes)
-        return kept; // touched, not changed
-    // A name of its own: an earlier kept version is not replaced.
-    QString aside = path + QStringLiteral(".other-version");
-    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
-        if (n > 1000) {
-            kept.safe = false;
-            return kept;
-        }
-        aside = path + QStringLiteral(".other-version-") + QString::number(n);
-    }
-    // What could not be read (or is too large to copy) is moved aside whole.
-    kept.safe = file.ok() ? platform::replaceFileAtomically(aside, file.bytes) : QFile::rename(path, aside);
-    if (!kept.safe)
-        return kept;
-    kept.path = aside;
-    // The file as looked at before the read: a change made since is another
-    // version again, kept in its turn.
-    if (file.ok())
-        kept.left = StoredBytes{noteNumber, file.bytes, now};
+    // A link in the note's place is written past, never through: not looked through.
+    const store::OtherVersionKept other =
+        store::keepOtherVersion(path, store::KnownVersion{stored->bytes, stored->file}, platform::Links::Refuse);
+    kept.safe = other.safe;
+    kept.path = other.path;
+    if (other.left)
+        kept.left = StoredBytes{noteNumber, other.left->bytes, other.left->file};
     return kept;
 }
 
