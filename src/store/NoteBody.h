@@ -18,10 +18,6 @@
 
 namespace store {
 
-// Shown by the main window when a note body file turns out to be damaged.
-inline const QString kNoteTextLostMessage =
-    QStringLiteral("An error occurred when loading the current note. The note text was lost.");
-
 inline const QString kNoteFolderName = QStringLiteral("Tessaline Files");
 
 // Record layout (offsets from the record start, integers big-endian):
@@ -99,8 +95,8 @@ enum class NoteBodyStatus {
     Loaded,     // read (an empty file gives no runs)
     Missing,    // no item of that name: the editor is emptied silently
     Damaged,    // not a note body (bad records, not a regular file, a symbolic
-                // link, far too large): the editor is emptied and
-                // kNoteTextLostMessage shown
+                // link, far too large): the editor is emptied and the
+                // user told the file is kept as it is
     Unreadable, // a folder, or a file that could not be read
     TooLarge,   // more than a note may hold (NoteLimits.h): not decoded, the
                 // editor emptied and the user told; the file stays as it is

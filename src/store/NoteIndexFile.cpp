@@ -115,23 +115,54 @@ namespace {
 // Writes the rows into the note index the store is bound to. A key that
 // holds a value of another type is written over: the index is ours alone,
 // and a count or a note number the store would refuse to set leaves the
-// file naming other notes than the list.
-bool writeRows(XMLPreferences &prefs, const std::vector<NoteRow> &rows, bool legacyLayout)
+// file naming other notes than the list. `known`, when given, then tells
+// of the file as written.
+bool writeRows(XMLPreferences &prefs, const std::vector<NoteRow> &rows, bool legacyLayout,
+               std::optional<KnownVersion> *known = nullptr)
 {
     prefs.ReplacePref(kNumberOfNotes, int(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
         for (const IndexKey &k : kNoteKeys)
             prefs.ReplacePref(keyFor(k, qsizetype(i) + 1), rows[i].cell[legacyLayout ? k.legacyColumn : k.column]);
     }
-    return prefs.WritePrefFile();
+    QByteArray text;
+    if (!prefs.WritePrefFile(&text))
+        return false;
+    if (known)
+        *known = KnownVersion{std::move(text), platform::fileIdentity(prefs.boundFile())};
+    return true;
 }
 
 } // namespace
 
-bool writeNoteIndexFile(XMLPreferences &prefs, const std::vector<NoteRow> &rows, bool legacyLayout)
+bool writeNoteIndexFile(XMLPreferences &prefs, const std::vector<NoteRow> &rows, bool legacyLayout,
+                        std::optional<KnownVersion> *known, QString *otherVersionKept)
 {
+    const QString folder = platform::preferencesFolder();
+    if (known && *known && !folder.isEmpty()) {
+        const QString path = folder + QLatin1Char('/') + kNoteIndexFileName;
+        // A link in the index's place (a dotfile manager's) is looked
+        // through: its target is the file written.
+        const OtherVersionKept kept = keepOtherVersion(path, **known, platform::Links::Follow);
+        if (!kept.safe) {
+            prefs.ReportSaveFailed();
+            return false;
+        }
+        if (!kept.path.isEmpty()) {
+            if (otherVersionKept)
+                *otherVersionKept = kept.path;
+            prefs.InitPrefFileWithText(kNoteIndexFileName, (*known)->bytes);
+            const KnownVersion left = kept.left.value_or(KnownVersion());
+            if (writeRows(prefs, rows, legacyLayout, known))
+                return true;
+            // The version kept stays in the file until a write succeeds: it
+            // is not kept again. One moved aside left nothing there.
+            *known = left;
+            return false;
+        }
+    }
     prefs.InitPrefFile(kNoteIndexFileName);
-    return writeRows(prefs, rows, legacyLayout);
+    return writeRows(prefs, rows, legacyLayout, known);
 }
 
 namespace {
@@ -679,19 +710,29 @@ NoteIndexRead noteRowsOf(const PlistDict &values, const QString &today)
     });
 }
 
-NoteIndexRead readNoteIndex(XMLPreferences &prefs)
+NoteIndexRead readNoteIndex(XMLPreferences &prefs, KnownVersion *file)
 {
     const QString today = platform::longDate(platform::currentDateTime().date());
     // Our own index is read in one pass straight into the rows; anything
     // unusual in it goes through the settings store as any file does.
     std::optional<NoteIndexRead> quick;
     bool countRepeated = false;
-    prefs.InitPrefFileReading(kNoteIndexFileName, [&](QByteArrayView bytes) {
-        quick = NoteListReadAhead::take(prefs.boundFile(), today);
+    std::optional<KnownVersion> version;
+    prefs.InitPrefFileReading(kNoteIndexFileName, [&](QByteArrayView bytes, const platform::FileIdentity &identity) {
+        KnownVersion ahead;
+        quick = NoteListReadAhead::take(prefs.boundFile(), today, &ahead);
+        if (quick)
+            version = std::move(ahead);
+        else
+            version = KnownVersion{bytes.toByteArray(), identity};
         if (!quick)
             quick = scanNoteIndexText(bytes, today, &countRepeated);
         return quick.has_value();
     });
+    // A file that could not be mapped is known by which file it is, if any
+    // is left there (one put aside as damaged is not).
+    if (file)
+        *file = version ? std::move(*version) : KnownVersion{{}, platform::fileIdentity(prefs.boundFile())};
     if (quick)
         return std::move(*quick);
     // Through the store, so that a value of another kind is reported (the
@@ -1082,6 +1123,7 @@ int listUnlistedNotes(std::vector<NoteRow> &rows, const std::vector<UsableNumber
 NoteListLoad firstStart(XMLPreferences &prefs, const OlderNotesConversion &convertOlderNotes)
 {
     NoteListLoad load;
+    std::optional<KnownVersion> written = KnownVersion(); // no index yet
     std::vector<NoteRow> legacy = convertOlderNotes ? convertOlderNotes() : std::vector<NoteRow>();
     if (legacy.empty()) {
         load.rows.push_back(newBlankNoteRow());
@@ -1091,10 +1133,12 @@ NoteListLoad firstStart(XMLPreferences &prefs, const OlderNotesConversion &conve
     // Once written, the index is read back in the current layout. Should it
     // not be written, the converted rows are used as they are, so the notes
     // are not converted again and again.
-    if (writeNoteIndexFile(prefs, legacy, true) && noteIndexFileExists()) {
+    if (writeNoteIndexFile(prefs, legacy, true, &written) && noteIndexFileExists()) {
         load.rows = readNoteIndexFile(prefs);
+        load.index = written.value_or(KnownVersion());
         return load;
     }
+    load.index = written.value_or(KnownVersion());
     load.convertedWithoutIndex = true;
     for (const NoteRow &old : legacy) {
         NoteRow row;
@@ -1108,12 +1152,16 @@ NoteListLoad firstStart(XMLPreferences &prefs, const OlderNotesConversion &conve
 // Writes the rows as the note index, through the store's binding to it when
 // it has one: a file that failed to load, or was found damaged, is then kept
 // aside before it is written over, and not reported again.
-bool writeMendedIndex(XMLPreferences &prefs, const std::vector<NoteRow> &rows)
+bool writeMendedIndex(XMLPreferences &prefs, const std::vector<NoteRow> &rows, KnownVersion &index)
 {
     const QString folder = platform::preferencesFolder();
     if (!prefs.isBound() || prefs.boundFile() != folder + QLatin1Char('/') + kNoteIndexFileName)
         prefs.InitPrefFile(kNoteIndexFileName);
-    return writeRows(prefs, rows, false);
+    std::optional<KnownVersion> written;
+    if (!writeRows(prefs, rows, false, &written))
+        return false;
+    index = std::move(*written);
+    return true;
 }
 
 } // namespace
@@ -1127,7 +1175,7 @@ NoteListLoad loadNoteList(XMLPreferences &prefs, const OlderNotesConversion &con
     bool mended = false; // the rows are not what the index holds
     if (noteIndexFileExists()) {
         bool damaged = false;
-        load.rows = rowsToList(readNoteIndex(prefs), onDisk, &damaged, &load.notesFoundAgain);
+        load.rows = rowsToList(readNoteIndex(prefs, &load.index), onDisk, &damaged, &load.notesFoundAgain);
         if (damaged) {
             prefs.ReportDamaged(); // unless it was reported as a file that would not load
             mended = true;
@@ -1160,7 +1208,7 @@ NoteListLoad loadNoteList(XMLPreferences &prefs, const OlderNotesConversion &con
     mended = mended || unlisted > 0;
     // What was mended is written at once: the next start must not mend the
     // same again.
-    if (mended && !writeMendedIndex(prefs, load.rows))
+    if (mended && !writeMendedIndex(prefs, load.rows, load.index))
         load.indexOutOfDate = true;
     return load;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "store/NoteRow.h"
+#include "store/StoredFile.h"
 #include "store/XMLPreferences.h"
 
 #include <functional>
@@ -21,7 +22,17 @@ bool noteIndexFileExists();
 // notes) in the legacy one. Keys the file already holds and the rows do not
 // set, such as those of a longer earlier list, stay. False when the file
 // could not be saved.
-bool writeNoteIndexFile(XMLPreferences &prefs, const std::vector<NoteRow> &rows, bool legacyLayout);
+//
+// Other programs (sync and backup tools) write the file too. With `known`,
+// the version of the file this run last read or wrote: a version another
+// program put there since is first kept beside it (keepOtherVersion; where,
+// into `otherVersionKept`), and the rows then go over what `known` holds,
+// none of the other program's keys with them. A version that could not be
+// kept is not written over (false, the failed save told). `known` is then
+// what the file holds: the rows written, or, when the write failed, the
+// version just kept there.
+bool writeNoteIndexFile(XMLPreferences &prefs, const std::vector<NoteRow> &rows, bool legacyLayout,
+                        std::optional<KnownVersion> *known = nullptr, QString *otherVersionKept = nullptr);
 
 // What a note index file holds: the rows of notes 1 to "NumberOfNotes", as
 // the list reads them, and what tells whether that count can be trusted.
@@ -44,8 +55,10 @@ struct NoteIndexRead
 
 // The rows of the note index file, each missing key given its default.
 std::vector<NoteRow> readNoteIndexFile(XMLPreferences &prefs);
-// The same, with the notes above the count and the state of the count.
-NoteIndexRead readNoteIndex(XMLPreferences &prefs);
+// The same, with the notes above the count and the state of the count;
+// `file`, when given, gets the version of the file read (nothing there:
+// none was).
+NoteIndexRead readNoteIndex(XMLPreferences &prefs, KnownVersion *file = nullptr);
 
 // What a note index text holds, read in one pass without building its
 // dictionary, when the text has the plain shape our writer gives it; null
@@ -121,6 +134,9 @@ struct NoteListLoad
     // The note index file does not hold the rows (a mended list could not
     // be written): the next change of the list writes it.
     bool indexOutOfDate = false;
+    // The version of the note index file last read or written here (none
+    // there: there was no file).
+    KnownVersion index;
 };
 
 // Fills the note list at start-up: from the note index file when there is

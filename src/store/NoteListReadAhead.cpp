@@ -46,6 +46,10 @@ void NoteListReadAhead::start()
             return;
         m_rows = readNoteIndexText(file.bytes(), m_today);
         m_parsed = file.identity();
+        // What the run knows the index holds until it writes it (kept here,
+        // off the main thread).
+        if (m_rows)
+            m_bytes = file.bytes().toByteArray();
     });
     // A large list's folder takes as long to list as its index to parse:
     // then the two go side by side.
@@ -68,7 +72,8 @@ void NoteListReadAhead::wait()
     m_listingWork.finish();
 }
 
-std::optional<NoteIndexRead> NoteListReadAhead::take(const QString &indexPath, const QString &today)
+std::optional<NoteIndexRead> NoteListReadAhead::take(const QString &indexPath, const QString &today,
+                                                     KnownVersion *file)
 {
     NoteListReadAhead *ahead = pending;
     if (!ahead || std::exchange(ahead->m_rowsTaken, true))
@@ -77,6 +82,8 @@ std::optional<NoteIndexRead> NoteListReadAhead::take(const QString &indexPath, c
     std::optional<NoteIndexRead> rows = std::exchange(ahead->m_rows, std::nullopt);
     if (!rows || !ahead->m_parsed || today != ahead->m_today || platform::fileIdentity(indexPath) != ahead->m_parsed)
         return std::nullopt;
+    if (file)
+        *file = KnownVersion{std::exchange(ahead->m_bytes, {}), ahead->m_parsed};
     return rows;
 }
 

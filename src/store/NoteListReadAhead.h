@@ -44,8 +44,9 @@ public:
     // for the same `today`. Waits for the reading to finish (or reads here,
     // when it has not begun). nullopt when
     // nothing was read ahead, the file differs, or it was not our own index
-    // layout.
-    static std::optional<NoteIndexRead> take(const QString &indexPath, const QString &today);
+    // layout. `file`, when given, then gets the file's bytes and identity.
+    static std::optional<NoteIndexRead> take(const QString &indexPath, const QString &today,
+                                             KnownVersion *file = nullptr);
 
     // The note numbers of the regular files in `noteFolder`, as
     // noteFilesInFolder gives them, once: when that folder was listed and
@@ -59,6 +60,7 @@ private:
     const QString m_today;
     std::optional<platform::FileIdentity> m_parsed; // the file the rows are of
     std::optional<NoteIndexRead> m_rows;
+    QByteArray m_bytes; // of the file the rows are of
     bool m_rowsTaken = false;
     std::optional<platform::FileIdentity> m_listed; // the folder, before it was listed
     std::vector<quint32> m_listing;

@@ -56,15 +56,28 @@ bool isInNoteFolder(const QString &path)
     return !folder.isEmpty() && parent == folder;
 }
 
+namespace {
+
+// What the link at `path` in the note folder points to, when that is copied
+// aside before the link is replaced: only a note's own kind of content, a
+// regular file that lies in the note folder too. Empty otherwise: what the
+// link reaches elsewhere stays there.
+QString linkedNoteFileToCopy(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (!liesInNoteFolder(target) || !QFileInfo(target).isFile())
+        return {};
+    return target;
+}
+
+} // namespace
+
 bool keepLinkedNoteFileAside(const QString &path, QString *keptAs)
 {
-    const QFileInfo link(path);
-    if (!link.isSymLink())
+    if (!QFileInfo(path).isSymLink())
         return true;
-    // Only a note's own kind of content is copied: a regular file that lies
-    // in the note folder too. What the link reaches elsewhere stays there.
-    const QString target = link.canonicalFilePath();
-    if (!liesInNoteFolder(target) || !QFileInfo(target).isFile())
+    const QString target = linkedNoteFileToCopy(path);
+    if (target.isEmpty())
         return true;
     const StoredFileRead file = platform::readRegularFile(target, platform::Links::Refuse);
     if (!file.ok())
@@ -75,6 +88,13 @@ bool keepLinkedNoteFileAside(const QString &path, QString *keptAs)
     if (keptAs)
         *keptAs = aside;
     return true;
+}
+
+QString damagedCopyPath(const QString &path)
+{
+    if (isSymLink(path) && isInNoteFolder(path) && linkedNoteFileToCopy(path).isEmpty())
+        return {};
+    return path + QStringLiteral(".damaged");
 }
 
 bool keepDamagedFile(const QString &path, QString *keptAs)
@@ -98,6 +118,37 @@ bool keepDamagedFile(const QString &path, QString *keptAs)
     }
     if (kept && keptAs)
         *keptAs = aside;
+    return kept;
+}
+
+OtherVersionKept keepOtherVersion(const QString &path, const KnownVersion &known, platform::Links links)
+{
+    OtherVersionKept kept;
+    // Gone, or still the file as known. Anything but a file in its place (a
+    // folder) is no version of it: a write fails on it, as it would anyway.
+    const std::optional<platform::FileIdentity> now = platform::fileIdentity(path, links);
+    if (!now || now == known.file || !QFileInfo(path).isFile())
+        return kept;
+    const StoredFileRead file = readStoredFile(path, links);
+    if (file.ok() && file.bytes == known.bytes)
+        return kept; // touched, not changed
+    // A name of its own: an earlier kept version is not replaced.
+    QString aside = path + QStringLiteral(".other-version");
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
+        if (n > 1000) {
+            kept.safe = false;
+            return kept;
+        }
+        aside = path + QStringLiteral(".other-version-") + QString::number(n);
+    }
+    kept.safe = file.ok() ? platform::replaceFileAtomically(aside, file.bytes) : QFile::rename(path, aside);
+    if (!kept.safe)
+        return kept;
+    kept.path = aside;
+    // The file as looked at before the read: a change made since is another
+    // version again, kept in its turn.
+    if (file.ok())
+        kept.left = KnownVersion{file.bytes, now};
     return kept;
 }
 

@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace store {
 
 // The platform's guarded read under the names the store has always used.
@@ -52,6 +54,41 @@ bool keepDamagedFile(const QString &path, QString *keptAs = nullptr);
 // written. True when `path` is no link, or the copy was kept or not wanted;
 // `keptAs`, when given, gets the copy's path when one was made.
 bool keepLinkedNoteFileAside(const QString &path, QString *keptAs = nullptr);
+
+// Where keepDamagedFile would keep what lies at `path` now: path + ".damaged",
+// or empty when it would keep no copy (a link in the note folder to anything
+// but a regular file there).
+QString damagedCopyPath(const QString &path);
+
+// A version of a file as this run last read or wrote it: which file it was
+// (none: nothing was there) and the bytes it held then.
+struct KnownVersion
+{
+    QByteArray bytes;
+    std::optional<platform::FileIdentity> file;
+};
+
+// What keepOtherVersion found and did.
+struct OtherVersionKept
+{
+    // Nothing another program wrote is lost when the file is written now.
+    bool safe = true;
+    // Where another program's version was kept, when one was.
+    QString path;
+    // What the file holds while no write of ours replaces it: the version
+    // kept, when it was copied (a version moved aside leaves nothing).
+    std::optional<KnownVersion> left;
+};
+
+// When another program replaced or changed the file at `path` since this run
+// knew it as `known` (it is another file now, and does not hold `known`'s
+// bytes), keeps what it holds beside it as path + ".other-version", or
+// ".other-version-2" and so on (an earlier copy is never replaced), before
+// the program writes over it; what cannot be read (or is too large to copy)
+// is moved there whole. Not safe when it is there but could not be kept.
+// `links` says whether a link at `path` is looked through (with Refuse, a
+// link is nothing to keep: it is written past, never through). Any thread.
+OtherVersionKept keepOtherVersion(const QString &path, const KnownVersion &known, platform::Links links);
 
 // Writes a file kept beside the note folder (the settings file, the note
 // index). Dotfile managers keep such files as symbolic links, so a link's

@@ -102,17 +102,24 @@ void XMLPreferences::InitPrefFile(const QString &name)
         reportLoadFailed();
 }
 
-void XMLPreferences::InitPrefFileReading(const QString &name, const std::function<bool(QByteArrayView)> &read)
+void XMLPreferences::InitPrefFileReading(
+    const QString &name, const std::function<bool(QByteArrayView, const platform::FileIdentity &)> &read)
 {
     if (!bindTo(name) || !QFileInfo::exists(m_prefFile))
         return;
     const MappedStoredFile file(m_prefFile);
-    if (file.ok() && read(file.bytes())) {
+    if (file.ok() && read(file.bytes(), file.identity())) {
         m_loadPending = true;
         return;
     }
     if (!file.ok() || !XMLDictionary::LoadXMLText(*m_prefs, file.bytes()))
         reportLoadFailed();
+}
+
+void XMLPreferences::InitPrefFileWithText(const QString &name, QByteArrayView text)
+{
+    if (bindTo(name) && !text.isEmpty() && !XMLDictionary::LoadXMLText(*m_prefs, text))
+        m_prefs.emplace();
 }
 
 void XMLPreferences::loadPending() const
@@ -134,7 +141,7 @@ void XMLPreferences::reportLoadFailed() const
     show(messageLoadFailed(QFileInfo(m_prefFile).fileName(), m_keptAside ? keptAs : QString()));
 }
 
-bool XMLPreferences::WritePrefFile()
+bool XMLPreferences::WritePrefFile(QByteArray *written)
 {
     if (NotInitialized())
         return false;
@@ -152,14 +159,16 @@ bool XMLPreferences::WritePrefFile()
                  + QStringLiteral("' that could not be read is kept as '") + keptAs + QStringLiteral("'."));
     }
     const QByteArray text = XMLDictionary::ExportXMLString(*m_prefs);
-    if (!m_loadFailed && fileHolds(m_prefFile, text))
-        return true; // nothing would change: no rewrite, no flush to disk
-    if (!writeStoredFile(m_prefFile, text)) {
-        show(messageSaveFailed());
-        return false;
-    }
-    m_loadFailed = false;
-    m_keptAside = false;
+    if (m_loadFailed || !fileHolds(m_prefFile, text)) {
+        if (!writeStoredFile(m_prefFile, text)) {
+            show(messageSaveFailed());
+            return false;
+        }
+        m_loadFailed = false;
+        m_keptAside = false;
+    } // else nothing would change: no rewrite, no flush to disk
+    if (written)
+        *written = text;
     return true;
 }
 

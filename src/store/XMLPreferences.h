@@ -5,6 +5,7 @@
 // platform::services().msgBox, tests record them.
 #pragma once
 
+#include "platform/AtomicFile.h"
 #include "store/PlistValue.h"
 
 #include <QByteArray>
@@ -26,17 +27,26 @@ public:
     // fresh dictionary loaded from the file when it exists. An empty name
     // changes nothing.
     void InitPrefFile(const QString &name);
-    // Binds the store like InitPrefFile, first offering the file's bytes to
-    // `read`. When it answers true, the file is loaded into the dictionary
+    // Binds the store like InitPrefFile, first offering the file's bytes (and
+    // which version of the file they are of) to `read`. When it answers true, the file is loaded into the dictionary
     // only once the store's values are first needed (as InitPrefFile would
     // load it then), so a reader that took what it wants from the bytes
     // spares building a large dictionary that is seldom used.
-    void InitPrefFileReading(const QString &name, const std::function<bool(QByteArrayView)> &read);
+    void InitPrefFileReading(const QString &name,
+                             const std::function<bool(QByteArrayView, const platform::FileIdentity &)> &read);
+    // Binds the store like InitPrefFile, with the dictionary loaded from
+    // `text`, what the program knows the file held, rather than from the
+    // file: for writing over a version another program put there once that
+    // is kept aside. A text that does not load gives an empty dictionary.
+    void InitPrefFileWithText(const QString &name, QByteArrayView text);
     // Saves the whole dictionary to the bound file. A file that failed to load
     // when bound (damaged, no regular file, far too large) is first kept aside
     // as "<name>.damaged". A file that already holds exactly what would be
-    // written is left as it is. False when nothing was saved.
-    bool WritePrefFile();
+    // written is left as it is. False when nothing was saved; else `written`,
+    // when given, gets the bytes the file holds.
+    bool WritePrefFile(QByteArray *written = nullptr);
+    // Tells that the bound file could not be saved, as a failed save does.
+    void ReportSaveFailed() { show(messageSaveFailed()); }
 
     QString GetPrefString(const QString &key, const QString &defaultValue);
     // Integers beyond 32 bits (written by other programs) read as the nearest

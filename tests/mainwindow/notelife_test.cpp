@@ -760,7 +760,7 @@ TEST_F(NoteLife, ADamagedBodyFileIsNotOverwrittenUnlessTheUserTypes)
 
     auto w = start();
     clickRow(*w, 1);
-    EXPECT_EQ(services().messages, QStringList{store::kNoteTextLostMessage});
+    EXPECT_EQ(services().messages, QStringList{OpenNote::damagedOpenedMessage(store::noteBodyPath("2") + ".damaged")});
     EXPECT_TRUE(ui(w).Field1->toPlainText().isEmpty());
     clickRow(*w, 0); // leaving it does not save the empty editor over it
     EXPECT_EQ(testenv::readFile(store::noteBodyPath("2")), damaged);
@@ -802,7 +802,7 @@ TEST_F(NoteLife, TypingInANoteWhoseFileIsALinkNeverRewritesWhatItPointsTo)
         QTest::mouseClick(ui(w).ListBox1->viewport(), Qt::LeftButton, {}, cell.center());
     };
     click(1);
-    EXPECT_EQ(services().messages, QStringList{store::kNoteTextLostMessage});
+    EXPECT_EQ(services().messages, QStringList{OpenNote::damagedOpenedMessage(store::noteBodyPath("2") + ".damaged")});
     EXPECT_EQ(ui(w).Field1->toPlainText(), QString());
     QTest::keyClicks(ui(w).Field1, QStringLiteral("second"));
     click(0);
@@ -884,6 +884,61 @@ void NoteLife::startOverMineAndSecond(std::unique_ptr<doc> &w)
 }
 
 } // namespace
+
+// Opening a damaged note leaves its file as it is, and the message says so
+// and where the file goes when the user's text is saved in its place: the
+// copy it names is the one that then appears. A link out of the note folder
+// is never copied, and the message names no copy.
+TEST_F(NoteLife, OpeningADamagedNoteSaysItsFileIsKeptAndWhere)
+{
+    const QByteArray damaged("\x01\x00\x00\x00\x0c\x00\x00\x00\x00\x00\x00\x00\x05Ari", 16);
+    const QByteArray elsewhere = store::encodeNoteBody({styleRun("elsewhere")});
+    const QString path = store::noteBodyPath("2");
+    const QString outside = testenv::home() + "/outside-note";
+    struct Case
+    {
+        const char *name;
+        std::function<void()> make;
+        QString copy; // where the message says the file goes; empty: no copy
+    } cases[] = {
+        {"damaged bytes", [&] { testenv::writeFile(path, damaged); }, path + ".damaged"},
+        {"a link out of the note folder",
+         [&] {
+             testenv::writeFile(outside, elsewhere);
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_TRUE(QFile::link(outside, path));
+         },
+         QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        twoListedNotes(store::encodeNoteBody({styleRun("first")}), store::encodeNoteBody({styleRun("second")}));
+        ASSERT_NO_FATAL_FAILURE(c.make());
+        auto w = start();
+        clickRow(*w, 1);
+        ASSERT_EQ(services().messages.size(), 1) << services().messages.join('\n').toStdString();
+        const QString opened = services().messages.front();
+        EXPECT_TRUE(opened.startsWith("An error occurred when loading the current note. ")) << opened.toStdString();
+        EXPECT_FALSE(opened.contains("lost")) << opened.toStdString();
+        EXPECT_TRUE(opened.contains("kept unchanged")) << opened.toStdString();
+        if (c.copy.isEmpty())
+            EXPECT_FALSE(opened.contains(".damaged")) << opened.toStdString();
+        else
+            EXPECT_TRUE(opened.contains(c.copy)) << opened.toStdString();
+
+        QTest::keyClicks(ui(w).Field1, "anew");
+        clickRow(*w, 0);
+        EXPECT_EQ(store::plainTextOf(*store::decodeNoteBody(testenv::readFile(path))), "anew");
+        if (c.copy.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(path + ".damaged"));
+            EXPECT_EQ(testenv::readFile(outside), elsewhere);
+        } else {
+            EXPECT_EQ(testenv::readFile(c.copy), damaged);
+        }
+        w->close();
+    }
+}
 
 // A note whose file cannot be read, or holds more than a note may, says so
 // when it is opened, takes no typing, and lets the user move on and quit:
@@ -1032,6 +1087,60 @@ TEST_F(NoteLife, AnotherProgramsVersionOfTheOpenNoteIsNeverThrownAway)
         w->close();
         EXPECT_EQ(services().messages.size(), 1);
     }
+}
+
+// A sync tool replaces the note index while the program runs: it renames a
+// note and lists one it added. What it wrote is kept once beside the index,
+// the user is told once where, and the program writes its own list.
+TEST_F(NoteLife, AnotherProgramsNoteIndexIsKeptBeforeTheListIsWritten)
+{
+    const MenuShortcuts shortcuts;
+    const QString index = testenv::prefsPath(store::kNoteIndexFileName);
+    writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {
+        p.SetPrefInteger("NumberOfNotes", 3);
+        const char *names[] = {"One", "Two", "Three"};
+        for (int n = 1; n <= 3; ++n) {
+            p.SetPrefString(QString("NoteName%1").arg(n), names[n - 1]);
+            p.SetPrefString(QString("NoteFileName%1").arg(n), QString::number(n));
+        }
+    });
+    for (const char *n : {"1", "2", "3"})
+        testenv::writeFile(store::noteBodyPath(n), store::encodeNoteBody({styleRun(QString("text ") + n)}));
+    auto w = start();
+    showInFront(*w);
+    ASSERT_EQ(ui(w).ListBox1->ListCount(), 3);
+
+    writePlist(store::kNoteIndexFileName, [](store::XMLPreferences &p) {
+        p.SetPrefInteger("NumberOfNotes", 4);
+        p.SetPrefString("NoteName2", "Two, renamed elsewhere");
+        p.SetPrefString("NoteName4", "Four");
+        p.SetPrefString("NoteFileName4", "4");
+        p.SetPrefString("NoteLabel4", "3");
+        p.SetPrefString("NoteDateCreated4", "Monday, January 1, 2024");
+    });
+    testenv::writeFile(store::noteBodyPath("4"), store::encodeNoteBody({styleRun("text 4")}));
+    const QByteArray theirs = testenv::readFile(index);
+
+    ui(w).Field1->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(ui(w).Field1, "typed ");
+    clickRow(*w, 1);
+    chooseFromFileMenu(*w, "FileQuit");
+    ASSERT_FALSE(w->isVisible());
+    w.reset();
+
+    const QString copy = index + ".other-version";
+    EXPECT_EQ(testenv::readFile(copy), theirs);
+    EXPECT_EQ(QDir(platform::preferencesFolder())
+                  .entryList({store::kNoteIndexFileName + ".*"}, QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{store::kNoteIndexFileName + ".other-version"});
+    ASSERT_EQ(services().messages.size(), 1) << services().messages.join('\n').toStdString();
+    EXPECT_TRUE(services().messages.front().contains(copy)) << services().messages.front().toStdString();
+
+    store::XMLPreferences ours = readPlist(store::kNoteIndexFileName);
+    EXPECT_EQ(ours.GetPrefInteger("NumberOfNotes", 0), 3);
+    EXPECT_EQ(ours.GetPrefString("NoteName2", ""), "Two");
+    EXPECT_EQ(ours.values().find("NoteName4"), nullptr); // none of the other program's rows
+    EXPECT_EQ(store::plainTextOf(*store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1")))), "typed text 1");
 }
 
 namespace {

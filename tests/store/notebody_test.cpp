@@ -404,8 +404,6 @@ TEST_F(NoteFolder, ReadStatuses)
     testenv::writeFile(testenv::prefsPath("outside"), encodeNoteBody({styleRun("secret").font("Arial")}));
     EXPECT_EQ(readNoteBodyFile(QStringLiteral("../outside"), {}).status, NoteBodyStatus::Missing);
     EXPECT_FALSE(writeNoteBodyFile(QStringLiteral("../outside"), {}));
-    EXPECT_EQ(kNoteTextLostMessage,
-              QStringLiteral("An error occurred when loading the current note. The note text was lost."));
 }
 
 TEST_F(NoteFolder, DamagedNoteIsNotOverwrittenUntilTypedIntoAndThenKept)

@@ -120,12 +120,12 @@ TEST_F(Prefs, DamagedFileIsReportedOnceAndKeptAsideBeforeBeingReplaced)
 TEST_F(Prefs, AFileItsReaderTookIsNotLoadedToTellWhetherItFailed)
 {
     testenv::writeFile(file(), "<plist><dict><key>a</key><integer>1</integer></dict></plist>");
-    prefs.InitPrefFileReading(kName, [](QByteArrayView) { return true; });
+    prefs.InitPrefFileReading(kName, [](QByteArrayView, const platform::FileIdentity &) { return true; });
     testenv::writeFile(file(), "<plist><dict><key>a</key>"); // seen only by a load
     EXPECT_FALSE(prefs.boundFileFailedToLoad());
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 
-    prefs.InitPrefFileReading(kName, [](QByteArrayView) { return false; });
+    prefs.InitPrefFileReading(kName, [](QByteArrayView, const platform::FileIdentity &) { return false; });
     EXPECT_TRUE(prefs.boundFileFailedToLoad());
     EXPECT_EQ(messages, QStringList{XMLPreferences::messageLoadFailed(kName, file() + QStringLiteral(".damaged"))});
 }

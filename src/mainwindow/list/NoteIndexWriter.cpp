@@ -1,6 +1,7 @@
 #include "mainwindow/list/NoteIndexWriter.h"
 
 #include "mainwindow/list/NoteListBox.h"
+#include "platform/Services.h"
 #include "store/NoteIndexFile.h"
 
 #include <QPointer>
@@ -42,8 +43,9 @@ NoteIndexWriter::NoteIndexWriter(NoteListBox &list, std::function<store::XMLPref
     connect(m_list.noteModel(), &NoteListModel::rowsAboutToChange, this, &NoteIndexWriter::keepWrittenBeforeChange);
 }
 
-void NoteIndexWriter::loaded(bool written)
+void NoteIndexWriter::loaded(bool written, store::KnownVersion file)
 {
+    m_file = std::move(file);
     listIsWritten();
     m_hasWritten = written;
     m_loaded = true;
@@ -68,14 +70,37 @@ bool NoteIndexWriter::write(bool legacyLayout)
     // The store tells of a failed write; while writes keep failing it is not
     // told again at every change.
     const QScopedValueRollback quiet(m_quiet, m_failing);
-    const bool written = store::writeNoteIndexFile(m_prefs(), m_list.rows(), legacyLayout);
+    QString kept;
+    const bool written = store::writeNoteIndexFile(m_prefs(), m_list.rows(), legacyLayout, &m_file, &kept);
+    if (!kept.isEmpty() && m_otherVersionUntold.isEmpty())
+        m_otherVersionUntold = kept;
     m_failing = !written;
     m_hasWritten = written && !legacyLayout;
     if (m_hasWritten) {
         listIsWritten();
         clearMarks();
     }
+    if (written)
+        tellOtherVersionKept();
     return written;
+}
+
+void NoteIndexWriter::tellOtherVersionKept()
+{
+    if (m_otherVersionUntold.isEmpty() || m_otherVersionTold)
+        return;
+    // Told before the message's own event loop may run another write.
+    m_otherVersionTold = true;
+    platform::services().msgBox(otherVersionKeptMessage(std::exchange(m_otherVersionUntold, {})));
+}
+
+QString NoteIndexWriter::otherVersionKeptMessage(const QString &copy)
+{
+    return QStringLiteral("The note list's file was changed by another program while Tessaline was open. The list "
+                          "as this window shows it was saved; the other program's version was kept as ")
+           + copy
+           + QStringLiteral(". Should another program change the file again, its version is kept beside that one "
+                            "in the same way.");
 }
 
 void NoteIndexWriter::writeIfChanged()

@@ -7,10 +7,13 @@
 // change of the rows themselves (an insertion, a removal, a new order, a
 // new list) compares every row. What was written is copied from the list
 // only when the list is first about to change after it, so loading or
-// writing a long list costs no copy of it.
+// writing a long list costs no copy of it. A version of the file another
+// program (a sync or backup tool) put in its place is kept beside it before
+// the list goes over it, and the user is told where, once in a run.
 #pragma once
 
 #include "store/NoteRow.h"
+#include "store/StoredFile.h"
 
 #include <QObject>
 
@@ -35,8 +38,9 @@ public:
     NoteIndexWriter(NoteListBox &list, std::function<store::XMLPreferences &()> prefs, QObject *parent);
 
     // The list now holds the rows just read from the file (`written`: the
-    // file holds them as they are).
-    void loaded(bool written);
+    // file holds them as they are); `file` is the version of the file read
+    // or written then.
+    void loaded(bool written, store::KnownVersion file);
     // Writes the list now. False when the file could not be saved.
     bool write(bool legacyLayout);
     // Writes the list when what the file stores (each row's name, number,
@@ -51,6 +55,10 @@ public:
     // True while a write runs after an earlier one failed: the store's
     // messages stay unshown.
     bool quiet() const { return m_quiet; }
+
+    // Told when the list was written over a version of the file another
+    // program wrote, kept at `copy`.
+    static QString otherVersionKeptMessage(const QString &copy);
 
 private:
     using IndexRow = std::array<QString, 6>;
@@ -69,6 +77,10 @@ private:
     // Copies what was written from the list, when it still holds it.
     void keepWrittenBeforeChange();
 
+    // Tells where another program's version of the file was kept, once in a
+    // run, once the list is in the file.
+    void tellOtherVersionKept();
+
     NoteListBox &m_list;
     std::function<store::XMLPreferences &()> m_prefs;
     QTimer *m_timer = nullptr;
@@ -86,6 +98,10 @@ private:
     bool m_loaded = false; // the list has been read from the file
     int m_held = 0;        // handles of holdWrites() alive
     bool m_heldChange = false; // the list changed while writes were held
+    // The version of the file last read or written by this run.
+    std::optional<store::KnownVersion> m_file;
+    QString m_otherVersionUntold; // where another program's version was kept
+    bool m_otherVersionTold = false;
 };
 
 } // namespace mainwindow::list

@@ -146,7 +146,8 @@ void NoteListPane::load(OlderNotesSource &older)
     m_list.DeleteAllRows();
     store::NoteListLoad load = store::loadNoteList(*m_prefs, [&older] { return older.convertOlderNotes(); });
     m_list.setRows(std::move(load.rows));
-    m_indexWriter->loaded(!load.blankNoteAdded && !load.indexOutOfDate); // what the note index file holds
+    // What the note index file holds.
+    m_indexWriter->loaded(!load.blankNoteAdded && !load.indexOutOfDate, std::move(load.index));
     if (load.numbersRepaired)
         platform::services().msgBox(store::kNoteNumbersRepairedMessage);
     if (load.notesFoundAgain > 0)

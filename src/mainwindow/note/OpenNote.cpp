@@ -100,7 +100,7 @@ void OpenNote::open(store::NoteNumber number, const QString &noteName)
     m_editor.setReadOnly(m_guard.openNoteLocked());
     const QString path = store::noteBodyPath(noteNumber);
     if (load.status == store::NoteBodyStatus::Damaged)
-        platform::services().msgBox(store::kNoteTextLostMessage);
+        platform::services().msgBox(damagedOpenedMessage(store::damagedCopyPath(path)));
     else if (load.status == store::NoteBodyStatus::TooLarge)
         platform::services().msgBox(tooLargeMessage(m_noteName, load.limit));
     else if (load.status == store::NoteBodyStatus::Unreadable)
@@ -475,6 +475,18 @@ QString OpenNote::tooLargeMessage(const QString &noteName, store::NoteLimit limi
            + QStringLiteral(" Its file is kept as it is, and the note cannot be typed into.");
 }
 
+QString OpenNote::damagedOpenedMessage(const QString &copy)
+{
+    const QString failed = QStringLiteral("An error occurred when loading the current note. ");
+    if (copy.isEmpty())
+        return failed
+               + QStringLiteral("Its file is a link, and the file it points to is kept unchanged; if you type in "
+                                "the note, your text is saved in a file of its own in the link's place.");
+    return failed
+           + QStringLiteral("Its file is kept unchanged; if you type in the note, the file is first kept as ") + copy
+           + QStringLiteral(" when the note is saved.");
+}
+
 QString OpenNote::damagedKeptMessage(const QString &noteName, const QString &copy)
 {
     return QStringLiteral("The note \"") + noteName
@@ -496,31 +508,13 @@ OpenNote::KeptVersion OpenNote::keepOtherVersion(const std::optional<StoredBytes
     const QString path = store::noteBodyPath(noteNumber);
     if (path.isEmpty() || !stored || stored->noteNumber != noteNumber || !stored->file)
         return kept; // nothing known of the file: nothing to tell apart
-    // Gone, or a link (written past, never through), or still ours.
-    const std::optional<platform::FileIdentity> now = fileIdentity(path);
-    if (!now || now == stored->file)
-        return kept;
-    const store::StoredFileRead file = store::readStoredFile(path, platform::Links::Refuse);
-    if (file.ok() && file.bytes == stored->bytes)
-        return kept; // touched, not changed
-    // A name of its own: an earlier kept version is not replaced.
-    QString aside = path + QStringLiteral(".other-version");
-    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
-        if (n > 1000) {
-            kept.safe = false;
-            return kept;
-        }
-        aside = path + QStringLiteral(".other-version-") + QString::number(n);
-    }
-    // What could not be read (or is too large to copy) is moved aside whole.
-    kept.safe = file.ok() ? platform::replaceFileAtomically(aside, file.bytes) : QFile::rename(path, aside);
-    if (!kept.safe)
-        return kept;
-    kept.path = aside;
-    // The file as looked at before the read: a change made since is another
-    // version again, kept in its turn.
-    if (file.ok())
-        kept.left = StoredBytes{noteNumber, file.bytes, now};
+    // A link in the note's place is written past, never through: not looked through.
+    const store::OtherVersionKept other =
+        store::keepOtherVersion(path, store::KnownVersion{stored->bytes, stored->file}, platform::Links::Refuse);
+    kept.safe = other.safe;
+    kept.path = other.path;
+    if (other.left)
+        kept.left = StoredBytes{noteNumber, other.left->bytes, other.left->file};
     return kept;
 }
 
