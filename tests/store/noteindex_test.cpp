@@ -484,6 +484,8 @@ std::vector<IndexTextCase> indexTextCases()
         {"notes without a count", indexText(note(2, "b") + note(1, "a")), true},
         {"a count of zero after the notes", indexText(note(1, "n") + count(0)), true},
         {"a negative count after the notes", indexText(note(1, "n") + count(-1)), true},
+        {"a counted note numbered beyond the text's notes, before the count",
+         indexText(note(9, "Old") + entry("NoteName9", str("New")) + note(1, "a") + count(9)), true},
         // Left to the dictionary.
         {"a count above the keys", indexText(count(3) + entry("NoteName1", str("n")) + entry("Other", str("o"))), false},
         {"an absurd count", indexText(count(2000000000) + note(1, "n")), false},
@@ -544,11 +546,11 @@ TEST(NoteIndexText, OnePassReadingGivesTheRowsOfTheWholeDictionary)
     QByteArray entries = count(40);
     for (int n = 1; n <= 45; ++n)
         entries += note(n, "Note " + QByteArray::number(n)) + entry("Other" + QByteArray::number(n), str("o"));
-    entries += entry("NoteName3", str("again"));
+    entries += entry("NoteName3", str("again")) + note(1000000, "Far") + entry("NoteName1000000", str("Farther"));
     const std::optional<NoteIndexRead> own = readNoteIndexText(indexText(entries), day);
     ASSERT_TRUE(own);
     ASSERT_EQ(own->rows.size(), 40u);
-    ASSERT_EQ(own->above.size(), 5u);
+    ASSERT_EQ(own->above.size(), 6u);
     EXPECT_EQ(readNoteIndexText(indexText(sortedByKey(entries)), day), own);
     EXPECT_EQ(rowsOf(23)[0].name(), "New");
     EXPECT_EQ(rowsOf(23)[0].category(), "9");
