@@ -2,10 +2,13 @@
 // notes (note index plus body files of about 2 KB each), in one run, and the
 // resident memory the larger list costs. Program start-up is a fresh process
 // until the window's first frame: the program's own start-up (main()'s set-up,
-// style and services included) at each size and, as the yardstick, a bare Qt
+// style and services included) at each size, at 50,000 notes also with the
+// index's keys sorted (as another program writing the index leaves them) and,
+// as the yardstick, a bare Qt
 // window with a list, an editor and a menu bar started the same way, all
 // interleaved round by round so that drift of the machine cancels. Goals:
-// 50,000-note start-up within 1.5x the 10-note one, the 10-note start-up
+// 50,000-note start-up within 1.5x the 10-note one, and within 1.2x of itself
+// with the keys sorted, the 10-note start-up
 // within 1.1x the bare window, both in time to the first frame and in the
 // processor time all its threads take up to it, switching at 10,000 notes within 1.05x of 10 notes
 // (keep-sorted off, between rows on screen), at most 30 MB more memory at
@@ -24,6 +27,7 @@
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
 #include "store/SettingsFile.h"
+#include "store/XMLDictionary.h"
 #include "support/RecordingServices.h"
 #include "support/StyleRuns.h"
 #include "support/MainWindowUi.h"
@@ -52,29 +56,52 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// One Preferences folder per note count, filled once.
+// The order of the keys in the note index: the one the program writes, or
+// sorted, as another program writing the same notes may leave them (Python's
+// plistlib and the Mac's own writer both sort a dictionary's keys).
+enum class KeyOrder { Own, Sorted };
+
+// One Preferences folder per note count and key order, filled once.
 struct Home
 {
     QTemporaryDir dir;
     int notes = 0;
 };
 
-std::map<int, std::unique_ptr<Home>> &homes()
+std::map<std::pair<int, KeyOrder>, std::unique_ptr<Home>> &homes()
 {
-    static std::map<int, std::unique_ptr<Home>> h;
+    static std::map<std::pair<int, KeyOrder>, std::unique_ptr<Home>> h;
     return h;
 }
 
-void useHome(int notes)
+// Writes the note index again with its keys sorted.
+void sortIndexKeys()
 {
-    std::unique_ptr<Home> &home = homes()[notes];
+    const QString path = platform::preferencesFolder() + QLatin1Char('/') + store::kNoteIndexFileName;
+    store::PlistDict written;
+    if (!store::XMLDictionary::LoadXML(written, path))
+        std::abort();
+    QList<QString> keys = written.keys();
+    std::sort(keys.begin(), keys.end());
+    store::PlistDict sorted;
+    sorted.reserve(keys.size());
+    for (const QString &key : keys)
+        sorted.insert(key, written.value(key));
+    if (!store::XMLDictionary::SaveXML(sorted, path))
+        std::abort();
+}
+
+void useHome(int notes, KeyOrder order = KeyOrder::Own)
+{
+    std::unique_ptr<Home> &home = homes()[{notes, order}];
     if (!home) {
         home = std::make_unique<Home>();
         home->notes = notes;
         // Kept on request, to profile a start-up child by hand.
         if (qEnvironmentVariableIsSet("TESSALINE_BENCH_KEEP_FIXTURES")) {
             home->dir.setAutoRemove(false);
-            std::fprintf(stderr, "fixture of %d notes: XDG_CONFIG_HOME=%s\n", notes, qPrintable(home->dir.path()));
+            std::fprintf(stderr, "fixture of %d notes%s: XDG_CONFIG_HOME=%s\n", notes,
+                         order == KeyOrder::Sorted ? ", sorted keys" : "", qPrintable(home->dir.path()));
         }
         qputenv("XDG_CONFIG_HOME", home->dir.path().toLocal8Bit());
         std::vector<store::NoteRow> rows(static_cast<size_t>(notes));
@@ -101,6 +128,8 @@ void useHome(int notes)
         // The last row open: the longest look-up. Unsorted: a date sort would
         // re-sort at every switch, by design.
         writeQuietStart(rows, notes, [](store::SavedSettings &s) { s.pKeepNotesSorted.clear(); });
+        if (order == KeyOrder::Sorted)
+            sortIndexKeys();
     }
     qputenv("XDG_CONFIG_HOME", home->dir.path().toLocal8Bit());
 }
@@ -132,6 +161,8 @@ void BM_StartUp(benchmark::State &state)
 // size once, in an order that rotates from round to round; the time of each
 // is the median over the rounds.
 const int kStartUpSizes[] = {10, 10000, 50000};
+// The largest list again, its index's keys sorted.
+const int kSortedKeysNotes = 50000;
 
 double median(std::vector<double> v)
 {
@@ -158,11 +189,11 @@ struct ChildTimes
     double cpu = 0;
 };
 
-ChildTimes runChild(const QString &program, int notes)
+ChildTimes runChild(const QString &program, int notes, KeyOrder order = KeyOrder::Own)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (notes > 0) {
-        useHome(notes);
+        useHome(notes, order);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), qEnvironmentVariable("XDG_CONFIG_HOME"));
     }
     // The child leaves at its first paint without quitting, so it leaves its
@@ -198,6 +229,7 @@ void BM_ProgramStartUp(benchmark::State &state)
 {
     for (int notes : kStartUpSizes)
         useHome(notes); // the fixtures are written before any timing
+    useHome(kSortedKeysNotes, KeyOrder::Sorted);
     std::map<std::string, std::vector<double>> times;
     const auto record = [&times](const std::string &name, ChildTimes t) {
         times[name].push_back(t.wall);
@@ -205,13 +237,16 @@ void BM_ProgramStartUp(benchmark::State &state)
     };
     int round = 0;
     for (auto _ : state) {
-        const int kinds = 2 + int(std::size(kStartUpSizes));
+        const int kinds = 3 + int(std::size(kStartUpSizes));
         for (int k = 0; k < kinds; ++k) {
             const int kind = (k + round) % kinds;
             if (kind == 0)
                 record("bare window", runChild(QStringLiteral(STARTUP_BARE), 0));
             else if (kind == kinds - 1)
                 record("same content", runChild(QStringLiteral(STARTUP_SAME), 0));
+            else if (kind == kinds - 2)
+                record("program " + std::to_string(kSortedKeysNotes) + " sorted",
+                       runChild(QStringLiteral(STARTUP_PROGRAM), kSortedKeysNotes, KeyOrder::Sorted));
             else {
                 const int notes = kStartUpSizes[kind - 1];
                 record("program " + std::to_string(notes), runChild(QStringLiteral(STARTUP_PROGRAM), notes));
@@ -357,6 +392,12 @@ int main(int argc, char **argv)
         {"program start-up, 50,000 / 10 notes", ratio("program 50000", "program 10"),
          figures("whole processes, first frame to first frame; %.1f ms against %.1f ms", ms("program 50000"),
                  ms("program 10"))},
+        {"program start-up, 50,000 notes, sorted keys / the program's own order",
+         ratio("program 50000 sorted", "program 50000"),
+         figures("the index's keys sorted as another program may write them; %.1f ms against %.1f ms, "
+                 "processor time %.1f ms against %.1f ms",
+                 ms("program 50000 sorted"), ms("program 50000"), ms("program 50000 sorted cpu"),
+                 ms("program 50000 cpu"))},
         {"program start-up, 10,000 / 10 notes", ratio("program 10000", "program 10"),
          figures("%.1f ms against %.1f ms", ms("program 10000"), ms("program 10"))},
         {"program start-up, 10 notes / bare window", ratio("program 10", "bare window"),

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -296,9 +297,11 @@ std::optional<std::pair<int, qint64>> noteKeyOf(QByteArrayView utf8)
 
 // Takes the rows straight from the entries of a note index as they come.
 // It gives up on anything whose answer it cannot be sure of without the
-// whole dictionary: the count after a note's key or repeated, a value of
-// another type under a key the reader looks up, or a count above the keys
-// it has seen.
+// whole dictionary: the count repeated, a value of another type under a key
+// the reader looks up, or a count above the keys it has seen. Notes' keys
+// may come before the count (another writer may sort the keys, which puts
+// the count last): they are kept until the count tells which of them are
+// counted.
 //
 // A large index is read in pieces, each by a reader of its own on a thread
 // of its own, once the count is known and the rows are made: the reader of
@@ -361,20 +364,12 @@ public:
             const qint64 n = XMLDictionary::parseIntegerText(QString::fromUtf8(utf8));
             const qint64 count = qBound(qint64(std::numeric_limits<int>::min()), n, qint64(std::numeric_limits<int>::max()));
             m_counted.count = count;
-            if (count <= 0)
-                return true;
             // No text this long holds that many keys.
             if (count > m_textSize / 8 + 1)
                 return false;
-            // The rows are made as their notes come, each written once,
-            // in the order the writer gives them.
-            reserveRows(m_counted.rows, size_t(count));
-            m_counted.seen.assign(size_t(count), 0);
-            return true;
+            return settleEarlyNotes();
         }
         case Pending::Note: {
-            if (!m_counted.countSeen)
-                return false;
             QString text;
             if (kind == Kind::String)
                 text = cellText(m_key, utf8);
@@ -382,28 +377,9 @@ public:
                 text = QString::number(XMLDictionary::parseIntegerText(QString::fromUtf8(utf8)));
             else
                 return false;
-            const quint8 bit = quint8(1u << m_key);
-            if (m_n > m_counted.count) {
-                // Kept by the writer; read only should it name a note no
-                // counted row lists.
-                auto &[row, seen] = m_above[m_n];
-                row.cell[size_t(kNoteKeys[m_key].column)] = std::move(text);
-                seen |= bit;
-                return true;
-            }
-            if (m_n < m_first || m_n > m_last)
-                return false;
-            const size_t row = size_t(m_n - 1);
-            std::vector<NoteRow> &rows = m_counted.rows;
-            if (row >= rows.size())
-                rows.resize(row + 1); // (the reader of a piece finds its rows made)
-            rows[row].cell[size_t(kNoteKeys[m_key].column)] = std::move(text);
-            quint8 &seen = m_counted.seen[row];
-            if (!(seen & bit)) {
-                seen |= bit;
-                ++m_distinctKeys;
-            }
-            return true;
+            if (!m_counted.countSeen)
+                return m_takesCount && holdEarly(m_n, m_key, std::move(text));
+            return place(m_n, m_key, std::move(text));
         }
         }
         return false;
@@ -415,6 +391,8 @@ public:
     // whole dictionary can tell.
     std::optional<NoteIndexRead> take(const QString &today, const std::vector<IndexRowsReader *> &later = {})
     {
+        if (!m_counted.countSeen)
+            settleEarlyNotes(); // no count: every note is above it
         for (IndexRowsReader *reader : later) {
             m_distinctKeys += reader->m_distinctKeys;
             for (auto &[n, note] : reader->m_above) {
@@ -462,6 +440,99 @@ public:
 
 private:
     enum class Pending { None, Count, Note, Other };
+
+    // Writes the cell of note key k of note n into its row, or into the
+    // notes above the count. False when the note is counted but not one of
+    // this reader's.
+    bool place(qint64 n, int k, QString text)
+    {
+        const quint8 bit = quint8(1u << k);
+        if (n > m_counted.count) {
+            // Kept by the writer; read only should it name a note no
+            // counted row lists.
+            auto &[row, seen] = m_above[n];
+            row.cell[size_t(kNoteKeys[k].column)] = std::move(text);
+            seen |= bit;
+            return true;
+        }
+        if (n < m_first || n > m_last)
+            return false;
+        const size_t row = size_t(n - 1);
+        std::vector<NoteRow> &rows = m_counted.rows;
+        if (row >= rows.size())
+            rows.resize(row + 1); // (the reader of a piece finds its rows made)
+        rows[row].cell[size_t(kNoteKeys[k].column)] = std::move(text);
+        quint8 &seen = m_counted.seen[row];
+        if (!(seen & bit)) {
+            seen |= bit;
+            ++m_distinctKeys;
+        }
+        return true;
+    }
+
+    // Keeps the cell of note key k of note n, read before the count. Notes
+    // numbered within what a text this long holds in our layout go into
+    // their rows at once, as if counted; the cells of any others are held
+    // in the order they came.
+    bool holdEarly(qint64 n, int k, QString text)
+    {
+        const qint64 rowsAtMost = m_textSize / 128;
+        if (n > rowsAtMost) {
+            m_early.push_back({n, k, std::move(text)});
+            return true;
+        }
+        std::vector<NoteRow> &rows = m_counted.rows;
+        std::vector<quint8> &seen = m_counted.seen;
+        if (rows.capacity() == 0)
+            reserveRows(rows, size_t(rowsAtMost));
+        const size_t row = size_t(n - 1);
+        if (row >= rows.size()) {
+            rows.resize(row + 1);
+            seen.resize(row + 1, 0);
+        }
+        rows[row].cell[size_t(kNoteKeys[k].column)] = std::move(text);
+        seen[row] |= quint8(1u << k);
+        return true;
+    }
+
+    // Once the count is read, or the text has ended without one (a count of
+    // 0): the rows read before it above the count join the notes above it,
+    // those below it are counted, the counted rows are made, and the cells
+    // held back are placed in the order they came, so that a key stored
+    // twice keeps its later value as the dictionary does. False as place().
+    bool settleEarlyNotes()
+    {
+        std::vector<NoteRow> &rows = m_counted.rows;
+        std::vector<quint8> &seen = m_counted.seen;
+        const size_t counted = size_t(std::max<qint64>(m_counted.count, 0));
+        for (size_t row = counted; row < rows.size(); ++row) {
+            if (seen[row] != 0)
+                m_above[qint64(row) + 1] = {std::move(rows[row]), seen[row]};
+        }
+        if (rows.size() > counted) {
+            rows.resize(counted);
+            seen.resize(counted);
+        }
+        for (const quint8 bits : seen)
+            m_distinctKeys += std::popcount(bits);
+        // The rows are made as their notes come, each written once, in the
+        // order the writer gives them.
+        reserveRows(rows, counted);
+        seen.resize(counted, 0);
+        for (EarlyCell &cell : m_early)
+            if (!place(cell.n, cell.key, std::move(cell.text)))
+                return false;
+        m_early = {};
+        return true;
+    }
+
+    // A note's cell read before the count.
+    struct EarlyCell
+    {
+        qint64 n;
+        int key;
+        QString text;
+    };
 
     // The text of a cell of key k. Categories, carets, dates and alarm times
     // repeat from note to note: a short one that came before is shared
@@ -517,6 +588,7 @@ private:
     bool m_countRepeated = false;
     qint64 m_distinctKeys = 0;
     std::map<qint64, std::pair<NoteRow, quint8>> m_above; // notes above the count, with their bits
+    std::vector<EarlyCell> m_early; // cells held back before the count, in file order
 };
 
 // An index of at least this many bytes is read in pieces (some 3,000 notes).

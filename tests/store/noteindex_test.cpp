@@ -404,6 +404,28 @@ QByteArray note(int n, const QByteArray &name)
            + entry("NoteTimer" + k, str("No Time"));
 }
 
+// The same entries with their keys sorted, as another writer (Python's
+// plistlib, the Mac's own) lays a dictionary out: the count comes last.
+QByteArray sortedByKey(const QByteArray &entries)
+{
+    static constexpr QByteArrayView kStart("\n\t<key>");
+    std::vector<QByteArray> list;
+    for (qsizetype at = entries.indexOf(kStart); at >= 0;) {
+        const qsizetype next = entries.indexOf(kStart, at + 1);
+        list.push_back(entries.sliced(at, (next < 0 ? entries.size() : next) - at));
+        at = next;
+    }
+    const auto keyOf = [](const QByteArray &e) {
+        const qsizetype from = e.indexOf("<key>") + 5;
+        return e.sliced(from, e.indexOf("</key>") - from);
+    };
+    std::stable_sort(list.begin(), list.end(), [&](const QByteArray &a, const QByteArray &b) { return keyOf(a) < keyOf(b); });
+    QByteArray sorted;
+    for (const QByteArray &e : list)
+        sorted += e;
+    return sorted;
+}
+
 struct IndexTextCase
 {
     const char *what;
@@ -418,6 +440,9 @@ std::vector<IndexTextCase> indexTextCases()
     QByteArray large = count(300);
     for (int n = 1; n <= 300; ++n)
         large += note(n, "Note " + QByteArray::number(n));
+    QByteArray twelve = count(10) + entry("Other", str("x"));
+    for (int n = 1; n <= 12; ++n)
+        twelve += note(n, "Note " + QByteArray::number(n));
     return {
         {"as written", indexText(two), true},
         {"many notes", indexText(large), true},
@@ -449,6 +474,18 @@ std::vector<IndexTextCase> indexTextCases()
              + note(1, "q") + "</dict></plist>",
          true},
         {"a stray last character", indexText(count(1) + note(1, "n")).chopped(1) + '\0', true},
+        // The count after notes' keys, as when the keys are sorted.
+        {"the count after the notes", indexText(note(1, "n") + count(1)), true},
+        {"keys sorted, notes above the count among them", indexText(sortedByKey(twelve)), true},
+        {"the count between a note's keys",
+         indexText(entry("NoteName1", str("a")) + count(2) + entry("NoteLabel1", str("3")) + note(2, "b")), true},
+        {"a key stored twice before the count",
+         indexText(note(1, "Old") + entry("NoteName1", str("New")) + count(1) + entry("NoteLabel1", str("9"))), true},
+        {"notes without a count", indexText(note(2, "b") + note(1, "a")), true},
+        {"a count of zero after the notes", indexText(note(1, "n") + count(0)), true},
+        {"a negative count after the notes", indexText(note(1, "n") + count(-1)), true},
+        {"a counted note numbered beyond the text's notes, before the count",
+         indexText(note(9, "Old") + entry("NoteName9", str("New")) + note(1, "a") + count(9)), true},
         // Left to the dictionary.
         {"a count above the keys", indexText(count(3) + entry("NoteName1", str("n")) + entry("Other", str("o"))), false},
         {"an absurd count", indexText(count(2000000000) + note(1, "n")), false},
@@ -456,7 +493,12 @@ std::vector<IndexTextCase> indexTextCases()
         {"an unread note of another type", indexText(count(1) + note(1, "n") + entry("NoteName2", "<true/>")), false},
         // The list's loading reports such a count as damage.
         {"a count of another type", indexText(entry("NumberOfNotes", str("1")) + note(1, "n")), false},
-        {"the count after the notes", indexText(note(1, "n") + count(1)), false},
+        {"a count of another type after the notes", indexText(note(1, "n") + entry("NumberOfNotes", str("1"))), false},
+        {"a count above the keys after the notes",
+         indexText(entry("NoteName1", str("n")) + entry("Other", str("o")) + count(3)), false},
+        {"a note of another type before the count", indexText(entry("NoteName1", "<integer>7</integer>") + count(1)),
+         false, 1},
+        {"a repeated count after the notes", indexText(note(1, "n") + count(1) + count(1)), false},
         {"a repeated count", indexText(count(1) + note(1, "n") + count(1)), false},
         {"a nested value", indexText(count(1) + note(1, "n") + entry("Other", "<array><string>x</string></array>")), false},
         {"a comment", indexText(count(1) + "<!-- c -->" + note(1, "n")), false},
@@ -500,6 +542,18 @@ TEST(NoteIndexText, OnePassReadingGivesTheRowsOfTheWholeDictionary)
     EXPECT_EQ(rowsOf(8)[0].name(), "New");
     EXPECT_EQ(rowsOf(9)[0], NoteRow(noteRow(kUntitledNote).date(day)));
     EXPECT_EQ(rowsOf(16).size(), 4u);
+    // Sorted keys give what the same entries give in our writer's order.
+    QByteArray entries = count(40);
+    for (int n = 1; n <= 45; ++n)
+        entries += note(n, "Note " + QByteArray::number(n)) + entry("Other" + QByteArray::number(n), str("o"));
+    entries += entry("NoteName3", str("again")) + note(1000000, "Far") + entry("NoteName1000000", str("Farther"));
+    const std::optional<NoteIndexRead> own = readNoteIndexText(indexText(entries), day);
+    ASSERT_TRUE(own);
+    ASSERT_EQ(own->rows.size(), 40u);
+    ASSERT_EQ(own->above.size(), 6u);
+    EXPECT_EQ(readNoteIndexText(indexText(sortedByKey(entries)), day), own);
+    EXPECT_EQ(rowsOf(23)[0].name(), "New");
+    EXPECT_EQ(rowsOf(23)[0].category(), "9");
 }
 
 TEST(NoteIndexText, ReadingInPiecesGivesWhatOnePassGivesOrGivesUp)
