@@ -470,7 +470,7 @@ protected:
 // as under the progress panel: every note is in the list, its view and the
 // note index, each with its text; the last imported note is open, its row
 // selected and in view, the only bold one. Kept sorted, the list ends in its
-// sorted order.
+// sorted order, sorted once rather than at every note.
 TEST_F(ImportOnScreen, ManyImportedNotesEndInTheListWithTheLastOneOpenAndInView)
 {
     constexpr int kNotes = 300;
@@ -498,8 +498,13 @@ TEST_F(ImportOnScreen, ManyImportedNotesEndInTheListWithTheLastOneOpenAndInView)
             w->editedSettings().pKeepNotesSorted = QString::fromLatin1(mode);
             NoteListBox *list = ui(w).ListBox1;
 
+            int reorders = 0;
+            const QMetaObject::Connection counting = QObject::connect(
+                list->noteModel(), &QAbstractItemModel::layoutChanged, [&] { ++reorders; });
             import(*w);
             QCoreApplication::processEvents();
+            QObject::disconnect(counting);
+            EXPECT_LE(reorders, 1);
 
             ASSERT_EQ(list->ListCount(), kNotes + 1);
             EXPECT_EQ(list->noteModel()->rowCount(), kNotes + 1);
@@ -524,9 +529,7 @@ TEST_F(ImportOnScreen, ManyImportedNotesEndInTheListWithTheLastOneOpenAndInView)
             EXPECT_EQ(w->openNote().number(), list->Cell(open, NoteRow::NoteNumber).toLongLong());
             const QModelIndex shown = list->noteModel()->index(open, 0);
             EXPECT_TRUE(list->selectionModel()->isSelected(shown));
-            if (!*mode) { // kept sorted, the sort after the last note moves its row without scrolling to it
-                EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(shown)));
-            }
+            EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(shown)));
             for (int r = 0; r < list->ListCount(); ++r)
                 EXPECT_EQ(list->CellBold(r), r == open) << "row " << r;
             if (*mode) {

@@ -197,11 +197,13 @@ void NoteInterchange::importFiles(const QStringList &paths, const std::function<
     {
         // As for the notes of an older saved-notes file: the note index is
         // written once, when the files are all in or the import is
-        // cancelled, and the list's view takes the new rows in batches. At
-        // every file, a whole index written and a view laid out again made
-        // an import of thousands of files slow down as the list grew.
+        // cancelled, the list's view takes the new rows in batches, and a
+        // list kept sorted is sorted once, before both. At every file, a
+        // whole index written, a view laid out again and a whole list sorted
+        // made an import of thousands of files slow down as the list grew.
         const std::shared_ptr<void> indexHeld = m_parts.notes->indexWriter().holdWrites();
         const std::shared_ptr<void> rowsHeld = m_parts.list->holdNewRows();
+        const std::shared_ptr<void> resortsHeld = m_parts.notes->sorting().holdResorts();
         const std::unique_ptr<platform::Progress> progress = platform::services().progress(
             m_parts.window, QStringLiteral("Importing ") + QString::number(paths.size()) + QStringLiteral(" files..."),
             paths.size());
@@ -278,6 +280,10 @@ void NoteInterchange::importLegacySavedNotes(const QString &path)
         // The list shows the new rows in batches; they are all shown before
         // the note index is written.
         const std::shared_ptr<void> rowsHeld = m_parts.list->holdNewRows();
+        // A list kept sorted is sorted once, when the notes are all in or
+        // the import is cancelled (before the rows are shown and the index
+        // written), not at every note.
+        const std::shared_ptr<void> resortsHeld = m_parts.notes->sorting().holdResorts();
         // Each note is saved right after it is opened: its body file is
         // written once, with its text.
         const std::shared_ptr<void> savedAtOnce = m_parts.note->savedRightAfterOpening();

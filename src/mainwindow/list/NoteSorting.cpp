@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 #include <numeric>
 
 using mainwindow::note::OpenNote;
@@ -81,6 +82,10 @@ bool NoteSorting::compareRows(int row1, int row2, int column, int &result) const
 
 void NoteSorting::resortByKeepSortedMode()
 {
+    if (m_resortsHeld > 0) {
+        m_heldResort = true;
+        return;
+    }
     if (const std::optional<store::SortKey> key = store::keepSortedKey(m_settings.pKeepNotesSorted))
         sortBy(*key);
 }
@@ -113,6 +118,20 @@ void NoteSorting::runPendingResort()
 {
     if (m_resortPending && !m_openNote.loading())
         selectionChanged();
+}
+
+std::shared_ptr<void> NoteSorting::holdResorts()
+{
+    ++m_resortsHeld;
+    return std::shared_ptr<void>(nullptr, [this](void *) {
+        if (--m_resortsHeld > 0 || !std::exchange(m_heldResort, false))
+            return;
+        resortByKeepSortedMode();
+        // The rows moved in one step: the selected one (the open note's) is
+        // shown where it went.
+        if (const int selected = m_list.ListIndex(); selected >= 0)
+            m_list.scrollTo(m_list.noteModel()->index(selected, 0));
+    });
 }
 
 } // namespace mainwindow::list

@@ -8,6 +8,7 @@
 
 #include <QtGlobal>
 
+#include <memory>
 #include <vector>
 
 namespace mainwindow::note { class OpenNote; }
@@ -54,6 +55,10 @@ public:
     void selectionChanged();
     // The re-sort a load put off, run now when one is pending.
     void runPendingResort();
+    // While the handle lives, the re-sorts by the keep-sorted mode wait: an
+    // import of many notes sorts the list once, when the last handle goes,
+    // instead of at every note. That sort brings the selected row into view.
+    std::shared_ptr<void> holdResorts();
 
 private:
     NoteListBox &m_list;
@@ -62,6 +67,8 @@ private:
     QObject *m_context;
     std::vector<qint64> m_dateKeys;
     bool m_resortPending = false;
+    int m_resortsHeld = 0;        // handles of holdResorts() alive
+    bool m_heldResort = false;    // a re-sort was asked for while held
 };
 
 } // namespace mainwindow::list
