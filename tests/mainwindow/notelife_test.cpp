@@ -2089,6 +2089,25 @@ TEST_F(NoteLife, SortingKeepSortedAndTheDateRepair)
     EXPECT_EQ(w->editedSettings().pKeepNotesSorted, "");
     EXPECT_EQ(column(list->rows(), NoteRow::Name), byCategory);
     EXPECT_EQ(services().beeps, 1); // the repaired dates stay repaired
+
+    // Kept sorted by date, a new note and an imported file are dated before they are sorted: there is
+    // nothing to repair, and nothing is said.
+    chooseFromFileMenu(*w, "FileSortNotes", "SortNotesKeepNotesSortedByDateCreated");
+    EXPECT_EQ(w->editedSettings().pKeepNotesSorted, "Date");
+    const QString today = platform::longDate(platform::currentDateTime().date());
+    QTemporaryDir outside;
+    const QString imported = outside.filePath("imported.txt");
+    testenv::writeFile(imported, "imported text");
+    services().openPanelAnswers.push_back(imported);
+    for (const char *item : {"FileNewNote", "FileImportAsNewNote"}) {
+        const qsizetype messages = services().messages.size();
+        chooseFromFileMenu(*w, item);
+        EXPECT_EQ(services().beeps, 1) << item;
+        EXPECT_EQ(services().messages.size(), messages) << item << ": " << services().messages.join(" | ").toStdString();
+        const std::optional<size_t> row = list->findNoteRow(w->openNote().number());
+        ASSERT_TRUE(row) << item;
+        EXPECT_EQ(list->Cell(int(*row), NoteRow::DateCreated), today) << item;
+    }
 }
 
 TEST_F(NoteLife, CategoryMenuSwatchAndNames)

@@ -123,10 +123,11 @@ void NoteInterchange::importAsNewNote(const QString &path)
     m_parts.note->removeStyles();
     const QString name = ::interchange::xmlSafeNoteName(QFileInfo(path).fileName());
     m_parts.list->AddRow(name);
+    // Dated before the list is sorted, as a new note is.
+    m_parts.list->setCell(m_parts.list->ListCount() - 1, NoteRow::DateCreated, platform::longDate(now.date()));
     m_parts.notes->sorting().resortByKeepSortedMode();
     const int r = m_parts.list->findJustAddedRow(name);
     m_parts.list->setCell(r, NoteRow::NoteNumber, m_parts.notes->assignNewFileName());
-    m_parts.list->setCell(r, NoteRow::DateCreated, platform::longDate(now.date()));
     m_parts.list->setCell(r, NoteRow::AlarmTime, store::kNoTime);
     m_parts.openNote->LoadNote(r, false);
 

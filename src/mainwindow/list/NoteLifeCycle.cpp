@@ -134,10 +134,12 @@ int NoteLifeCycle::addNoteRow(const QString &name)
     if (list.ListCount() > 0 && !m_p.openNote.saveOpenNote())
         return -1; // the open note's text could not be saved: it stays open
     list.AddRow(name);
+    // Dated before the list is sorted: a sort by date would otherwise find
+    // no date on it, "repair" it and say so.
+    list.setCell(list.ListCount() - 1, NoteRow::DateCreated, platform::longDate(now.date()));
     m_p.sorting.resortByKeepSortedMode();
     const int r = list.findJustAddedRow(name);
     list.setCell(r, NoteRow::NoteNumber, m_p.notes.assignNewFileName());
-    list.setCell(r, NoteRow::DateCreated, platform::longDate(now.date()));
     list.setCell(r, NoteRow::AlarmTime, store::kNoTime);
     return r;
 }
