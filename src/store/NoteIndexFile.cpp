@@ -21,6 +21,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -304,12 +305,19 @@ std::optional<std::pair<int, qint64>> noteKeyOf(QByteArrayView utf8)
 // counted.
 //
 // A large index is read in pieces, each by a reader of its own on a thread
-// of its own, once the count is known and the rows are made: the reader of
-// a piece writes only the rows of the notes it was given, and gives up at
-// the count or at a counted note outside them.
+// of its own. In our writer's layout, once the count is known and the rows
+// are made, the reader of a piece writes only the rows of the notes it was
+// given, and gives up at the count or at a counted note outside them.
+// Otherwise (the keys sorted) each piece's reader holds every note's cells
+// it reads, and the count if it comes, in rows of its own; the first piece's
+// reader then takes in the others' in the file's order.
 class IndexRowsReader final : public XMLDictionary::FlatEntries
 {
 public:
+    // Tells a reader to hold every cell, count or not.
+    struct HoldAll
+    {
+    };
     // The reader of a whole text, or of its start up to the count.
     IndexRowsReader(qsizetype textSize, CountedRows &counted)
         : m_counted(counted)
@@ -324,6 +332,12 @@ public:
         m_first = first;
         m_last = last;
         m_takesCount = false;
+    }
+    // The reader of a piece of a text whose count may come anywhere.
+    IndexRowsReader(qsizetype textSize, CountedRows &counted, HoldAll)
+        : IndexRowsReader(textSize, counted)
+    {
+        m_holdsAll = true;
     }
 
     bool key(QByteArrayView utf8) override
@@ -367,7 +381,7 @@ public:
             // No text this long holds that many keys.
             if (count > m_textSize / 8 + 1)
                 return false;
-            return settleEarlyNotes();
+            return m_holdsAll || settleEarlyNotes();
         }
         case Pending::Note: {
             QString text;
@@ -377,7 +391,7 @@ public:
                 text = QString::number(XMLDictionary::parseIntegerText(QString::fromUtf8(utf8)));
             else
                 return false;
-            if (!m_counted.countSeen)
+            if (!m_counted.countSeen || m_holdsAll)
                 return m_takesCount && holdEarly(m_n, m_key, std::move(text));
             return place(m_n, m_key, std::move(text));
         }
@@ -391,8 +405,9 @@ public:
     // whole dictionary can tell.
     std::optional<NoteIndexRead> take(const QString &today, const std::vector<IndexRowsReader *> &later = {})
     {
-        if (!m_counted.countSeen)
-            settleEarlyNotes(); // no count: every note is above it
+        // No count: every note is above it.
+        if ((!m_counted.countSeen || m_holdsAll) && !settleEarlyNotes())
+            return std::nullopt;
         for (IndexRowsReader *reader : later) {
             m_distinctKeys += reader->m_distinctKeys;
             for (auto &[n, note] : reader->m_above) {
@@ -437,6 +452,50 @@ public:
 
     // The count was stored twice (the reading gave up there).
     bool countRepeated() const { return m_countRepeated; }
+
+    // Takes in what `later`, holding all as this one does, read from the
+    // piece after those this one read: its cells over this one's, as the
+    // dictionary keeps a key's last value. False at a second count.
+    bool absorb(IndexRowsReader &later)
+    {
+        CountedRows &from = later.m_counted;
+        if (from.countSeen) {
+            if (m_counted.countSeen) {
+                m_countRepeated = true;
+                return false;
+            }
+            m_counted.countSeen = true;
+            m_counted.count = from.count;
+        }
+        std::vector<NoteRow> &rows = m_counted.rows;
+        std::vector<quint8> &seen = m_counted.seen;
+        if (from.rows.size() > rows.size()) {
+            if (rows.capacity() < from.rows.size())
+                reserveRows(rows, from.rows.size());
+            rows.resize(from.rows.size());
+            seen.resize(from.rows.size(), 0);
+        }
+        for (size_t row = 0; row < from.rows.size(); ++row) {
+            const quint8 bits = from.seen[row];
+            if (bits == 0)
+                continue;
+            if (seen[row] == 0) {
+                rows[row] = std::move(from.rows[row]);
+            } else {
+                for (int k = 0; k < 6; ++k) {
+                    const size_t column = size_t(kNoteKeys[k].column);
+                    if (bits & (1u << k))
+                        rows[row].cell[column] = std::move(from.rows[row].cell[column]);
+                }
+            }
+            seen[row] |= bits;
+        }
+        // Cells of notes numbered beyond the rows, in the file's order.
+        m_early.insert(m_early.end(), std::make_move_iterator(later.m_early.begin()),
+                       std::make_move_iterator(later.m_early.end()));
+        later.m_early.clear();
+        return true;
+    }
 
 private:
     enum class Pending { None, Count, Note, Other };
@@ -582,6 +641,7 @@ private:
     qint64 m_first = 1; // the counted notes this reader writes
     qint64 m_last = std::numeric_limits<qint64>::max();
     bool m_takesCount = true;
+    bool m_holdsAll = false; // holds every cell until all pieces are read
     Pending m_pending = Pending::None;
     int m_key = 0;
     qint64 m_n = 0;
@@ -633,16 +693,72 @@ std::optional<std::pair<qsizetype, qint64>> pieceStart(QByteArrayView text, qsiz
     return std::pair(at, note->second);
 }
 
+// Reads the pieces of `text` between `starts` (piece i from starts[i] to
+// starts[i + 1]) each with its reader, all but the first on threads of their
+// own; whether every piece was read.
+bool readPieces(QByteArrayView text, const std::vector<qsizetype> &starts,
+                const std::vector<std::unique_ptr<IndexRowsReader>> &readers)
+{
+    std::vector<char> read(readers.size(), 0);
+    const auto readPiece = [&](size_t i) {
+        read[i] = XMLDictionary::ScanFlatEntriesPiece(text, starts[i], starts[i + 1], *readers[i]);
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < readers.size(); ++i) {
+        try {
+            threads.emplace_back(readPiece, i);
+        } catch (const std::system_error &) {
+            readPiece(i); // no thread to be had: read here
+        }
+    }
+    readPiece(0);
+    for (std::thread &t : threads)
+        t.join();
+    return std::find(read.begin(), read.end(), 0) == read.end();
+}
+
+// A text whose count may come anywhere (another writer sorts the keys,
+// which puts it last), read in up to `pieces` pieces cut where keys begin:
+// each piece's reader holds what it reads, and the first takes in the
+// others' in the file's order.
+std::optional<NoteIndexRead> readHeldPieces(QByteArrayView text, const QString &today, int pieces)
+{
+    std::vector<qsizetype> starts{0};
+    for (int i = 1; i < pieces; ++i) {
+        const qsizetype at = text.indexOf("<key>", std::max(text.size() / pieces * i, starts.back() + 1));
+        if (at < 0)
+            break;
+        starts.push_back(at);
+    }
+    starts.push_back(text.size());
+    std::vector<CountedRows> counted(starts.size() - 1);
+    std::vector<std::unique_ptr<IndexRowsReader>> readers;
+    for (CountedRows &c : counted)
+        readers.push_back(std::make_unique<IndexRowsReader>(text.size(), c, IndexRowsReader::HoldAll{}));
+    if (!readPieces(text, starts, readers))
+        return std::nullopt;
+    for (size_t i = 1; i < readers.size(); ++i) {
+        if (!readers[0]->absorb(*readers[i]))
+            return std::nullopt;
+        readers[i].reset(); // its rows are empty husks now
+    }
+    return readers[0]->take(today);
+}
+
 } // namespace
 
 std::optional<NoteIndexRead> readNoteIndexTextInPieces(QByteArrayView text, const QString &today, int pieces)
 {
-    // The start, up to the second entry, holds the count in our writer's
-    // layout: it is read first, and the rows are made for the count.
     const qsizetype firstKey = text.indexOf("<key>");
     const qsizetype secondKey = firstKey < 0 ? -1 : text.indexOf("<key>", firstKey + 1);
     if (secondKey < 0 || pieces < 1)
         return std::nullopt;
+    // Our writer puts the count first; any other order is read by pieces
+    // that each hold what they read.
+    if (!text.sliced(firstKey).startsWith(QByteArrayView("<key>NumberOfNotes</key>")))
+        return readHeldPieces(text, today, pieces);
+    // The start, up to the second entry, holds the count: it is read first,
+    // and the rows are made for the count.
     CountedRows counted;
     IndexRowsReader head(text.size(), counted);
     if (!XMLDictionary::ScanFlatEntriesPiece(text, 0, secondKey, head) || counted.count <= 0)
@@ -674,22 +790,7 @@ std::optional<NoteIndexRead> readNoteIndexTextInPieces(QByteArrayView text, cons
         const qint64 last = i + 1 < firstNotes.size() ? firstNotes[i + 1] - 1 : count;
         readers.push_back(std::make_unique<IndexRowsReader>(text.size(), counted, firstNotes[i], last));
     }
-    std::vector<char> read(readers.size(), 0);
-    const auto readPiece = [&](size_t i) {
-        read[i] = XMLDictionary::ScanFlatEntriesPiece(text, starts[i], starts[i + 1], *readers[i]);
-    };
-    std::vector<std::thread> threads;
-    for (size_t i = 1; i < readers.size(); ++i) {
-        try {
-            threads.emplace_back(readPiece, i);
-        } catch (const std::system_error &) {
-            readPiece(i); // no thread to be had: read here
-        }
-    }
-    readPiece(0);
-    for (std::thread &t : threads)
-        t.join();
-    if (std::find(read.begin(), read.end(), 0) != read.end())
+    if (!readPieces(text, starts, readers))
         return std::nullopt;
     std::vector<IndexRowsReader *> later;
     for (const std::unique_ptr<IndexRowsReader> &r : readers)

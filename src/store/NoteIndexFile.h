@@ -67,11 +67,13 @@ NoteIndexRead readNoteIndex(XMLPreferences &prefs, KnownVersion *file = nullptr)
 std::optional<NoteIndexRead> readNoteIndexText(QByteArrayView text, const QString &today);
 
 // The same read in up to `pieces` pieces at once, each on a thread of its
-// own, as readNoteIndexText reads a large text: once the count is read, the
-// pieces start at notes' names, each given the notes up to the next one's
-// first. Null when the text is not in our writer's layout (the count first,
-// each note's keys in its own piece) or any piece gives up; what it answers
-// is always what readNoteIndexText answers.
+// own, as readNoteIndexText reads a large text. In our writer's layout (the
+// count first), once the count is read, the pieces start at notes' names,
+// each given the notes up to the next one's first; in any other order (the
+// keys sorted, the count last) the pieces start at keys, each holding what
+// it reads until all are joined in the file's order. Null when any piece
+// gives up (in our layout also at a note's key outside its piece); what it
+// answers is always what readNoteIndexText answers.
 std::optional<NoteIndexRead> readNoteIndexTextInPieces(QByteArrayView text, const QString &today, int pieces);
 
 // What the values of a loaded note index hold, as readNoteIndex reads them

@@ -596,8 +596,23 @@ TEST(NoteIndexText, ReadingInPiecesGivesWhatOnePassGivesOrGivesUp)
         {"an early note written again late", count(300) + notes(1, 300) + entry("NoteName5", str("Again")), false},
         {"the notes in reverse order", count(300) + notes(300, 1), false},
         {"a second count late", count(300) + notes(1, 300) + count(300), false},
-        {"the count not first", entry("Other", str("x")) + count(300) + notes(1, 300), false},
+        {"the count not first", entry("Other", str("x")) + count(300) + notes(1, 300), true},
         {"a note of another type late", count(300) + notes(1, 299) + entry("NoteName300", "<true/>"), false},
+        // The keys sorted: every piece holds some of every note's cells.
+        {"keys sorted", sortedByKey(count(300) + notes(1, 300)), true},
+        {"keys sorted, notes above the count",
+         sortedByKey(count(290) + notes(1, 100) + note(295, "Early") + notes(101, 290) + note(296, "Above")), true},
+        {"keys sorted, a key stored again in a later piece",
+         entry("NoteTimer7", str("Early")) + sortedByKey(count(300) + notes(1, 299)) + entry("NoteDateCreated9", str("Late")),
+         true},
+        {"keys sorted, notes numbered beyond the text's rows",
+         sortedByKey(count(300) + notes(1, 300) + note(5000000, "Far")) + entry("NoteName5000000", str("Farther")), true},
+        {"keys sorted, no count", sortedByKey(notes(1, 300)), true},
+        {"keys sorted, a count in two pieces", entry("Other", str("x")) + count(300) + sortedByKey(notes(1, 300)) + count(300),
+         false},
+        {"keys sorted, a note of another type", sortedByKey(count(300) + notes(1, 299) + entry("NoteName300", "<true/>")),
+         false},
+        {"keys sorted, a count above the keys", sortedByKey(count(3000) + notes(1, 300)), false},
     };
     for (const Case &c : cases) {
         const QByteArray text = indexText(c.entries);
@@ -612,6 +627,15 @@ TEST(NoteIndexText, ReadingInPiecesGivesWhatOnePassGivesOrGivesUp)
     ASSERT_EQ(mixed->above.size(), 2u);
     EXPECT_EQ(mixed->above[0].name(), QStringLiteral("Late"));
     EXPECT_EQ(mixed->above[0].noteNumber(), QStringLiteral("295"));
+    const std::optional<NoteIndexRead> again = readNoteIndexTextInPieces(indexText(cases[10].entries), day, 4);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->rows.size(), 300u);
+    EXPECT_EQ(again->rows[6].alarmTime(), QStringLiteral("No Time"));
+    EXPECT_EQ(again->rows[8].dateCreated(), QStringLiteral("Late"));
+    const std::optional<NoteIndexRead> far = readNoteIndexTextInPieces(indexText(cases[11].entries), day, 4);
+    ASSERT_TRUE(far);
+    ASSERT_EQ(far->above.size(), 1u);
+    EXPECT_EQ(far->above[0].name(), QStringLiteral("Farther"));
 }
 
 TEST(NoteIndexText, EachCellOfALongListChangesAndOutlivesTheOthersOnItsOwn)
