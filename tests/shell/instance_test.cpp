@@ -984,6 +984,11 @@ TEST(DisplayLoss, TheOpenNotesTypingIsSavedAndTheRunEndsWithItsOwnStatus)
         QProcessEnvironment env = home.environment();
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", display.name());
+        // Under AddressSanitizer: libxkbcommon-x11 hands strndup the length
+        // of a name in the X server's reply, which is not NUL-terminated, and
+        // the sanitizer's strndup then stops the program as it connects.
+        if (const QString asan = env.value("ASAN_OPTIONS"); !asan.isEmpty())
+            env.insert("ASAN_OPTIONS", asan + ":intercept_strndup=0");
         Programs programs;
         QProcess &program = programs.start(env);
         ASSERT_TRUE(waitUntilListening(home.socketPath(), program));
