@@ -1308,8 +1308,11 @@ TEST(QuitRequests, ASignalDuringAnImportStopsItAndEndsTheRunAsQuitDoes)
     QTemporaryDir sources;
     constexpr int kOlderNotes = 2000;
     const QStringList older{olderSavedNotesFile(sources.path(), kOlderNotes)};
+    // Enough files that an import of them outlasts the longest wait below
+    // (a file takes a few milliseconds).
+    constexpr int kFiles = 3000;
     QStringList files;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < kFiles; ++i) {
         files << sources.path() + QStringLiteral("/file %1.txt").arg(i);
         testenv::writeFile(files.back(), "The text of file " + QByteArray::number(i));
     }
@@ -1324,8 +1327,8 @@ TEST(QuitRequests, ASignalDuringAnImportStopsItAndEndsTheRunAsQuitDoes)
         {"older notes, at once", older, SIGTERM, 0},
         {"older notes, the panel up", older, SIGHUP, 700},
         {"older notes, later on", older, SIGTERM, 1500},
-        {"300 files, at once", files, SIGHUP, 0},
-        {"300 files, the panel up", files, SIGTERM, 700},
+        {"3,000 files, at once", files, SIGHUP, 0},
+        {"3,000 files, the panel up", files, SIGTERM, 700},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
