@@ -14,6 +14,7 @@
 # for the uninstall update-mime-database and update-desktop-database) is not
 # installed.
 set -eu
+. "$(dirname "$0")/another_program.sh"
 
 validate() {
   if ! command -v desktop-file-validate >/dev/null 2>&1; then
@@ -58,18 +59,7 @@ install_into_fresh_prefix() {
 # Another program's desktop entry, for plain text, and file type, ".other",
 # installed before this one, as in ~/.local or /usr/local.
 another_program() {
-  mkdir -p "$share/applications" "$share/mime/packages" "$share/icons/hicolor"
-  printf '%s\n' '[Desktop Entry]' 'Type=Application' 'Name=Other' 'Exec=other %F' \
-    'MimeType=text/plain;text/x-other;' >"$share/applications/other.desktop"
-  cat >"$share/mime/packages/other.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
-  <mime-type type="text/x-other"><comment>Other</comment><glob pattern="*.other"/></mime-type>
-</mime-info>
-XML
-  # A theme folder with its index, which the install's refresh caches.
-  printf '%s\n' '[Icon Theme]' 'Name=Hicolor' 'Directories=48x48/apps' '' '[48x48/apps]' 'Size=48' \
-    >"$share/icons/hicolor/index.theme"
+  another_program_in "$share"
 }
 
 case "$1" in

@@ -6,6 +6,7 @@
 # install over an earlier one in the same prefix is taken away whole too.
 #   uninstall_test.sh <build folder> <cmake> <uninstall script>
 set -eu
+. "$(dirname "$0")/another_program.sh"
 build=$1
 cmake=$2
 uninstall=$3
@@ -51,16 +52,7 @@ mkdir "$fresh"
 used=$work/used
 share=$used/share
 mkdir -p "$used/bin" "$used/lib" "$share/applications" "$share/mime/packages" "$share/icons/hicolor/48x48/apps"
-printf '%s\n' '[Desktop Entry]' 'Type=Application' 'Name=Other' 'Exec=other %F' 'MimeType=text/plain;text/x-other;' \
-  >"$share/applications/other.desktop"
-cat >"$share/mime/packages/other.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
-  <mime-type type="text/x-other"><comment>Other</comment><glob pattern="*.other"/></mime-type>
-</mime-info>
-XML
-printf '%s\n' '[Icon Theme]' 'Name=Hicolor' 'Directories=48x48/apps' '' '[48x48/apps]' 'Size=48' \
-  >"$share/icons/hicolor/index.theme"
+another_program_in "$share"
 printf '#!/bin/sh\n' >"$used/bin/other"
 ! command -v update-mime-database >/dev/null 2>&1 || update-mime-database "$share/mime"
 ! command -v update-desktop-database >/dev/null 2>&1 || update-desktop-database -q "$share/applications"
