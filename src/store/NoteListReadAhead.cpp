@@ -46,10 +46,6 @@ void NoteListReadAhead::start()
             return;
         m_rows = readNoteIndexText(file.bytes(), m_today);
         m_parsed = file.identity();
-        // What the run knows the index holds until it writes it (kept here,
-        // off the main thread).
-        if (m_rows)
-            m_bytes = file.bytes().toByteArray();
     });
     // A large list's folder takes as long to list as its index to parse:
     // then the two go side by side.
@@ -83,7 +79,7 @@ std::optional<NoteIndexRead> NoteListReadAhead::take(const QString &indexPath, c
     if (!rows || !ahead->m_parsed || today != ahead->m_today || platform::fileIdentity(indexPath) != ahead->m_parsed)
         return std::nullopt;
     if (file)
-        *file = KnownVersion{std::exchange(ahead->m_bytes, {}), ahead->m_parsed};
+        *file = KnownVersion{QByteArray(), ahead->m_parsed};
     return rows;
 }
 

@@ -44,7 +44,9 @@ public:
     // for the same `today`. Waits for the reading to finish (or reads here,
     // when it has not begun). nullopt when
     // nothing was read ahead, the file differs, or it was not our own index
-    // layout. `file`, when given, then gets the file's bytes and identity.
+    // layout. `file`, when given, then gets the file's identity, and no bytes:
+    // a copy of a long index would hold up the start (the bytes are read
+    // again on a thread of their own once the window is made).
     static std::optional<NoteIndexRead> take(const QString &indexPath, const QString &today,
                                              KnownVersion *file = nullptr);
 
@@ -60,7 +62,6 @@ private:
     const QString m_today;
     std::optional<platform::FileIdentity> m_parsed; // the file the rows are of
     std::optional<NoteIndexRead> m_rows;
-    QByteArray m_bytes; // of the file the rows are of
     bool m_rowsTaken = false;
     std::optional<platform::FileIdentity> m_listed; // the folder, before it was listed
     std::vector<quint32> m_listing;

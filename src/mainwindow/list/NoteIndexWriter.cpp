@@ -1,6 +1,7 @@
 #include "mainwindow/list/NoteIndexWriter.h"
 
 #include "mainwindow/list/NoteListBox.h"
+#include "platform/Folders.h"
 #include "platform/Services.h"
 #include "store/NoteIndexFile.h"
 
@@ -45,10 +46,38 @@ NoteIndexWriter::NoteIndexWriter(NoteListBox &list, std::function<store::XMLPref
 
 void NoteIndexWriter::loaded(bool written, store::KnownVersion file)
 {
+    m_knownBytesRead.drop();
+    m_knownBytes.reset();
+    if (file.file && file.file->size > 0 && file.bytes.isEmpty())
+        readKnownBytes(*file.file);
     m_file = std::move(file);
     listIsWritten();
     m_hasWritten = written;
     m_loaded = true;
+}
+
+void NoteIndexWriter::readKnownBytes(const platform::FileIdentity &identity)
+{
+    const QString folder = platform::preferencesFolder();
+    if (folder.isEmpty())
+        return;
+    const QString path = folder + QLatin1Char('/') + store::kNoteIndexFileName;
+    m_knownBytesRead = platform::AheadWork(
+        [this, path, identity] {
+            const store::StoredFileRead read = store::readStoredFile(path);
+            // Still the file the list was read from: a file changed since
+            // is another version, and its bytes are not what the run knows.
+            if (read.ok() && platform::fileIdentity(path) == identity)
+                m_knownBytes = read.bytes;
+        },
+        platform::AheadWork::Placement::OwnThread);
+}
+
+void NoteIndexWriter::takeKnownBytes()
+{
+    m_knownBytesRead.finish();
+    if (m_knownBytes && m_file && m_file->bytes.isEmpty())
+        m_file->bytes = *std::exchange(m_knownBytes, std::nullopt);
 }
 
 void NoteIndexWriter::listIsWritten()
@@ -71,6 +100,7 @@ bool NoteIndexWriter::write(bool legacyLayout)
     // told again at every change.
     const QScopedValueRollback quiet(m_quiet, m_failing);
     QString kept;
+    takeKnownBytes();
     const bool written = store::writeNoteIndexFile(m_prefs(), m_list.rows(), legacyLayout, &m_file, &kept);
     if (!kept.isEmpty() && m_otherVersionUntold.isEmpty())
         m_otherVersionUntold = kept;

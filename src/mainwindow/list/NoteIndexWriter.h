@@ -12,6 +12,7 @@
 // the list goes over it, and the user is told where, once in a run.
 #pragma once
 
+#include "platform/AheadThread.h"
 #include "store/NoteRow.h"
 #include "store/StoredFile.h"
 
@@ -77,6 +78,12 @@ private:
     // Copies what was written from the list, when it still holds it.
     void keepWrittenBeforeChange();
 
+    // The start-up's reading of the index hands over its identity alone:
+    // its bytes are read again here, on a thread of their own, and taken in
+    // before the first write (see loaded() and takeKnownBytes()).
+    void readKnownBytes(const platform::FileIdentity &identity);
+    void takeKnownBytes();
+
     // Tells where another program's version of the file was kept, once in a
     // run, once the list is in the file.
     void tellOtherVersionKept();
@@ -100,6 +107,10 @@ private:
     bool m_heldChange = false; // the list changed while writes were held
     // The version of the file last read or written by this run.
     std::optional<store::KnownVersion> m_file;
+    // The bytes of the file read at start, once read again (still the file
+    // the list was read from); declared before the work that sets them.
+    std::optional<QByteArray> m_knownBytes;
+    platform::AheadWork m_knownBytesRead;
     QString m_otherVersionUntold; // where another program's version was kept
     bool m_otherVersionTold = false;
 };
