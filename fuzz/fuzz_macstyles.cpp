@@ -6,7 +6,6 @@
 // scrap's, then the data, the scrap and the font name table.
 #include "store/MacStyles.h"
 
-#include <QUtf8StringView>
 #include <QtEndian>
 
 #include <cstdint>
@@ -46,10 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     // A text starting with a byte order mark loses it, as any file's does, and
     // a name too long for the table is cut.
     if (text.startsWith(QChar(0xFEFF)))
-        return 0;
-    // Only a text read as UTF-8 is checked again here: one read as Mac Roman
-    // comes back from a UTF-8 file whose run lengths are counted anew.
-    if (!QUtf8StringView(data.data(), data.size()).isValidUtf8())
         return 0;
     for (const store::StyleRun &run : *runs)
         if (run.font.toUtf8().size() > 0xFFFF)

@@ -1,5 +1,7 @@
 #include "store/MacStyles.h"
 
+#include "store/NoteBody.h"
+
 #include "platform/ByteBuffer.h"
 #include "platform/TextEncodings.h"
 
@@ -63,7 +65,7 @@ std::optional<QHash<int, QString>> fontNameTable(QByteArrayView bytes)
         if (!block.has(at + 4, length))
             return std::nullopt;
         if (!names.contains(number)) // the first of two equal numbers holds
-            names.insert(number, QString::fromUtf8(block.stringValue(at + 4, length)));
+            names.insert(number, textFromUtf8(block.stringValue(at + 4, length))); // a leading U+FEFF kept
         at += 4 + length;
     }
     if (at != block.size())

@@ -80,6 +80,11 @@ TEST(MacStyles, RunsGoOutAsAScrapOverTheUtf8BytesAndComeBackTheSame)
     const store::MacStyles emptyStyles = store::macStylesOf(empty);
     EXPECT_EQ(store::styledTextFromMacStyles("", emptyStyles.scrap, emptyStyles.fontNames), empty);
     EXPECT_TRUE(store::macStylesOf({}).scrap.isEmpty());
+
+    // A font name is any text: one starting with U+FEFF keeps it.
+    const StyledText marked = {styleRun("x").font(QString(QChar(0xFEFF)) + "Odd")};
+    const store::MacStyles markedStyles = store::macStylesOf(marked);
+    EXPECT_EQ(store::styledTextFromMacStyles("x", markedStyles.scrap, markedStyles.fontNames), marked);
 }
 
 // Scraps from elsewhere: what makes sense is read, anything damaged leaves
