@@ -701,7 +701,6 @@ NoteBodyLoad NoteBodyGuard::open(const QString &name, const FontTags &fonts)
     m_failed = load.failed();
     m_locked = load.status == NoteBodyStatus::Unreadable || load.status == NoteBodyStatus::TooLarge;
     m_edited = false;
-    m_keptCopy.clear();
     return load;
 }
 
@@ -712,20 +711,42 @@ NoteBodySave NoteBodyGuard::save(const QString &name, const StyledText &runs)
 
 NoteBodySave NoteBodyGuard::saveBytes(const QString &name, const QByteArray &encoded)
 {
-    m_keptCopy.clear();
-    const bool guarded = m_failed && name == m_name;
-    if (guarded) {
-        if (!m_edited || m_locked)
-            return NoteBodySave::Refused;
-        const QString path = noteBodyPath(name);
-        if (path.isEmpty() || !keepDamagedFile(path, &m_keptCopy))
+    const Write allowed = allow(name);
+    QString keptCopy;
+    const NoteBodySave result = write(allowed, encoded, &keptCopy);
+    written(allowed, result);
+    return result;
+}
+
+NoteBodyGuard::Write NoteBodyGuard::allow(const QString &name) const
+{
+    Write w{name};
+    if (m_failed && name == m_name) {
+        w.refused = !m_edited || m_locked;
+        w.keepDamaged = !w.refused;
+    }
+    return w;
+}
+
+NoteBodySave NoteBodyGuard::write(const Write &write, const QByteArray &encoded, QString *keptCopy)
+{
+    keptCopy->clear();
+    if (write.refused)
+        return NoteBodySave::Refused;
+    if (write.keepDamaged) {
+        const QString path = noteBodyPath(write.name);
+        if (path.isEmpty() || !keepDamagedFile(path, keptCopy))
             return NoteBodySave::Failed;
     }
-    if (!writeNoteBodyBytes(name, encoded, nullptr, m_keptCopy.isEmpty() ? &m_keptCopy : nullptr))
+    if (!writeNoteBodyBytes(write.name, encoded, nullptr, keptCopy->isEmpty() ? keptCopy : nullptr))
         return NoteBodySave::Failed;
-    if (guarded)
-        m_failed = false; // the kept copy stays; later saves replace only our own text
     return NoteBodySave::Written;
+}
+
+void NoteBodyGuard::written(const Write &write, NoteBodySave result)
+{
+    if (write.keepDamaged && result == NoteBodySave::Written && write.name == m_name)
+        m_failed = false; // the kept copy stays; later saves replace only our own text
 }
 
 } // namespace store

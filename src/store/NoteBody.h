@@ -164,20 +164,33 @@ public:
     void noteEdited() { m_edited = true; }
     // Saves the runs as the note body file `name`.
     NoteBodySave save(const QString &name, const StyledText &runs);
-    // The same with the bytes encodeNoteBody() made of the runs.
+    // The same with the bytes encodeNoteBody() made of the runs: allow(),
+    // write() and written() in one.
     NoteBodySave saveBytes(const QString &name, const QByteArray &encoded);
+
+    // What a save of note `name` may do, as the guard says where it lives;
+    // the write itself may then run on any thread.
+    struct Write
+    {
+        QString name;
+        bool refused = false;       // nothing may be written
+        bool keepDamaged = false;   // the damaged file is kept first
+    };
+    Write allow(const QString &name) const;
+    // Writes `encoded` as `write` allows (on any thread). `keptCopy` gets
+    // where the damaged file, or the file a link in its place pointed to,
+    // was kept.
+    static NoteBodySave write(const Write &write, const QByteArray &encoded, QString *keptCopy);
+    // Takes in how a write it allowed went.
+    void written(const Write &write, NoteBodySave result);
 
     bool openNoteFailedToLoad() const { return m_failed; }
     // The open note's file could not be read, or is beyond the limits: no
     // save of the open note writes it.
     bool openNoteLocked() const { return m_failed && m_locked; }
-    // Where the last save kept the damaged file it replaced; empty when it
-    // kept none.
-    const QString &keptCopy() const { return m_keptCopy; }
 
 private:
     QString m_name;
-    QString m_keptCopy;
     bool m_failed = false;
     bool m_locked = false;
     bool m_edited = false;

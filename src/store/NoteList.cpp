@@ -49,12 +49,6 @@ std::optional<size_t> findNoteRow(const std::vector<NoteRow> &rows, NoteNumber n
     return std::nullopt;
 }
 
-int rowOfNoteNumber(const std::vector<NoteRow> &rows, NoteNumber number)
-{
-    const std::optional<size_t> row = findNoteRow(rows, number);
-    return row ? int(*row) : 0;
-}
-
 int findJustAddedRow(const std::vector<NoteRow> &rows, const QString &name)
 {
     for (size_t i = 0; i < rows.size(); ++i) {

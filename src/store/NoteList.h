@@ -20,10 +20,6 @@ NoteNumber noteNumberOf(const NoteRow &row);
 // The first row whose note number equals `number`, or nothing.
 std::optional<size_t> findNoteRow(const std::vector<NoteRow> &rows, NoteNumber number);
 
-// The row the main window treats as the note's row: the first that holds the
-// number, else row 0 (callers do not tell the two apart).
-int rowOfNoteNumber(const std::vector<NoteRow> &rows, NoteNumber number);
-
 // After a re-sort, the row that was just added under `name`: the first row so
 // named (case ignored) whose note number cell is still empty, else the last
 // row. -1 for an empty list.

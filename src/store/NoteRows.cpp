@@ -158,12 +158,6 @@ std::optional<size_t> NoteRows::findNoteRow(NoteNumber number) const
     return it->second.first;
 }
 
-int NoteRows::rowOfNoteNumber(NoteNumber number) const
-{
-    const std::optional<size_t> row = findNoteRow(number);
-    return row ? int(*row) : 0;
-}
-
 int NoteRows::findJustAddedRow(const QString &name) const
 {
     if (m_dirty)

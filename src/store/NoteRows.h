@@ -49,8 +49,6 @@ public:
     // Exactly store::findNoteRow(rows(), number): the first row whose number
     // cell, read with Val, equals the number (an empty cell is 0), or nothing.
     std::optional<size_t> findNoteRow(NoteNumber number) const;
-    // The first row holding the number, else row 0.
-    int rowOfNoteNumber(NoteNumber number) const;
     // Exactly store::findJustAddedRow(rows(), name). A row just added has an
     // empty number cell, which reads as note 0: while the map is up to date
     // and at most one row reads so, the map names the only candidate, so a

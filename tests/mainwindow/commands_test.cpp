@@ -75,7 +75,7 @@ protected:
 
     QString openName() const
     {
-        return ui(w).ListBox1->Cell(ui(w).ListBox1->rowOfNoteNumber(int(w->openNote().number())), NoteRow::Name);
+        return ui(w).ListBox1->Cell(int(ui(w).ListBox1->findNoteRow(int(w->openNote().number())).value_or(0)), NoteRow::Name);
     }
 
     static clearconfirm *sheet() { return platform::SharedWindow<clearconfirm>::existing(); }

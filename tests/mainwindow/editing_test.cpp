@@ -372,9 +372,7 @@ TEST(OpenNoteAlone, TypingIsSavedAfterThePauseAndSnapshotWhenTheTypingRests)
     mainwindow::note::NoteEditor editor;
     LoneNoteHost host;
     OpenNote note(editor, fonts, host);
-    note.setNumber(7);
-    note.open(7);
-    note.placeCaret("");
+    note.open({7, {}, {}, false});
     note.watchEdits();
     editor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));

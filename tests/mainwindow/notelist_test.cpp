@@ -223,7 +223,7 @@ TEST_F(NoteListTest, TheListFindsEachNotesRowAsAScanOfItsRowsDoes)
     agrees("dragged");
     list->noteModel()->insertNoteRow(2, noteRow("i").number(7));
     agrees("inserted");
-    EXPECT_EQ(list->rowOfNoteNumber(1234), 0);
+    EXPECT_FALSE(list->findNoteRow(1234).has_value());
 }
 
 // Rows appended while the list holds new rows (an import of thousands of

@@ -84,7 +84,7 @@ protected:
     }
     // Search Again by its key, wherever the focus is.
     void findAgain() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier); }
-    int openRow() const { return ui(w).ListBox1->rowOfNoteNumber(int(w->openNote().number())); }
+    int openRow() const { return int(ui(w).ListBox1->findNoteRow(int(w->openNote().number())).value_or(0)); }
 
     // A click into the search box, near its left end.
     void clickBox() { QTest::mouseClick(ui(w).eFindField, Qt::LeftButton, {}, QPoint(4, ui(w).eFindField->height() / 2)); }

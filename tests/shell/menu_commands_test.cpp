@@ -76,7 +76,7 @@ public:
             out << row.name();
         return out;
     }
-    int openRow() { return ui(w).ListBox1->rowOfNoteNumber(int(w->openNote().number())); }
+    int openRow() { return int(ui(w).ListBox1->findNoteRow(int(w->openNote().number())).value_or(0)); }
 
     // Rows whose name, category and date created sort in three different
     // orders; the first three stand as the reverse of `expected`, and any

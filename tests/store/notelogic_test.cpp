@@ -169,10 +169,9 @@ TEST(NoteList, RowOfANoteNumber)
 {
     const std::vector<NoteRow> rows{noteRow("a").number(""), noteRow("b").number("7"), noteRow("c").number("007"),
                                     noteRow("d").number("12")};
-    EXPECT_EQ(rowOfNoteNumber(rows, 7), 1); // the first of two rows holding it
-    EXPECT_EQ(rowOfNoteNumber(rows, 12), 3);
-    EXPECT_EQ(rowOfNoteNumber(rows, 99), 0); // none holds it: row 0
-    EXPECT_FALSE(findNoteRow(rows, 99).has_value());
+    EXPECT_EQ(findNoteRow(rows, 7), 1u); // the first of two rows holding it
+    EXPECT_EQ(findNoteRow(rows, 12), 3u);
+    EXPECT_FALSE(findNoteRow(rows, 99).has_value()); // none holds it
     EXPECT_EQ(findNoteRow(rows, 0), 0u); // an empty cell reads as 0
     EXPECT_EQ(noteNumberOf(rows[2]), 7);
 }

@@ -35,7 +35,6 @@ void expectSameAsScan(const NoteRows &rows, const char *step)
 {
     for (qint64 n : kNumbers) {
         EXPECT_EQ(rows.findNoteRow(n), findNoteRow(rows.rows(), n)) << step << ", number " << n;
-        EXPECT_EQ(rows.rowOfNoteNumber(n), rowOfNoteNumber(rows.rows(), n)) << step << ", number " << n;
     }
 }
 
@@ -48,14 +47,13 @@ TEST(NoteRows, MapAnswersAsTheScanOverTrickyCells)
         list.push_back(numbered(cell));
     const NoteRows rows(list);
     expectSameAsScan(rows, "loaded");
-    // The cases spelled out: duplicates give the first row, no match row 0.
+    // The cases spelled out: duplicates give the first row, no match nothing.
     EXPECT_EQ(rows.findNoteRow(0), 0u);  // the empty cell
     EXPECT_EQ(rows.findNoteRow(7), 1u);  // "7", before "007", "7.0", "7e0", ...
     EXPECT_EQ(rows.findNoteRow(1), 18u); // "1", before "01", "1.0", "1e0"
     EXPECT_EQ(rows.findNoteRow(-7), 10u);
     EXPECT_EQ(rows.findNoteRow(12), 16u);
     EXPECT_FALSE(rows.findNoteRow(99).has_value());
-    EXPECT_EQ(rows.rowOfNoteNumber(99), 0);
     EXPECT_FALSE(NoteRows().findNoteRow(0).has_value());
 }
 

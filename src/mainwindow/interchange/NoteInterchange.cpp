@@ -331,7 +331,7 @@ QString NoteInterchange::textlessNotesMessage(int notes, store::NoteLimit limit)
 
 QString NoteInterchange::openNoteName() const
 {
-    const int row = m_parts.list->rowOfNoteNumber(m_parts.note->number());
+    const int row = int(m_parts.list->findNoteRow(m_parts.note->number()).value_or(0)); // row 0 when none holds it
     return row >= 0 && row < m_parts.list->ListCount() ? m_parts.list->Cell(row, NoteRow::Name) : QString();
 }
 

@@ -75,7 +75,7 @@ void NoteLifeCycle::LoadNote(int row, bool saveFirst)
     // A note whose text could not be saved stays open: leaving it would
     // throw the typing away.
     if (saveFirst && list.ListCount() > 0 && !note.saveOpenNote()) {
-        list.setListIndex(list.rowOfNoteNumber(note.number()));
+        list.setListIndex(int(list.findNoteRow(note.number()).value_or(0))); // row 0 when none holds it
         return;
     }
     openRow(row, saveFirst);
@@ -89,7 +89,7 @@ void NoteLifeCycle::openNoteBeside(int step)
     // move it); a note that could not be saved stays open, told once.
     if (!note.saveOpenNote())
         return;
-    const int r = list.rowOfNoteNumber(note.number());
+    const int r = int(list.findNoteRow(note.number()).value_or(0)); // from row 0 when none holds it
     const int last = list.ListCount() - 1;
     if (step > 0)
         openRow(r >= last ? 0 : r + 1, true);
@@ -101,28 +101,19 @@ void NoteLifeCycle::openRow(int row, bool left)
 {
     NoteListBox &list = m_p.list;
     OpenNote &note = m_p.openNote;
+    // Selecting the note's row is part of the load: a keep-sorted re-sort
+    // waits until the note is open, rather than moving rows under it.
     const OpenNote::ProgramEdit load = note.programEdit(OpenNote::EditKind::Load);
-    note.stopTypingPause(); // the note left was just saved, or is not left
     if (list.ListCount() == 0) {
         // createBlankNote opens the new note itself.
         createBlankNote();
     } else {
-        if (left)
-            note.removeStyles();
         const int r = row > list.LastIndex() || row < 0 ? 0 : row;
         list.clearBold(); // the open note's row shows bold and selected
         list.setCellBold(r, true);
         list.setListIndex(r);
-        const store::NoteNumber number = store::noteNumberOf(list.row(r));
-        note.open(number, list.Cell(r, NoteRow::Name));
-        note.setNumber(number);
-        // A note without a body file gets one now: a number counts as taken
-        // only once its file exists, so no later note can be given it too.
-        note.claimFile(number);
+        note.open({store::noteNumberOf(list.row(r)), list.Cell(r, NoteRow::Name), list.Cell(r, NoteRow::Caret), left});
         m_p.category.show();
-        note.placeCaret(list.Cell(r, NoteRow::Caret));
-        // The first level is the text just loaded.
-        note.beginUndo();
     }
     m_p.styleCheckTimer.setMode(platform::Timer::Single);
 }

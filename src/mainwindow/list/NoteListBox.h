@@ -109,8 +109,6 @@ public:
     // The first row holding a note number, by the map kept beside the rows:
     // exactly store::findNoteRow(rows(), number).
     std::optional<size_t> findNoteRow(store::NoteNumber number) const { return m_model->noteRows().findNoteRow(number); }
-    // That row, else row 0.
-    int rowOfNoteNumber(store::NoteNumber number) const { return m_model->noteRows().rowOfNoteNumber(number); }
     // Out-of-range rows read as an empty row / empty cell; writes to them do nothing.
     store::NoteRow row(int row) const;
     void setRow(int row, const store::NoteRow &r);

@@ -166,7 +166,8 @@ QString NoteListPane::openNoteName() const
 {
     if (m_list.ListCount() == 0)
         return {};
-    return m_list.Cell(m_list.rowOfNoteNumber(m_note.number()), NoteRow::Name);
+    // Row 0's name when no row holds the open note.
+    return m_list.Cell(int(m_list.findNoteRow(m_note.number()).value_or(0)), NoteRow::Name);
 }
 
 // ---- categories ----
@@ -175,7 +176,7 @@ void NoteListPane::setOpenNoteCategory(int index)
 {
     if (m_list.ListCount() > 0 && index >= 0 && index <= 10) {
         // "None" stores "0"; the row is the open note's, row 0 when none holds it.
-        const int row = m_list.rowOfNoteNumber(m_note.number());
+        const int row = int(m_list.findNoteRow(m_note.number()).value_or(0));
         m_list.setCell(row, NoteRow::Category, platform::Str(index));
     }
     m_category.show();
@@ -194,7 +195,7 @@ void NoteListPane::showCategoryNames()
 void NoteListPane::swatchEntered()
 {
     m_swatch.window()->setCursor(Qt::PointingHandCursor);
-    const int row = m_list.rowOfNoteNumber(m_note.number());
+    const int row = int(m_list.findNoteRow(m_note.number()).value_or(0)); // row 0 when none holds it
     const std::array<QString, 10> names = m_settings.labelNameTexts();
     const auto category = store::categoryOf(m_list.Cell(row, NoteRow::Category));
     if (category && *category >= 1 && *category <= 10)

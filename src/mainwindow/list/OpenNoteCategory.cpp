@@ -33,7 +33,7 @@ void OpenNoteCategory::show()
     }
     if (m_list.ListCount() == 0)
         return;
-    const int r = m_list.rowOfNoteNumber(m_note.number());
+    const int r = int(m_list.findNoteRow(m_note.number()).value_or(0)); // row 0 when none holds it
     const std::optional<int> category = store::categoryOf(m_list.Cell(r, NoteRow::Category));
     if (!category)
         return; // no category: nothing ticked, the swatch keeps its colour

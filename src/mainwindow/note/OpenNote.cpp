@@ -86,11 +86,26 @@ OpenNote::~OpenNote()
     m_queue.wait();
 }
 
-void OpenNote::open(store::NoteNumber number, const QString &noteName)
+void OpenNote::open(const ToOpen &note)
 {
-    const QString noteNumber = store::noteFileName(number);
+    const ProgramEdit loadEdit = programEdit(EditKind::Load);
+    stopTypingPause(); // the note left was just saved, or is not left
+    if (note.clearStyles)
+        removeStyles();
+    load(note.number, note.name);
+    m_number = note.number;
+    // A note without a body file gets one now: a number counts as taken
+    // only once its file exists, so no later note can be given it too.
+    claimFile(note.number);
+    placeCaret(note.caretCell);
+    beginUndo(); // the first level is the text just loaded
+}
+
+void OpenNote::load(store::NoteNumber number, const QString &noteName)
+{
+    const QString fileName = store::noteFileName(number);
     finishBackgroundWrite();
-    const store::NoteBodyLoad load = m_guard.open(noteNumber, m_fonts.tags());
+    const store::NoteBodyLoad load = m_guard.open(fileName, m_fonts.tags());
     m_hasFile = load.status != store::NoteBodyStatus::Missing;
     m_noteName = noteName.isEmpty() ? store::kUntitledNote : noteName;
     const ProgramEdit loadEdit = programEdit(EditKind::Load);
@@ -98,7 +113,7 @@ void OpenNote::open(store::NoteNumber number, const QString &noteName)
     // hold the user's text: nothing typed here could be saved without
     // throwing it away, so nothing can be typed.
     m_editor.setReadOnly(m_guard.openNoteLocked());
-    const QString path = store::noteBodyPath(noteNumber);
+    const QString path = store::noteBodyPath(fileName);
     if (load.status == store::NoteBodyStatus::Damaged)
         platform::services().msgBox(damagedOpenedMessage(store::damagedCopyPath(path)));
     else if (load.status == store::NoteBodyStatus::TooLarge)
@@ -127,12 +142,12 @@ void OpenNote::open(store::NoteNumber number, const QString &noteName)
     }
     m_loadedRevision = document.revision();
     if (load.status == store::NoteBodyStatus::Loaded)
-        m_stored = StoredBytes{noteNumber, load.fileBytes, fileIdentity(path)};
+        m_stored = StoredBytes{number, load.fileBytes, fileIdentity(path)};
     else
         m_stored.reset();
     m_otherVersionsUntold.clear();
     // The editor holds the file as loaded: until it changes, nothing is saved.
-    markStored(noteNumber, m_editorVersion);
+    markStored(number, m_editorVersion);
 }
 
 std::optional<editing::Snapshot> OpenNote::takeLoadedRuns()
@@ -172,21 +187,19 @@ void OpenNote::placeCaret(const QString &caretCell)
 
 void OpenNote::claimFile(store::NoteNumber number)
 {
-    const QString noteNumber = store::noteFileName(number);
     if (m_savedRightAfterOpening > 0)
-        m_claimWaiting = noteNumber; // its save follows, and claims it
+        m_claimWaiting = number; // its save follows, and claims it
     else
-        claimFileNow(noteNumber);
+        claimFileNow(number);
 }
 
-void OpenNote::claimFileNow(QString noteNumber)
+void OpenNote::claimFileNow(store::NoteNumber number)
 {
-    m_claimWaiting.clear();
+    m_claimWaiting.reset();
     const SaveUnderWay saving(m_saving);
     finishBackgroundWrite();
-    const store::NoteNumber number = m_number;
-    if (!m_hasFile && number > 0 && store::noteFileName(number) == noteNumber)
-        saveBody(noteNumber, store::encodeNoteBody({}));
+    if (!m_hasFile && number > 0 && number == m_number)
+        writeNow(bodyWrite(number, nullptr, store::encodeNoteBody({})), std::nullopt);
 }
 
 std::shared_ptr<void> OpenNote::savedRightAfterOpening()
@@ -194,8 +207,8 @@ std::shared_ptr<void> OpenNote::savedRightAfterOpening()
     ++m_savedRightAfterOpening;
     return std::shared_ptr<void>(nullptr, [this](void *) {
         // A note whose save did not come, or failed, is claimed as any other.
-        if (--m_savedRightAfterOpening == 0 && !m_claimWaiting.isEmpty())
-            claimFileNow(m_claimWaiting);
+        if (--m_savedRightAfterOpening == 0 && m_claimWaiting)
+            claimFileNow(*m_claimWaiting);
     });
 }
 
@@ -400,33 +413,29 @@ bool OpenNote::save(Moment moment)
     }
     if (number <= 0 && !found)
         return true;
-    const QString noteNumber = store::noteFileName(number);
     // A note the user has not changed since it was loaded or saved is left
     // as its file holds it, whatever its text would encode to now: a file
     // another program changed meanwhile stays as that program left it, and
     // a folder that accepts no changes still lets the user move on.
-    if (unchangedSinceStored(noteNumber)) {
+    if (unchangedSinceStored(number)) {
         // A note opened without a file, whose claim waited for this save,
         // holds what the claim writes: no text.
-        if (m_claimWaiting == noteNumber)
-            claimFileNow(noteNumber);
+        if (m_claimWaiting == number)
+            claimFileNow(number);
         m_pauseSaveFailing = false;
         m_quitRefused = false;
         return true;
     }
-    if (moment == Moment::Pause && !m_guard.openNoteFailedToLoad() && store::isNoteBodyName(noteNumber)) {
+    if (moment == Moment::Pause && !m_guard.openNoteFailedToLoad()
+        && store::isNoteBodyName(store::noteFileName(number))) {
         // Typing goes on while the text is encoded and written; how it went
         // is told when the write ends.
-        writeInBackground(noteNumber, now);
+        writeInBackground(bodyWrite(number, now));
         return true;
     }
-    const quint64 version = m_editorVersion;
-    const store::NoteBodySave saved = saveBody(noteNumber, now->encoded());
-    if (saved == store::NoteBodySave::Written) {
-        markStored(noteNumber, version);
-        if (m_claimWaiting == noteNumber)
-            m_claimWaiting.clear(); // the file is there, with the text
-    }
+    const store::NoteBodySave saved = writeNow(bodyWrite(number, now), m_editorVersion);
+    if (saved == store::NoteBodySave::Written && m_claimWaiting == number)
+        m_claimWaiting.reset(); // the file is there, with the text
     if (saved != store::NoteBodySave::Failed) {
         m_pauseSaveFailing = false;
         m_quitRefused = false;
@@ -502,11 +511,11 @@ QString OpenNote::otherVersionKeptMessage(const QString &noteName, const QString
            + copy + QStringLiteral(".");
 }
 
-OpenNote::KeptVersion OpenNote::keepOtherVersion(const std::optional<StoredBytes> &stored, const QString &noteNumber)
+OpenNote::KeptVersion OpenNote::keepOtherVersion(const std::optional<StoredBytes> &stored, store::NoteNumber number)
 {
     KeptVersion kept;
-    const QString path = store::noteBodyPath(noteNumber);
-    if (path.isEmpty() || !stored || stored->noteNumber != noteNumber || !stored->file)
+    const QString path = store::noteBodyPath(store::noteFileName(number));
+    if (path.isEmpty() || !stored || stored->number != number || !stored->file)
         return kept; // nothing known of the file: nothing to tell apart
     // A link in the note's place is written past, never through: not looked through.
     const store::OtherVersionKept other =
@@ -514,16 +523,16 @@ OpenNote::KeptVersion OpenNote::keepOtherVersion(const std::optional<StoredBytes
     kept.safe = other.safe;
     kept.path = other.path;
     if (other.left)
-        kept.left = StoredBytes{noteNumber, other.left->bytes, other.left->file};
+        kept.left = StoredBytes{number, other.left->bytes, other.left->file};
     return kept;
 }
 
-std::optional<OpenNote::StoredBytes> OpenNote::storedAfterWrite(bool written, const QString &noteNumber,
+std::optional<OpenNote::StoredBytes> OpenNote::storedAfterWrite(bool written, store::NoteNumber number,
                                                                 const QByteArray &bytes, const KeptVersion &kept,
                                                                 const std::optional<StoredBytes> &before)
 {
     if (written)
-        return StoredBytes{noteNumber, bytes, fileIdentity(store::noteBodyPath(noteNumber))};
+        return StoredBytes{number, bytes, fileIdentity(store::noteBodyPath(store::noteFileName(number)))};
     // The version kept stays in the file until a write succeeds: it is not
     // kept again. One moved aside left nothing, and whatever comes in its
     // place is not what `before` tells of.
@@ -543,37 +552,85 @@ void OpenNote::tellOtherVersionsKept(bool written, const QString &keptNow)
         platform::services().msgBox(otherVersionKeptMessage(m_noteName, copy));
 }
 
-bool OpenNote::unchangedOnDisk(const std::optional<StoredBytes> &stored, const QString &noteNumber,
+bool OpenNote::unchangedOnDisk(const std::optional<StoredBytes> &stored, store::NoteNumber number,
                                const QByteArray &bytes)
 {
-    const QString path = store::noteBodyPath(noteNumber);
-    return !path.isEmpty() && stored && stored->noteNumber == noteNumber && stored->bytes == bytes && stored->file
+    const QString path = store::noteBodyPath(store::noteFileName(number));
+    return !path.isEmpty() && stored && stored->number == number && stored->bytes == bytes && stored->file
            && stored->file == fileIdentity(path);
 }
 
-void OpenNote::writeInBackground(const QString &noteNumber, editing::SharedContent content)
+OpenNote::BodyWrite OpenNote::bodyWrite(store::NoteNumber number, editing::SharedContent content,
+                                        QByteArray encoded) const
+{
+    return BodyWrite{number,
+                     std::move(content),
+                     std::move(encoded),
+                     m_stored,
+                     !m_guard.openNoteFailedToLoad(),
+                     m_guard.allow(store::noteFileName(number))};
+}
+
+OpenNote::WriteResult OpenNote::writeBodyFile(const BodyWrite &write)
+{
+    WriteResult result;
+    const QByteArray &bytes = write.bytes();
+    // A link in the file's place, or no file there, holds nothing of this
+    // note's: the text is written.
+    if (write.loadedWell && unchangedOnDisk(write.stored, write.number, bytes)) {
+        result.saved = store::NoteBodySave::Written;
+        result.stored = write.stored;
+        return result;
+    }
+    // Another program's version of the file is kept before the user's text
+    // goes over it.
+    KeptVersion kept;
+    if (write.loadedWell) {
+        kept = keepOtherVersion(write.stored, write.number);
+        result.otherVersion = kept.path;
+    }
+    // Atomic, flushed, and never through a link, as every note save. A note
+    // whose file failed to load is not saved over with the emptied editor
+    // unless the user typed into it, and never when the file could not be
+    // read at all. A write that fails leaves the file's last saved text.
+    result.saved = kept.safe ? store::NoteBodyGuard::write(write.allowed, bytes, &result.keptCopy)
+                             : store::NoteBodySave::Failed;
+    result.stored =
+        storedAfterWrite(result.saved == store::NoteBodySave::Written, write.number, bytes, kept, write.stored);
+    return result;
+}
+
+store::NoteBodySave OpenNote::takeInWrite(const BodyWrite &write, WriteResult result,
+                                          std::optional<quint64> cleanVersion)
+{
+    const bool written = result.saved == store::NoteBodySave::Written;
+    m_guard.written(write.allowed, result.saved);
+    // What the file holds is known before anything is told: a message's own
+    // event loop may run the next save.
+    const bool openNotes = write.number == m_number;
+    if (openNotes || (m_stored && m_stored->number == write.number))
+        m_stored = std::move(result.stored);
+    if (written && openNotes) {
+        m_hasFile = true;
+        if (cleanVersion)
+            markStored(write.number, *cleanVersion);
+    }
+    if (openNotes)
+        tellOtherVersionsKept(written, result.otherVersion);
+    else if (written && !result.otherVersion.isEmpty())
+        platform::services().msgBox(otherVersionKeptMessage(m_noteName, result.otherVersion));
+    if (written && !result.keptCopy.isEmpty())
+        platform::services().msgBox(damagedKeptMessage(m_noteName, result.keptCopy));
+    return result.saved;
+}
+
+void OpenNote::writeInBackground(BodyWrite write)
 {
     QObject *ended = m_writeEnded.get();
     auto written = std::make_shared<std::promise<WriteResult>>();
-    m_writing = BackgroundWrite{noteNumber, content, m_editorVersion, written->get_future()};
-    m_queue.post([noteNumber, content, stored = m_stored, written, ended, this] {
-        const QByteArray &bytes = content->encoded();
-        // A file that already holds exactly this text is not written again.
-        const bool unchanged = unchangedOnDisk(stored, noteNumber, bytes);
-        // Atomic, flushed, and never through a link, as every note save;
-        // never over another program's version without keeping it.
-        WriteResult result;
-        if (unchanged) {
-            result.written = true;
-            result.stored = stored;
-        } else {
-            const KeptVersion kept = keepOtherVersion(stored, noteNumber);
-            result.otherVersion = kept.path;
-            result.written =
-                kept.safe && store::writeNoteBodyBytes(noteNumber, bytes, nullptr, &result.linkedCopy);
-            result.stored = storedAfterWrite(result.written, noteNumber, bytes, kept, stored);
-        }
-        written->set_value(std::move(result));
+    m_writing = BackgroundWrite{write, m_editorVersion, written->get_future()};
+    m_queue.post([write = std::move(write), written, ended, this] {
+        written->set_value(writeBodyFile(write));
         QMetaObject::invokeMethod(
             ended,
             [this] {
@@ -592,22 +649,8 @@ void OpenNote::finishBackgroundWrite()
     const SaveUnderWay saving(m_saving);
     BackgroundWrite done = std::move(*m_writing);
     m_writing.reset();
-    WriteResult result = done.written.get();
-    const bool written = result.written;
-    // What the file holds is known before anything is told: a message's own
-    // event loop may run the next save.
-    const bool openNotes = done.noteNumber == store::noteFileName(m_number);
-    if (openNotes || (m_stored && m_stored->noteNumber == done.noteNumber))
-        m_stored = std::move(result.stored);
-    if (written && openNotes) {
-        m_hasFile = true;
-        markStored(done.noteNumber, done.version);
-    }
-    if (openNotes)
-        tellOtherVersionsKept(written, result.otherVersion);
-    if (written && !result.linkedCopy.isEmpty())
-        platform::services().msgBox(damagedKeptMessage(m_noteName, result.linkedCopy));
-    pauseSaveDone(written);
+    const store::NoteBodySave saved = takeInWrite(done.write, done.written.get(), done.version);
+    pauseSaveDone(saved == store::NoteBodySave::Written);
 }
 
 void OpenNote::pauseSaveDone(bool written)
@@ -620,47 +663,6 @@ void OpenNote::pauseSaveDone(bool written)
     // The user hears once for a run of failing pauses.
     if (!std::exchange(m_pauseSaveFailing, true))
         platform::services().msgBox(notSavedMessage(m_hasFile, false));
-}
-
-store::NoteBodySave OpenNote::saveBody(const QString &noteNumber, const QByteArray &bytes)
-{
-    // A file that already holds exactly this text needs no write (a folder
-    // that accepts no changes then still lets the user move between notes).
-    // A link in the file's place, or no file there, holds nothing of this
-    // note's: the text is written.
-    if (!m_guard.openNoteFailedToLoad() && unchangedOnDisk(m_stored, noteNumber, bytes)) {
-        if (noteNumber == store::noteFileName(m_number))
-            tellOtherVersionsKept(true, {});
-        return store::NoteBodySave::Written;
-    }
-    // Another program's version of the file is kept before the user's text
-    // goes over it.
-    KeptVersion kept;
-    if (!m_guard.openNoteFailedToLoad()) {
-        kept = keepOtherVersion(m_stored, noteNumber);
-        if (!kept.safe)
-            return store::NoteBodySave::Failed;
-    }
-    // A note whose file failed to load is not saved over with the emptied
-    // editor unless the user typed into it, and never when the file could
-    // not be read at all. A write that fails leaves the file's last saved
-    // text.
-    const store::NoteBodySave result = m_guard.saveBytes(noteNumber, bytes);
-    const bool written = result == store::NoteBodySave::Written;
-    // What the file holds is known before anything is told: a message's own
-    // event loop may run the next save.
-    const bool openNotes = noteNumber == store::noteFileName(m_number);
-    if (openNotes || (m_stored && m_stored->noteNumber == noteNumber))
-        m_stored = storedAfterWrite(written, noteNumber, bytes, kept, m_stored);
-    if (written && openNotes)
-        m_hasFile = true;
-    if (openNotes)
-        tellOtherVersionsKept(written, kept.path);
-    else if (written && !kept.path.isEmpty())
-        platform::services().msgBox(otherVersionKeptMessage(m_noteName, kept.path));
-    if (written && !m_guard.keptCopy().isEmpty())
-        platform::services().msgBox(damagedKeptMessage(m_noteName, m_guard.keptCopy()));
-    return result;
 }
 
 void OpenNote::saveAfterTypingPause()
@@ -681,7 +683,8 @@ void OpenNote::saveTextAs(store::NoteNumber number, const QTextDocument &styledT
 {
     const SaveUnderWay saving(m_saving);
     finishBackgroundWrite();
-    if (saveBody(store::noteFileName(number), store::encodeNoteBody(store::styledTextOf(styledText))) == store::NoteBodySave::Failed)
+    const BodyWrite write = bodyWrite(number, nullptr, store::encodeNoteBody(store::styledTextOf(styledText)));
+    if (writeNow(write, std::nullopt) == store::NoteBodySave::Failed)
         platform::services().msgBox(notSavedMessage(m_hasFile, false));
 }
 

@@ -73,10 +73,6 @@ public:
     void redoEdit();
     // The undo levels dropped, a waiting snapshot with them.
     void clearUndo();
-    // The undo levels of a note just opened begin: dropped, then the first
-    // level is the text just loaded, written from its runs when they are at
-    // hand rather than read back out of the editor.
-    void beginUndo();
     // When a cleaner of the temporary folder removed the undo folder, the
     // levels are lost: they begin again from the editor's text as it is, so
     // that Undo goes back to it after the next change. Nothing while a
@@ -90,17 +86,24 @@ public:
     store::NoteNumber number() const { return m_number; }
     void setNumber(store::NoteNumber number) { m_number = number; }
 
-    // Loads the body file of note `number`, the note the list names
-    // `noteName`, into the editor. An empty editor when the file is missing,
+    // A note to open: its number, its name in the list, its row's caret cell,
+    // and whether the styles the editor's caret carries are cleared first
+    // (the user leaves another note for it).
+    struct ToOpen
+    {
+        store::NoteNumber number = 0;
+        QString name;
+        QString caretCell;
+        bool clearStyles = false;
+    };
+    // Opens a note in the editor, all as the program's own edit: the typing
+    // pause stopped, the styles cleared when asked, the body file loaded, the
+    // number set, the file claimed, the caret placed and the first undo level
+    // taken from the text loaded. An empty editor when the file is missing,
     // damaged, unreadable or beyond the limits; all but a missing one are
     // told, and a file that could not be read or is beyond the limits leaves
     // the editor read-only until another note is opened.
-    void open(store::NoteNumber number, const QString &noteName = {});
-    // The editor's runs as just loaded, worked out from the file's runs, while
-    // the editor is unchanged since; taken once. Nothing when only the editor
-    // can tell them. With them the file's bytes, when the runs are the file's
-    // own and encode back to exactly those bytes.
-    std::optional<editing::Snapshot> takeLoadedRuns();
+    void open(const ToOpen &note);
     // Saves the open note now, because the user leaves it or another window
     // needs its text on disk: its caret and name into its row, its text into
     // its body file. False, after telling the user, when the text could not
@@ -116,9 +119,6 @@ public:
     // when the cell is empty; a position past the end stays inside the text.
     // The text open() loaded is laid out from here on, not before.
     void placeCaret(const QString &caretCell);
-    // Gives the open note its body file when it has none yet, so its number
-    // counts as taken (only under the name its saves use).
-    void claimFile(store::NoteNumber number);
     // While the handle lives, whoever opens a note gives it its text and
     // saves it at once (an import of many notes): its body file is written
     // then, not first empty by claimFile(). When the last handle goes, the
@@ -175,7 +175,6 @@ public:
     // From now on an edit of the editor not made by the program is the user's,
     // saved when typing pauses.
     void watchEdits() { m_watching = true; }
-    void stopTypingPause();
     // The editor's text as runs and as the body file's bytes, each worked out
     // once per change of the editor, when first asked for: the undo snapshot
     // and the saves share them. Only the blocks changed since the last time
@@ -210,23 +209,29 @@ public:
 
 private:
     enum class Moment { Leaving, Quitting, Pause, Ending };
-    // A copy: the number may be the one waiting, which this clears.
-    void claimFileNow(QString noteNumber);
-    // The pause save's encoding, compare and write run off the GUI thread;
-    // any other save, and a load, waits for it first (and hears how it went).
-    void writeInBackground(const QString &noteNumber, editing::SharedContent content);
-    void finishBackgroundWrite();
-    void pauseSaveDone(bool written);
+    // Loads the body file of note `number`, the note the list names
+    // `noteName`, into the editor.
+    void load(store::NoteNumber number, const QString &noteName);
+    void stopTypingPause();
+    // The editor's runs as just loaded, worked out from the file's runs, while
+    // the editor is unchanged since; taken once. Nothing when only the editor
+    // can tell them. With them the file's bytes, when the runs are the file's
+    // own and encode back to exactly those bytes.
+    std::optional<editing::Snapshot> takeLoadedRuns();
+    // The undo levels of a note just opened begin: dropped, then the first
+    // level is the text just loaded, written from its runs when they are at
+    // hand rather than read back out of the editor.
+    void beginUndo();
+    // Gives the open note its body file when it has none yet, so its number
+    // counts as taken (only under the number its saves use).
+    void claimFile(store::NoteNumber number);
+    void claimFileNow(store::NoteNumber number);
     bool save(Moment moment);
     void saveAfterTypingPause();
     void noteNeedsSaving();
     // The undo snapshot timer's tick: the snapshot, then the timer off;
     // nothing while the program edits the editor.
     void undoSnapshotTick();
-    // A file that already holds exactly this text is not written again.
-    // The bytes are compared with those last loaded from or written to the
-    // file, not read back.
-    store::NoteBodySave saveBody(const QString &noteNumber, const QByteArray &bytes);
     // The runs of the editor's document (a new document gets new ones).
     store::EditorRuns &editorRuns();
 
@@ -258,14 +263,14 @@ private:
     // else is not taken to hold them).
     struct StoredBytes
     {
-        QString noteNumber;
+        store::NoteNumber number = 0;
         QByteArray bytes;
         std::optional<platform::FileIdentity> file;
     };
     std::optional<StoredBytes> m_stored;
-    // The file `stored` tells of is note `noteNumber`'s and still holds
-    // exactly `bytes` (read on any thread).
-    static bool unchangedOnDisk(const std::optional<StoredBytes> &stored, const QString &noteNumber,
+    // The file `stored` tells of is note `number`'s and still holds exactly
+    // `bytes` (read on any thread).
+    static bool unchangedOnDisk(const std::optional<StoredBytes> &stored, store::NoteNumber number,
                                 const QByteArray &bytes);
     // What keepOtherVersion() found and did.
     struct KeptVersion
@@ -282,12 +287,12 @@ private:
     // (it no longer holds `bytes`), keeps what it holds now beside it under
     // a name of its own, before the user's text goes over it. Not safe when
     // it is there but could not be kept (read on any thread).
-    static KeptVersion keepOtherVersion(const std::optional<StoredBytes> &stored, const QString &noteNumber);
-    // What is known of note `noteNumber`'s file after a write of `bytes`
+    static KeptVersion keepOtherVersion(const std::optional<StoredBytes> &stored, store::NoteNumber number);
+    // What is known of note `number`'s file after a write of `bytes`
     // that was preceded by `kept`: the bytes written; or, since a write
     // that fails leaves the file untouched, the other version just kept, or
     // else what was known before (`before`).
-    static std::optional<StoredBytes> storedAfterWrite(bool written, const QString &noteNumber,
+    static std::optional<StoredBytes> storedAfterWrite(bool written, store::NoteNumber number,
                                                        const QByteArray &bytes, const KeptVersion &kept,
                                                        const std::optional<StoredBytes> &before);
     // Tells of the other versions kept for the open note whose saves failed
@@ -295,30 +300,67 @@ private:
     void tellOtherVersionsKept(bool written, const QString &keptNow);
     // The editor holds what the open note's file was last loaded with or
     // written with, unchanged since: leaving the note writes nothing.
-    bool unchangedSinceStored(const QString &noteNumber) const
+    bool unchangedSinceStored(store::NoteNumber number) const
     {
-        return m_clean && m_clean->noteNumber == noteNumber && m_clean->version == m_editorVersion;
+        return m_clean && m_clean->number == number && m_clean->version == m_editorVersion;
     }
-    void markStored(const QString &noteNumber, quint64 version) { m_clean = CleanState{noteNumber, version}; }
+    void markStored(store::NoteNumber number, quint64 version) { m_clean = CleanState{number, version}; }
     struct CleanState
     {
-        QString noteNumber;
+        store::NoteNumber number = 0;
         quint64 version = 0; // of the editor's changes
     };
     std::optional<CleanState> m_clean;
     // The open note's name, as the list gave it or its text last named it.
     QString m_noteName;
+    // One write of a note's body file, worked out on the window's thread
+    // from what is known there, then run on any thread by writeBodyFile().
+    struct BodyWrite
+    {
+        store::NoteNumber number = 0;
+        editing::SharedContent content; // the text, encoded where the write runs
+        QByteArray encoded;             // or, without a content, the bytes themselves
+        std::optional<StoredBytes> stored; // what was known of the file
+        // The open note's file did not fail to load: a file already holding
+        // these bytes is left alone, and another program's version is kept.
+        bool loadedWell = false;
+        store::NoteBodyGuard::Write allowed; // the guard's say
+        const QByteArray &bytes() const { return content ? content->encoded() : encoded; }
+    };
     struct WriteResult
     {
-        bool written = false;
+        store::NoteBodySave saved = store::NoteBodySave::Failed;
         QString otherVersion; // where another program's version was kept, if it was
-        std::optional<StoredBytes> stored; // what is known of the file after the write, looked at on the queue
-        QString linkedCopy;   // where the file a link in the note's place pointed to was kept
+        std::optional<StoredBytes> stored; // what is known of the file after the write, looked at where it ran
+        QString keptCopy;     // where the damaged file, or the file a link in its place pointed to, was kept
     };
+    // The write of note `number`'s body file with `content` (or else `encoded`),
+    // as things stand.
+    BodyWrite bodyWrite(store::NoteNumber number, editing::SharedContent content, QByteArray encoded = {}) const;
+    // The one writer of a note's body file, for every save (on any thread):
+    // a file that already holds exactly these bytes is not written again (the
+    // bytes are compared with those last loaded from or written to the file,
+    // not read back); another program's version is kept first; the guard's
+    // say holds.
+    static WriteResult writeBodyFile(const BodyWrite &write);
+    // Takes in on the window's thread what a write did, and tells the user
+    // what they must hear of it; a written open note counts as stored at the
+    // editor's `cleanVersion`, when there is one.
+    store::NoteBodySave takeInWrite(const BodyWrite &write, WriteResult result,
+                                    std::optional<quint64> cleanVersion);
+    // A write now, on this thread.
+    store::NoteBodySave writeNow(const BodyWrite &write, std::optional<quint64> cleanVersion)
+    {
+        return takeInWrite(write, writeBodyFile(write), cleanVersion);
+    }
+    // The pause save's encoding, compare and write run on the queue; any
+    // other save, and a load, waits for it first (and hears how it went).
+    void writeInBackground(BodyWrite write);
+    void finishBackgroundWrite();
+    void pauseSaveDone(bool written);
     struct BackgroundWrite
     {
-        QString noteNumber;
-        editing::SharedContent content;
+        BodyWrite write;
         quint64 version = 0; // the editor's, when the content was taken
         std::future<WriteResult> written;
     };
@@ -331,7 +373,7 @@ private:
     // Handles of savedRightAfterOpening() alive, and the number of the
     // note whose claim waits for the last of them.
     int m_savedRightAfterOpening = 0;
-    QString m_claimWaiting;
+    std::optional<store::NoteNumber> m_claimWaiting;
     // A Quit was refused because the open note could not be saved; a second
     // Quit in a row quits. Typing or a successful save clears it.
     bool m_quitRefused = false;

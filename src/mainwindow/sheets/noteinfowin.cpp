@@ -182,7 +182,7 @@ noteinfowin *noteinfowin::show(const Note &note)
 
 int noteinfowin::openRow() const
 {
-    return m_note.list->rowOfNoteNumber(m_note.openNote->number());
+    return int(m_note.list->findNoteRow(m_note.openNote->number()).value_or(0)); // row 0 when none holds it
 }
 
 void noteinfowin::PopupMenu1_Open(const Note &note)

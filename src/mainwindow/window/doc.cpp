@@ -244,7 +244,8 @@ void doc::Event_Open()
     platform::sharedMenuBar()->enableMenuItems(this); // the menus' states from the start
     m_c.ListBox1->setDefaultRowHeight(m_c.ListBox1->textSize() + 5);
     m_notes->load(*m_startUp);
-    m_life->LoadNote(m_c.ListBox1->rowOfNoteNumber(m_openNote->number()), false);
+    // The note open when the run last ended; the first when no row holds it.
+    m_life->LoadNote(int(m_c.ListBox1->findNoteRow(m_openNote->number()).value_or(0)), false);
     m_c.ListBox1->setHeading(0, QStringLiteral("Note Title"));
     m_openNote->watchEdits(); // the user's typing from here on
     m_alarms->checkforalarms();
