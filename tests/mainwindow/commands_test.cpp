@@ -307,4 +307,30 @@ TEST_F(Commands, TheToolbarsSettingsOpensPreferencesWithoutSaving)
     EXPECT_EQ(store::decodeNoteBody(testenv::readFile(store::noteBodyPath("1")))->first().text, "typed, not saved");
 }
 
+// Each command of the window is bound once, to an item or a button that
+// exists: a second binding or a missing item is reported as the window is made.
+class WindowMaking : public MainWindowTest
+{
+protected:
+    WindowMaking() : MainWindowTest(Start::ByTest) {}
+    static QStringList &faults()
+    {
+        static QStringList said;
+        return said;
+    }
+};
+
+TEST_F(WindowMaking, EveryCommandIsBoundOnceToAnItemOrButtonThatExists)
+{
+    faults().clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtCriticalMsg && text.contains(QStringLiteral("window command")))
+                faults() << text;
+        });
+    w = start();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(faults().isEmpty()) << faults().join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace

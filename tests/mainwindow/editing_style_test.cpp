@@ -9,6 +9,7 @@
 #include "mainwindow/style/StyleBar.h"
 #include "mainwindow/fonts/DocFonts.h"
 #include "mainwindow/note/NoteEditor.h"
+#include "platform/Menus.h"
 #include "platform/WindowCommands.h"
 #include "mainwindow/controls/WindowControls.h"
 #include "platform/SharedWindow.h"
@@ -446,7 +447,8 @@ TEST(OpenNoteAlone, RemovingStylesTurnsOffBoldItalicAndUnderlineOnly)
     const mainwindow::fonts::DocFonts fonts;
     mainwindow::note::NoteEditor editor;
     LoneNoteHost host;
-    mainwindow::note::OpenNote note(editor, fonts, host);
+    platform::WindowCommands commands;
+    mainwindow::note::OpenNote note(editor, fonts, host, commands, platform::sharedMenuBar()->items());
 
     store::StyledText runs(2);
     runs[0].text = "styled";

@@ -10,6 +10,9 @@
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/fonts/DocFonts.h"
 #include "platform/AtomicFile.h"
+#include "platform/MenuItems.h"
+#include "platform/Menus.h"
+#include "platform/WindowCommands.h"
 #include "store/EditorText.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -371,7 +374,12 @@ TEST(OpenNoteAlone, TypingIsSavedAfterThePauseAndSnapshotWhenTheTypingRests)
     const mainwindow::fonts::DocFonts fonts;
     mainwindow::note::NoteEditor editor;
     LoneNoteHost host;
-    OpenNote note(editor, fonts, host);
+    platform::MenuItem undo(QStringLiteral("Undo")), redo(QStringLiteral("Redo"));
+    platform::MenuItems menu;
+    menu.editUndo = &undo;
+    menu.editRedo = &redo;
+    platform::WindowCommands commands;
+    OpenNote note(editor, fonts, host, commands, menu);
     note.open({7, {}, {}, false});
     note.watchEdits();
     editor.show();

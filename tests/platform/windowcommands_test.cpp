@@ -1,6 +1,8 @@
 #include "platform/Menus.h"
 #include "platform/WindowCommands.h"
 
+#include <QAction>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -53,17 +55,58 @@ TEST(WindowCommands, AnArrayBoundAtItsHeadTakesEachElementAndIsToldWhichWasChose
     EXPECT_FALSE(commands.run(nullptr));
 }
 
-TEST(WindowCommands, AnItemThisMenuBarLacksBindsNothingAndASecondBindingReplacesTheFirst)
+// Binding an item or a button twice, or binding none, is a programming
+// error: it stops a debug build; otherwise it is reported, and the first
+// binding stays the only one.
+TEST(WindowCommands, BindingTwiceOrBindingNothingIsAProgrammingError)
 {
     MenuItem item(QStringLiteral("Item"));
+    QAction button(QStringLiteral("Button"));
     WindowCommands commands;
     int first = 0;
     int second = 0;
-    commands.bind(nullptr, [&first] { ++first; });
-    EXPECT_FALSE(commands.run(nullptr));
     commands.bind(&item, [&first] { ++first; });
-    commands.bind(&item, [&second] { ++second; });
+    commands.bind(&button, [&first] { ++first; });
+    EXPECT_DEBUG_DEATH(commands.bind(&item, [&second] { ++second; }), "bound already");
+    EXPECT_DEBUG_DEATH(commands.bindButton(&button, &item), "bound already");
+    EXPECT_DEBUG_DEATH(commands.bind(static_cast<MenuItem *>(nullptr), [&second] { ++second; }), "no such item");
+    EXPECT_DEBUG_DEATH(commands.bindButton(&button, nullptr), "no such item");
     EXPECT_TRUE(commands.run(&item));
-    EXPECT_EQ(first, 0);
-    EXPECT_EQ(second, 1);
+    button.trigger();
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 0);
+    EXPECT_FALSE(commands.run(nullptr));
+}
+
+// A button runs its item's command from the same table; the pass shows each
+// item as its part says, and leaves what no part says to the menu bar.
+TEST(WindowCommands, AButtonRunsItsItemsCommandAndThePassShowsWhatThePartsSay)
+{
+    MenuItem said(QStringLiteral("Said"));
+    MenuItem unsaid(QStringLiteral("Unsaid"));
+    QAction button(QStringLiteral("Button"));
+    WindowCommands commands;
+    int runs = 0;
+    bool enabled = false;
+    bool checked = true;
+    commands.bind(&said, [&runs] { ++runs; }, {[&enabled] { return enabled; }, [&checked] { return checked; }});
+    commands.bind(&unsaid, [] {});
+    commands.bindButton(&button, &said);
+    button.trigger();
+    EXPECT_EQ(runs, 1);
+
+    unsaid.setEnabled(false);
+    unsaid.setCheckable(true);
+    unsaid.setChecked(true);
+    said.setCheckable(true);
+    commands.showStates();
+    EXPECT_FALSE(said.isEnabled());
+    EXPECT_TRUE(said.isChecked());
+    enabled = true;
+    checked = false;
+    commands.showStates();
+    EXPECT_TRUE(said.isEnabled());
+    EXPECT_FALSE(said.isChecked());
+    EXPECT_FALSE(unsaid.isEnabled());
+    EXPECT_TRUE(unsaid.isChecked());
 }

@@ -25,7 +25,6 @@
 #include "store/NoteList.h"
 #include "store/SettingsFile.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -43,21 +42,16 @@ namespace mainwindow::interchange {
 NoteInterchange::NoteInterchange(Parts parts)
     : m_parts(std::move(parts))
 {
-    if (platform::WindowCommands *commands = m_parts.commands) {
-        const platform::MenuItems &menu = *m_parts.menu;
-        commands->bind(menu.fileImportAsNewNote, [this] { importFromPanel(); });
-        commands->bind(menu.fileExportAsText, [this] { exportAsText(); });
-        commands->bind(menu.fileExportAsRTF, [this] { exportAsRtf(); });
-        commands->bind(menu.fileExportAsvNote, [this] { exportAsVNote(); });
-        commands->bind(menu.fileSendAsEmail, [this] { emailTheNote(); });
-        commands->bind(menu.fileOpenURL, [this] { showSelectionAsUrl(); });
-        commands->bind(menu.filePrint, [this] { print(); });
-        commands->bind(menu.pageSetup, [this] { pageSetup(); });
-    }
-    if (QAction *print = m_parts.printButton)
-        QObject::connect(print, &QAction::triggered, print, [this] { this->print(); });
-    if (QAction *email = m_parts.emailButton)
-        QObject::connect(email, &QAction::triggered, email, [this] { emailTheNote(); });
+    platform::WindowCommands &commands = m_parts.commands;
+    const platform::MenuItems &menu = m_parts.menu;
+    commands.bind(menu.fileImportAsNewNote, [this] { importFromPanel(); });
+    commands.bind(menu.fileExportAsText, [this] { exportAsText(); });
+    commands.bind(menu.fileExportAsRTF, [this] { exportAsRtf(); });
+    commands.bind(menu.fileExportAsvNote, [this] { exportAsVNote(); });
+    commands.bind(menu.fileSendAsEmail, [this] { emailTheNote(); });
+    commands.bind(menu.fileOpenURL, [this] { showSelectionAsUrl(); });
+    commands.bind(menu.filePrint, [this] { print(); });
+    commands.bind(menu.pageSetup, [this] { pageSetup(); });
 }
 
 using store::NoteRow;
@@ -118,25 +112,25 @@ void NoteInterchange::importAsNewNote(const QString &path)
         refuse(::interchange::importTooLargeMessage(fileName, content->exceeded));
         return;
     }
-    if (m_parts.list->ListCount() > 0 && !m_parts.note->saveOpenNote())
+    if (m_parts.list.ListCount() > 0 && !m_parts.openNote.saveOpenNote())
         return; // the open note's text could not be saved: it stays open
-    m_parts.note->removeStyles();
+    m_parts.openNote.removeStyles();
     const QString name = ::interchange::xmlSafeNoteName(QFileInfo(path).fileName());
-    m_parts.list->AddRow(name);
+    m_parts.list.AddRow(name);
     // Dated before the list is sorted, as a new note is.
-    m_parts.list->setCell(m_parts.list->ListCount() - 1, NoteRow::DateCreated, platform::longDate(now.date()));
-    m_parts.notes->sorting().resortByKeepSortedMode();
-    const int r = m_parts.list->findJustAddedRow(name);
-    m_parts.list->setCell(r, NoteRow::NoteNumber, m_parts.notes->assignNewFileName());
-    m_parts.list->setCell(r, NoteRow::AlarmTime, store::kNoTime);
-    m_parts.openNote->LoadNote(r, false);
+    m_parts.list.setCell(m_parts.list.ListCount() - 1, NoteRow::DateCreated, platform::longDate(now.date()));
+    m_parts.notes.sorting().resortByKeepSortedMode();
+    const int r = m_parts.list.findJustAddedRow(name);
+    m_parts.list.setCell(r, NoteRow::NoteNumber, m_parts.notes.assignNewFileName());
+    m_parts.list.setCell(r, NoteRow::AlarmTime, store::kNoTime);
+    m_parts.opener.LoadNote(r, false);
 
     if (content->styled) {
-        store::setStyledText(*m_parts.editor->document(), withMappedFonts(content->runs, m_parts.fonts->tags()));
+        store::setStyledText(*m_parts.editor.document(), withMappedFonts(content->runs, m_parts.fonts.tags()));
     } else {
         // The text goes in in the editor's typing style, laid into blocks as
         // a note's text is (a long line in pieces, many lines together).
-        QTextDocument &document = *m_parts.editor->document();
+        QTextDocument &document = *m_parts.editor.document();
         QTextCursor end(&document);
         end.movePosition(QTextCursor::End);
         store::StyledText runs;
@@ -151,7 +145,7 @@ void NoteInterchange::importAsNewNote(const QString &path)
         }
         store::setStyledText(document, runs);
         if (kind == ::interchange::ImportKind::VNote)
-            m_parts.note->removeStyles();
+            m_parts.openNote.removeStyles();
     }
 }
 
@@ -193,7 +187,7 @@ void NoteInterchange::importFiles(const QStringList &paths, const std::function<
         import(paths.front());
         return;
     }
-    const mainwindow::list::NoteListPane::NoteNumberBatch numbers(*m_parts.notes);
+    const mainwindow::list::NoteListPane::NoteNumberBatch numbers(m_parts.notes);
     const QScopedValueRollback<std::optional<QStringList>> collecting(m_batchRefusals, QStringList());
     {
         // As for the notes of an older saved-notes file: the note index is
@@ -202,11 +196,11 @@ void NoteInterchange::importFiles(const QStringList &paths, const std::function<
         // list kept sorted is sorted once, before both. At every file, a
         // whole index written, a view laid out again and a whole list sorted
         // made an import of thousands of files slow down as the list grew.
-        const std::shared_ptr<void> indexHeld = m_parts.notes->indexWriter().holdWrites();
-        const std::shared_ptr<void> rowsHeld = m_parts.list->holdNewRows();
-        const std::shared_ptr<void> resortsHeld = m_parts.notes->sorting().holdResorts();
+        const std::shared_ptr<void> indexHeld = m_parts.notes.indexWriter().holdWrites();
+        const std::shared_ptr<void> rowsHeld = m_parts.list.holdNewRows();
+        const std::shared_ptr<void> resortsHeld = m_parts.notes.sorting().holdResorts();
         const std::unique_ptr<platform::Progress> progress = platform::services().progress(
-            m_parts.window, QStringLiteral("Importing ") + QString::number(paths.size()) + QStringLiteral(" files..."),
+            &m_parts.window, QStringLiteral("Importing ") + QString::number(paths.size()) + QStringLiteral(" files..."),
             paths.size());
         for (qsizetype i = 0; i < paths.size(); ++i) {
             import(paths[i]);
@@ -276,20 +270,20 @@ void NoteInterchange::importLegacySavedNotes(const QString &path)
     int textless = 0;
     store::NoteLimit beyond = store::NoteLimit::None;
     {
-        const std::shared_ptr<void> indexHeld = m_parts.notes->indexWriter().holdWrites();
-        const mainwindow::list::NoteListPane::NoteNumberBatch numbers(*m_parts.notes);
+        const std::shared_ptr<void> indexHeld = m_parts.notes.indexWriter().holdWrites();
+        const mainwindow::list::NoteListPane::NoteNumberBatch numbers(m_parts.notes);
         // The list shows the new rows in batches; they are all shown before
         // the note index is written.
-        const std::shared_ptr<void> rowsHeld = m_parts.list->holdNewRows();
+        const std::shared_ptr<void> rowsHeld = m_parts.list.holdNewRows();
         // A list kept sorted is sorted once, when the notes are all in or
         // the import is cancelled (before the rows are shown and the index
         // written), not at every note.
-        const std::shared_ptr<void> resortsHeld = m_parts.notes->sorting().holdResorts();
+        const std::shared_ptr<void> resortsHeld = m_parts.notes.sorting().holdResorts();
         // Each note is saved right after it is opened: its body file is
         // written once, with its text.
-        const std::shared_ptr<void> savedAtOnce = m_parts.note->savedRightAfterOpening();
+        const std::shared_ptr<void> savedAtOnce = m_parts.openNote.savedRightAfterOpening();
         const std::unique_ptr<platform::Progress> progress = platform::services().progress(
-            m_parts.window,
+            &m_parts.window,
             QStringLiteral("Importing the notes of '") + QFileInfo(path).fileName() + QStringLiteral("'..."), count);
         for (int i = 0; i < count; ++i) {
             const ::interchange::LegacyNote note = ::interchange::readLegacySavedNote(*fork, i, today);
@@ -297,20 +291,20 @@ void NoteInterchange::importLegacySavedNotes(const QString &path)
                 ++textless;
                 beyond = note.textBeyond;
             }
-            if (m_parts.list->ListCount() > 0 && !m_parts.note->saveOpenNote())
+            if (m_parts.list.ListCount() > 0 && !m_parts.openNote.saveOpenNote())
                 return; // the open note's text could not be saved: stop here
-            m_parts.note->removeStyles();
-            m_parts.list->AddRow(store::kUntitledNote);
-            m_parts.notes->sorting().resortByKeepSortedMode();
-            const int r = m_parts.list->findJustAddedRow();
-            m_parts.list->setCell(r, NoteRow::Name, ::interchange::xmlSafeNoteName(note.name));
-            m_parts.list->setCell(r, NoteRow::NoteNumber, m_parts.notes->assignNewFileName());
-            m_parts.openNote->LoadNote(r, false);
-            m_parts.list->setCell(r, NoteRow::Category, note.category);
-            m_parts.list->setCell(r, NoteRow::DateCreated, note.dateCreated);
-            m_parts.list->setCell(r, NoteRow::AlarmTime, note.alarmTime);
-            store::setStyledText(*m_parts.editor->document(), withMappedFonts(note.runs, m_parts.fonts->tags()));
-            m_parts.note->saveOpenNote(); // each imported note has its body file at once
+            m_parts.openNote.removeStyles();
+            m_parts.list.AddRow(store::kUntitledNote);
+            m_parts.notes.sorting().resortByKeepSortedMode();
+            const int r = m_parts.list.findJustAddedRow();
+            m_parts.list.setCell(r, NoteRow::Name, ::interchange::xmlSafeNoteName(note.name));
+            m_parts.list.setCell(r, NoteRow::NoteNumber, m_parts.notes.assignNewFileName());
+            m_parts.opener.LoadNote(r, false);
+            m_parts.list.setCell(r, NoteRow::Category, note.category);
+            m_parts.list.setCell(r, NoteRow::DateCreated, note.dateCreated);
+            m_parts.list.setCell(r, NoteRow::AlarmTime, note.alarmTime);
+            store::setStyledText(*m_parts.editor.document(), withMappedFonts(note.runs, m_parts.fonts.tags()));
+            m_parts.openNote.saveOpenNote(); // each imported note has its body file at once
             if (!progress->step(i + 1))
                 break;
         }
@@ -331,8 +325,8 @@ QString NoteInterchange::textlessNotesMessage(int notes, store::NoteLimit limit)
 
 QString NoteInterchange::openNoteName() const
 {
-    const int row = int(m_parts.list->findNoteRow(m_parts.note->number()).value_or(0)); // row 0 when none holds it
-    return row >= 0 && row < m_parts.list->ListCount() ? m_parts.list->Cell(row, NoteRow::Name) : QString();
+    const int row = int(m_parts.list.findNoteRow(m_parts.openNote.number()).value_or(0)); // row 0 when none holds it
+    return row >= 0 && row < m_parts.list.ListCount() ? m_parts.list.Cell(row, NoteRow::Name) : QString();
 }
 
 QString NoteInterchange::askExportPath(const QString &extension, const QString &fileType) const
@@ -376,13 +370,13 @@ QString NoteInterchange::tooLargeToReadReason(const QString &path, qint64 limit)
 
 std::optional<store::StyledText> NoteInterchange::outgoingText(Outgoing use) const
 {
-    if (!m_parts.note->fileNotInEditor())
-        return store::styledTextOf(*m_parts.editor->document());
+    if (!m_parts.openNote.fileNotInEditor())
+        return store::styledTextOf(*m_parts.editor.document());
     // The editor is empty and read-only: what the note holds is in its file.
-    const QString number = store::noteFileName(m_parts.note->number());
+    const QString number = store::noteFileName(m_parts.openNote.number());
     const QString path = store::noteBodyPath(number);
     store::NoteBodyLoad load =
-        store::readNoteBodyFile(number, m_parts.fonts->tags(), store::BeyondLimits::Decoded);
+        store::readNoteBodyFile(number, m_parts.fonts.tags(), store::BeyondLimits::Decoded);
     QString reason;
     if (load.status == store::NoteBodyStatus::Loaded) {
         if (use != Outgoing::Print || load.limit == store::NoteLimit::None)
@@ -460,8 +454,8 @@ void NoteInterchange::emailTheNote()
 void NoteInterchange::showSelectionAsUrl()
 {
     // The selected stretch of the note's text (soft breaks are none of it).
-    const QTextDocument &document = *m_parts.editor->document();
-    const QTextCursor cursor = m_parts.editor->textCursor();
+    const QTextDocument &document = *m_parts.editor.document();
+    const QTextCursor cursor = m_parts.editor.textCursor();
     const int from = store::notePosition(document, cursor.selectionStart());
     QString selection = store::noteTextOf(document).mid(from, store::notePosition(document, cursor.selectionEnd()) - from);
     selection.replace(QChar::ParagraphSeparator, QLatin1Char('\r')); // the editor's paragraph ends
@@ -477,21 +471,21 @@ void NoteInterchange::showSelectionAsUrl()
 
 void NoteInterchange::print()
 {
-    const bool black = platform::textEquals(m_parts.settings->printcolor, QStringLiteral("printinblack"));
+    const bool black = platform::textEquals(m_parts.settings.printcolor, QStringLiteral("printinblack"));
     // The empty editor of a note whose file it could not be given is no
     // copy of the note: its file is printed, or the user told why not.
     std::optional<store::StyledText> fromFile;
-    if (m_parts.note->fileNotInEditor()) {
+    if (m_parts.openNote.fileNotInEditor()) {
         fromFile = outgoingText(Outgoing::Print);
         if (!fromFile)
             return;
     }
     if (!black && !fromFile) {
-        platform::services().print(m_parts.window, m_parts.editor->document(), m_parts.settings->PageS);
+        platform::services().print(&m_parts.window, m_parts.editor.document(), m_parts.settings.PageS);
         return;
     }
     // A copy: the editor's own text and colours stay as they are.
-    const std::unique_ptr<QTextDocument> copy(m_parts.editor->document()->clone());
+    const std::unique_ptr<QTextDocument> copy(m_parts.editor.document()->clone());
     if (fromFile)
         store::setStyledText(*copy, *fromFile);
     if (black) {
@@ -501,14 +495,14 @@ void NoteInterchange::print()
         format.setForeground(Qt::black);
         all.mergeCharFormat(format);
     }
-    platform::services().print(m_parts.window, copy.get(), m_parts.settings->PageS);
+    platform::services().print(&m_parts.window, copy.get(), m_parts.settings.PageS);
 }
 
 void NoteInterchange::pageSetup()
 {
-    QString setup = m_parts.settings->PageS;
+    QString setup = m_parts.settings.PageS;
     if (platform::services().pageSetup(nullptr, setup))
-        m_parts.settings->PageS = setup;
+        m_parts.settings.PageS = setup;
 }
 
 } // namespace mainwindow::interchange

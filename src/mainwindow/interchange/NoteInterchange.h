@@ -39,26 +39,25 @@ public:
     // What importing, exporting and printing work with.
     struct Parts
     {
-        QWidget *window = nullptr; // over which progress and the print dialog show
-        mainwindow::list::NoteListBox *list = nullptr;
-        QTextEdit *editor = nullptr;
-        const mainwindow::fonts::DocFonts *fonts = nullptr;
-        store::SavedSettings *settings = nullptr; // the page setup is kept in it
+        QWidget &window; // over which progress and the print dialog show
+        mainwindow::list::NoteListBox &list;
+        QTextEdit &editor;
+        const mainwindow::fonts::DocFonts &fonts;
+        store::SavedSettings &settings; // the page setup is kept in it
         // The open note, saved before another is opened; its styles are
         // taken off before an imported note's text goes in.
-        mainwindow::note::OpenNote *note = nullptr;
-        mainwindow::note::OpenNoteAccess *openNote = nullptr;
+        mainwindow::note::OpenNote &openNote;
+        // Opens an imported note's row.
+        mainwindow::note::OpenNoteAccess &opener;
         // The list's rows: imported notes find their place in a kept order,
         // take new note numbers (from one listing of the note folder for
         // files handed over together) and are written to the note index once
         // for all of them.
-        mainwindow::list::NoteListPane *notes = nullptr;
+        mainwindow::list::NoteListPane &notes;
         // The File menu's import, export, mail, URL, print and page setup
-        // items, bound in `commands`; the toolbar's Print and Email Note.
-        const platform::MenuItems *menu = nullptr;
-        platform::WindowCommands *commands = nullptr;
-        QAction *printButton = nullptr;
-        QAction *emailButton = nullptr;
+        // items, bound in `commands`.
+        const platform::MenuItems &menu;
+        platform::WindowCommands &commands;
     };
 
     explicit NoteInterchange(Parts parts);

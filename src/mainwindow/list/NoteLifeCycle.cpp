@@ -18,7 +18,6 @@
 #include "store/NoteList.h"
 #include "store/SettingsFile.h"
 
-#include <QAction>
 #include <QFileInfo>
 #include <QPersistentModelIndex>
 
@@ -40,8 +39,6 @@ NoteLifeCycle::NoteLifeCycle(const Parts &parts)
     m_p.commands.bind(m_p.menu.editClearNote, [this] { askToDeleteOpenNote(); });
     m_p.commands.bind(m_p.menu.editNextNote, [this] { openNoteBeside(1); });
     m_p.commands.bind(m_p.menu.editPreviousNote, [this] { openNoteBeside(-1); });
-    QObject::connect(&m_p.newNoteButton, &QAction::triggered, &m_p.newNoteButton, [this] { createBlankNote(); });
-    QObject::connect(&m_p.deleteButton, &QAction::triggered, &m_p.deleteButton, [this] { askToDeleteOpenNote(); });
     QObject::connect(&m_p.list, &NoteListBox::cellClick, &m_controlEvents,
                      [this](int row, int, int, int) { cellClick(row); });
     QObject::connect(&m_p.list, &NoteListBox::doubleClick, &m_controlEvents, [this] { doubleClick(); });

@@ -10,8 +10,6 @@
 
 #include <QString>
 
-class QAction;
-
 #include <functional>
 
 namespace mainwindow::note { class OpenNote; }
@@ -57,12 +55,9 @@ public:
         platform::Timer &styleCheckTimer; // the style read-out, armed once a note is open
         store::SavedSettings &settings;   // the confirmation
         mainwindow::note::OpenNote &openNote;
-        // New Note and Delete, in the menus and on the toolbar; Next Note and
-        // Previous Note.
+        // New Note, Delete, Next Note and Previous Note.
         const platform::MenuItems &menu;
         platform::WindowCommands &commands;
-        QAction &newNoteButton;
-        QAction &deleteButton;
     };
     explicit NoteLifeCycle(const Parts &parts);
 

@@ -19,6 +19,7 @@
 #include "store/NoteBody.h"
 #include "store/NoteIndexFile.h"
 #include "store/NoteList.h"
+#include "store/NoteSort.h"
 #include "store/SettingsFile.h"
 #include "store/XMLPreferences.h"
 
@@ -64,9 +65,16 @@ void NoteListPane::bindMenuItems(platform::WindowCommands &commands)
     commands.bind(m_menu.fileSortNotesByName, [&sorting] { sorting.sortBy(SortKey::Name); });
     commands.bind(m_menu.fileSortNotesByCategory, [&sorting] { sorting.sortBy(SortKey::Category); });
     commands.bind(m_menu.fileSortNotesByDate, [&sorting] { sorting.sortBy(SortKey::Date); });
-    commands.bind(m_menu.keepNotesSortedByName, [&sorting] { sorting.keepSortedBy(SortKey::Name); });
-    commands.bind(m_menu.keepNotesSortedByCategory, [&sorting] { sorting.keepSortedBy(SortKey::Category); });
-    commands.bind(m_menu.keepNotesSortedByDateCreated, [&sorting] { sorting.keepSortedBy(SortKey::Date); });
+    // The keep-sorted mode's item is checked, the others not.
+    const auto keptSortedBy = [this](SortKey key) -> platform::WindowCommands::Shows {
+        return {{}, [this, key] { return store::keepSortedKey(m_settings.pKeepNotesSorted) == key; }};
+    };
+    commands.bind(m_menu.keepNotesSortedByName, [&sorting] { sorting.keepSortedBy(SortKey::Name); },
+                  keptSortedBy(SortKey::Name));
+    commands.bind(m_menu.keepNotesSortedByCategory, [&sorting] { sorting.keepSortedBy(SortKey::Category); },
+                  keptSortedBy(SortKey::Category));
+    commands.bind(m_menu.keepNotesSortedByDateCreated, [&sorting] { sorting.keepSortedBy(SortKey::Date); },
+                  keptSortedBy(SortKey::Date));
     commands.bind(m_menu.noteCategory[0],
                   [this](platform::MenuItem &category) { setOpenNoteCategory(category.index()); });
 }

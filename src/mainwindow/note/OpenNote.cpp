@@ -7,7 +7,9 @@
 #include "platform/AtomicFile.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "platform/MenuItems.h"
 #include "platform/Timer.h"
+#include "platform/WindowCommands.h"
 #include "store/EditorBlocks.h"
 #include "store/EditorText.h"
 #include "store/NoteList.h"
@@ -60,7 +62,8 @@ private:
 };
 } // namespace
 
-OpenNote::OpenNote(QTextEdit &editor, const DocFonts &fonts, OpenNoteHost &host)
+OpenNote::OpenNote(QTextEdit &editor, const DocFonts &fonts, OpenNoteHost &host, platform::WindowCommands &commands,
+                   const platform::MenuItems &menu)
     : m_editor(editor)
     , m_fonts(fonts)
     , m_host(host)
@@ -78,6 +81,10 @@ OpenNote::OpenNote(QTextEdit &editor, const DocFonts &fonts, OpenNoteHost &host)
     // Every change of the text or its styles, typed or made by the program.
     m_editorChanges = QObject::connect(editor.document(), &QTextDocument::contentsChanged, editor.document(),
                                        [this] { editorChanged(); });
+    commands.bind(menu.editUndo, [this] { undoEdit(); },
+                  {[this] { return m_undo->undoEnabled(snapshotPending()); }, {}});
+    commands.bind(menu.editRedo, [this] { redoEdit(); },
+                  {[this] { return m_undo->redoEnabled(snapshotPending()); }, {}});
 }
 
 OpenNote::~OpenNote()

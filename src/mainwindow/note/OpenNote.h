@@ -26,7 +26,9 @@ class QTextCharFormat;
 class QTextDocument;
 class QTextEdit;
 namespace platform {
+struct MenuItems;
 class Timer;
+class WindowCommands;
 }
 
 namespace mainwindow::note {
@@ -51,8 +53,10 @@ public:
 class OpenNote
 {
 public:
-    // Listens to the changes of the editor's document from here on.
-    OpenNote(QTextEdit &editor, const mainwindow::fonts::DocFonts &fonts, OpenNoteHost &host);
+    // Listens to the changes of the editor's document from here on, and
+    // carries out Undo and Redo, saying when they are enabled.
+    OpenNote(QTextEdit &editor, const mainwindow::fonts::DocFonts &fonts, OpenNoteHost &host,
+             platform::WindowCommands &commands, const platform::MenuItems &menu);
     ~OpenNote();
     OpenNote(const OpenNote &) = delete;
     OpenNote &operator=(const OpenNote &) = delete;

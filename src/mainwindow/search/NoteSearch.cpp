@@ -140,7 +140,7 @@ NoteSearch::NoteSearch(store::SavedSettings &settings, OpenNoteAccess &openNote,
     , m_openNote(openNote)
 {
     commands.bind(menu.editFind, [this] { focusBox(); });
-    commands.bind(menu.editFindAgain, [this] { findAgain(); });
+    commands.bind(menu.editFindAgain, [this] { findAgain(); }, {[this] { return hasSearched(); }, {}});
     commands.bind(menu.searchInThisNote, [this] { setSearchInAllNotes(false); });
     commands.bind(menu.searchInAllNotes, [this] { setSearchInAllNotes(true); });
 }

@@ -2,17 +2,9 @@
 #include "platform/WindowCommands.h"
 
 #include "mainwindow/note/EditorSelection.h"
-#include "mainwindow/note/EditorUndo.h"
 #include "mainwindow/note/NoteEditor.h"
-#include "mainwindow/search/NoteSearch.h"
-#include "mainwindow/note/OpenNote.h"
-#include "mainwindow/style/StyleBar.h"
 #include "platform/Dates.h"
 #include "platform/Menus.h"
-#include "platform/Text.h"
-#include "platform/Timer.h"
-#include "store/NoteSort.h"
-#include "store/SettingsFile.h"
 
 #include <QMenu>
 #include <QTextCursor>
@@ -24,49 +16,21 @@ using mainwindow::note::EditorSelection;
 
 namespace mainwindow::window {
 
-void EditMenus::setParts(const Parts &parts)
+EditMenus::EditMenus(QWidget &window, QTextEdit &editor, const platform::MenuItems &menu,
+                     platform::WindowCommands &commands)
+    : m_window(window)
+    , m_editor(editor)
+    , m_menu(menu)
 {
-    m_p = parts;
-    if (m_p.commands)
-        bindMenuItems(*m_p.commands);
-    if (auto *editor = qobject_cast<mainwindow::note::NoteEditor *>(m_p.editor))
-        QObject::connect(editor, &mainwindow::note::NoteEditor::pressed, &m_controlEvents,
+    bindMenuItems(commands);
+    if (auto *noteEditor = qobject_cast<mainwindow::note::NoteEditor *>(&editor))
+        QObject::connect(noteEditor, &mainwindow::note::NoteEditor::pressed, &m_controlEvents,
                          [this] { editorPressed(); });
 }
 
 void EditMenus::editorPressed()
 {
-    m_mouseDown = EditorSelection::of(*m_p.editor);
-}
-
-void EditMenus::enableMenuItems()
-{
-    const platform::MenuItems &menu = *m_p.menu;
-    if (m_p.search->hasSearched())
-        if (menu.editFindAgain)
-            menu.editFindAgain->setEnabled(true);
-
-    if (menu.editUndo)
-        menu.editUndo->setEnabled(m_p.openNote->undo().undoEnabled(m_p.openNote->snapshotPending()));
-    if (menu.editRedo)
-        menu.editRedo->setEnabled(m_p.openNote->undo().redoEnabled(m_p.openNote->snapshotPending()));
-
-    platform::MenuItem *byCategory = menu.keepNotesSortedByCategory;
-    platform::MenuItem *byDate = menu.keepNotesSortedByDateCreated;
-    platform::MenuItem *byName = menu.keepNotesSortedByName;
-    for (platform::MenuItem *m : {byCategory, byDate, byName})
-        if (m)
-            m->setChecked(false);
-    if (const std::optional<store::SortKey> key = store::keepSortedKey(m_p.settings->pKeepNotesSorted)) {
-        platform::MenuItem *marked = *key == store::SortKey::Category ? byCategory
-                                     : *key == store::SortKey::Date   ? byDate
-                                                                      : byName;
-        if (marked)
-            marked->setChecked(true);
-    }
-
-    m_p.styleBar->showFavoriteColorNames();
-    m_p.styleCheckTimer->setMode(platform::Timer::Single);
+    m_mouseDown = EditorSelection::of(m_editor);
 }
 
 void EditMenus::constructContextualMenu(QMenu *base)
@@ -89,34 +53,32 @@ void EditMenus::constructContextualMenu(QMenu *base)
     for (platform::MenuItem *MenuItems::*entry : entries) {
         if (!entry) {
             base->addSeparator();
-        } else if (platform::MenuItem *m = (*m_p.menu).*entry) {
+        } else if (platform::MenuItem *m = m_menu.*entry) {
             // The bar's own item (a holder shows its submenu), so captions and
             // marks are the bar's and choosing it runs its command.
             base->addAction(m->viewAction());
         }
     }
-    m_mouseDown.applyTo(*m_p.editor);
+    m_mouseDown.applyTo(m_editor);
 }
 
 void EditMenus::popupContextualMenu(const QPoint &globalPos)
 {
     if (m_contextMenu)
         m_contextMenu->deleteLater();
-    auto *menu = new platform::ItemMenu(m_p.window);
+    auto *menu = new platform::ItemMenu(&m_window);
     menu->setObjectName(QStringLiteral("contextualMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     m_contextMenu = menu;
     constructContextualMenu(menu);
     // Cut, Copy, Paste and Select All follow the field as the menu comes up.
-    platform::sharedMenuBar()->enableMenuItems(m_p.window);
+    platform::sharedMenuBar()->enableMenuItems(&m_window);
     menu->popup(globalPos);
 }
 
 void EditMenus::bindMenuItems(platform::WindowCommands &commands)
 {
-    const platform::MenuItems &menu = *m_p.menu;
-    commands.bind(menu.editUndo, [this] { m_p.openNote->undoEdit(); });
-    commands.bind(menu.editRedo, [this] { m_p.openNote->redoEdit(); });
+    const platform::MenuItems &menu = m_menu;
     for (platform::MenuItem *item : {menu.insertShortTime, menu.insertLongTime, menu.insertShortDate,
                                      menu.insertLongDate, menu.insertAbbreviatedDate, menu.insertDay,
                                      menu.insertMonth, menu.insertYear})
@@ -129,7 +91,7 @@ QString EditMenus::insertText(const platform::MenuItem *item) const
                                            "Saturday"};
     static const char *const months[] = {"January", "February", "March",     "April",   "May",      "June",
                                          "July",    "August",   "September", "October", "November", "December"};
-    const platform::MenuItems &menu = *m_p.menu;
+    const platform::MenuItems &menu = m_menu;
     if (!item)
         return {};
     const QDateTime now = platform::currentDateTime();
@@ -158,9 +120,9 @@ bool EditMenus::insert(const platform::MenuItem *item)
     if (text.isEmpty())
         return false;
     // A change of the text like typing: the snapshot timer takes it.
-    QTextCursor cursor = m_p.editor->textCursor();
+    QTextCursor cursor = m_editor.textCursor();
     cursor.insertText(text);
-    m_p.editor->setTextCursor(cursor);
+    m_editor.setTextCursor(cursor);
     return true;
 }
 

@@ -30,6 +30,7 @@
 #include "mainwindow/window/WindowPanes.h"
 #include "mainwindow/window/WindowStartUp.h"
 #include "platform/SharedWindow.h"
+#include "platform/Timer.h"
 #include "update/MacPADVersionCheckSocket.h"
 
 #include <QAction>
@@ -54,6 +55,7 @@ using mainwindow::sheets::DeleteConfirmationSheet;
 using mainwindow::sheets::noteinfowin;
 using mainwindow::style::StyleBar;
 using mainwindow::window::ColorChooserLink;
+using mainwindow::window::DocToolbar;
 using mainwindow::window::DocControls;
 using mainwindow::window::EditMenus;
 using mainwindow::window::StatisticsLink;
@@ -91,7 +93,7 @@ void doc::createParts()
     m_fonts = std::make_unique<DocFonts>();
     // note/
     m_openNoteLink = std::make_unique<OpenNoteLink>(settings, *m_c.ListBox1->noteModel(), m_closed);
-    m_openNote = std::make_unique<OpenNote>(*m_c.Field1, *m_fonts, *m_openNoteLink);
+    m_openNote = std::make_unique<OpenNote>(*m_c.Field1, *m_fonts, *m_openNoteLink, m_commands, menu);
     // style/
     m_colorChooser = std::make_unique<ColorChooserLink>(*this);
     m_styleBar = std::make_unique<StyleBar>(
@@ -106,23 +108,20 @@ void doc::createParts()
     m_deleteConfirmation = std::make_unique<DeleteConfirmationSheet>(*this);
     m_life = std::make_unique<NoteLifeCycle>(NoteLifeCycle::Parts{
         *m_deleteConfirmation, *m_c.ListBox1, *m_notes, m_notes->sorting(), *m_category, *m_styleBar, *m_c.tStyleCheckTimer, settings, *m_openNote, menu,
-        m_commands, *m_c.DocToolbar1->AddNote, *m_c.DocToolbar1->DeleteNote});
+        m_commands});
     m_notes->openNotesThrough(*m_life);
     m_alarms = std::make_unique<AlarmCheck>(*m_c.ListBox1, settings);
     // search/, sheets/ and interchange/
     m_search = std::make_unique<NoteSearch>(settings, *m_life, menu, m_commands);
     m_search->setControls({m_c.eFindField, m_c.searchpopup, m_c.Field1, m_c.ListBox1, m_openNote.get()});
     m_interchange = std::make_unique<NoteInterchange>(NoteInterchange::Parts{
-        this, m_c.ListBox1, m_c.Field1, m_fonts.get(), &settings, m_openNote.get(), m_life.get(), m_notes.get(),
-        &menu, &m_commands, m_c.DocToolbar1->PrintNote, m_c.DocToolbar1->EmailNote});
+        *this, *m_c.ListBox1, *m_c.Field1, *m_fonts, settings, *m_openNote, *m_life, *m_notes, menu, m_commands});
     m_notes->importDropsThrough(*m_interchange);
     // window/
     m_startUp = std::make_unique<WindowStartUp>(WindowStartUp::Parts{
         *this, *m_c.ListBox1, *m_panes, *m_c.Field1, *m_c.eFindField, settings, *m_openNote, m_notes->prefs(), *m_c.versionsocket,
         *this});
-    m_editMenus = std::make_unique<EditMenus>();
-    m_editMenus->setParts({this, m_c.Field1, m_c.tStyleCheckTimer, m_search.get(), m_styleBar.get(), m_openNote.get(),
-                           &settings, &menu, &m_commands});
+    m_editMenus = std::make_unique<EditMenus>(*this, *m_c.Field1, menu, m_commands);
     m_statistics = std::make_unique<StatisticsLink>(*m_c.Field1, *m_c.lengthtimer, menu.wordCount, m_commands, *this);
 }
 
@@ -143,18 +142,27 @@ void doc::bindWindowCommands()
                            }});
     };
     m_commands.bind(menu.fileEditNoteInformation, showNoteInformation);
-    connect(m_c.DocToolbar1->NoteInfo, &QAction::triggered, this, showNoteInformation);
-    connect(m_c.Rectangle1, &mainwindow::controls::RectangleControl::mouseDown, this, showNoteInformation);
+    connect(m_c.Rectangle1, &mainwindow::controls::RectangleControl::mouseDown, this,
+            [this, item = menu.fileEditNoteInformation] { m_commands.run(item); });
     m_commands.bind(menu.fileExportNotesToiPod, [this] { windowLinks().openIpodWindow(*this); });
-    connect(m_c.DocToolbar1->iPodTransfer, &QAction::triggered, this, [this] {
+
+    // The toolbar: most buttons carry out a menu item's command; the iPod
+    // button and Settings have commands of their own.
+    DocToolbar &toolbar = *m_c.DocToolbar1;
+    m_commands.bindButton(toolbar.AddNote, menu.fileNewNote);
+    m_commands.bindButton(toolbar.DeleteNote, menu.editClearNote);
+    m_commands.bindButton(toolbar.NoteInfo, menu.fileEditNoteInformation);
+    m_commands.bindButton(toolbar.PrintNote, menu.filePrint);
+    m_commands.bindButton(toolbar.EmailNote, menu.fileSendAsEmail);
+    m_commands.bind(toolbar.iPodTransfer, [this] {
         // The iPod window reads the saved body file, so the open note is saved first.
         if (m_c.ListBox1->ListCount() >= 1)
             m_openNote->saveOpenNote();
         windowLinks().openIpodWindow(*this);
     });
     // Unlike Preferences... the open note is not saved first.
-    connect(m_c.DocToolbar1->Settings, &QAction::triggered, this,
-            [this] { windowLinks().openPreferences(*this, WindowLinks::PreferencesPane::Unchanged); });
+    m_commands.bind(toolbar.Settings,
+                    [this] { windowLinks().openPreferences(*this, WindowLinks::PreferencesPane::Unchanged); });
     connect(m_c.versionsocket, &MacPADVersionCheckSocket::Finished, this,
             [this](int code) { mainwindow::window::UpdateCheckReport::finished(*m_c.versionsocket, code); });
     connect(m_c.versionsocket, &MacPADVersionCheckSocket::UpdateAvailable, this,
@@ -220,7 +228,9 @@ void doc::contextMenuEvent(QContextMenuEvent *event)
 
 void doc::enableMenuItems()
 {
-    m_editMenus->enableMenuItems();
+    m_commands.showStates();
+    m_styleBar->showFavoriteColorNames();
+    m_c.tStyleCheckTimer->setMode(platform::Timer::Single); // the style read-out, re-armed
 }
 
 // ---- start-up and closing ----

@@ -63,7 +63,7 @@ public:
     // ---- menu commands: the part that bound the item carries it out ----
     bool menuAction(platform::MenuItem *item) override { return m_commands.run(item); }
     bool handlesMenuItem(const platform::MenuItem *item) const override { return m_commands.handles(item); }
-    void enableMenuItems() override; // the menu-enabling pass (EditMenus)
+    void enableMenuItems() override; // the menu-enabling pass: each item as its part says
 
     // ---- the views the windows above are given (DocViews.cpp) ----
     QWidget &viewWindow() override { return *this; }
