@@ -1,11 +1,12 @@
 // Editing a large note: opening a note of 1 MiB in 10,000 style runs into
 // the editor beside Qt building the same styled document by its fastest
 // route, one undo snapshot of it beside writing its body file, one style
-// read-out with the caret in its middle beside the same on a 1 KiB note, and
+// read-out with the caret in its middle beside the same on a 1 KiB note,
 // a key pressed as a typing pause's work starts beside a bare QTextEdit's key,
-// in the middle of the note and at its end, and a rich paste of many coloured
-// spans in one paragraph beside the same text pasted plain and beside Qt's
-// own paste of it into a bare QTextEdit.
+// in the middle of the note and at its end, Ctrl+B in a 4 MiB note right
+// after its pause save started beside Ctrl+B at rest, and a rich paste of
+// many coloured spans in one paragraph beside the same text pasted plain and
+// beside Qt's own paste of it into a bare QTextEdit.
 #include "mainwindow/note/EditorUndo.h"
 #include "Ratios.h"
 #include "WindowBenchmark.h"
@@ -75,10 +76,20 @@ store::StyledText makeRuns(int bytes, int runs)
     return out;
 }
 
+// About `bytes` of text in runs of some 100 bytes (10,000 to the MiB), made
+// once.
+const store::StyledText &largeRuns(int bytes)
+{
+    static std::map<int, store::StyledText> made;
+    auto it = made.find(bytes);
+    if (it == made.end())
+        it = made.emplace(bytes, makeRuns(bytes, int(qint64(bytes) * 10000 / (1 << 20)))).first;
+    return it->second;
+}
+
 const store::StyledText &bigRuns()
 {
-    static const store::StyledText runs = makeRuns(1 << 20, 10000);
-    return runs;
+    return largeRuns(1 << 20);
 }
 
 const store::StyledText &smallRuns()
@@ -92,9 +103,9 @@ void record(const std::string &name, double total, benchmark::State &state)
     yardstick::timings()[name] = total / double(state.iterations());
 }
 
-// Notes "1" (1 MiB), "2" (1 KiB) and "3" (1 KiB, where a benchmark leaves
-// note 2 for) in a fresh Preferences folder.
-std::unique_ptr<doc> openWindow()
+// Notes "1" (1 MiB, or `largeBytes`), "2" (1 KiB) and "3" (1 KiB, where a
+// benchmark leaves note 2 for) in a fresh Preferences folder.
+std::unique_ptr<doc> openWindow(int largeBytes = 1 << 20)
 {
     static QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
@@ -105,7 +116,7 @@ std::unique_ptr<doc> openWindow()
         rows[size_t(i)].caret() = QStringLiteral("0");
         rows[size_t(i)].alarmTime() = store::kNoTime;
         QFile f(store::noteFolder() + QStringLiteral("/%1").arg(i + 1));
-        const QByteArray body = store::encodeNoteBody(i == 0 ? bigRuns() : smallRuns());
+        const QByteArray body = store::encodeNoteBody(i == 0 ? largeRuns(largeBytes) : smallRuns());
         if (!f.open(QIODevice::WriteOnly) || f.write(body) != body.size())
             std::abort();
     }
@@ -355,6 +366,64 @@ void BM_KeyAfterPause(benchmark::State &state)
     record(name + " (bare)", bareTotal, state);
 }
 
+// Ctrl+B (Bold) in a 4 MiB note, right after a typing pause's save has
+// started (its tick over, the note's body being written on the queue),
+// beside Ctrl+B once that save is written, the two taking turns at going
+// first round by round. Through its shortcut the key runs the menu-enabling
+// pass, then Bold sets the style at the caret and takes the undo snapshot;
+// timed from the key to the editor painted. Each Ctrl+B follows a key typed
+// at the note's end (another letter each time, so that every save writes),
+// taken back after it.
+void BM_BoldAfterPauseSave(benchmark::State &state)
+{
+    // The window shows the run's menu bar, whose items' keys it takes, as
+    // under the application object.
+    platform::setApplicationMenuBar(platform::sharedMenuBar());
+    auto w = openWindow(4 << 20);
+    clickRow(*w, 0);
+    QTextEdit &editor = *ui(w).Field1;
+    prepareForKeys(editor, Place::End);
+    platform::Timer &snapshotTimer = w->openNote().undoSnapshotTimer();
+    platform::Timer &saveTimer = *w->openNote().typingPauseTimer();
+    double whileSaving = 0;
+    double atRest = 0;
+    bool letterA = true;
+    const auto ctrlB = [&](bool saving) {
+        snapshotTimer.setPeriod(3600 * 1000);
+        saveTimer.setPeriod(3600 * 1000);
+        // The typing before the pause.
+        QTest::keyClick(&editor, std::exchange(letterA, !letterA) ? Qt::Key_A : Qt::Key_C);
+        w->openNote().waitForWrites();
+        QCoreApplication::processEvents();
+        benchticks::tickNow(saveTimer); // the pause's save begins
+        if (!saving) {
+            w->openNote().waitForWrites();
+            QCoreApplication::processEvents(); // the save's end told
+        }
+        const bool boldBefore = editor.currentCharFormat().fontWeight() > QFont::Normal;
+        const auto t0 = Clock::now();
+        QTest::keyClick(&editor, Qt::Key_B, Qt::ControlModifier);
+        editor.viewport()->repaint();
+        (saving ? whileSaving : atRest) += std::chrono::duration<double>(Clock::now() - t0).count();
+        if ((editor.currentCharFormat().fontWeight() > QFont::Normal) == boldBefore)
+            std::abort(); // the key did not reach Bold
+        snapshotTimer.setPeriod(3600 * 1000);
+        saveTimer.setPeriod(3600 * 1000);
+        QTest::keyClick(&editor, Qt::Key_Backspace);
+    };
+    bool savingFirst = true;
+    for (auto _ : state) {
+        ctrlB(savingFirst);
+        ctrlB(!savingFirst);
+        savingFirst = !savingFirst;
+    }
+    w->openNote().waitForWrites();
+    w->close();
+    platform::setApplicationMenuBar(nullptr);
+    record("Ctrl+B while saving", whileSaving, state);
+    record("Ctrl+B at rest", atRest, state);
+}
+
 void BM_StyleReadOut(benchmark::State &state)
 {
     const bool large = state.range(0) == 1;
@@ -493,6 +562,7 @@ BENCHMARK(BM_OpenTheLargeNote)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteTheBodyFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StyleReadOut)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoldAfterPauseSave)->MinTime(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyAfterPause)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Paste)->Arg(20000)->Arg(40000)->MinTime(3)->Unit(benchmark::kMillisecond);
 
@@ -503,6 +573,15 @@ int main(int argc, char **argv)
         return 1;
 
     const auto ratio = yardstick::timingRatio;
+    // "<a> ms against <b> ms", of two timings.
+    const auto millisecondsOf = [](const char *a, const char *b) {
+        const auto &t = yardstick::timings();
+        if (!t.count(a) || !t.count(b))
+            return std::string();
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f ms against %.2f ms", t.at(a) * 1e3, t.at(b) * 1e3);
+        return std::string(text);
+    };
     // A key against the bare editor's in the same rounds.
     const auto againstBare = [&](const char *what, Place place) {
         const std::string name = timingName(what, place);
@@ -530,6 +609,9 @@ int main(int argc, char **argv)
                                    againstBare("key, no pause", Place::Middle)},
                                   {"a key without a pause, 1 MiB / bare QTextEdit, end",
                                    againstBare("key, no pause", Place::End)},
+                                  {"Ctrl+B right after a pause save / at rest, 4 MiB note",
+                                   ratio("Ctrl+B while saving", "Ctrl+B at rest"),
+                                   millisecondsOf("Ctrl+B while saving", "Ctrl+B at rest")},
                                   {"rich paste of 20,000 spans / plain paste of the same text",
                                    ratio(pasteName(true, 20000).c_str(), pasteName(false, 20000).c_str())},
                                   {"Qt's own paste of the 20,000 spans / plain paste of the same text",

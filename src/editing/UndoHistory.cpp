@@ -34,6 +34,70 @@ void renameFile(const QString &from, const QString &to)
     ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
 }
 
+// The level files in a folder on disk.
+struct DiskLevels
+{
+    QString folder;
+
+    QString path(int level) const { return folder + QLatin1Char('/') + QString::number(level); }
+    bool exists(int level) const { return editing::exists(path(level)); }
+    void remove(int level) const { removeFile(path(level)); }
+    void rename(int from, int to) const { renameFile(path(from), path(to)); }
+};
+
+// The same files as the history pictures them, changed as the disk is
+// changed by the same steps.
+struct PicturedLevels
+{
+    std::array<bool, kUndoLevels> &levels;
+
+    bool exists(int level) const { return levels[size_t(level)]; }
+    void remove(int level) const { levels[size_t(level)] = false; }
+    void rename(int from, int to) const
+    {
+        if (levels[size_t(from)]) {
+            levels[size_t(to)] = true;
+            levels[size_t(from)] = false;
+        }
+    }
+};
+
+// Each step below is done to the files on the queue, and to the history's
+// picture of them as it gives the work, so the two go the same way.
+
+// Room for a new level 0: every level moves one up, the oldest dropped.
+template <class Levels>
+void moveUp(const Levels &levels)
+{
+    for (int i = kUndoLevels - 2; i >= 0; --i) {
+        if (levels.exists(i)) {
+            levels.remove(i + 1);
+            levels.rename(i, i + 1);
+        }
+    }
+}
+
+// The level `shown` (1 to 9) becomes level 0: the newer ones dropped, the
+// older ones moved down with it.
+template <class Levels>
+void moveDown(const Levels &levels, int shown)
+{
+    for (int i = 0; i < shown; ++i)
+        levels.remove(i);
+    for (int i = 0; i <= kUndoLevels - 1 - shown; ++i)
+        if (levels.exists(shown + i))
+            levels.rename(shown + i, i);
+    for (int i = kUndoLevels - shown; i < kUndoLevels; ++i)
+        levels.remove(i);
+}
+
+template <class Levels>
+void removeAll(const Levels &levels)
+{
+    for (int i = 0; i < kUndoLevels; ++i)
+        levels.remove(i);
+}
+
 // Puts `data` in place as the level file at `path`, whole or not at all:
 // written beside it and renamed over it, so a link standing there is
 // replaced and what it points to is never written.
@@ -97,12 +161,38 @@ QString UndoHistory::levelPath(const QString &folder, int level) const
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + QString::number(level);
 }
 
-void UndoHistory::onFiles(std::function<void()> work)
+void UndoHistory::onFiles(const Files &after, std::function<void()> work)
 {
-    if (m_queue)
-        m_queue->post(std::move(work));
-    else
+    m_given = after;
+    const quint64 given = ++m_posted;
+    auto done = [this, given, work = std::move(work)] {
         work();
+        m_done.store(given, std::memory_order_release);
+    };
+    if (m_queue)
+        m_queue->post(std::move(done));
+    else
+        done();
+}
+
+bool UndoHistory::working() const
+{
+    return m_done.load(std::memory_order_acquire) != m_posted;
+}
+
+UndoHistory::Files UndoHistory::filesGiven() const
+{
+    if (working())
+        return m_given;
+    // All of it is done: the files are as the disk has them, and stay so
+    // until more work is given (here, on this thread).
+    Files files;
+    const QString folder = folderPath();
+    files.folder = !folder.isEmpty() && QFileInfo(folder).isDir();
+    if (files.folder)
+        for (int i = 0; i < kUndoLevels; ++i)
+            files.levels[size_t(i)] = exists(levelPath(folder, i));
+    return files;
 }
 
 void UndoHistory::settle() const
@@ -111,17 +201,46 @@ void UndoHistory::settle() const
         m_queue->wait();
 }
 
-bool UndoHistory::folderExists() const
+QString UndoHistory::makeFolder()
 {
-    settle();
-    const QString folder = m_existing();
+    const QString folder = m_create();
+    const QString path = folder.isEmpty() ? m_existing() : folder;
+    const std::lock_guard lock(m_folderLock);
+    m_folder = path;
+    return folder;
+}
+
+QString UndoHistory::folderPath() const
+{
+    {
+        const std::lock_guard lock(m_folderLock);
+        if (m_folder)
+            return *m_folder;
+    }
+    return m_existing();
+}
+
+bool UndoHistory::folderWillExist() const
+{
+    if (working())
+        return m_given.folder;
+    const QString folder = folderPath();
     return !folder.isEmpty() && QFileInfo(folder).isDir();
+}
+
+bool UndoHistory::levelWillExist(int level) const
+{
+    if (level < 0 || level >= kUndoLevels)
+        return false;
+    if (working())
+        return m_given.levels[size_t(level)];
+    return exists(levelPath(folderPath(), level));
 }
 
 bool UndoHistory::levelExists(int level) const
 {
     settle();
-    return level >= 0 && level < kUndoLevels && exists(levelPath(m_existing(), level));
+    return level >= 0 && level < kUndoLevels && exists(levelPath(folderPath(), level));
 }
 
 void UndoHistory::backup(const QTextDocument &document, int selStart, int selLength)
@@ -151,16 +270,17 @@ void UndoHistory::backup(SharedContent content, int selStart, int selLength)
     m_cursor[0] = selStart;
     m_level = 0;
     m_holdsLevels = true;
-    onFiles([this, content = std::move(content)] {
-        const QString folder = m_create();
-        for (int i = kUndoLevels - 2; i >= 0; --i) {
-            if (!folder.isEmpty() && exists(levelPath(folder, i))) {
-                removeFile(levelPath(folder, i + 1));
-                renameFile(levelPath(folder, i), levelPath(folder, i + 1));
-            }
-        }
-        if (!folder.isEmpty())
-            writeLevelFile(levelPath(folder, 0), content->encoded());
+    Files after = filesGiven();
+    after.folder = true;
+    moveUp(PicturedLevels{after.levels});
+    after.levels[0] = true;
+    onFiles(after, [this, content = std::move(content)] {
+        const QString folder = makeFolder();
+        if (folder.isEmpty())
+            return;
+        const DiskLevels levels{folder};
+        moveUp(levels);
+        writeLevelFile(levels.path(0), content->encoded());
     });
 }
 
@@ -168,8 +288,10 @@ void UndoHistory::rebase()
 {
     const int shown = m_level;
     m_level = 0;
+    Files after = filesGiven();
+    after.folder = true;
     if (shown <= 0 || shown >= kUndoLevels) {
-        onFiles([this] { m_create(); });
+        onFiles(after, [this] { makeFolder(); });
         return;
     }
     for (int i = 0; i <= kUndoLevels - 1 - shown; ++i) {
@@ -180,17 +302,11 @@ void UndoHistory::rebase()
         m_cursor[size_t(i)] = 0;
         m_length[size_t(i)] = 0;
     }
-    onFiles([this, shown] {
-        const QString folder = m_create();
-        if (folder.isEmpty())
-            return;
-        for (int i = 0; i < shown; ++i)
-            removeFile(levelPath(folder, i));
-        for (int i = 0; i <= kUndoLevels - 1 - shown; ++i)
-            if (exists(levelPath(folder, shown + i)))
-                renameFile(levelPath(folder, shown + i), levelPath(folder, i));
-        for (int i = kUndoLevels - shown; i < kUndoLevels; ++i)
-            removeFile(levelPath(folder, i));
+    moveDown(PicturedLevels{after.levels}, shown);
+    onFiles(after, [this, shown] {
+        const QString folder = makeFolder();
+        if (!folder.isEmpty())
+            moveDown(DiskLevels{folder}, shown);
     });
 }
 
@@ -201,11 +317,12 @@ void UndoHistory::clear()
         m_length[size_t(i)] = 0;
     }
     m_level = 0;
-    onFiles([this] {
-        const QString folder = m_create();
+    Files after;
+    after.folder = true;
+    onFiles(after, [this] {
+        const QString folder = makeFolder();
         if (!folder.isEmpty())
-            for (int i = 0; i < kUndoLevels; ++i)
-                removeFile(levelPath(folder, i));
+            removeAll(DiskLevels{folder});
     });
 }
 
@@ -242,7 +359,7 @@ bool UndoHistory::write(int level, const store::StyledText &runs)
 bool UndoHistory::write(int level, const Snapshot &snapshot)
 {
     settle();
-    const QString folder = m_create();
+    const QString folder = makeFolder();
     if (folder.isEmpty() || level < 0 || level >= kUndoLevels)
         return false;
     return writeLevelFile(levelPath(folder, level),
@@ -252,7 +369,7 @@ bool UndoHistory::write(int level, const Snapshot &snapshot)
 UndoHistory::Read UndoHistory::read(int level, QTextDocument &document, const store::FontTags &fonts)
 {
     settle();
-    const QString folder = m_create();
+    const QString folder = makeFolder();
     if (folder.isEmpty())
         return Read::Damaged; // no folder of ours to read from: the text stays
     const QString path = levelPath(folder, level);
@@ -275,12 +392,12 @@ UndoHistory::Read UndoHistory::read(int level, QTextDocument &document, const st
 
 bool UndoHistory::undoAvailable() const
 {
-    return folderExists() && m_level < kUndoLevels - 1 && levelExists(m_level + 1);
+    return folderWillExist() && m_level < kUndoLevels - 1 && levelWillExist(m_level + 1);
 }
 
 bool UndoHistory::redoAvailable() const
 {
-    return folderExists() && m_level > 0;
+    return folderWillExist() && m_level > 0;
 }
 
 } // namespace editing

@@ -13,9 +13,11 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class QTextDocument;
 namespace platform {
@@ -66,12 +68,19 @@ public:
 
     void setFolderForTesting(std::function<QString()> create, std::function<QString()> existing);
     // From now on the level files are created, moved and written on `queue`
-    // (the carets and the level shown change at once); whatever looks at
-    // the files waits for it first.
+    // (the carets and the level shown change at once); reading or writing a
+    // level waits for it first, the Edit menu's rules never do.
     void setQueue(platform::SerialQueue *queue) { m_queue = queue; }
 
-    // The undo folder exists, and the level file `level` is in it.
-    bool folderExists() const;
+    // Whether the undo folder, and the level file `level` in it, are there
+    // once the work given to the queue is done, told at once: while some of
+    // that work waits, as the history gave it (a level it writes or moves
+    // there is there, one it removes is gone, the folder is made); once all
+    // of it is done, as the disk has them, looked at without reading.
+    bool folderWillExist() const;
+    bool levelWillExist(int level) const;
+    // The level file `level` is in the undo folder, once the work given to
+    // the queue is done.
     bool levelExists(int level) const;
 
     // Snapshot: after a rebase when an older level is shown, every level
@@ -109,16 +118,34 @@ public:
     Read read(int level, QTextDocument &document, const store::FontTags &fonts);
 
     // The Undo and Redo rules of the Edit menu: a folder, and a level file
-    // after the one shown; a folder, and a level shown above 0.
+    // after the one shown; a folder, and a level shown above 0. Told at once,
+    // as folderWillExist() and levelWillExist() tell the files.
     bool undoAvailable() const;
     bool redoAvailable() const;
 
 private:
+    // The undo folder and its level files, as the history pictures them.
+    struct Files
+    {
+        bool folder = false;
+        std::array<bool, kUndoLevels> levels{};
+    };
+
     QString levelPath(const QString &folder, int level) const;
-    // Work on the files: on the queue when there is one, else now.
-    void onFiles(std::function<void()> work);
+    // Work on the files: on the queue when there is one, else now. `after`
+    // pictures the files once it is done.
+    void onFiles(const Files &after, std::function<void()> work);
+    // Some of the work given to the queue is not done yet.
+    bool working() const;
+    // The files as the work given so far leaves them, told at once.
+    Files filesGiven() const;
     // Everything given to the queue is done.
     void settle() const;
+    // The undo folder, made when missing (empty when it cannot be had). Its
+    // path is kept for the looks at the disk (on whichever thread).
+    QString makeFolder();
+    // The undo folder's path as it was last made, or looked up before that.
+    QString folderPath() const;
 
     int &m_level;
     std::array<int, kUndoLevels> &m_cursor;
@@ -128,6 +155,14 @@ private:
     platform::SerialQueue *m_queue = nullptr;
     // A snapshot was taken: from then on the folder holds levels.
     bool m_holdsLevels = false;
+    // The files as the work given so far leaves them, how many pieces of
+    // work were given, and how many of them the queue has done (in order).
+    Files m_given;
+    quint64 m_posted = 0;
+    std::atomic<quint64> m_done{0};
+    // The undo folder's path as last made, set on the queue's thread.
+    mutable std::mutex m_folderLock;
+    std::optional<QString> m_folder;
 };
 
 } // namespace editing

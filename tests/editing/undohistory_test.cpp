@@ -1,9 +1,12 @@
 // The undo level files through real files in a folder of the test's own:
 // snapshots shifting the levels with their carets, the rebase after Undos,
-// clearing, and reading a level back (also a damaged or missing one).
+// clearing, the Edit menu's rules while the level work waits on the queue,
+// and reading a level back (also a damaged or missing one).
 #include "editing/UndoHistory.h"
+#include "platform/SerialQueue.h"
 #include "store/EditorText.h"
 #include "store/NoteBody.h"
+#include "support/HeldQueue.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -148,6 +151,59 @@ TEST_F(UndoHistoryTest, UndoAndRedoRulesFollowTheFilesAndTheLevel)
     EXPECT_TRUE(history.redoAvailable()); // no file test for Redo
     level = 9;
     EXPECT_FALSE(history.undoAvailable());
+}
+
+// The Edit menu's rules are told at once while the level work waits on the
+// queue, by what was given to it: a level to be written or moved there
+// counts, one to be removed does not. Once the work is done, the disk tells.
+TEST_F(UndoHistoryTest, TheRulesCountTheWorkGivenToABusyQueue)
+{
+    platform::SerialQueue queue;
+    history.setQueue(&queue);
+    const auto onDisk = [this](const QString &name) { return QFileInfo::exists(folder + "/" + name); };
+    const auto levelsTold = [this] {
+        QList<bool> told;
+        for (int i = 0; i < editing::kUndoLevels; ++i)
+            told << history.levelWillExist(i);
+        return told;
+    };
+    {
+        testenv::HeldQueue held(queue);
+        snaps(2);
+        ASSERT_FALSE(QFileInfo::exists(folder)); // nothing written yet
+        EXPECT_TRUE(history.undoAvailable());
+        EXPECT_FALSE(history.redoAvailable());
+        held.release();
+        queue.wait();
+        EXPECT_FALSE(held.gaveUp()); // nothing above waited for the queue
+    }
+    ASSERT_TRUE(onDisk("1"));
+    {
+        testenv::HeldQueue held(queue);
+        history.clear();
+        EXPECT_TRUE(onDisk("1"));
+        EXPECT_FALSE(history.undoAvailable()); // "1" is to be removed
+        snaps(3);
+        EXPECT_FALSE(onDisk("2"));
+        level = 1;
+        EXPECT_TRUE(history.undoAvailable()); // "2" is to be written
+        EXPECT_TRUE(history.redoAvailable());
+        level = 2;
+        snap("new", 0); // rebased to level 2 first: "new" and "s0" are left
+        const QList<bool> newAndS0{true, true, false, false, false, false, false, false, false, false};
+        EXPECT_EQ(levelsTold(), newAndS0);
+        held.release();
+        queue.wait();
+        EXPECT_FALSE(held.gaveUp());
+        EXPECT_EQ(levels().mid(0, 3), (QStringList{"new", "s0", ""}));
+        EXPECT_EQ(levelsTold(), newAndS0); // now from the disk
+    }
+
+    QDir(folder).removeRecursively(); // a cleaner of the temporary folder
+    level = 1;
+    EXPECT_FALSE(history.undoAvailable());
+    EXPECT_FALSE(history.redoAvailable());
+    history.setQueue(nullptr);
 }
 
 TEST_F(UndoHistoryTest, ReadsALevelBackWithItsStylesAndMappedFonts)

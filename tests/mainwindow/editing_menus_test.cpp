@@ -15,6 +15,7 @@
 #include "platform/Dates.h"
 #include "store/EditorText.h"
 #include "support/Eventually.h"
+#include "support/HeldQueue.h"
 #include "support/MainWindowUi.h"
 
 #include <QClipboard>
@@ -80,6 +81,39 @@ TEST_F(MenuEnabling, UndoAndRedoFollowTheLevelTheFilesAndAWaitingSnapshot)
     w->openNote().undo().setCurrentLevel(3);
     EXPECT_FALSE(enabled("EditUndo"));
     EXPECT_FALSE(enabled("EditRedo"));
+}
+
+// The Edit menu opens at once while the undo levels wait to be written (on
+// a queue held busy here), and tells them as they will be.
+TEST_F(MenuEnabling, UndoAndRedoDoNotWaitForTheLevelWrites)
+{
+    settleWrites();
+    platform::SerialQueue queue;
+    editing::UndoHistory &history = w->openNote().undo().history();
+    history.setQueue(&queue);
+    {
+        testenv::HeldQueue held(queue);
+        select(0, 5);
+        QTest::keyClick(ui(w).Field1, Qt::Key_B, Qt::ControlModifier); // Bold takes a snapshot: level 1
+        ASSERT_FALSE(w->openNote().snapshotPending());
+        EXPECT_FALSE(QFileInfo::exists(undoFolder() + "/1"));
+        EXPECT_TRUE(enabled("EditUndo"));
+        EXPECT_FALSE(enabled("EditRedo"));
+        held.release();
+        queue.wait();
+        EXPECT_FALSE(held.gaveUp()); // nothing above waited for the writes
+    }
+    {
+        testenv::HeldQueue held(queue);
+        clickRow(*w, 1); // the other note's levels begin afresh
+        EXPECT_TRUE(QFileInfo::exists(undoFolder() + "/1"));
+        EXPECT_FALSE(enabled("EditUndo"));
+        held.release();
+        queue.wait();
+        EXPECT_FALSE(held.gaveUp());
+    }
+    EXPECT_EQ(levelCount(), 1);
+    history.setQueue(nullptr); // the test's queue goes; the rest is written at once
 }
 
 TEST_F(MenuEnabling, KeepSortedMarksSearchAgainAndTheReadOutRearm)

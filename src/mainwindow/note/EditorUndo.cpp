@@ -62,10 +62,8 @@ void EditorUndo::showNewerLevel()
 
 bool EditorUndo::undoEnabled(bool snapshotPending) const
 {
-    if (!m_history.folderExists())
-        return false;
     // The waiting snapshot makes the level shown level 1.
-    if (snapshotPending && m_history.levelExists(m_level))
+    if (snapshotPending && m_history.folderWillExist() && m_history.levelWillExist(m_level))
         return true;
     return m_history.undoAvailable();
 }

@@ -45,7 +45,7 @@ public:
     void showOlderLevel();
     void showNewerLevel();
     // The Edit menu's states, counting a waiting snapshot (`snapshotPending`)
-    // as taken.
+    // as taken; told at once, the level writes under way counted as done.
     bool undoEnabled(bool snapshotPending) const;
     bool redoEnabled(bool snapshotPending) const;
 
