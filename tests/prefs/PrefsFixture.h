@@ -130,6 +130,9 @@ protected:
         ui(w).Field1->selectAll();
         QTest::keyClicks(ui(w).Field1, QStringLiteral("edited"));
         ASSERT_EQ(ui(w).Field1->toPlainText(), "edited");
+        // Only a command saves it here: the typing's own pause would, on a
+        // slow run, save it whatever the command does.
+        w->openNote().typingPauseTimer()->setMode(platform::Timer::Off);
     }
 
     // The preferences window as the toolbar's Settings opens it, by a click.
