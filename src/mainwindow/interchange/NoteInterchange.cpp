@@ -52,6 +52,9 @@ NoteInterchange::NoteInterchange(Parts parts)
     commands.bind(menu.fileOpenURL, [this] { showSelectionAsUrl(); });
     commands.bind(menu.filePrint, [this] { print(); });
     commands.bind(menu.pageSetup, [this] { pageSetup(); });
+    // Files dropped on the list come in as new notes.
+    QObject::connect(&m_parts.list, &mainwindow::list::NoteListBox::dropObject, &m_listEvents,
+                     [this](const QStringList &files, int) { importFiles(files); });
 }
 
 using store::NoteRow;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/AtomicFile.h"
+#include "platform/ControlEvents.h"
 #include "store/NoteLimits.h"
 #include "store/StyleRun.h"
 
@@ -33,7 +34,7 @@ struct SavedSettings;
 
 namespace mainwindow::interchange {
 
-class NoteInterchange final : public mainwindow::list::DroppedFilesImport
+class NoteInterchange final
 {
 public:
     // What importing, exporting and printing work with.
@@ -75,7 +76,6 @@ public:
     // and may cancel, the notes made so far staying.
     // `importOne`, when given, takes each file in importAsNewNote()'s place.
     void importFiles(const QStringList &paths, const std::function<void(const QString &)> &importOne = {});
-    void importDroppedFiles(const QStringList &files) override { importFiles(files); }
     static constexpr int kMaxFilesAtOnce = 10000;
     static QString tooManyFilesMessage(qsizetype files);
     // The one message for the files of a batch that were not imported.
@@ -140,6 +140,7 @@ private:
     Parts m_parts;
     // The refusals of the files handed over together, while they are imported.
     std::optional<QStringList> m_batchRefusals;
+    platform::ControlEvents m_listEvents; // the drops on the list
 };
 
 } // namespace mainwindow::interchange

@@ -88,8 +88,6 @@ NoteListPane::~NoteListPane()
 void NoteListPane::connectControls()
 {
     QObject *context = &m_controlEvents;
-    QObject::connect(&m_list, &NoteListBox::dropObject, context,
-                     [this](const QStringList &files, int) { filesDropped(files); });
     QObject::connect(&m_list, &NoteListBox::gotFocus, context, [this] { gotFocus(); });
     // A new selection is the sorting's to hear: it re-sorts when keep-sorted asks.
     QObject::connect(&m_list, &NoteListBox::change, context, [this] { m_sorting->selectionChanged(); });
@@ -141,12 +139,6 @@ void NoteListPane::gotFocus()
         m_editor.setFocus();
 }
 
-void NoteListPane::filesDropped(const QStringList &files)
-{
-    if (m_drops)
-        m_drops->importDroppedFiles(files);
-}
-
 // ---- the rows and the note index file ----
 
 void NoteListPane::load(OlderNotesSource &older)
@@ -162,10 +154,8 @@ void NoteListPane::load(OlderNotesSource &older)
         platform::services().msgBox(store::notesFoundAgainMessage(load.notesFoundAgain));
     if (load.convertedWithoutIndex)
         platform::services().msgBox(interchange::convertedWithoutIndexMessage(m_list.rows()));
-    if (load.blankNoteAdded) {
+    if (load.blankNoteAdded)
         m_styleBar.setSelectionToFavorite();
-        m_openNote->LoadNote(0, false);
-    }
 }
 
 // ---- the open note's row ----

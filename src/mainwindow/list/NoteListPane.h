@@ -45,17 +45,6 @@ class NoteListBox;
 class NoteSorting;
 class OpenNoteCategory;
 
-// Files dropped on the list, imported as new notes by the floor above that
-// imports files.
-class DroppedFilesImport
-{
-public:
-    virtual void importDroppedFiles(const QStringList &files) = 0;
-
-protected:
-    ~DroppedFilesImport() = default;
-};
-
 // Older versions' notes, converted by start-up when no note index is found.
 class OlderNotesSource
 {
@@ -81,13 +70,6 @@ public:
                  platform::WindowCommands &commands);
     ~NoteListPane();
 
-    // The parts made after the pane that it hands work to: the blank note a
-    // list without notes gets is opened through `opener` (the note life
-    // cycle, made with the pane in hand); files dropped on the list go to
-    // `drops`.
-    void openNotesThrough(mainwindow::note::OpenNoteAccess &opener) { m_openNote = &opener; }
-    void importDropsThrough(DroppedFilesImport &drops) { m_drops = &drops; }
-
     // The settings store, its messages shown as message boxes unless the
     // note index is being written again after a failure.
     store::XMLPreferences &prefs() { return *m_prefs; }
@@ -98,7 +80,8 @@ public:
     // ---- the rows and the note index file ----
     // The rows of the note index file (or of the notes found without one,
     // or of `older`'s conversion), the user told of what was repaired or
-    // found again.
+    // found again. A list left without notes gets a blank one in the
+    // favourite style, opened by whoever opens the first note.
     void load(OlderNotesSource &older);
 
     // ---- the open note's row ----
@@ -125,7 +108,6 @@ public:
     bool rowDragged();
     // The list gives the keyboard focus to the editor unless a name is being edited.
     void gotFocus();
-    void filesDropped(const QStringList &files);
 
     // ---- note numbers ----
     // The number for a new note: the lowest no row and no body file has.
@@ -157,8 +139,6 @@ private:
     store::SavedSettings &m_settings;
     mainwindow::note::OpenNote &m_note;
     mainwindow::style::StyleBar &m_styleBar;
-    mainwindow::note::OpenNoteAccess *m_openNote = nullptr;
-    DroppedFilesImport *m_drops = nullptr;
     std::unique_ptr<store::XMLPreferences> m_prefs;
     std::unique_ptr<NoteIndexWriter> m_indexWriter;
     std::unique_ptr<NoteSorting> m_sorting;

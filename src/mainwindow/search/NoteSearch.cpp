@@ -133,31 +133,27 @@ int findAscii(QByteArrayView text, const QByteArray &what, int start)
 
 } // namespace
 
-NoteSearch::NoteSearch(store::SavedSettings &settings, OpenNoteAccess &openNote, const platform::MenuItems &menu,
-                       platform::WindowCommands &commands)
+NoteSearch::NoteSearch(const Controls &controls, store::SavedSettings &settings, OpenNoteAccess &opener,
+                       const platform::MenuItems &menu, platform::WindowCommands &commands)
     : m_settings(settings)
     , m_menu(menu)
-    , m_openNote(openNote)
+    , m_opener(opener)
+    , m_c(controls)
 {
+    m_controlEvents.watch(&m_c.box);
+    m_controlEvents.watch(&m_c.scope);
+    QObject::connect(&m_c.scope, &mainwindow::controls::PopupArrow::mouseDown, &m_controlEvents,
+                     [this](int, int) { showScopeMenu(); });
     commands.bind(menu.editFind, [this] { focusBox(); });
     commands.bind(menu.editFindAgain, [this] { findAgain(); }, {[this] { return hasSearched(); }, {}});
     commands.bind(menu.searchInThisNote, [this] { setSearchInAllNotes(false); });
     commands.bind(menu.searchInAllNotes, [this] { setSearchInAllNotes(true); });
 }
 
-void NoteSearch::setControls(const Controls &controls)
-{
-    m_c = controls;
-    m_controlEvents.watch(m_c.box);
-    m_controlEvents.watch(m_c.scope);
-    QObject::connect(m_c.scope, &mainwindow::controls::PopupArrow::mouseDown, &m_controlEvents,
-                     [this](int, int) { showScopeMenu(); });
-}
-
 bool NoteSearch::boxEvent(QObject *control, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (control == m_c.scope) {
+    if (control == &m_c.scope) {
         // The press that gave the box its focus found the arrow greyed: it
         // is the box's, as any press on the greyed arrow is, though the
         // focus has enabled the arrow on its way.
@@ -239,24 +235,24 @@ QString NoteSearch::editorText() const
 {
     // The raw text keeps every character as typed (no-break spaces too); a
     // paragraph end is one character, as in the stored text.
-    return store::noteTextOf(*m_c.editor->document());
+    return store::noteTextOf(*m_c.editor.document());
 }
 
 int NoteSearch::openRow() const
 {
-    const std::optional<size_t> row = store::findNoteRow(m_c.list->rows(), m_c.note->number());
+    const std::optional<size_t> row = store::findNoteRow(m_c.list.rows(), m_c.openNote.number());
     return row ? int(*row) : -1;
 }
 
 void NoteSearch::selectHit(int p)
 {
-    const QTextDocument &document = *m_c.editor->document();
-    QTextCursor c(m_c.editor->document());
+    const QTextDocument &document = *m_c.editor.document();
+    QTextCursor c(m_c.editor.document());
     const int end = int(document.characterCount()) - 1;
     c.setPosition(qBound(0, store::documentPosition(document, p - 1), end));
     c.setPosition(qBound(0, store::documentPosition(document, p - 1 + int(texttosearchfor.size())), end),
                   QTextCursor::KeepAnchor);
-    m_c.editor->setTextCursor(c);
+    m_c.editor.setTextCursor(c);
 }
 
 void NoteSearch::notFound()
@@ -311,7 +307,7 @@ void NoteSearch::findAgain()
 bool NoteSearch::searchAllNotes(int firstRow, int start)
 {
     m_openNoteNotLeft = false;
-    const int count = m_c.list->ListCount();
+    const int count = m_c.list.ListCount();
     const int open = openRow();
     int lastVisited = -1;
     const QString folder = store::noteFolder();
@@ -321,17 +317,17 @@ bool NoteSearch::searchAllNotes(int firstRow, int start)
         // as their files hold them.
         const std::optional<int> inRow = r == open
                                               ? find(editorText(), texttosearchfor, start)
-                                              : findInBodyFile(folder, m_c.list->Cell(r, NoteRow::NoteNumber),
+                                              : findInBodyFile(folder, m_c.list.Cell(r, NoteRow::NoteNumber),
                                                                texttosearchfor, start);
         if (!inRow || *inRow == 0)
             continue;
         // A hit: open its note (saving the one open) and select it there.
         // A note that could not be saved stays open; the user was told.
-        if (!m_c.note->saveOpenNote()) {
+        if (!m_c.openNote.saveOpenNote()) {
             m_openNoteNotLeft = true;
             return false;
         }
-        m_openNote.LoadNote(r, true);
+        m_opener.LoadNote(r, true);
         if (openRow() != r)
             return false; // the open note could not be saved: it stays open
         const int p = find(editorText(), texttosearchfor, start);
@@ -345,21 +341,21 @@ bool NoteSearch::searchAllNotes(int firstRow, int start)
     thelastresult = 0;
     thelastnotesearchedin = 0;
     // As after visiting every row: the last row's note is open.
-    if (lastVisited >= 0 && m_c.note->saveOpenNote())
-        m_openNote.LoadNote(lastVisited, true);
+    if (lastVisited >= 0 && m_c.openNote.saveOpenNote())
+        m_opener.LoadNote(lastVisited, true);
     return false;
 }
 
 void NoteSearch::searchFromBox()
 {
-    if (m_c.box->text().isEmpty()) {
+    if (m_c.box.text().isEmpty()) {
         platform::services().beep();
         return;
     }
-    texttosearchfor = m_c.box->text();
+    texttosearchfor = m_c.box.text();
     if (!findtheitem() && !m_openNoteNotLeft)
         notFound();
-    m_c.editor->setFocus();
+    m_c.editor.setFocus();
 }
 
 // ---- the search box ----
@@ -377,20 +373,20 @@ void setTextColor(QLineEdit *box, const QColor &color)
 
 void NoteSearch::boxGotFocus()
 {
-    if (platform::textEquals(m_c.box->text(), kPlaceholder))
-        m_c.box->clear();
+    if (platform::textEquals(m_c.box.text(), kPlaceholder))
+        m_c.box.clear();
     else
-        m_c.box->selectAll();
-    setTextColor(m_c.box, Qt::black);
-    m_c.scope->setEnabled(true);
+        m_c.box.selectAll();
+    setTextColor(&m_c.box, Qt::black);
+    m_c.scope.setEnabled(true);
 }
 
 void NoteSearch::boxLostFocus()
 {
-    if (m_c.box->text().isEmpty())
-        m_c.box->setText(kPlaceholder);
-    setTextColor(m_c.box, QColor(100, 100, 100));
-    m_c.scope->setEnabled(false);
+    if (m_c.box.text().isEmpty())
+        m_c.box.setText(kPlaceholder);
+    setTextColor(&m_c.box, QColor(100, 100, 100));
+    m_c.scope.setEnabled(false);
 }
 
 bool NoteSearch::boxKeyDown(const QString &key)
@@ -403,7 +399,7 @@ bool NoteSearch::boxKeyDown(const QString &key)
 
 void NoteSearch::focusBox()
 {
-    m_c.box->setFocus(Qt::ShortcutFocusReason);
+    m_c.box.setFocus(Qt::ShortcutFocusReason);
 }
 
 bool NoteSearch::showScopeMenu()

@@ -38,23 +38,21 @@ public:
     // The controls the search works with, made with the window's others.
     struct Controls
     {
-        QLineEdit *box = nullptr;
-        mainwindow::controls::PopupArrow *scope = nullptr;
-        QTextEdit *editor = nullptr;
-        mainwindow::list::NoteListBox *list = nullptr;
+        QLineEdit &box;
+        mainwindow::controls::PopupArrow &scope;
+        QTextEdit &editor;
+        mainwindow::list::NoteListBox &list;
         // The open note: its number, and saved before a search leaves it.
-        mainwindow::note::OpenNote *note = nullptr;
+        mainwindow::note::OpenNote &openNote;
     };
 
     // `settings` holds the scope (this note or all notes); a hit in another
-    // note is opened through `openNote`. `menu` gives the scope menu and its
+    // note is opened through `opener`. `menu` gives the scope menu and its
     // two items; Find, Find Again and the two scope items are bound in
-    // `commands`.
-    NoteSearch(store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &openNote,
+    // `commands`. The search hears the search box's focus and keys and the
+    // scope arrow's press from now on.
+    NoteSearch(const Controls &controls, store::SavedSettings &settings, mainwindow::note::OpenNoteAccess &opener,
                const platform::MenuItems &menu, platform::WindowCommands &commands);
-    // The controls, once they are made; the search hears the search box's
-    // focus and keys and the scope arrow's press from then on.
-    void setControls(const Controls &controls);
 
     // Where the last search stands: the text to find, the 1-based position
     // after the last hit (0 for none), the text of the last hit and the row
@@ -112,7 +110,7 @@ private:
 
     store::SavedSettings &m_settings;
     const platform::MenuItems &m_menu;
-    mainwindow::note::OpenNoteAccess &m_openNote;
+    mainwindow::note::OpenNoteAccess &m_opener;
     Controls m_c;
     // The last search found its text in another note but could not leave
     // the open one: the user heard why, and is not told "not found" too.

@@ -78,12 +78,12 @@ struct DocControls::Build : Controls
 {
     QMainWindow &window;
     QWidget *m_content;
-    WindowPanes *m_panes;
+    std::vector<LockedControl> &edgeLocks;
 };
 
-Controls DocControls::create(QMainWindow &window, QWidget &content, WindowPanes &panes)
+Controls DocControls::create(QMainWindow &window, QWidget &content, std::vector<LockedControl> &edgeLocks)
 {
-    Build w{{}, window, &content, &panes};
+    Build w{{}, window, &content, edgeLocks};
     createEditor(w);
     createNoteList(w);
     createGripAndSwatch(w);
@@ -100,7 +100,7 @@ void DocControls::place(Build &w, QWidget *control, const QRect &bounds, unsigne
 {
     control->setGeometry(bounds);
     if (locks)
-        w.m_panes->lock(control, bounds, locks);
+        w.edgeLocks.push_back({control, locks, bounds});
 }
 
 void DocControls::createEditor(Build &w)

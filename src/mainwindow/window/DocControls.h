@@ -4,6 +4,10 @@
 // handlers (the undo snapshot's timer is the undo's own).
 #pragma once
 
+#include "mainwindow/window/PaneLayout.h"
+
+#include <vector>
+
 class MacPADVersionCheckSocket;
 class QComboBox;
 class QLineEdit;
@@ -48,8 +52,9 @@ class DocControls
 {
 public:
     // Creates the controls of `window`, those of the content area in
-    // `content`, placed with `panes`' edge locks.
-    static Controls create(QMainWindow &window, QWidget &content, WindowPanes &panes);
+    // `content` at its designed size; `edgeLocks` gets the content edges
+    // each locked control keeps its distance to.
+    static Controls create(QMainWindow &window, QWidget &content, std::vector<LockedControl> &edgeLocks);
 
 private:
     struct Build;

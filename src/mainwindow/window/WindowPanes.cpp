@@ -9,25 +9,23 @@
 
 namespace mainwindow::window {
 
-WindowPanes::WindowPanes(QWidget &window, QWidget &content)
+WindowPanes::WindowPanes(QWidget &window, QWidget &content, const Controls &controls,
+                         std::vector<LockedControl> edgeLocks)
     : m_window(window)
     , m_content(content)
-    , m_laidOutSize(content.size())
+    , m_c(controls)
+    , m_locked(std::move(edgeLocks))
+    , m_laidOutSize(kDesignedContentSize) // the controls' bounds are the designed ones
 {
     m_controlEvents.watch(&m_content);
-}
-
-void WindowPanes::setControls(const Controls &controls)
-{
-    m_c = controls;
-    m_controlEvents.watch(m_c.list);
-    m_controlEvents.watch(m_c.searchBox);
-    if (!m_c.grip)
-        return;
+    m_controlEvents.watch(&m_c.list);
+    m_controlEvents.watch(&m_c.searchBox);
     QObject *context = &m_controlEvents;
-    QObject::connect(m_c.grip, &controls::RectangleControl::mouseDrag, context, [this](int x, int y) { gripDragged(x, y); });
-    QObject::connect(m_c.grip, &controls::RectangleControl::mouseExit, context, [this] { gripLeft(); });
-    QObject::connect(m_c.grip, &controls::RectangleControl::mouseEnter, context, [this] { gripEntered(); });
+    QObject::connect(&m_c.grip, &controls::RectangleControl::mouseDrag, context, [this](int x, int y) { gripDragged(x, y); });
+    QObject::connect(&m_c.grip, &controls::RectangleControl::mouseExit, context, [this] { gripLeft(); });
+    QObject::connect(&m_c.grip, &controls::RectangleControl::mouseEnter, context, [this] { gripEntered(); });
+    if (m_content.size() != m_laidOutSize)
+        contentResized();
 }
 
 bool WindowPanes::controlEvent(QObject *control, QEvent *event)
@@ -35,16 +33,11 @@ bool WindowPanes::controlEvent(QObject *control, QEvent *event)
     const QEvent::Type type = event->type();
     if (control == &m_content && type == QEvent::Resize)
         contentResized();
-    else if (control == m_c.list && (type == QEvent::Resize || type == QEvent::Show))
+    else if (control == &m_c.list && (type == QEvent::Resize || type == QEvent::Show))
         applyPaneRule();
-    else if (control == m_c.searchBox && type == QEvent::Resize)
+    else if (control == &m_c.searchBox && type == QEvent::Resize)
         placeSearchArrow();
     return false;
-}
-
-void WindowPanes::lock(QWidget *control, const QRect &designed, unsigned edges)
-{
-    m_locked.push_back({control, edges, designed});
 }
 
 void WindowPanes::contentResized()
@@ -73,26 +66,26 @@ void WindowPanes::placeSearchArrow(QLineEdit *searchBox, controls::PopupArrow *a
 
 void WindowPanes::setListWidth(int width)
 {
-    m_c.list->resize(width, m_c.list->height());
-    m_c.searchBox->resize(m_c.list->width(), m_c.searchBox->height());
+    m_c.list.resize(width, m_c.list.height());
+    m_c.searchBox.resize(m_c.list.width(), m_c.searchBox.height());
 }
 
 void WindowPanes::setEditorLeft(int left)
 {
-    m_c.editor->setGeometry(left, m_c.editor->y(), m_content.width() - left - 8, m_c.editor->height());
+    m_c.editor.setGeometry(left, m_c.editor.y(), m_content.width() - left - 8, m_c.editor.height());
 }
 
 void WindowPanes::applyPaneRule()
 {
-    if (m_inPaintRule || !m_c.list || !m_c.editor)
+    if (m_inPaintRule)
         return;
     m_inPaintRule = true;
-    const Panes p = paneRule(m_content.width(), m_c.list->width(), m_c.list->height(), m_c.editor->width());
-    if (p.listWidth != m_c.list->width())
+    const Panes p = paneRule(m_content.width(), m_c.list.width(), m_c.list.height(), m_c.editor.width());
+    if (p.listWidth != m_c.list.width())
         setListWidth(p.listWidth);
     // The list's own width (a widget may refuse a size) places the rest.
-    const Panes placed = panesBesideList(m_content.width(), m_c.list->width(), m_c.list->height());
-    m_c.grip->move(placed.gripLeft, placed.gripTop);
+    const Panes placed = panesBesideList(m_content.width(), m_c.list.width(), m_c.list.height());
+    m_c.grip.move(placed.gripLeft, placed.gripTop);
     setEditorLeft(placed.editorLeft);
     m_inPaintRule = false;
 }
@@ -109,12 +102,12 @@ void WindowPanes::gripLeft()
 
 void WindowPanes::gripDragged(int x, int y)
 {
-    const int pointerX = m_c.grip->mapTo(&m_content, QPoint(x, y)).x();
+    const int pointerX = m_c.grip.mapTo(&m_content, QPoint(x, y)).x();
     const Panes p = panesBesideList(m_content.width(), draggedListWidth(m_content.width(), pointerX), 0);
     m_inPaintRule = true;
-    m_c.grip->move(p.gripLeft, m_c.grip->y());
+    m_c.grip.move(p.gripLeft, m_c.grip.y());
     setListWidth(p.listWidth);
-    setEditorLeft(m_c.list->width() + 15);
+    setEditorLeft(m_c.list.width() + 15);
     m_inPaintRule = false;
 }
 

@@ -32,24 +32,20 @@ class WindowPanes
 public:
     struct Controls
     {
-        mainwindow::list::NoteListBox *list = nullptr;
-        QLineEdit *searchBox = nullptr;
-        controls::PopupArrow *searchArrow = nullptr;
-        controls::RectangleControl *grip = nullptr;
-        QTextEdit *editor = nullptr;
+        mainwindow::list::NoteListBox &list;
+        QLineEdit &searchBox;
+        controls::PopupArrow &searchArrow;
+        controls::RectangleControl &grip;
+        QTextEdit &editor;
     };
 
     // `window` shows the grip's cursor; `content` is the area the controls
-    // are placed in, laid out for its present size, and followed when it is
-    // resized from now on.
-    WindowPanes(QWidget &window, QWidget &content);
-    // The controls, once they are made: the panes follow the list's and the
-    // search box's sizes and the grip's drags from then on.
-    void setControls(const Controls &controls);
+    // are placed in, at their designed bounds, and followed when it is
+    // resized from now on, the controls of `edgeLocks` with it. The panes
+    // follow the list's and the search box's sizes and the grip's drags from
+    // now on.
+    WindowPanes(QWidget &window, QWidget &content, const Controls &controls, std::vector<LockedControl> edgeLocks);
 
-    // Records the content edges a control keeps its distance to, from its
-    // bounds at the designed content size.
-    void lock(QWidget *control, const QRect &designed, unsigned edges);
     // The content took its new size: the locked controls follow, then the
     // pane rule.
     void contentResized();
@@ -57,7 +53,7 @@ public:
     void applyPaneRule();
     // The scope arrow at the search box's right end.
     static void placeSearchArrow(QLineEdit *searchBox, controls::PopupArrow *arrow);
-    void placeSearchArrow() { placeSearchArrow(m_c.searchBox, m_c.searchArrow); }
+    void placeSearchArrow() { placeSearchArrow(&m_c.searchBox, &m_c.searchArrow); }
     // The list's width, the search box following it.
     void setListWidth(int width);
 

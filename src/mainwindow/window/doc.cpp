@@ -74,7 +74,12 @@ doc *mainWindow()
 doc::doc()
 {
     Layout();
-    m_c = DocControls::create(*this, *m_content, *m_panes);
+    std::vector<mainwindow::window::LockedControl> edgeLocks;
+    m_c = DocControls::create(*this, *m_content, edgeLocks);
+    m_panes = std::make_unique<WindowPanes>(
+        *this, *m_content,
+        WindowPanes::Controls{*m_c.ListBox1, *m_c.eFindField, *m_c.searchpopup, *m_c.sliderectangle, *m_c.Field1},
+        std::move(edgeLocks));
     createParts();
     bindWindowCommands();
     fitWindowToContent();
@@ -88,7 +93,6 @@ doc::~doc() = default;
 void doc::createParts()
 {
     const platform::MenuItems &menu = platform::sharedMenuBar()->items();
-    m_panes->setControls({m_c.ListBox1, m_c.eFindField, m_c.searchpopup, m_c.sliderectangle, m_c.Field1});
     // controls/ and fonts/
     m_fonts = std::make_unique<DocFonts>();
     // note/
@@ -109,14 +113,13 @@ void doc::createParts()
     m_life = std::make_unique<NoteLifeCycle>(NoteLifeCycle::Parts{
         *m_deleteConfirmation, *m_c.ListBox1, *m_notes, m_notes->sorting(), *m_category, *m_styleBar, *m_c.tStyleCheckTimer, settings, *m_openNote, menu,
         m_commands});
-    m_notes->openNotesThrough(*m_life);
     m_alarms = std::make_unique<AlarmCheck>(*m_c.ListBox1, settings);
     // search/, sheets/ and interchange/
-    m_search = std::make_unique<NoteSearch>(settings, *m_life, menu, m_commands);
-    m_search->setControls({m_c.eFindField, m_c.searchpopup, m_c.Field1, m_c.ListBox1, m_openNote.get()});
+    m_search = std::make_unique<NoteSearch>(
+        NoteSearch::Controls{*m_c.eFindField, *m_c.searchpopup, *m_c.Field1, *m_c.ListBox1, *m_openNote}, settings,
+        *m_life, menu, m_commands);
     m_interchange = std::make_unique<NoteInterchange>(NoteInterchange::Parts{
         *this, *m_c.ListBox1, *m_c.Field1, *m_fonts, settings, *m_openNote, *m_life, *m_notes, menu, m_commands});
-    m_notes->importDropsThrough(*m_interchange);
     // window/
     m_startUp = std::make_unique<WindowStartUp>(WindowStartUp::Parts{
         *this, *m_c.ListBox1, *m_panes, *m_c.Field1, *m_c.eFindField, settings, *m_openNote, m_notes->prefs(), *m_c.versionsocket,
@@ -184,7 +187,6 @@ void doc::Layout()
     // Controls are placed for the designed content size; the edge locks take
     // them from there to whatever size the content really gets.
     m_content->resize(kDesignedContentSize);
-    m_panes = std::make_unique<WindowPanes>(*this, *m_content);
     setCentralWidget(m_content);
 }
 

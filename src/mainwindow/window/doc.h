@@ -118,7 +118,7 @@ private:
 
     mainwindow::window::Controls m_c; // made before the parts (DocControls.h)
     // ---- the parts, by floor (destroyed before the controls) ----
-    std::unique_ptr<mainwindow::window::WindowPanes> m_panes; // made with the content area
+    std::unique_ptr<mainwindow::window::WindowPanes> m_panes;
     std::unique_ptr<mainwindow::fonts::DocFonts> m_fonts;
     std::unique_ptr<mainwindow::list::OpenNoteLink> m_openNoteLink;
     std::unique_ptr<mainwindow::note::OpenNote> m_openNote;
