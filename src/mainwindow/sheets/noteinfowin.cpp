@@ -174,7 +174,7 @@ noteinfowin *noteinfowin::show(const Note &note)
         sheet->PopupMenu1_Open(note);
         sheet->Event_Open(note);
     }
-    platform::showSheet(sheet, note.window);
+    platform::showSheet(sheet, &note.window);
     sheet->notenamefield->setFocus();
     sheet->notenamefield->end(false);
     return sheet;
@@ -182,26 +182,26 @@ noteinfowin *noteinfowin::show(const Note &note)
 
 int noteinfowin::openRow() const
 {
-    return int(m_note.list->findNoteRow(m_note.openNote->number()).value_or(0)); // row 0 when none holds it
+    return int(m_note->list.findNoteRow(m_note->openNote.number()).value_or(0)); // row 0 when none holds it
 }
 
 void noteinfowin::PopupMenu1_Open(const Note &note)
 {
     const QSignalBlocker quiet(PopupMenu1); // filling is no choice of the user's
     PopupMenu1->addItem(QStringLiteral("None"));
-    for (const QString &name : note.settings->labelNameTexts())
+    for (const QString &name : note.settings.labelNameTexts())
         PopupMenu1->addItem(name);
     PopupMenu1->setCurrentIndex(-1);
 }
 
 void noteinfowin::Event_Open(const Note &note)
 {
-    m_main = note.window;
-    m_note = note;
+    m_main = &note.window;
+    m_note.emplace(note);
     QDateTime d = platform::currentDateTime();
     const int r = openRow();
-    const bool hasRow = note.list->ListCount() > 0;
-    auto cell = [&](int column) { return hasRow ? note.list->Cell(r, column) : QString(); };
+    const bool hasRow = note.list.ListCount() > 0;
+    auto cell = [&](int column) { return hasRow ? note.list.Cell(r, column) : QString(); };
     notenamefield->setText(cell(NoteRow::Name));
     datecreatedfield->setText(cell(NoteRow::DateCreated));
     const QString alarm = cell(NoteRow::AlarmTime);
@@ -288,10 +288,10 @@ void noteinfowin::alarmField_LostFocus(QLineEdit *f)
 
 void noteinfowin::bOkayButton_Action()
 {
-    if (!m_main)
+    if (!m_main || !m_note)
         return;
-    NoteListBox &list = *m_note.list;
-    const std::function<void()> changed = m_note.changed; // the sheet may be closed before it runs
+    NoteListBox &list = m_note->list;
+    const std::function<void()> changed = m_note->changed; // the sheet may be closed before it runs
     const int r = openRow();
     if (list.ListCount() > 0) {
         // The note index is XML: a name keeps only what it can hold.

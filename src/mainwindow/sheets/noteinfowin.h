@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -37,10 +38,10 @@ public:
     // `changed` runs after Okay (alarms, the category shown, the order).
     struct Note
     {
-        QWidget *window = nullptr;
-        mainwindow::list::NoteListBox *list = nullptr;
-        const mainwindow::note::OpenNote *openNote = nullptr; // its number names the row
-        const store::SavedSettings *settings = nullptr;
+        QWidget &window;
+        mainwindow::list::NoteListBox &list;
+        const mainwindow::note::OpenNote &openNote; // its number names the row
+        const store::SavedSettings &settings;
         std::function<void()> changed;
     };
 
@@ -94,7 +95,7 @@ protected:
 private:
     int openRow() const;
     QPointer<QWidget> m_main; // the note's window, while it lives
-    Note m_note;
+    std::optional<Note> m_note; // from the sheet's first opening on
 };
 
 } // namespace mainwindow::sheets

@@ -161,35 +161,35 @@ void StyleBar::connectControls()
     // box's text; the program's own writes into the box apply nothing, and
     // neither does leaving the box (Qt's box would take a text that matches
     // a row as chosen then).
-    QObject::connect(m_c.sizeBox, &QComboBox::activated, context, [this](int) { sizeBoxChanged(); });
-    QObject::disconnect(m_c.sizeBox->lineEdit(), &QLineEdit::editingFinished, m_c.sizeBox, nullptr);
-    m_controlEvents.watch(m_c.sizeBox);
-    QObject::connect(m_c.fontBox, &QComboBox::activated, context, [this](int) { fontBoxChanged(); });
-    QObject::disconnect(m_c.fontBox->lineEdit(), &QLineEdit::editingFinished, m_c.fontBox, nullptr);
-    m_controlEvents.watch(m_c.fontBox);
+    QObject::connect(&m_c.sizeBox, &QComboBox::activated, context, [this](int) { sizeBoxChanged(); });
+    QObject::disconnect(m_c.sizeBox.lineEdit(), &QLineEdit::editingFinished, &m_c.sizeBox, nullptr);
+    m_controlEvents.watch(&m_c.sizeBox);
+    QObject::connect(&m_c.fontBox, &QComboBox::activated, context, [this](int) { fontBoxChanged(); });
+    QObject::disconnect(m_c.fontBox.lineEdit(), &QLineEdit::editingFinished, &m_c.fontBox, nullptr);
+    m_controlEvents.watch(&m_c.fontBox);
     // What the user types, cuts or pastes into a box (never the program's own
     // writes) makes it the user's until it is applied or left. The box's
     // inline completion writes its text as the program's and clears the line
     // edit's own modified mark, so that mark cannot tell.
-    QObject::connect(m_c.sizeBox->lineEdit(), &QLineEdit::textEdited, context, [this] { m_sizeBoxEdited = true; });
-    QObject::connect(m_c.fontBox->lineEdit(), &QLineEdit::textEdited, context, [this] { m_fontBoxEdited = true; });
-    QObject::connect(m_c.italicBox, &QToolButton::clicked, context, [this] { italicButton(); });
-    QObject::connect(m_c.underlineBox, &QToolButton::clicked, context, [this] { underlineButton(); });
-    QObject::connect(m_c.boldBox, &QToolButton::clicked, context, [this] { boldButton(); });
-    QObject::connect(m_c.colorBox, &mainwindow::controls::RectangleControl::mouseDown, context,
+    QObject::connect(m_c.sizeBox.lineEdit(), &QLineEdit::textEdited, context, [this] { m_sizeBoxEdited = true; });
+    QObject::connect(m_c.fontBox.lineEdit(), &QLineEdit::textEdited, context, [this] { m_fontBoxEdited = true; });
+    QObject::connect(&m_c.italicBox, &QToolButton::clicked, context, [this] { italicButton(); });
+    QObject::connect(&m_c.underlineBox, &QToolButton::clicked, context, [this] { underlineButton(); });
+    QObject::connect(&m_c.boldBox, &QToolButton::clicked, context, [this] { boldButton(); });
+    QObject::connect(&m_c.colorBox, &mainwindow::controls::RectangleControl::mouseDown, context,
                      [this](int x, int y) { colorSwatchPressed(x, y); });
     // A selection change can leave the caret where it was (Select All with
     // the caret at the end), so both signals count as a selection change.
-    QObject::connect(m_c.editor, &QTextEdit::cursorPositionChanged, context, [this] { selectionChanged(); });
-    QObject::connect(m_c.editor, &QTextEdit::selectionChanged, context, [this] { selectionChanged(); });
-    m_c.styleCheckTimer->action = [this] { stylecheck(); };
+    QObject::connect(&m_c.editor, &QTextEdit::cursorPositionChanged, context, [this] { selectionChanged(); });
+    QObject::connect(&m_c.editor, &QTextEdit::selectionChanged, context, [this] { selectionChanged(); });
+    m_c.styleCheckTimer.action = [this] { stylecheck(); };
 }
 
 bool StyleBar::boxEvent(QObject *box, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::FocusIn) {
-        if (box == m_c.sizeBox)
+        if (box == &m_c.sizeBox)
             sizeBoxGotFocus();
         else
             fontBoxGotFocus();
@@ -204,7 +204,7 @@ bool StyleBar::boxEvent(QObject *box, QEvent *event)
         // Return applies what was typed into the box.
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (box == m_c.sizeBox)
+            if (box == &m_c.sizeBox)
                 sizeBoxChanged();
             else
                 fontBoxChanged();
@@ -216,7 +216,7 @@ bool StyleBar::boxEvent(QObject *box, QEvent *event)
 
 bool &StyleBar::editedMark(QComboBox *box)
 {
-    return box == m_c.sizeBox ? m_sizeBoxEdited : m_fontBoxEdited;
+    return box == &m_c.sizeBox ? m_sizeBoxEdited : m_fontBoxEdited;
 }
 
 void StyleBar::setBoxText(QComboBox *box, const QString &text)
@@ -306,12 +306,12 @@ QTextCharFormat plainFormat()
 void StyleBar::merge(const QTextCharFormat &format)
 {
     const OpenNote::ProgramEdit programEdit = m_note.programEdit();
-    m_c.editor->mergeCurrentCharFormat(format);
+    m_c.editor.mergeCurrentCharFormat(format);
 }
 
 void StyleBar::rearm()
 {
-    m_c.styleCheckTimer->setMode(platform::Timer::Single);
+    m_c.styleCheckTimer.setMode(platform::Timer::Single);
 }
 
 void StyleBar::snapshot()
@@ -337,10 +337,10 @@ bool StyleBar::setSize(int size)
 
 bool StyleBar::stepSize(int delta)
 {
-    QTextCursor cursor = m_c.editor->textCursor();
-    const QFont base = m_c.editor->document()->defaultFont();
+    QTextCursor cursor = m_c.editor.textCursor();
+    const QFont base = m_c.editor.document()->defaultFont();
     if (!cursor.hasSelection())
-        return setSize(SelectionStyle::of(*m_c.editor).size + delta);
+        return setSize(SelectionStyle::of(m_c.editor).size + delta);
     // Each run by its own size; nothing changes when one would go below 1.
     struct Piece
     {
@@ -348,7 +348,7 @@ bool StyleBar::stepSize(int delta)
     };
     std::vector<Piece> pieces;
     bool tooSmall = false;
-    forEachRun(*m_c.editor->document(), cursor.selectionStart(), cursor.selectionEnd(),
+    forEachRun(*m_c.editor.document(), cursor.selectionStart(), cursor.selectionEnd(),
                [&](const QTextCharFormat &format, int from, int to) {
                    const int size = runStyle(format, base).size + delta;
                    tooSmall = tooSmall || size < 1;
@@ -359,7 +359,7 @@ bool StyleBar::stepSize(int delta)
         return false;
     }
     const OpenNote::ProgramEdit programEdit = m_note.programEdit();
-    QTextCursor edit(m_c.editor->document());
+    QTextCursor edit(m_c.editor.document());
     edit.beginEditBlock();
     for (const Piece &p : pieces) {
         edit.setPosition(p.from);
@@ -387,44 +387,44 @@ void StyleBar::sizeBoxChanged()
     // A size below 1 (a text without a number reads 0) applies nothing and
     // makes no sound: only Decrease Size beeps. The box then shows the size
     // the selection has.
-    const double typed = platform::Val(m_c.sizeBox->currentText());
+    const double typed = platform::Val(m_c.sizeBox.currentText());
     const bool applied = typed >= 1 && setSize(int(std::min(typed, double(std::numeric_limits<int>::max()))));
     {
-        const QSignalBlocker quiet(m_c.sizeBox);
-        m_c.sizeBox->setCurrentIndex(-1);
+        const QSignalBlocker quiet(&m_c.sizeBox);
+        m_c.sizeBox.setCurrentIndex(-1);
     }
-    const int size = SelectionStyle::of(*m_c.editor).size;
+    const int size = SelectionStyle::of(m_c.editor).size;
     if (size >= 0)
-        setBoxText(m_c.sizeBox, platform::Str(size));
-    m_c.editor->setFocus();
+        setBoxText(&m_c.sizeBox, platform::Str(size));
+    m_c.editor.setFocus();
     if (applied)
         snapshot();
 }
 
 void StyleBar::fontBoxChanged()
 {
-    setFont(m_c.fontBox->currentText());
+    setFont(m_c.fontBox.currentText());
     {
-        const QSignalBlocker quiet(m_c.fontBox);
-        m_c.fontBox->setCurrentIndex(-1);
+        const QSignalBlocker quiet(&m_c.fontBox);
+        m_c.fontBox.setCurrentIndex(-1);
     }
-    setBoxText(m_c.fontBox, SelectionStyle::of(*m_c.editor).font);
+    setBoxText(&m_c.fontBox, SelectionStyle::of(m_c.editor).font);
     snapshot();
 }
 
 void StyleBar::boldButton()
 {
-    applyCommand(boldFormat(!SelectionStyle::of(*m_c.editor).bold));
+    applyCommand(boldFormat(!SelectionStyle::of(m_c.editor).bold));
 }
 
 void StyleBar::italicButton()
 {
-    applyCommand(italicFormat(!SelectionStyle::of(*m_c.editor).italic));
+    applyCommand(italicFormat(!SelectionStyle::of(m_c.editor).italic));
 }
 
 void StyleBar::underlineButton()
 {
-    applyCommand(underlineFormat(!SelectionStyle::of(*m_c.editor).underline));
+    applyCommand(underlineFormat(!SelectionStyle::of(m_c.editor).underline));
 }
 
 void StyleBar::colorSwatch(const QPoint &globalPos)
@@ -439,10 +439,10 @@ void StyleBar::colorSwatch(const QPoint &globalPos)
     // The chosen item's command runs after the menu hides: the swatch's
     // snapshot comes after it, so the newest level holds the new colour.
     QObject::connect(
-        menu, &QMenu::aboutToHide, m_c.colorBox,
+        menu, &QMenu::aboutToHide, &m_c.colorBox,
         [this] {
             QMetaObject::invokeMethod(
-                m_c.colorBox,
+                &m_c.colorBox,
                 [this] {
                     rearm();
                     snapshot();
@@ -464,8 +464,8 @@ void StyleBar::bindMenuItems(platform::WindowCommands &commands)
         applyCommand(sizeFormat(kSizes[size_t(index)])); // every listed size is at least 1
     });
     commands.bind(m.sizeOther, [this] {
-        m_c.sizeBox->setFocus();
-        m_c.sizeBox->lineEdit()->selectAll();
+        m_c.sizeBox.setFocus();
+        m_c.sizeBox.lineEdit()->selectAll();
     });
     const auto step = [this](int delta) {
         if (!stepSize(delta))
@@ -476,10 +476,10 @@ void StyleBar::bindMenuItems(platform::WindowCommands &commands)
     commands.bind(m.sizeIncrease, [step] { step(1); });
     commands.bind(m.sizeDecrease, [step] { step(-1); });
     commands.bind(m.plainText, [this] { applyCommand(plainFormat()); });
-    commands.bind(m.styleBold, [this] { applyCommand(boldFormat(!SelectionStyle::of(*m_c.editor).bold)); });
-    commands.bind(m.styleItalic, [this] { applyCommand(italicFormat(!SelectionStyle::of(*m_c.editor).italic)); });
+    commands.bind(m.styleBold, [this] { applyCommand(boldFormat(!SelectionStyle::of(m_c.editor).bold)); });
+    commands.bind(m.styleItalic, [this] { applyCommand(italicFormat(!SelectionStyle::of(m_c.editor).italic)); });
     commands.bind(m.styleUnderline,
-                  [this] { applyCommand(underlineFormat(!SelectionStyle::of(*m_c.editor).underline)); });
+                  [this] { applyCommand(underlineFormat(!SelectionStyle::of(m_c.editor).underline)); });
     commands.bind(m.favoriteColor[0], [this](platform::MenuItem &favorite) {
         const int index = favorite.index();
         if (index < 0 || index >= int(m_settings.customcolor.size()))
@@ -499,7 +499,7 @@ void StyleBar::bindMenuItems(platform::WindowCommands &commands)
 
 void StyleBar::stylecheck()
 {
-    const SelectionStyle s = SelectionStyle::of(*m_c.editor);
+    const SelectionStyle s = SelectionStyle::of(m_c.editor);
     const MenuItems &menu = m_menu;
     const QList<platform::MenuItem *> fontItems = platform::sharedMenuBar()->elements(menu.fontName);
     auto check = [](platform::MenuItem *m, bool on) {
@@ -521,19 +521,19 @@ void StyleBar::stylecheck()
         listed = listed || on;
     }
     check(menu.sizeOther, !listed);
-    showInBox(m_c.sizeBox, s.size == -1 ? QString() : platform::Str(s.size));
+    showInBox(&m_c.sizeBox, s.size == -1 ? QString() : platform::Str(s.size));
     check(menu.styleBold, s.bold);
-    m_c.boldBox->setValue(s.bold);
+    m_c.boldBox.setValue(s.bold);
     check(menu.styleUnderline, s.underline);
-    m_c.underlineBox->setValue(s.underline);
+    m_c.underlineBox.setValue(s.underline);
     check(menu.styleItalic, s.italic);
-    m_c.italicBox->setValue(s.italic);
+    m_c.italicBox.setValue(s.italic);
     check(menu.plainText, !s.bold && !s.underline && !s.italic);
     for (const FixedColor &c : kFixedColors)
         check(menu.*c.item, store::sameRgb(s.color, c.color));
     for (int i = 0; i < 6; ++i)
         check(menu.favoriteColor[size_t(i)], store::sameRgb(s.color, m_settings.customcolor[size_t(i)]));
-    showInBox(m_c.fontBox, s.font);
+    showInBox(&m_c.fontBox, s.font);
     if (!s.font.isEmpty()) {
         for (platform::MenuItem *m : std::as_const(fontItems)) {
             if (m && (platform::textEquals(m->text(), s.font) || platform::textEquals(m->tag(), s.font))) {
@@ -542,7 +542,7 @@ void StyleBar::stylecheck()
             }
         }
     }
-    m_c.colorBox->setFillColor(QColor::fromRgb(s.color));
+    m_c.colorBox.setFillColor(QColor::fromRgb(s.color));
 }
 
 // ---- the default style ----
@@ -568,28 +568,28 @@ void StyleBar::setSelectionToFavorite()
 void StyleBar::fillSizeBox()
 {
     for (int size : kSizes)
-        m_c.sizeBox->addItem(platform::Str(size));
+        m_c.sizeBox.addItem(platform::Str(size));
 }
 
 void StyleBar::sizeBoxGotFocus()
 {
-    m_c.sizeBox->lineEdit()->selectAll();
+    m_c.sizeBox.lineEdit()->selectAll();
 }
 
 void StyleBar::fontBoxGotFocus()
 {
-    m_c.fontBox->lineEdit()->selectAll();
+    m_c.fontBox.lineEdit()->selectAll();
 }
 
 void StyleBar::boxLostFocus(QComboBox *box)
 {
     // What was typed and not applied goes: the box shows the selection's
     // value again (empty for a selection that mixes them).
-    const SelectionStyle s = SelectionStyle::of(*m_c.editor);
+    const SelectionStyle s = SelectionStyle::of(m_c.editor);
     QString shown;
-    if (box == m_c.sizeBox)
+    if (box == &m_c.sizeBox)
         shown = s.size == -1 ? QString() : platform::Str(s.size);
-    else if (box == m_c.fontBox)
+    else if (box == &m_c.fontBox)
         shown = s.font;
     else
         return;
@@ -598,11 +598,11 @@ void StyleBar::boxLostFocus(QComboBox *box)
 
 void StyleBar::colorSwatchPressed(int x, int y)
 {
-    colorSwatch(m_c.colorBox->mapToGlobal(QPoint(x, y)));
+    colorSwatch(m_c.colorBox.mapToGlobal(QPoint(x, y)));
 }
 
 void StyleBar::selectionChanged()
 {
-    m_c.styleCheckTimer->setMode(platform::Timer::Single);
+    m_c.styleCheckTimer.setMode(platform::Timer::Single);
 }
 } // namespace mainwindow::style

@@ -79,14 +79,14 @@ public:
     // The controls of the style bar and the editor whose selection it styles.
     struct Controls
     {
-        QTextEdit *editor = nullptr;
-        QComboBox *sizeBox = nullptr;
-        QComboBox *fontBox = nullptr;
-        mainwindow::controls::BevelButton *boldBox = nullptr;
-        mainwindow::controls::BevelButton *italicBox = nullptr;
-        mainwindow::controls::BevelButton *underlineBox = nullptr;
-        mainwindow::controls::RectangleControl *colorBox = nullptr;
-        platform::Timer *styleCheckTimer = nullptr; // re-armed after each command
+        QTextEdit &editor;
+        QComboBox &sizeBox;
+        QComboBox &fontBox;
+        mainwindow::controls::BevelButton &boldBox;
+        mainwindow::controls::BevelButton &italicBox;
+        mainwindow::controls::BevelButton &underlineBox;
+        mainwindow::controls::RectangleControl &colorBox;
+        platform::Timer &styleCheckTimer; // re-armed after each command
     };
     // `settings` gives the favourite colours and their names; the snapshots
     // and the program's own edits go through `note`, the open note; Other...

@@ -101,8 +101,8 @@ void doc::createParts()
     // style/
     m_colorChooser = std::make_unique<ColorChooserLink>(*this);
     m_styleBar = std::make_unique<StyleBar>(
-        StyleBar::Controls{m_c.Field1, m_c.cSizeBox, m_c.cFontBox, m_c.cBoldBox, m_c.cItalicBox, m_c.cUnderlineBox, m_c.cColorBox,
-                           m_c.tStyleCheckTimer},
+        StyleBar::Controls{*m_c.Field1, *m_c.cSizeBox, *m_c.cFontBox, *m_c.cBoldBox, *m_c.cItalicBox, *m_c.cUnderlineBox,
+                           *m_c.cColorBox, *m_c.tStyleCheckTimer},
         settings, *m_openNote, *m_colorChooser, menu, m_commands);
     // list/: the open note's category shown, the pane, then the life cycle,
     // which opens the pane's notes
@@ -137,7 +137,7 @@ void doc::bindWindowCommands()
     // first. Its Okay brings the alarms, the category shown and the order up
     // to date.
     const auto showNoteInformation = [this] {
-        noteinfowin::show({this, m_c.ListBox1, m_openNote.get(), &settings,
+        noteinfowin::show({*this, *m_c.ListBox1, *m_openNote, settings,
                            [alarms = m_alarms.get(), category = m_category.get(), notes = m_notes.get()] {
                                alarms->checkforalarms();
                                category->show();
