@@ -87,7 +87,7 @@ void closeWithoutDisplay(shell::SingleInstance &instance)
         w->closeNow();
         w->openNote().waitForWrites();
     }
-    UndoFolder::removeLeftOver(platform::temporaryFolder(), platform::instanceName());
+    editing::UndoFolder::removeLeftOver(platform::temporaryFolder(), platform::instanceName());
     instance.release();
 }
 
@@ -151,7 +151,7 @@ void app::Event_Close()
     // Level files still being written would land after the removal.
     if (doc *w = platform::SharedWindow<doc>::existing())
         w->openNote().waitForWrites();
-    UndoFolder::removeLevels(platform::temporaryFolder());
+    editing::UndoFolder::removeLevels(platform::temporaryFolder());
 }
 
 void app::_varnholtonline_Action()

@@ -62,7 +62,7 @@ public:
     void showStatisticsCounts(mainwindow::window::StatisticsView &asking, const editing::TextCounts &note,
                               const editing::TextCounts &selection) override
     {
-        if (floatinginfo *w = editing::shownStatistics(asking))
+        if (editing::floatinginfo *w = editing::shownStatistics(asking))
             w->showCounts(note, selection);
     }
 };

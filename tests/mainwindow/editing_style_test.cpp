@@ -441,7 +441,7 @@ public:
 TEST(OpenNoteAlone, RemovingStylesTurnsOffBoldItalicAndUnderlineOnly)
 {
     shell::installSharedParts();
-    const QString undo = UndoFolder::path(platform::temporaryFolder());
+    const QString undo = editing::UndoFolder::path(platform::temporaryFolder());
     QDir(undo).removeRecursively();
     const mainwindow::fonts::DocFonts fonts;
     mainwindow::note::NoteEditor editor;

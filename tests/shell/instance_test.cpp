@@ -1071,7 +1071,7 @@ TEST(SingleInstance, TheOpenNotesUndoIsMadeAgainWhenTheRuntimeFolderIsEmptied)
 {
     QDir(platform::preferencesFolder()).removeRecursively();
     const QString runtime = platform::temporaryFolder();
-    const QString levelZero = UndoFolder::path(runtime) + "/0";
+    const QString levelZero = editing::UndoFolder::path(runtime) + "/0";
     bool listened = false, remade = false;
     QString undone;
     QTimer::singleShot(0, [&] {
@@ -1104,7 +1104,7 @@ TEST(SingleInstance, TheOpenNotesUndoIsMadeAgainWhenTheRuntimeFolderIsEmptied)
     EXPECT_TRUE(listened);
     EXPECT_TRUE(remade);
     EXPECT_EQ(undone, QStringLiteral("first words"));
-    EXPECT_FALSE(QFileInfo::exists(UndoFolder::path(runtime))); // gone with the run
+    EXPECT_FALSE(QFileInfo::exists(editing::UndoFolder::path(runtime))); // gone with the run
 }
 
 // Something other than a file where the lock file belongs is refused at once,

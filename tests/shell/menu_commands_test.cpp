@@ -185,7 +185,7 @@ public:
         if (is("FileEditNoteInformation"))
             return shows("mainwindow::sheets::noteinfowin");
         if (is("floatingdocumentmenu"))
-            return shows("floatinginfo");
+            return shows("editing::floatinginfo");
         if (is("FileExportNotesToiPod"))
             return shows("ipodexportwin");
 

@@ -27,7 +27,7 @@
 
 TEST(Startup, OpensTheMainWindowWithItsMenusAndQuitsWithCodeZero)
 {
-    const QString undo = UndoFolder::path(platform::temporaryFolder());
+    const QString undo = editing::UndoFolder::path(platform::temporaryFolder());
     for (const char *level : {"0", "1", "5"})
         testenv::writeFile(undo + "/" + level, "level");
 

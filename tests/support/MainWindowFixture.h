@@ -225,7 +225,7 @@ protected:
         return item->isEnabled();
     }
 
-    static QString undoFolder() { return UndoFolder::path(platform::temporaryFolder()); }
+    static QString undoFolder() { return editing::UndoFolder::path(platform::temporaryFolder()); }
     // The level files as they are once the writes under way are done.
     void settleWrites() const { w->openNote().waitForWrites(); }
     bool levelExists(int level) const
