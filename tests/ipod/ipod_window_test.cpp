@@ -62,6 +62,9 @@
 
 #include <sys/stat.h>
 
+using ipod::clearipodconfirm;
+using ipod::ipodexportwin;
+using ipod::ipodviewer;
 using mainwindow::controls::BevelButton;
 using mainwindow::window::windowLinks;
 

@@ -187,7 +187,7 @@ public:
         if (is("floatingdocumentmenu"))
             return shows("editing::floatinginfo");
         if (is("FileExportNotesToiPod"))
-            return shows("ipodexportwin");
+            return shows("ipod::ipodexportwin");
 
         // Files, mail, links and printing, through the system's services.
         if (is("FileImportAsNewNote"))

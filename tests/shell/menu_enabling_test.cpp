@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+using ipod::ipodexportwin;
+
 namespace {
 
 enum Front { MainFront, PrefsFront, IpodFront };
