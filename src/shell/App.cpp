@@ -163,7 +163,7 @@ void app::_about_Action()
 {
     // Not brought forward: a window made here opens visible, one already
     // open switches its pane where it stands.
-    prefs::preferencesWindow(*mainWindow())->showPane(wPrefs::AboutPane);
+    prefs::preferencesWindow(*mainWindow())->showPane(prefs::wPrefs::AboutPane);
 }
 
 void app::_helpreg_Action()
@@ -179,7 +179,7 @@ void app::_prefm_Action()
 
 void app::_SetFavorite_Action()
 {
-    prefs::preferencesWindow(*mainWindow())->showPane(wPrefs::DefaultStylePane);
+    prefs::preferencesWindow(*mainWindow())->showPane(prefs::wPrefs::DefaultStylePane);
 }
 
 void app::_HelpSubmitAQuestion_Action()
@@ -196,9 +196,9 @@ void app::_HelpUpdates_Action()
 void app::_favoriteColorsEditFavoriteColors_Action()
 {
     mainWindow()->saveOpenNote();
-    wPrefs *w = prefs::preferencesWindow(*mainWindow());
+    prefs::wPrefs *w = prefs::preferencesWindow(*mainWindow());
     prefs::bringForward(w);
-    w->showPane(wPrefs::ColorsPane);
+    w->showPane(prefs::wPrefs::ColorsPane);
 }
 
 namespace shell {

@@ -24,6 +24,7 @@
 #include <functional>
 
 using mainwindow::style::SelectionStyle;
+using prefs::colorchooser;
 
 namespace {
 

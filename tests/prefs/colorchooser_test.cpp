@@ -18,6 +18,8 @@
 #include <functional>
 
 using mainwindow::controls::RectangleControl;
+using prefs::colorchooser;
+using prefs::wPrefs;
 
 using store::Rgb;
 using store::rgb;

@@ -30,6 +30,8 @@
 
 using mainwindow::style::SelectionStyle;
 using mainwindow::window::ToolButton;
+using prefs::colorchooser;
+using prefs::wPrefs;
 
 using store::rgb;
 

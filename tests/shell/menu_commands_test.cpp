@@ -217,9 +217,9 @@ public:
 
         // The preferences window, on the pane each command asks for.
         if (is("prefm") || is("about") || is("SetFavorite") || is("FavoriteColorsEditFavoriteColors"))
-            return shows("wPrefs");
+            return shows("prefs::wPrefs");
         if (is("ColOther"))
-            return shows("colorchooser");
+            return shows("prefs::colorchooser");
 
         // Editing: undo, the clipboard, search.
         if (is("EditUndo"))

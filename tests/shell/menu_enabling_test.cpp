@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 using ipod::ipodexportwin;
+using prefs::wPrefs;
 
 namespace {
 
