@@ -28,6 +28,8 @@
 #include <memory>
 #include <optional>
 
+using update::startwin;
+
 namespace {
 
 class Reminder : public MainWindowTest

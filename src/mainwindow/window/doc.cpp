@@ -155,9 +155,9 @@ void doc::bindWindowCommands()
     // Unlike Preferences... the open note is not saved first.
     connect(m_c.DocToolbar1->Settings, &QAction::triggered, this,
             [this] { windowLinks().openPreferences(*this, WindowLinks::PreferencesPane::Unchanged); });
-    connect(m_c.versionsocket, &MacPADVersionCheckSocket::Finished, this,
+    connect(m_c.versionsocket, &update::MacPADVersionCheckSocket::Finished, this,
             [this](int code) { mainwindow::window::UpdateCheckReport::finished(*m_c.versionsocket, code); });
-    connect(m_c.versionsocket, &MacPADVersionCheckSocket::UpdateAvailable, this,
+    connect(m_c.versionsocket, &update::MacPADVersionCheckSocket::UpdateAvailable, this,
             [this](const QString &productURL) { windowLinks().showUpdateAvailable(*this, productURL); });
 }
 
