@@ -41,6 +41,7 @@
 #include <functional>
 #include <memory>
 
+using mainwindow::window::doc;
 using yardstick::Clock;
 using yardstick::seconds;
 

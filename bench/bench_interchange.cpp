@@ -42,6 +42,8 @@
 #include <utility>
 #include <vector>
 
+using mainwindow::window::doc;
+
 using namespace store;
 using namespace yardstick;
 

@@ -41,6 +41,9 @@
 #include <functional>
 #include <memory>
 
+using mainwindow::window::doc;
+using mainwindow::window::mainWindow;
+
 namespace {
 const QString kApplicationName = QStringLiteral("Tessaline");
 

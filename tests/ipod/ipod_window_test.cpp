@@ -66,6 +66,7 @@ using ipod::clearipodconfirm;
 using ipod::ipodexportwin;
 using ipod::ipodviewer;
 using mainwindow::controls::BevelButton;
+using mainwindow::window::doc;
 using mainwindow::window::windowLinks;
 
 using store::NoteRow;

@@ -25,6 +25,7 @@
 
 using mainwindow::style::SelectionStyle;
 using mainwindow::style::StyleBar;
+using mainwindow::window::doc;
 using mainwindow::window::DocToolbar;
 
 namespace {

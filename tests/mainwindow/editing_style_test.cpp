@@ -24,6 +24,7 @@
 #include <functional>
 
 using mainwindow::style::SelectionStyle;
+using mainwindow::window::doc;
 using prefs::colorchooser;
 
 namespace {

@@ -50,6 +50,7 @@
 
 using mainwindow::list::NoteListBox;
 using mainwindow::interchange::NoteInterchange;
+using mainwindow::window::doc;
 
 using store::NoteRow;
 

@@ -77,6 +77,7 @@
 #include <utime.h>
 
 using mainwindow::sheets::clearconfirm;
+using mainwindow::window::doc;
 
 using mainwindow::note::OpenNote;
 

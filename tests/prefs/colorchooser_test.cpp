@@ -18,6 +18,7 @@
 #include <functional>
 
 using mainwindow::controls::RectangleControl;
+using mainwindow::window::doc;
 using prefs::colorchooser;
 using prefs::wPrefs;
 

@@ -61,6 +61,9 @@
 #include "support/Eventually.h"
 #include "support/MainWindowUi.h"
 
+using mainwindow::window::doc;
+using mainwindow::window::mainWindow;
+
 namespace {
 
 const QString kProgram = QStringLiteral(TESSALINE_BINARY_DIR "/tessaline");

@@ -36,6 +36,8 @@
 #include <optional>
 
 using mainwindow::style::StyleBar;
+using mainwindow::window::doc;
+using mainwindow::window::mainWindow;
 using platform::MenuItem;
 using store::NoteRow;
 

@@ -30,6 +30,8 @@
 #include <gtest/gtest.h>
 
 using ipod::ipodexportwin;
+using mainwindow::window::doc;
+using mainwindow::window::mainWindow;
 using prefs::wPrefs;
 
 namespace {

@@ -24,6 +24,8 @@
 
 #include <atomic>
 
+using mainwindow::window::mainWindow;
+
 TEST(OpenDocument, AFileOpenedWithTheApplicationBecomesANewNote)
 {
     QDir(platform::preferencesFolder()).removeRecursively();

@@ -25,6 +25,9 @@
 #include <string>
 #include <vector>
 
+using mainwindow::window::doc;
+using mainwindow::window::mainWindow;
+
 TEST(Startup, OpensTheMainWindowWithItsMenusAndQuitsWithCodeZero)
 {
     const QString undo = editing::UndoFolder::path(platform::temporaryFolder());

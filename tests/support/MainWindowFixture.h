@@ -119,7 +119,7 @@ protected:
     {
         Menu()->setFrontWindowForTesting(nullptr);
         // The shared window deletes itself when a test closes it.
-        if (m_window == Window::Shared && platform::SharedWindow<doc>::existing() != w.get())
+        if (m_window == Window::Shared && platform::SharedWindow<mainwindow::window::doc>::existing() != w.get())
             (void)w.release();
         w.reset(); // no Close: nothing is saved and nothing quits
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -131,12 +131,14 @@ protected:
 
     // A window as the program starts one, over the files there are now; the
     // shared one when the test asked for it.
-    std::unique_ptr<doc> start() const
+    std::unique_ptr<mainwindow::window::doc> start() const
     {
-        return m_window == Window::Shared ? std::unique_ptr<doc>(mainWindow()) : std::make_unique<doc>();
+        return m_window == Window::Shared
+                   ? std::unique_ptr<mainwindow::window::doc>(mainwindow::window::mainWindow())
+                   : std::make_unique<mainwindow::window::doc>();
     }
     // Closing saves and writes everything (and would quit a running loop).
-    static void finish(std::unique_ptr<doc> &window)
+    static void finish(std::unique_ptr<mainwindow::window::doc> &window)
     {
         window->close();
         window.reset();
@@ -242,7 +244,7 @@ protected:
     }
 
     // Opens the note of `row` as a user does: a click on its row, scrolled into view, in the window shown.
-    static void clickRow(doc &window, int row)
+    static void clickRow(mainwindow::window::doc &window, int row)
     {
         if (!window.isVisible()) {
             window.show();
@@ -276,7 +278,7 @@ protected:
         return menu && menu->objectName() == QLatin1String("contextualMenu") ? menu : nullptr;
     }
 
-    std::unique_ptr<doc> w;
+    std::unique_ptr<mainwindow::window::doc> w;
 
 private:
     void writeTwoNotes() const

@@ -18,7 +18,7 @@ namespace testenv {
 
 // Waits for the reminder that `main` brings, if its start brings one, and
 // closes it. `main` is shown already.
-inline void closeWelcomeReminder(const doc &main)
+inline void closeWelcomeReminder(const mainwindow::window::doc &main)
 {
     if (main.viewedSettings().pDoNotShowReminder)
         return; // not shown at this start

@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 
+using mainwindow::window::doc;
 using update::startwin;
 
 namespace {

@@ -22,6 +22,7 @@
 #include "support/Eventually.h"
 #include "support/MainWindowUi.h"
 
+using mainwindow::window::doc;
 using update::MacPADVersionCheckSocket;
 using update::startwin;
 using update::versionwindow;

@@ -53,16 +53,8 @@ using mainwindow::search::NoteSearch;
 using mainwindow::sheets::DeleteConfirmationSheet;
 using mainwindow::sheets::noteinfowin;
 using mainwindow::style::StyleBar;
-using mainwindow::window::ColorChooserLink;
-using mainwindow::window::DocControls;
-using mainwindow::window::EditMenus;
-using mainwindow::window::StatisticsLink;
-using mainwindow::window::WindowLinks;
-using mainwindow::window::WindowPanes;
-using mainwindow::window::WindowStartUp;
-using mainwindow::window::kDesignedContentSize;
-using mainwindow::window::kMinimumContentSize;
-using mainwindow::window::windowLinks;
+
+namespace mainwindow::window {
 
 doc *mainWindow()
 {
@@ -273,3 +265,5 @@ void doc::importFiles(const QStringList &paths, const std::function<void(const Q
 {
     m_interchange->importFiles(paths, importOne);
 }
+
+} // namespace mainwindow::window
