@@ -222,7 +222,7 @@ QString instanceNoLockMessage(const QString &lockPath, const QString &cause)
 
 void _InitFileTypes()
 {
-    FileTypes::_Initialize();
+    platform::FileTypes::_Initialize();
 }
 
 void _NewAppInstance()

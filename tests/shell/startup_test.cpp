@@ -48,7 +48,7 @@ TEST(Startup, OpensTheMainWindowWithItsMenusAndQuitsWithCodeZero)
                 titles << a->text();
         hiddenMenuShown = HiddenContextualMenu()->isVisible();
         EXPECT_EQ(App()->MenuBar(), Menu());
-        EXPECT_EQ(FileTypes::all().size(), 5u);
+        EXPECT_EQ(platform::FileTypes::all().size(), 5u);
         testenv::chooseMenuItem(Menu(), "FileQuit");
     });
     const int code = shell::_Main();

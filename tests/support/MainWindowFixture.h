@@ -73,7 +73,7 @@ protected:
 
     void SetUp() override
     {
-        FileTypes::_Initialize();
+        platform::FileTypes::_Initialize();
         shell::installSharedParts();
         platform::setResourcesFolderForTesting(QStringLiteral(TESSALINE_SOURCE_DIR "/resources"));
         QDir(platform::preferencesFolder()).removeRecursively();
