@@ -44,6 +44,8 @@
 using mainwindow::window::doc;
 using mainwindow::window::mainWindow;
 
+namespace shell {
+
 namespace {
 const QString kApplicationName = QStringLiteral("Tessaline");
 
@@ -203,8 +205,6 @@ void app::_favoriteColorsEditFavoriteColors_Action()
     prefs::bringForward(w);
     w->showPane(prefs::wPrefs::ColorsPane);
 }
-
-namespace shell {
 
 QString instanceNoLockMessage(const QString &lockPath, const QString &cause)
 {

@@ -68,6 +68,7 @@ using ipod::ipodviewer;
 using mainwindow::controls::BevelButton;
 using mainwindow::window::doc;
 using mainwindow::window::windowLinks;
+using shell::Menu;
 
 using store::NoteRow;
 

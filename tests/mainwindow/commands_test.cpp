@@ -42,6 +42,7 @@
 #include <memory>
 
 using mainwindow::sheets::clearconfirm;
+using shell::Menu;
 
 using mainwindow::window::ToolButton;
 using mainwindow::window::WindowLinks;

@@ -27,6 +27,7 @@ using mainwindow::style::SelectionStyle;
 using mainwindow::style::StyleBar;
 using mainwindow::window::doc;
 using mainwindow::window::DocToolbar;
+using shell::Menu;
 
 namespace {
 

@@ -26,6 +26,7 @@
 using mainwindow::style::SelectionStyle;
 using mainwindow::window::doc;
 using prefs::colorchooser;
+using shell::Menu;
 
 namespace {
 

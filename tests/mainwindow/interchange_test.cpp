@@ -51,6 +51,7 @@
 using mainwindow::list::NoteListBox;
 using mainwindow::interchange::NoteInterchange;
 using mainwindow::window::doc;
+using shell::Menu;
 
 using store::NoteRow;
 

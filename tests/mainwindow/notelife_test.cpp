@@ -78,6 +78,7 @@
 
 using mainwindow::sheets::clearconfirm;
 using mainwindow::window::doc;
+using shell::Menu;
 
 using mainwindow::note::OpenNote;
 

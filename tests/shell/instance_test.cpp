@@ -63,6 +63,9 @@
 
 using mainwindow::window::doc;
 using mainwindow::window::mainWindow;
+using shell::App;
+using shell::app;
+using shell::Menu;
 
 namespace {
 

@@ -39,6 +39,7 @@ using mainwindow::style::StyleBar;
 using mainwindow::window::doc;
 using mainwindow::window::mainWindow;
 using platform::MenuItem;
+using shell::Menu;
 using store::NoteRow;
 
 namespace {

@@ -33,6 +33,7 @@ using ipod::ipodexportwin;
 using mainwindow::window::doc;
 using mainwindow::window::mainWindow;
 using prefs::wPrefs;
+using shell::Menu;
 
 namespace {
 

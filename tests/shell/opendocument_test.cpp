@@ -25,6 +25,8 @@
 #include <atomic>
 
 using mainwindow::window::mainWindow;
+using shell::App;
+using shell::Menu;
 
 TEST(OpenDocument, AFileOpenedWithTheApplicationBecomesANewNote)
 {

@@ -27,6 +27,9 @@
 
 using mainwindow::window::doc;
 using mainwindow::window::mainWindow;
+using shell::App;
+using shell::HiddenContextualMenu;
+using shell::Menu;
 
 TEST(Startup, OpensTheMainWindowWithItsMenusAndQuitsWithCodeZero)
 {

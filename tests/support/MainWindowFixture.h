@@ -90,7 +90,7 @@ protected:
             return;
         // A shown window has the run's menu bar, as under the application object.
         if (m_start != Start::Hidden)
-            platform::setApplicationMenuBar(Menu());
+            platform::setApplicationMenuBar(shell::Menu());
         w = start();
         if (m_start == Start::Hidden)
             return;
@@ -108,7 +108,7 @@ protected:
         QApplication::setActiveWindow(w.get());
         ui(w).Field1->setFocus();
         if (m_window == Window::Own)
-            Menu()->setFrontWindowForTesting(w.get());
+            shell::Menu()->setFrontWindowForTesting(w.get());
     }
 
     // Files the window is to find at its start, written after the folders are
@@ -117,7 +117,7 @@ protected:
 
     void TearDown() override
     {
-        Menu()->setFrontWindowForTesting(nullptr);
+        shell::Menu()->setFrontWindowForTesting(nullptr);
         // The shared window deletes itself when a test closes it.
         if (m_window == Window::Shared && platform::SharedWindow<mainwindow::window::doc>::existing() != w.get())
             (void)w.release();
@@ -216,7 +216,7 @@ protected:
     // The item's state as a user sees it in its top menu.
     bool enabled(const char *name)
     {
-        platform::MenuItem *item = testenv::menuItem(Menu(), name);
+        platform::MenuItem *item = testenv::menuItem(shell::Menu(), name);
         platform::MenuItem *top = item;
         while (top && top->parentItem())
             top = top->parentItem();

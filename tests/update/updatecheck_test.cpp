@@ -23,6 +23,7 @@
 #include "support/MainWindowUi.h"
 
 using mainwindow::window::doc;
+using shell::Menu;
 using update::MacPADVersionCheckSocket;
 using update::startwin;
 using update::versionwindow;
