@@ -53,6 +53,17 @@ using mainwindow::search::NoteSearch;
 using mainwindow::sheets::DeleteConfirmationSheet;
 using mainwindow::sheets::noteinfowin;
 using mainwindow::style::StyleBar;
+using mainwindow::window::ColorChooserLink;
+using mainwindow::window::DocControls;
+using mainwindow::window::EditMenus;
+using mainwindow::window::StatisticsLink;
+using mainwindow::window::WindowLinks;
+using mainwindow::window::WindowPanes;
+using mainwindow::window::WindowStartUp;
+using mainwindow::window::kDesignedContentSize;
+using mainwindow::window::kMinimumContentSize;
+using mainwindow::window::windowLinks;
+using update::MacPADVersionCheckSocket;
 
 namespace mainwindow::window {
 
@@ -147,9 +158,9 @@ void doc::bindWindowCommands()
     // Unlike Preferences... the open note is not saved first.
     connect(m_c.DocToolbar1->Settings, &QAction::triggered, this,
             [this] { windowLinks().openPreferences(*this, WindowLinks::PreferencesPane::Unchanged); });
-    connect(m_c.versionsocket, &update::MacPADVersionCheckSocket::Finished, this,
+    connect(m_c.versionsocket, &MacPADVersionCheckSocket::Finished, this,
             [this](int code) { mainwindow::window::UpdateCheckReport::finished(*m_c.versionsocket, code); });
-    connect(m_c.versionsocket, &update::MacPADVersionCheckSocket::UpdateAvailable, this,
+    connect(m_c.versionsocket, &MacPADVersionCheckSocket::UpdateAvailable, this,
             [this](const QString &productURL) { windowLinks().showUpdateAvailable(*this, productURL); });
 }
 
