@@ -64,9 +64,9 @@ inline void writeQuietStart(const std::vector<store::NoteRow> &rows, int openNot
 }
 
 // The main window, made, shown and on screen.
-inline std::unique_ptr<doc> showMainWindow()
+inline std::unique_ptr<mainwindow::window::doc> showMainWindow()
 {
-    auto w = std::make_unique<doc>();
+    auto w = std::make_unique<mainwindow::window::doc>();
     w->show();
     if (!QTest::qWaitForWindowExposed(w.get()))
         std::abort();

@@ -41,6 +41,7 @@
 #include <functional>
 #include <memory>
 
+using mainwindow::window::doc;
 using yardstick::Clock;
 using yardstick::seconds;
 
@@ -227,7 +228,7 @@ void BM_OpenManyRuns(benchmark::State &state)
 // the file's bytes.
 void BM_ImportLongLine(benchmark::State &state)
 {
-    FileTypes::_Initialize();
+    platform::FileTypes::_Initialize();
     auto w = windowWith(oneRun(QStringLiteral("x")));
     const QString path = writeFile(QStringLiteral("line.txt"), letters(4 * kMB).toLatin1());
     yardstick::compare(
@@ -256,7 +257,7 @@ void refusalBeside(benchmark::State &state, const char *name, const QString &inp
 
 void BM_RefuseRtfOfManyParagraphs(benchmark::State &state)
 {
-    FileTypes::_Initialize();
+    platform::FileTypes::_Initialize();
     auto w = windowWith(oneRun(QStringLiteral("x")));
     QByteArray rtf = "{\\rtf1 ";
     rtf.reserve(16 * kMB);
@@ -268,7 +269,7 @@ void BM_RefuseRtfOfManyParagraphs(benchmark::State &state)
 
 void BM_RefuseRtfOfManyRuns(benchmark::State &state)
 {
-    FileTypes::_Initialize();
+    platform::FileTypes::_Initialize();
     auto w = windowWith(oneRun(QStringLiteral("x")));
     QByteArray rtf = "{\\rtf1 ";
     rtf.reserve(16 * kMB);
@@ -298,7 +299,7 @@ QString olderFile(int notes, bool full)
 
 void BM_RefuseOlderFileOf10922Notes(benchmark::State &state)
 {
-    FileTypes::_Initialize();
+    platform::FileTypes::_Initialize();
     auto w = windowWith(oneRun(QStringLiteral("x")));
     const QString path = olderFile(10922, false);
     refusalBeside(state, "older file 10,922 notes", home().filePath(QStringLiteral("._Saved 10922")),
@@ -327,7 +328,7 @@ void BM_RefuseHandOverOf4MBOfPaths(benchmark::State &state)
 // once), beside writing 1,000 body files.
 void BM_ImportOlderFileOf1000Notes(benchmark::State &state)
 {
-    FileTypes::_Initialize();
+    platform::FileTypes::_Initialize();
     auto w = windowWith(oneRun(QStringLiteral("x")));
     const QString path = olderFile(1000, true);
     yardstick::compare(

@@ -35,6 +35,8 @@
 #include <memory>
 #include <utility>
 
+using mainwindow::window::doc;
+
 using Clock = std::chrono::steady_clock;
 
 namespace {

@@ -49,6 +49,8 @@
 #include <string>
 #include <utility>
 
+using mainwindow::window::doc;
+
 using Clock = std::chrono::steady_clock;
 
 namespace {

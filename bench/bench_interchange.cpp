@@ -42,6 +42,8 @@
 #include <utility>
 #include <vector>
 
+using mainwindow::window::doc;
+
 using namespace store;
 using namespace yardstick;
 
@@ -308,7 +310,7 @@ void importRounds(benchmark::State &state, Imported what, const std::function<vo
 // File > Import of an older saved-notes file of 1,000 notes and one of 10,000.
 void BM_ImportOlderSavedNotes(benchmark::State &state)
 {
-    FileTypes::_Initialize();
+    platform::FileTypes::_Initialize();
     QTemporaryDir dir;
     const std::map<int, QString> files = {{kFewerNotes, olderSavedNotesFile(dir, kFewerNotes)},
                                           {kMoreNotes, olderSavedNotesFile(dir, kMoreNotes)}};
@@ -333,7 +335,7 @@ QStringList textFiles(const QTemporaryDir &dir, int files)
 // of them and 10,000.
 void BM_ImportFiles(benchmark::State &state)
 {
-    FileTypes::_Initialize();
+    platform::FileTypes::_Initialize();
     QTemporaryDir dir;
     const std::map<int, QStringList> files = {{kFewerNotes, textFiles(dir, kFewerNotes)},
                                               {kMoreNotes, textFiles(dir, kMoreNotes)}};

@@ -52,6 +52,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using mainwindow::window::doc;
+
 using Clock = std::chrono::steady_clock;
 
 namespace {

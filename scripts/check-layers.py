@@ -16,12 +16,17 @@ and from lower floors, never from a higher one or from another folder on its
 own floor. Files directly in src/mainwindow/ are its top floor; a folder not
 in MAINWINDOW_FLOORS is an error.
 
-A header of the main window also names its folder: what a header under
-src/mainwindow/ declares inside a namespace (more than forward
-declarations) is in the namespace its folder spells, src/mainwindow/list/
-giving mainwindow::list (a namespace inside that one is fine). Names outside
-any namespace are not checked. (Elsewhere under src/ a few headers keep a
-namespace of their own: UndoFolder, FileTypes, bundleresources.)
+Every file under src/, header or .cpp, also names its folder: what it
+declares is in the namespace its folder's path spells (folder_namespace),
+src/store/ giving store and src/mainwindow/list/ giving mainwindow::list,
+whichever of the folder's targets it belongs to; a namespace inside that one
+is fine, and so is a block of another namespace that only forward-declares.
+Outside any namespace a file may hold only forward declarations of Qt's
+classes, using-directives, using-declarations, static_assert, main() and
+the Qt macros in GLOBAL_MACROS; any other class, struct, union, enum,
+function, variable, alias or macro call there is an error, and so is an
+anonymous namespace there (a file's own helpers go in an anonymous namespace
+inside its folder's).
 """
 import pathlib
 import re
@@ -196,57 +201,160 @@ for file in sorted(src.glob("**/*")):
             problems.append(f"src/{rel}:{number}: includes {shown}, sideways from {mine} to {theirs}")
 
 
-# The header's top-level namespace blocks: (line, name, whether the block
-# declares more than forward declarations).
-NAMESPACE = re.compile(r"^[ \t]*namespace[ \t]+([A-Za-z_][\w:]*)[ \t]*\{", re.M)
-FORWARD = re.compile(r"^(?:(?:class|struct)\s+\w+|enum\s+(?:class\s+)?\w+(?:\s*:\s*[\w:]+)?)\s*;$")
+# Every file under src/ declares its names in the namespace its folder spells
+# (folder_namespace), or in a namespace inside that one. Outside any
+# namespace only these may stand: forward declarations of Qt's classes,
+# using-directives and using-declarations (they make names seen, declaring
+# none), static_assert, and
+# - the program's entry point, which C++ wants there,
+GLOBAL_FUNCTIONS = {"main"}
+# - Qt's declarations that specialise its templates in the global namespace
+#   for one of our types, which they name qualified.
+GLOBAL_MACROS = {"Q_DECLARE_INTERFACE", "Q_DECLARE_METATYPE"}
+
+NAMESPACE_HEAD = re.compile(r"namespace(?:\s+([A-Za-z_][\w:]*))?")
+EXTERN_BLOCK = re.compile(r'extern\s*"[^"]*"')
+MACRO = re.compile(r"([A-Z][A-Z0-9_]*)\s*\(")
+FORWARD = re.compile(r"(?:class|struct|union)\s+([\w:]+)|enum\s+(?:class\s+|struct\s+)?(\w+)(?:\s*:\s*[\w:\s]+)?")
+QT_CLASS = re.compile(r"Q[A-Z]\w*")
+USING = re.compile(r"using\s+(?:namespace\s+[\w:]+|(?:typename\s+)?[\w:]*::\w+)")
+TYPE_HEAD = re.compile(r"(?:template\s*<.*>\s*)?(class|struct|union|enum(?:\s+class|\s+struct)?)\s+"
+                       r"(?:\[\[.*?\]\]\s*)?(?:[A-Z][A-Z0-9_]*\s+)?([\w:]+)[^(]*", re.S)
+FUNCTION_NAME = re.compile(r"((?:[\w~]+::)*(?:operator\s*\S+?|~?\w+))\s*$")
+LAST_NAME = re.compile(r"(\w+)\s*(?:\[[^\]]*\]\s*)*$")
 
 
 def code_only(text):
-    """The text with comments and string and character literals blanked
-    (line breaks kept, so line numbers hold)."""
-    pattern = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
-    return pattern.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+    """The text with comments, preprocessor lines and what string and
+    character literals hold blanked (line breaks kept, so line numbers hold)."""
+    pattern = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|^[ \t]*#(?:[^\n]*\\\n)*[^\n]*',
+                         re.S | re.M)
+
+    def blank(m):
+        s = m.group(0)
+        if s[0] in "\"'":
+            return s[0] + re.sub(r"[^\n]", " ", s[1:-1]) + s[-1]
+        return re.sub(r"[^\n]", " ", s)
+    return pattern.sub(blank, text)
 
 
-def namespace_blocks(text):
-    code = code_only(text)
-    depth_at = []
+def closing(code, i, open_ch, close_ch):
+    """The index of the bracket that closes the one at i (the end when none)."""
     depth = 0
-    for ch in code:
-        depth_at.append(depth)
-        if ch == "{":
+    for j in range(i, len(code)):
+        if code[j] == open_ch:
             depth += 1
-        elif ch == "}":
+        elif code[j] == close_ch:
             depth -= 1
-    for m in NAMESPACE.finditer(code):
-        if depth_at[m.start()] != 0:
+            if depth == 0:
+                return j
+    return len(code)
+
+
+def items(code, start, end):
+    """One scope's declarations between start and end, as (offset, head,
+    body): body is None for one ending in ";", else the offsets of its braces.
+    A macro call standing alone, with or without ";", is one too."""
+    i = head = start
+    while i < end:
+        c = code[i]
+        macro = MACRO.match(code, i) if not code[head:i].strip() else None
+        if macro:
+            close = closing(code, macro.end() - 1, "(", ")")
+            j = close + 1
+            while j < end and code[j].isspace():
+                j += 1
+            if j < end and code[j] == ";":
+                close = j
+            yield i, code[i:close + 1], None
+            i = head = close + 1
+        elif c == "(":
+            i = closing(code, i, "(", ")") + 1
+        elif c == ";":
+            yield head, code[head:i], None
+            i = head = i + 1
+        elif c == "{":
+            close = closing(code, i, "{", "}")
+            yield head, code[head:i], (i, close)
+            i = head = close + 1
+        else:
+            i += 1
+
+
+def declares(code, start, end):
+    """Whether a scope declares more than forward declarations."""
+    for _, head, body in items(code, start, end):
+        h = " ".join(head.split())
+        if body and NAMESPACE_HEAD.fullmatch(h):
+            if declares(code, body[0] + 1, body[1]):
+                return True
+        elif body or (h and not FORWARD.fullmatch(h)):
+            return True
+    return False
+
+
+def global_scope(code, start=0, end=None):
+    """What the code declares at global scope: (offset, what) for each name
+    outside any namespace that may not be there, and (offset, name, whether it
+    declares more than forward declarations) for each named namespace."""
+    names, blocks = [], []
+    for offset, head, body in items(code, start, len(code) if end is None else end):
+        h = " ".join(head.split())
+        if not h:
             continue
-        opened = m.end() - 1
-        depth = 0
-        end = len(code)
-        for i in range(opened, len(code)):
-            if code[i] == "{":
-                depth += 1
-            elif code[i] == "}":
-                depth -= 1
-                if depth == 0:
-                    end = i
-                    break
-        body = [s.strip() for s in code[opened + 1:end].split(";")]
-        declares = any(s and not FORWARD.match(s + ";") for s in body)
-        yield code.count("\n", 0, m.start()) + 1, m.group(1), declares
+        at = offset + len(head) - len(head.lstrip())
+        verb = "defines" if body else "declares"
+        if body and (ns := NAMESPACE_HEAD.fullmatch(h)):
+            if ns.group(1):
+                blocks.append((at, ns.group(1), declares(code, body[0] + 1, body[1])))
+            else:
+                names.append((at, "opens an anonymous namespace"))
+        elif body and EXTERN_BLOCK.fullmatch(h):
+            inner_names, inner_blocks = global_scope(code, body[0] + 1, body[1])
+            names += inner_names
+            blocks += inner_blocks
+        elif not body and (forward := FORWARD.fullmatch(h)):
+            name = forward.group(1) or forward.group(2)
+            if not QT_CLASS.fullmatch(name):
+                names.append((at, f"declares {h}"))
+        elif not body and (USING.fullmatch(h) or h.startswith("static_assert")):
+            pass
+        elif not body and (macro := MACRO.match(h)) and h.rstrip(";").endswith(")"):
+            if macro.group(1) not in GLOBAL_MACROS:
+                names.append((at, f"calls {macro.group(1)}(...)"))
+        elif body and (kind := TYPE_HEAD.fullmatch(h)):
+            names.append((at, f"defines {kind.group(1)} {kind.group(2)}"))
+        elif "(" in h and ("=" not in h or h.find("(") < h.find("=")) and not h.startswith(("using ", "typedef ")):
+            name = FUNCTION_NAME.search(h[:h.find("(")])
+            name = name.group(1) if name else h[:h.find("(")]
+            if name not in GLOBAL_FUNCTIONS:
+                names.append((at, f"{verb} function {name}"))
+        else:
+            name = LAST_NAME.search(h.split("=")[0].strip())
+            names.append((at, f"{verb} {name.group(1) if name else h}"))
+    return names, blocks
 
 
-for header in sorted((src / MAINWINDOW).glob("**/*.h")):
-    rel = header.relative_to(src)
-    folder = rel.parent.parts
-    if len(folder) < 2:
-        continue  # the top floor's own files have no folder of their own
-    wanted = "::".join(folder)
-    for number, name, declares in namespace_blocks(header.read_text(errors="replace")):
-        if declares and name != wanted and not name.startswith(wanted + "::"):
-            problems.append(f"src/{rel.as_posix()}:{number}: declares in namespace {name}, "
+def folder_namespace(rel):
+    """The namespace the folder of a file (a path relative to src/) spells:
+    src/store/ gives store, src/mainwindow/list/ gives mainwindow::list; ""
+    for a file directly in src/, which may use any namespace."""
+    return "::".join(pathlib.PurePosixPath(rel).parent.parts)
+
+
+for file in sorted(src.glob("**/*")):
+    if file.suffix not in (".h", ".hpp", ".cpp"):
+        continue
+    rel = file.relative_to(src).as_posix()
+    wanted = folder_namespace(rel)
+    code = code_only(file.read_text(errors="replace"))
+    names, blocks = global_scope(code)
+    for offset, what in names:
+        problems.append(f"src/{rel}:{code.count(chr(10), 0, offset) + 1}: {what} outside any namespace"
+                        + (f"; its folder's namespace is {wanted}" if wanted else ""))
+    for offset, name, declaring in blocks:
+        if wanted and declaring and name != wanted and not name.startswith(wanted + "::"):
+            problems.append(f"src/{rel}:{code.count(chr(10), 0, offset) + 1}: declares in namespace {name}, "
                             f"but its folder is {wanted}")
 
 if problems:

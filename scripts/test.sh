@@ -24,7 +24,8 @@ if ! install_missing "${program_packages[@]}" "${test_packages[@]}"; then
   exit 1
 fi
 
-# No include may go up a layer (python3 is among the packages above).
+# No include may go up a layer, and every file declares in its folder's
+# namespace (python3 is among the packages above).
 if python3 "$root/scripts/check-layers.py"; then
   summary+=("the layer check")
 else

@@ -2,12 +2,13 @@
 // Statistics window floats above the main window it counts for.
 #pragma once
 
-class floatinginfo;
 namespace mainwindow::window {
 class StatisticsView;
 }
 
 namespace editing {
+
+class floatinginfo;
 
 // Shows the Statistics window above `owner`, placed at its corner when made.
 void showStatistics(mainwindow::window::StatisticsView &owner);

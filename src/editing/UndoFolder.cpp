@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace UndoFolder {
+namespace editing::UndoFolder {
 
 namespace {
 
@@ -157,4 +157,4 @@ void removeLeftOver(const QString &temporaryFolder, const QString &instanceName)
         removeFolder(folderOf(temporaryFolder, instanceName), false);
 }
 
-} // namespace UndoFolder
+} // namespace editing::UndoFolder

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace UndoFolder {
+namespace editing::UndoFolder {
 
 // What follows the instance's name in its undo folder's name.
 inline const QString kFolderSuffix = QStringLiteral(".undo");
@@ -40,4 +40,4 @@ QStringList owners(const QString &temporaryFolder);
 // yielding: for an instance that is no longer running.
 void removeLeftOver(const QString &temporaryFolder, const QString &instanceName);
 
-} // namespace UndoFolder
+} // namespace editing::UndoFolder

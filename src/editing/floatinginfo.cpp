@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QScreen>
 
+namespace editing {
+
 floatinginfo::floatinginfo(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("floatinginfo"));
@@ -77,3 +79,5 @@ void floatinginfo::closeEvent(QCloseEvent *event)
     Event_Close();
     event->accept();
 }
+
+} // namespace editing

@@ -10,6 +10,8 @@
 
 class QLabel;
 
+namespace editing {
+
 class floatinginfo : public QWidget
 {
     Q_OBJECT
@@ -43,3 +45,5 @@ protected:
 private:
     mainwindow::window::ViewPointer<mainwindow::window::StatisticsView> m_owner;
 };
+
+} // namespace editing

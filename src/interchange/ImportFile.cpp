@@ -24,9 +24,9 @@ bool nameEndsWith(const QString &path, const char *suffix)
 
 ImportKind importKindOf(const QString &path)
 {
-    if (FileTypes::fileMatches(QStringLiteral("pref/tsln"), path))
+    if (platform::FileTypes::fileMatches(QStringLiteral("pref/tsln"), path))
         return ImportKind::LegacySavedNotes;
-    if (FileTypes::fileMatches(QStringLiteral("TSLN/NOTEDATA"), path))
+    if (platform::FileTypes::fileMatches(QStringLiteral("TSLN/NOTEDATA"), path))
         return ImportKind::NoteBodyFile;
     if (nameEndsWith(path, ".vnt"))
         return ImportKind::VNote;

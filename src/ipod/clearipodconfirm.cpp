@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+namespace ipod {
+
 clearipodconfirm::clearipodconfirm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("clearipodconfirm"));
@@ -48,3 +50,5 @@ void clearipodconfirm::PushButton2_Action()
 {
     close();
 }
+
+} // namespace ipod

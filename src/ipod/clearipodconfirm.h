@@ -7,6 +7,8 @@
 class QLabel;
 class QPushButton;
 
+namespace ipod {
+
 class clearipodconfirm : public QDialog
 {
     Q_OBJECT
@@ -21,3 +23,5 @@ public:
     void PushButton1_Action();
     void PushButton2_Action();
 };
+
+} // namespace ipod

@@ -38,6 +38,8 @@ using mainwindow::controls::BevelButton;
 
 using store::NoteRow;
 
+namespace ipod {
+
 const QString ipodexportwin::kNoIpodsRow = QStringLiteral("No iPods connected");
 const QString ipodexportwin::kNoIpodsMessage = QStringLiteral(
     "No iPods are connected. To transfer notes, ensure your iPod is connected, and disk mode is enabled.");
@@ -701,3 +703,5 @@ void ipodexportwin::ejectbut_Action()
     ipodlistbox->clear();
     lookforipodstimer->setMode(platform::Timer::Multiple);
 }
+
+} // namespace ipod

@@ -30,8 +30,8 @@ namespace platform {
 class Timer;
 }
 namespace ipod {
+
 struct NoteFileContent;
-}
 
 class ipodexportwin : public QDialog, public platform::MenuHandlerTarget
 {
@@ -147,3 +147,5 @@ private:
     mainwindow::window::ViewPointer<mainwindow::window::IpodView> m_main;
     QWidget *m_content = nullptr; // the designed content, below the menu bar
 };
+
+} // namespace ipod

@@ -6,6 +6,8 @@
 #include <QResizeEvent>
 #include <QTextEdit>
 
+namespace ipod {
+
 ipodviewer::ipodviewer(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ipodviewer"));
@@ -45,3 +47,5 @@ void ipodviewer::resizeEvent(QResizeEvent *event)
     field1->setGeometry(8, 30, s.width() - 16, s.height() - 70);
     PushButton1->setGeometry(116, s.height() - 31, 69, 20);
 }
+
+} // namespace ipod

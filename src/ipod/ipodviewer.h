@@ -8,6 +8,8 @@ class QLabel;
 class QPushButton;
 class QTextEdit;
 
+namespace ipod {
+
 class ipodviewer : public QDialog
 {
     Q_OBJECT
@@ -23,3 +25,5 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
 };
+
+} // namespace ipod

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace platform {
+
 namespace {
 
 class QtDeviceServices final : public platform::DeviceServices
@@ -121,5 +123,7 @@ public:
 };
 
 } // namespace
+
+} // namespace platform
 
 #include "DeviceModule.moc"

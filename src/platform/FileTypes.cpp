@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+namespace platform {
+
 QStringList FileType::extensionList() const
 {
     return extensions.split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -103,3 +105,5 @@ QString panelFilter(const QString &typeName)
 }
 
 } // namespace FileTypes
+
+} // namespace platform

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <vector>
 
+namespace platform {
+
 struct FileType
 {
     QString name;
@@ -45,3 +47,5 @@ FileType rtfExportType();
 QString panelFilter(const QString &typeName);
 
 } // namespace FileTypes
+
+} // namespace platform

@@ -24,6 +24,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+namespace platform {
+
 namespace {
 
 using platform::LocalReply;
@@ -427,5 +429,7 @@ public:
 };
 
 } // namespace
+
+} // namespace platform
 
 #include "NetworkModule.moc"

@@ -16,6 +16,8 @@ using mainwindow::controls::RectangleControl;
 
 using store::Rgb;
 
+namespace prefs {
+
 const QString colorchooser::kMainTextColor = QStringLiteral("thelasttextcolor-main");
 const QString colorchooser::kTextFieldColor = QStringLiteral("thelasttextfieldcolor");
 const QString colorchooser::kDefaultColor = QStringLiteral("defaultcolor");
@@ -246,3 +248,5 @@ colorchooser *colorchooser::openFor(QWidget *parent, const QString &target, main
     c->loadthecolor();
     return c;
 }
+
+} // namespace prefs

@@ -20,6 +20,8 @@ class QSlider;
 namespace mainwindow::controls {
 class RectangleControl;
 }
+namespace prefs {
+
 class colorchooser : public QDialog
 {
     Q_OBJECT
@@ -71,3 +73,5 @@ private:
     void CreateControls();
     mainwindow::window::ViewPointer<mainwindow::window::ColorChooserView> m_main;
 };
+
+} // namespace prefs

@@ -37,6 +37,8 @@ using mainwindow::window::ToolButton;
 
 using store::Rgb;
 
+namespace prefs {
+
 const QString wPrefs::kContactText =
     QStringLiteral("Tessaline is a donationware notepad application for Linux produced by Varnholt. "
                    "If you have any queries regarding the use of this application, please email ")
@@ -668,3 +670,5 @@ bool wPrefs::eventFilter(QObject *watched, QEvent *event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace prefs

@@ -29,6 +29,8 @@ namespace mainwindow::controls {
 class RectangleControl;
 }
 
+namespace prefs {
+
 // The pane toolbar: two flexible spaces around the five pane toggle buttons
 // and a separator before the About button. A clicked toggle button stays
 // pushed and releases the one pushed before (the toolbar's own behaviour).
@@ -175,3 +177,5 @@ private:
     mainwindow::window::ViewPointer<mainwindow::window::PreferencesView> m_main;
     QWidget *m_content = nullptr;
 };
+
+} // namespace prefs

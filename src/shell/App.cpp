@@ -41,6 +41,11 @@
 #include <functional>
 #include <memory>
 
+using mainwindow::window::doc;
+using mainwindow::window::mainWindow;
+
+namespace shell {
+
 namespace {
 const QString kApplicationName = QStringLiteral("Tessaline");
 
@@ -87,7 +92,7 @@ void closeWithoutDisplay(shell::SingleInstance &instance)
         w->closeNow();
         w->openNote().waitForWrites();
     }
-    UndoFolder::removeLeftOver(platform::temporaryFolder(), platform::instanceName());
+    editing::UndoFolder::removeLeftOver(platform::temporaryFolder(), platform::instanceName());
     instance.release();
 }
 
@@ -151,7 +156,7 @@ void app::Event_Close()
     // Level files still being written would land after the removal.
     if (doc *w = platform::SharedWindow<doc>::existing())
         w->openNote().waitForWrites();
-    UndoFolder::removeLevels(platform::temporaryFolder());
+    editing::UndoFolder::removeLevels(platform::temporaryFolder());
 }
 
 void app::_varnholtonline_Action()
@@ -163,7 +168,7 @@ void app::_about_Action()
 {
     // Not brought forward: a window made here opens visible, one already
     // open switches its pane where it stands.
-    prefs::preferencesWindow(*mainWindow())->showPane(wPrefs::AboutPane);
+    prefs::preferencesWindow(*mainWindow())->showPane(prefs::wPrefs::AboutPane);
 }
 
 void app::_helpreg_Action()
@@ -179,7 +184,7 @@ void app::_prefm_Action()
 
 void app::_SetFavorite_Action()
 {
-    prefs::preferencesWindow(*mainWindow())->showPane(wPrefs::DefaultStylePane);
+    prefs::preferencesWindow(*mainWindow())->showPane(prefs::wPrefs::DefaultStylePane);
 }
 
 void app::_HelpSubmitAQuestion_Action()
@@ -196,12 +201,10 @@ void app::_HelpUpdates_Action()
 void app::_favoriteColorsEditFavoriteColors_Action()
 {
     mainWindow()->saveOpenNote();
-    wPrefs *w = prefs::preferencesWindow(*mainWindow());
+    prefs::wPrefs *w = prefs::preferencesWindow(*mainWindow());
     prefs::bringForward(w);
-    w->showPane(wPrefs::ColorsPane);
+    w->showPane(prefs::wPrefs::ColorsPane);
 }
-
-namespace shell {
 
 QString instanceNoLockMessage(const QString &lockPath, const QString &cause)
 {
@@ -219,7 +222,7 @@ QString instanceNoLockMessage(const QString &lockPath, const QString &cause)
 
 void _InitFileTypes()
 {
-    FileTypes::_Initialize();
+    platform::FileTypes::_Initialize();
 }
 
 void _NewAppInstance()

@@ -17,6 +17,8 @@ namespace platform {
 class MenuBarModel;
 }
 
+namespace shell {
+
 class app : public QObject
 {
     Q_OBJECT
@@ -53,8 +55,6 @@ private:
 
 // The registered application object (nullptr until start-up makes it).
 app *App();
-
-namespace shell {
 
 // Shown when another copy of the program holds the lock but does not answer.
 inline const QString kInstanceNotAnsweringMessage = QStringLiteral(

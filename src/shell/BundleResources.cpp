@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+namespace shell {
+
 namespace bundleresources {
 
 namespace {
@@ -362,3 +364,5 @@ const QPixmap *NewPencilBack() { return runCache().picture(PictureId::NewPencilB
 
 const Sound *alarmclock() { return runCache().sound(); }
 void releaseAlarmSound() { runCache().releaseSound(); }
+
+} // namespace shell

@@ -14,6 +14,8 @@ class QImage;
 
 class QPixmap;
 
+namespace shell {
+
 // The alarm sound: a checked, playable file.
 class Sound
 {
@@ -129,3 +131,5 @@ private:
 ResourceCache &runCache();
 
 } // namespace bundleresources
+
+} // namespace shell

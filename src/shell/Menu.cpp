@@ -9,6 +9,8 @@ using platform::MenuItem;
 using platform::MenuItemClass;
 using platform::MenuItems;
 
+namespace shell {
+
 namespace {
 
 using I = MenuItems;
@@ -329,3 +331,5 @@ platform::MenuItem *floatingdocumentmenu()
 {
     return Menu()->items().wordCount;
 }
+
+} // namespace shell

@@ -6,6 +6,8 @@
 
 #include "platform/Menus.h"
 
+namespace shell {
+
 class Menu : public platform::MenuBarModel
 {
 public:
@@ -38,3 +40,5 @@ void releaseMenu();
 // of the shared menu bar.
 platform::MenuItem *HiddenContextualMenu();
 platform::MenuItem *floatingdocumentmenu();
+
+} // namespace shell

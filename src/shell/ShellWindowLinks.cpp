@@ -16,22 +16,22 @@ namespace shell {
 
 namespace {
 
-std::optional<wPrefs::Pane> prefsPane(WindowLinks::PreferencesPane pane)
+std::optional<prefs::wPrefs::Pane> prefsPane(WindowLinks::PreferencesPane pane)
 {
     using P = WindowLinks::PreferencesPane;
     switch (pane) {
     case P::Unchanged:
         return std::nullopt;
     case P::General:
-        return wPrefs::GeneralPane;
+        return prefs::wPrefs::GeneralPane;
     case P::Categories:
-        return wPrefs::CategoriesPane;
+        return prefs::wPrefs::CategoriesPane;
     case P::DefaultStyle:
-        return wPrefs::DefaultStylePane;
+        return prefs::wPrefs::DefaultStylePane;
     case P::Colors:
-        return wPrefs::ColorsPane;
+        return prefs::wPrefs::ColorsPane;
     case P::About:
-        return wPrefs::AboutPane;
+        return prefs::wPrefs::AboutPane;
     }
     return std::nullopt;
 }
@@ -62,7 +62,7 @@ public:
     void showStatisticsCounts(mainwindow::window::StatisticsView &asking, const editing::TextCounts &note,
                               const editing::TextCounts &selection) override
     {
-        if (floatinginfo *w = editing::shownStatistics(asking))
+        if (editing::floatinginfo *w = editing::shownStatistics(asking))
             w->showCounts(note, selection);
     }
 };

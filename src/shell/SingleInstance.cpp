@@ -260,14 +260,14 @@ void SingleInstance::sweepLeftovers()
     if (!m_lock || !m_lock->isLocked())
         return;
     const QString own = QFileInfo(m_socketPath).fileName();
-    for (const QString &name : UndoFolder::owners(m_runtimeFolder)) {
+    for (const QString &name : editing::UndoFolder::owners(m_runtimeFolder)) {
         if (name == own)
             continue;
         // Taken only when its instance is gone (a lock file of a process
         // that is no longer running is taken over).
         InstanceLock lock(QDir(m_runtimeFolder).filePath(name + kLockSuffix), QString());
         if (lock.tryLock() == InstanceLock::Result::Taken)
-            UndoFolder::removeLeftOver(m_runtimeFolder, name);
+            editing::UndoFolder::removeLeftOver(m_runtimeFolder, name);
     }
 }
 

@@ -111,10 +111,6 @@ FeedReading readFeedReply(int httpStatus, const QByteArray &body, const QString 
     return {UpToDate, {}};
 }
 
-} // namespace update
-
-using namespace update;
-
 MacPADVersionCheckSocket::MacPADVersionCheckSocket(QObject *parent)
     : QObject(parent)
 {
@@ -195,3 +191,5 @@ void MacPADVersionCheckSocket::returnError(int code)
 {
     emit Finished(code);
 }
+
+} // namespace update

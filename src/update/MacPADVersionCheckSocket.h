@@ -9,6 +9,11 @@
 
 #include <memory>
 
+namespace platform {
+struct WebReply;
+class WebRequest;
+} // namespace platform
+
 namespace update {
 
 // Result codes of Finished.
@@ -39,13 +44,6 @@ struct FeedReading
     QString productPage;
 };
 FeedReading readFeedReply(int httpStatus, const QByteArray &body, const QString &runningVersion);
-
-} // namespace update
-
-namespace platform {
-struct WebReply;
-class WebRequest;
-} // namespace platform
 
 class MacPADVersionCheckSocket : public QObject
 {
@@ -99,3 +97,5 @@ private:
     QTimer m_timeLimit;
     QString m_runningVersion;
 };
+
+} // namespace update

@@ -11,6 +11,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+namespace update {
+
 startwin::startwin(QWidget *parent) : QDialog(parent)
 {
     Layout();
@@ -112,3 +114,5 @@ void startwin::done(int result)
     }
     QDialog::done(result);
 }
+
+} // namespace update

@@ -13,6 +13,8 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
+namespace update {
+
 class startwin : public QDialog
 {
     Q_OBJECT
@@ -46,3 +48,5 @@ private:
     mainwindow::window::ViewPointer<mainwindow::window::ReminderView> m_owner;
     bool m_closed = false;
 };
+
+} // namespace update

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+namespace update {
+
 versionwindow::versionwindow(QWidget *parent) : QDialog(parent)
 {
     Layout();
@@ -75,3 +77,5 @@ void versionwindow::reject()
 {
     PushButton3_Action();
 }
+
+} // namespace update

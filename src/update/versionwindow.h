@@ -9,6 +9,8 @@
 class QLabel;
 class QPushButton;
 
+namespace update {
+
 class versionwindow : public QDialog
 {
     Q_OBJECT
@@ -34,3 +36,5 @@ private:
     void Layout();
     void CreateControls();
 };
+
+} // namespace update

@@ -45,32 +45,32 @@ protected:
 
 TEST_F(UndoFolderTest, RemovesTheLevelsPresentThenTheFolder)
 {
-    const QString folder = UndoFolder::create(temp);
-    ASSERT_EQ(folder, UndoFolder::path(temp));
+    const QString folder = editing::UndoFolder::create(temp);
+    ASSERT_EQ(folder, editing::UndoFolder::path(temp));
     QFileInfo info(folder);
     EXPECT_TRUE(info.isDir() && !info.isSymLink());
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_EQ(UndoFolder::create(temp), folder); // an existing folder of ours is used as it is
+    EXPECT_EQ(editing::UndoFolder::create(temp), folder); // an existing folder of ours is used as it is
 
     for (const char *level : {"0", "3", "9"})
         testenv::writeFile(folder + "/" + level, "level");
-    UndoFolder::removeLevels(temp);
+    editing::UndoFolder::removeLevels(temp);
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(QFileInfo(temp).isDir());
 }
 
 TEST_F(UndoFolderTest, LeavesAFolderWithOtherFilesAndIgnoresAMissingFolder)
 {
-    UndoFolder::removeLevels(temp); // no folder: nothing happens
-    UndoFolder::removeLevels(QString());
-    EXPECT_EQ(UndoFolder::create(QString()), QString());
+    editing::UndoFolder::removeLevels(temp); // no folder: nothing happens
+    editing::UndoFolder::removeLevels(QString());
+    EXPECT_EQ(editing::UndoFolder::create(QString()), QString());
 
-    const QString folder = UndoFolder::create(temp);
+    const QString folder = editing::UndoFolder::create(temp);
     testenv::writeFile(folder + "/1", "level");
     testenv::writeFile(folder + "/10", "not a level");
-    UndoFolder::removeLevels(temp);
+    editing::UndoFolder::removeLevels(temp);
     EXPECT_FALSE(QFileInfo::exists(folder + "/1"));
     EXPECT_TRUE(QFileInfo::exists(folder + "/10"));
 }
@@ -80,19 +80,19 @@ TEST_F(UndoFolderTest, ALevelLeftHalfWrittenGoesWithTheLevels)
     // A run that ended while it wrote a level left the level's temporary
     // file beside the levels; it goes too, and then the folder. A name of
     // another shape keeps the folder.
-    const QString folder = UndoFolder::create(temp);
+    const QString folder = editing::UndoFolder::create(temp);
     testenv::writeFile(folder + "/0", "level");
     testenv::writeFile(folder + "/0.AbCdEf", "half a level");
     testenv::writeFile(folder + "/1.~tessaline-AbCdEfGh", "half a level");
     testenv::writeFile(folder + "/9.qwerty", "half a level");
-    UndoFolder::removeLevels(temp);
+    editing::UndoFolder::removeLevels(temp);
     EXPECT_FALSE(QFileInfo::exists(folder));
 
-    UndoFolder::create(temp);
+    editing::UndoFolder::create(temp);
     testenv::writeFile(folder + "/3.AbCdEf", "half a level");
     testenv::writeFile(folder + "/4.~tessaline-AbCdEfGh", "half a level");
     testenv::writeFile(folder + "/3.abc", "not ours");
-    UndoFolder::removeLeftOver(temp, platform::instanceName());
+    editing::UndoFolder::removeLeftOver(temp, platform::instanceName());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{"3.abc"});
 }
 
@@ -118,7 +118,7 @@ TEST_F(UndoFolderTest, NeverReachesTheNotes)
          true},
         {"the undo folder is a link to the notes",
          [](const QString &temp) {
-             QFile::link(notesFolder(), UndoFolder::path(temp));
+             QFile::link(notesFolder(), editing::UndoFolder::path(temp));
              return temp;
          },
          false},
@@ -126,13 +126,13 @@ TEST_F(UndoFolderTest, NeverReachesTheNotes)
          [](const QString &) {
              // The config folder holds the notes under the undo folder's name
              // too: a link from there to the notes folder.
-             QFile::link(notesFolder(), UndoFolder::path(platform::preferencesFolder()));
+             QFile::link(notesFolder(), editing::UndoFolder::path(platform::preferencesFolder()));
              return platform::preferencesFolder();
          },
          false},
         {"the undo folder is a file",
          [](const QString &temp) {
-             testenv::writeFile(UndoFolder::path(temp), "a file");
+             testenv::writeFile(editing::UndoFolder::path(temp), "a file");
              return temp;
          },
          false},
@@ -142,7 +142,7 @@ TEST_F(UndoFolderTest, NeverReachesTheNotes)
         SetUp();
         writeNotes();
         const QString tempFolder = c.arrange(temp);
-        const QString undo = UndoFolder::create(tempFolder);
+        const QString undo = editing::UndoFolder::create(tempFolder);
         if (c.undoFolderUsable) {
             ASSERT_FALSE(undo.isEmpty());
             EXPECT_NE(QFileInfo(undo).canonicalFilePath(), QFileInfo(notesFolder()).canonicalFilePath());
@@ -151,7 +151,7 @@ TEST_F(UndoFolderTest, NeverReachesTheNotes)
         } else {
             EXPECT_EQ(undo, QString());
         }
-        UndoFolder::removeLevels(tempFolder);
+        editing::UndoFolder::removeLevels(tempFolder);
         expectNotesIntact();
         if (c.undoFolderUsable) {
             EXPECT_FALSE(QFileInfo::exists(undo));
@@ -162,12 +162,12 @@ TEST_F(UndoFolderTest, NeverReachesTheNotes)
 TEST_F(UndoFolderTest, ALevelThatIsALinkGoesWithoutItsTarget)
 {
     writeNotes();
-    const QString undo = UndoFolder::create(temp);
+    const QString undo = editing::UndoFolder::create(temp);
     ASSERT_FALSE(undo.isEmpty());
     ASSERT_TRUE(QFile::link(notesFolder() + "/3", undo + "/3"));
     ASSERT_TRUE(QFile::link(notesFolder(), undo + "/4")); // a link to the whole notes folder
     testenv::writeFile(undo + "/5", "level");
-    UndoFolder::removeLevels(temp);
+    editing::UndoFolder::removeLevels(temp);
     expectNotesIntact();
     EXPECT_FALSE(QFileInfo(undo + "/3").isSymLink());
     EXPECT_FALSE(QFileInfo::exists(undo));

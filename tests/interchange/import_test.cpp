@@ -16,7 +16,7 @@ using namespace interchange;
 
 TEST(ImportFile, DispatchInOrderCaseIgnored)
 {
-    FileTypes::_Initialize();
+    platform::FileTypes::_Initialize();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     struct Case

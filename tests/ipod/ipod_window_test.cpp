@@ -62,8 +62,13 @@
 
 #include <sys/stat.h>
 
+using ipod::clearipodconfirm;
+using ipod::ipodexportwin;
+using ipod::ipodviewer;
 using mainwindow::controls::BevelButton;
+using mainwindow::window::doc;
 using mainwindow::window::windowLinks;
+using shell::Menu;
 
 using store::NoteRow;
 

@@ -42,6 +42,7 @@
 #include <memory>
 
 using mainwindow::sheets::clearconfirm;
+using shell::Menu;
 
 using mainwindow::window::ToolButton;
 using mainwindow::window::WindowLinks;
@@ -199,7 +200,7 @@ TEST_F(Commands, WordCountWindowShowsCountsAndClosesEitherWay)
     chooseFromMenuBar("MenuEdit", "floatingdocumentmenu");
     EXPECT_EQ(item->text(), "Hide Word Count");
     EXPECT_EQ(ui(w).lengthtimer->mode(), platform::Timer::Multiple);
-    floatinginfo *info = platform::SharedWindow<floatinginfo>::existing();
+    editing::floatinginfo *info = platform::SharedWindow<editing::floatinginfo>::existing();
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->isVisible());
     EXPECT_EQ(info->word->text(), "  "); // nothing counted before the first tick
@@ -218,13 +219,13 @@ TEST_F(Commands, WordCountWindowShowsCountsAndClosesEitherWay)
     // Hide Word Count closes the window and stops the timer.
     EXPECT_TRUE(testenv::chooseMenuItem(Menu(), "floatingdocumentmenu"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(platform::SharedWindow<floatinginfo>::existing(), nullptr);
+    EXPECT_EQ(platform::SharedWindow<editing::floatinginfo>::existing(), nullptr);
     EXPECT_EQ(item->text(), "Show Word Count");
     EXPECT_EQ(ui(w).lengthtimer->mode(), platform::Timer::Off);
 
     // The window's own close box does the same.
     chooseFromMenuBar("MenuEdit", "floatingdocumentmenu");
-    info = platform::SharedWindow<floatinginfo>::existing();
+    info = platform::SharedWindow<editing::floatinginfo>::existing();
     ASSERT_NE(info, nullptr);
     c.clearSelection();
     ui(w).Field1->setTextCursor(c);

@@ -145,21 +145,21 @@ TEST_F(EditingTest, PlainAndOwnPastesKeepTheirStyle)
 // name, as "/" becomes "-"; the RTF panels offer an RTF filter.
 TEST_F(EditingTest, ExportAndImportPanelsProposeUsableNamesAndAnRtfFilter)
 {
-    FileTypes::_Initialize();
+    platform::FileTypes::_Initialize();
     ui(w).ListBox1->setCell(0, store::NoteRow::Name, QStringLiteral("Meeting notes\r13 Dec\t2026\nA/B"));
     services().savePanelDefaults.clear();
     services().savePanelTypes.clear();
     QTest::keyClick(ui(w).Field1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); // Export As RTF...
     EXPECT_EQ(services().savePanelDefaults, QStringList{QStringLiteral("Meeting notes 13 Dec 2026 A-B.rtf")});
     ASSERT_EQ(services().savePanelTypes.size(), 1);
-    EXPECT_EQ(FileTypes::panelFilter(services().savePanelTypes.front()), QStringLiteral("text/rtf (*.rtf)"));
+    EXPECT_EQ(platform::FileTypes::panelFilter(services().savePanelTypes.front()), QStringLiteral("text/rtf (*.rtf)"));
 
     services().openPanelRequests.clear();
     QTest::keyClick(ui(w).Field1, Qt::Key_O, Qt::ControlModifier); // Import As New Note...
     ASSERT_EQ(services().openPanelRequests.size(), 1);
     QStringList filters;
     for (const QString &type : services().openPanelRequests.front())
-        filters << FileTypes::panelFilter(type);
+        filters << platform::FileTypes::panelFilter(type);
     EXPECT_EQ(filters.front(), QStringLiteral("All files (*)")); // every file can still be chosen
     EXPECT_TRUE(filters.contains(QStringLiteral("text/rtf (*.rtf)"))) << filters.join(";;").toStdString();
 }

@@ -14,6 +14,7 @@
 #include <QMenu>
 
 using mainwindow::sheets::clearconfirm;
+using shell::Menu;
 
 namespace {
 

@@ -26,7 +26,9 @@
 
 using mainwindow::style::SelectionStyle;
 using mainwindow::style::StyleBar;
+using mainwindow::window::doc;
 using mainwindow::window::DocToolbar;
+using shell::Menu;
 
 namespace {
 

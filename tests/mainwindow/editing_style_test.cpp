@@ -25,6 +25,9 @@
 #include <functional>
 
 using mainwindow::style::SelectionStyle;
+using mainwindow::window::doc;
+using prefs::colorchooser;
+using shell::Menu;
 
 namespace {
 
@@ -442,7 +445,7 @@ public:
 TEST(OpenNoteAlone, RemovingStylesTurnsOffBoldItalicAndUnderlineOnly)
 {
     shell::installSharedParts();
-    const QString undo = UndoFolder::path(platform::temporaryFolder());
+    const QString undo = editing::UndoFolder::path(platform::temporaryFolder());
     QDir(undo).removeRecursively();
     const mainwindow::fonts::DocFonts fonts;
     mainwindow::note::NoteEditor editor;

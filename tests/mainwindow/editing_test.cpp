@@ -368,7 +368,7 @@ public:
 
 TEST(OpenNoteAlone, TypingIsSavedAfterThePauseAndSnapshotWhenTheTypingRests)
 {
-    QDir(UndoFolder::path(platform::temporaryFolder())).removeRecursively();
+    QDir(editing::UndoFolder::path(platform::temporaryFolder())).removeRecursively();
     ASSERT_TRUE(store::writeNoteBodyFile("7", {store::StyleRun{false, false, false, 12, 0, "", "old"}}));
     RecordingServices::get().messages.clear();
     const mainwindow::fonts::DocFonts fonts;

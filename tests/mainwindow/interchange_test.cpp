@@ -50,6 +50,8 @@
 
 using mainwindow::list::NoteListBox;
 using mainwindow::interchange::NoteInterchange;
+using mainwindow::window::doc;
+using shell::Menu;
 
 using store::NoteRow;
 

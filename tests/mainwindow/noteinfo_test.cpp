@@ -33,6 +33,7 @@
 #include <memory>
 
 using mainwindow::sheets::noteinfowin;
+using shell::Menu;
 
 using store::NoteRow;
 

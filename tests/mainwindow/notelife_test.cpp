@@ -77,6 +77,8 @@
 #include <utime.h>
 
 using mainwindow::sheets::clearconfirm;
+using mainwindow::window::doc;
+using shell::Menu;
 
 using mainwindow::note::OpenNote;
 
@@ -1794,7 +1796,7 @@ TEST_F(NoteLife, TheStartUpUpdateCheckLoadsTheNetworkOnlyOnceTheWindowIsShown)
     w->show();
     EXPECT_FALSE(ui(w).versionsocket->isChecking());
     EXPECT_FALSE(networkLoaded());
-    QSignalSpy finished(ui(w).versionsocket, &MacPADVersionCheckSocket::Finished);
+    QSignalSpy finished(ui(w).versionsocket, &update::MacPADVersionCheckSocket::Finished);
     EXPECT_EVENTUALLY_EQ_WITHIN(finished.size(), 1, 5000); // the tests' feed address is a closed port
     EXPECT_EQ(finished.at(0).at(0).toInt(), 2);
     EXPECT_TRUE(ui(w).versionsocket->pStartupCheck);

@@ -32,6 +32,8 @@
 
 #include <memory>
 
+using shell::Menu;
+
 namespace {
 
 // The recording services, but printing and page setup go to the real

@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 
+using shell::Menu;
 using store::NoteRow;
 
 namespace {

@@ -6,9 +6,9 @@
 
 TEST(FileTypes, TheFiveTypesInOrder)
 {
-    FileTypes::_Initialize();
-    FileTypes::_Initialize(); // a second call adds nothing
-    const auto &types = FileTypes::all();
+    platform::FileTypes::_Initialize();
+    platform::FileTypes::_Initialize(); // a second call adds nothing
+    const auto &types = platform::FileTypes::all();
     ASSERT_EQ(types.size(), 5u);
     const char *names[] = {"Text/Any", "TSLN/NOTEDATA", "pref/tsln", "vnt", "text/plain"};
     const char *macTypes[] = {"????", "TsND", "pref", "", "TEXT"};
@@ -24,7 +24,7 @@ TEST(FileTypes, TheFiveTypesInOrder)
 
 TEST(FileTypes, MatchingFiles)
 {
-    FileTypes::_Initialize();
+    platform::FileTypes::_Initialize();
     const QString dir = testenv::home() + "/files/";
     testenv::writeFile(dir + "12", "note body");
     ASSERT_TRUE(platform::writeMacCodes(dir + "12", "TsND", "TSLN"));
@@ -55,8 +55,8 @@ TEST(FileTypes, MatchingFiles)
         {"no/such", "12", false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(FileTypes::fileMatches(c.type, dir + c.file), c.matches) << c.type << " / " << c.file;
+        EXPECT_EQ(platform::FileTypes::fileMatches(c.type, dir + c.file), c.matches) << c.type << " / " << c.file;
 
-    EXPECT_EQ(FileTypes::firstMatch("TSLN/NOTEDATA;Text/Any", dir + "12"), "TSLN/NOTEDATA");
-    EXPECT_EQ(FileTypes::firstMatch("TSLN/NOTEDATA;Text/Any", dir + "13"), "Text/Any");
+    EXPECT_EQ(platform::FileTypes::firstMatch("TSLN/NOTEDATA;Text/Any", dir + "12"), "TSLN/NOTEDATA");
+    EXPECT_EQ(platform::FileTypes::firstMatch("TSLN/NOTEDATA;Text/Any", dir + "13"), "Text/Any");
 }

@@ -106,14 +106,14 @@ protected:
 
     static void closeWindows()
     {
-        if (colorchooser *c = platform::SharedWindow<colorchooser>::existing())
+        if (prefs::colorchooser *c = platform::SharedWindow<prefs::colorchooser>::existing())
             c->close();
-        if (wPrefs *p = prefs())
+        if (prefs::wPrefs *p = prefs())
             p->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    static wPrefs *prefs() { return platform::SharedWindow<wPrefs>::existing(); }
+    static prefs::wPrefs *prefs() { return platform::SharedWindow<prefs::wPrefs>::existing(); }
 
     void bringMainForward()
     {
@@ -136,14 +136,14 @@ protected:
     }
 
     // The preferences window as the toolbar's Settings opens it, by a click.
-    wPrefs &openFromToolbar()
+    prefs::wPrefs &openFromToolbar()
     {
         click(ui(w).DocToolbar1->widgetForAction(ui(w).DocToolbar1->Settings));
         EXPECT_NE(prefs(), nullptr);
         return *prefs();
     }
     // A click on a pane's toolbar button.
-    static void showPane(wPrefs &p, QAction *button) { click(p.TopToolBar1->widgetForAction(button)); }
+    static void showPane(prefs::wPrefs &p, QAction *button) { click(p.TopToolBar1->widgetForAction(button)); }
     // A click on a control the user sees.
     static void click(QWidget *control)
     {

@@ -18,6 +18,9 @@
 #include <functional>
 
 using mainwindow::controls::RectangleControl;
+using mainwindow::window::doc;
+using prefs::colorchooser;
+using prefs::wPrefs;
 
 using store::Rgb;
 using store::rgb;
@@ -40,7 +43,7 @@ int undoLevels(doc &w)
     w.openNote().waitForWrites();
     int n = 0;
     for (int i = 0; i < 10; ++i)
-        n += QFileInfo::exists(UndoFolder::path(platform::temporaryFolder()) + "/" + QString::number(i)) ? 1 : 0;
+        n += QFileInfo::exists(editing::UndoFolder::path(platform::temporaryFolder()) + "/" + QString::number(i)) ? 1 : 0;
     return n;
 }
 

@@ -30,6 +30,9 @@
 
 using mainwindow::style::SelectionStyle;
 using mainwindow::window::ToolButton;
+using prefs::colorchooser;
+using prefs::wPrefs;
+using shell::Menu;
 
 using store::rgb;
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The layer check's own cases: each include, quoted or in angle brackets,
-put into a small source tree of four folders and the main window's target
-with four of its floors, and checked with the script given on the command
-line."""
+and each declaration put into a small source tree of four folders and the
+main window's target with four of its floors, and checked with the script
+given on the command line."""
 import pathlib
 import subprocess
 import sys
@@ -68,6 +68,41 @@ CASES = [
     ("mainwindow/list/List.cpp", '#include "store/High.h"', None),
     # A layer's upward include is still one when it reaches a floor.
     ("store/High.cpp", '#include "mainwindow/fonts/Font.h"', 'includes "mainwindow/fonts/Font.h", which goes up'),
+]
+
+# (the file, what is added to it from its line 2, what the check says or None
+# when it passes)
+NAME_CASES = [
+    # Outside any namespace, in a header or a .cpp: a type, a function (a
+    # member's too), a variable, a forward declaration of one of ours, a
+    # file's own anonymous namespace, a macro that defines something.
+    ("store/High.h", "class High {};\n",
+     "src/store/High.h:2: defines class High outside any namespace; its folder's namespace is store"),
+    ("store/High.cpp", "struct Helper\n{\n};\n", "src/store/High.cpp:2: defines struct Helper outside any namespace"),
+    ("store/High.cpp", "void High::save() {}\n", "src/store/High.cpp:2: defines function High::save outside any namespace"),
+    ("store/High.cpp", "const int kLimit = 3;\n", "src/store/High.cpp:2: declares kLimit outside any namespace"),
+    ("store/High.h", "class Low;\n", "src/store/High.h:2: declares class Low outside any namespace"),
+    ("store/High.cpp", "namespace {\nint helper() { return 1; }\n}\n",
+     "src/store/High.cpp:2: opens an anonymous namespace outside any namespace"),
+    ("mainwindow/list/List.cpp", 'Q_LOGGING_CATEGORY(lc, "list")\n',
+     "src/mainwindow/list/List.cpp:2: calls Q_LOGGING_CATEGORY(...) outside any namespace; its folder's namespace is "
+     "mainwindow::list"),
+    # In another folder's namespace, in a .cpp as in a header, anywhere under src/.
+    ("store/High.cpp", "namespace platform {\nclass Helper {};\n}\n",
+     "src/store/High.cpp:2: declares in namespace platform, but its folder is store"),
+    ("platform/Low.h", "namespace store::detail {\nint f();\n}\n",
+     "src/platform/Low.h:2: declares in namespace store::detail, but its folder is platform"),
+    ("mainwindow/list/List.cpp", "namespace mainwindow::window {\nvoid f() {}\n}\n",
+     "src/mainwindow/list/List.cpp:2: declares in namespace mainwindow::window, but its folder is mainwindow::list"),
+    # What may stand outside: main, forward declarations of Qt's classes,
+    # using-declarations and Qt's interface declaration; a file's helpers in
+    # an anonymous namespace inside its folder's, or in a namespace inside it.
+    ("store/High.cpp", "int main(int argc, char **argv)\n{\n    return argc;\n}\n", None),
+    ("store/High.h", "class QWidget;\nnamespace platform { class Low; }\nusing platform::Low;\n"
+     'namespace store {\nclass High {};\n}\nQ_DECLARE_INTERFACE(store::High, "high")\n', None),
+    ("store/High.cpp", "namespace store {\nnamespace {\nint helper() { return 1; }\n}\nint f() { return helper(); }\n}\n",
+     None),
+    ("store/High.cpp", "namespace store::detail {\nclass Helper {};\n}\n", None),
 ]
 
 
@@ -137,6 +172,18 @@ class LayerCheck(unittest.TestCase):
             with self.subTest(text=text), tempfile.TemporaryDirectory() as tmp:
                 root = pathlib.Path(tmp)
                 make_tree(root, "mainwindow/list/List.h", text)
+                run = subprocess.run([sys.executable, SCRIPT, str(root)], capture_output=True, text=True)
+                if says is None:
+                    self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+                else:
+                    self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+                    self.assertIn(says, run.stdout)
+
+    def test_each_file_declares_in_its_folders_namespace(self):
+        for file, text, says in NAME_CASES:
+            with self.subTest(file=file, text=text), tempfile.TemporaryDirectory() as tmp:
+                root = pathlib.Path(tmp)
+                make_tree(root, file, text)
                 run = subprocess.run([sys.executable, SCRIPT, str(root)], capture_output=True, text=True)
                 if says is None:
                     self.assertEqual(run.returncode, 0, run.stdout + run.stderr)

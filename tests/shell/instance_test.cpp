@@ -61,6 +61,12 @@
 #include "support/Eventually.h"
 #include "support/MainWindowUi.h"
 
+using mainwindow::window::doc;
+using mainwindow::window::mainWindow;
+using shell::App;
+using shell::app;
+using shell::Menu;
+
 namespace {
 
 const QString kProgram = QStringLiteral(TESSALINE_BINARY_DIR "/tessaline");
@@ -1071,7 +1077,7 @@ TEST(SingleInstance, TheOpenNotesUndoIsMadeAgainWhenTheRuntimeFolderIsEmptied)
 {
     QDir(platform::preferencesFolder()).removeRecursively();
     const QString runtime = platform::temporaryFolder();
-    const QString levelZero = UndoFolder::path(runtime) + "/0";
+    const QString levelZero = editing::UndoFolder::path(runtime) + "/0";
     bool listened = false, remade = false;
     QString undone;
     QTimer::singleShot(0, [&] {
@@ -1104,7 +1110,7 @@ TEST(SingleInstance, TheOpenNotesUndoIsMadeAgainWhenTheRuntimeFolderIsEmptied)
     EXPECT_TRUE(listened);
     EXPECT_TRUE(remade);
     EXPECT_EQ(undone, QStringLiteral("first words"));
-    EXPECT_FALSE(QFileInfo::exists(UndoFolder::path(runtime))); // gone with the run
+    EXPECT_FALSE(QFileInfo::exists(editing::UndoFolder::path(runtime))); // gone with the run
 }
 
 // Something other than a file where the lock file belongs is refused at once,

@@ -36,7 +36,10 @@
 #include <optional>
 
 using mainwindow::style::StyleBar;
+using mainwindow::window::doc;
+using mainwindow::window::mainWindow;
 using platform::MenuItem;
+using shell::Menu;
 using store::NoteRow;
 
 namespace {
@@ -185,9 +188,9 @@ public:
         if (is("FileEditNoteInformation"))
             return shows("mainwindow::sheets::noteinfowin");
         if (is("floatingdocumentmenu"))
-            return shows("floatinginfo");
+            return shows("editing::floatinginfo");
         if (is("FileExportNotesToiPod"))
-            return shows("ipodexportwin");
+            return shows("ipod::ipodexportwin");
 
         // Files, mail, links and printing, through the system's services.
         if (is("FileImportAsNewNote"))
@@ -217,9 +220,9 @@ public:
 
         // The preferences window, on the pane each command asks for.
         if (is("prefm") || is("about") || is("SetFavorite") || is("FavoriteColorsEditFavoriteColors"))
-            return shows("wPrefs");
+            return shows("prefs::wPrefs");
         if (is("ColOther"))
-            return shows("colorchooser");
+            return shows("prefs::colorchooser");
 
         // Editing: undo, the clipboard, search.
         if (is("EditUndo"))

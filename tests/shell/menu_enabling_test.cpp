@@ -29,6 +29,12 @@
 
 #include <gtest/gtest.h>
 
+using ipod::ipodexportwin;
+using mainwindow::window::doc;
+using mainwindow::window::mainWindow;
+using prefs::wPrefs;
+using shell::Menu;
+
 namespace {
 
 enum Front { MainFront, PrefsFront, IpodFront };

@@ -23,6 +23,9 @@
 using mainwindow::fonts::FontName;
 using platform::MenuItem;
 using platform::MenuItemClass;
+using shell::floatingdocumentmenu;
+using shell::HiddenContextualMenu;
+using shell::Menu;
 
 namespace {
 

@@ -24,6 +24,10 @@
 
 #include <atomic>
 
+using mainwindow::window::mainWindow;
+using shell::App;
+using shell::Menu;
+
 TEST(OpenDocument, AFileOpenedWithTheApplicationBecomesANewNote)
 {
     QDir(platform::preferencesFolder()).removeRecursively();

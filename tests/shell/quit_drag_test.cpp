@@ -25,6 +25,9 @@
 
 #include <csignal>
 
+using mainwindow::window::doc;
+using mainwindow::window::mainWindow;
+
 namespace {
 
 // The drag the editor started, while it runs.

@@ -15,8 +15,8 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 
-using bundleresources::PictureId;
-using bundleresources::ResourceCache;
+using shell::bundleresources::PictureId;
+using shell::bundleresources::ResourceCache;
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST_F(ResourcesTest, AMissingSoundIsNotLookedForAgain)
 
     // The next run finds it, plays it through the services and drops it at the end.
     ResourceCache nextRun;
-    const Sound *sound = nextRun.sound();
+    const shell::Sound *sound = nextRun.sound();
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(nextRun.sound(), sound);
     auto &services = RecordingServices::get();
@@ -145,8 +145,8 @@ TEST_F(ResourcesTest, NoResourcesFolderMeansNothingLoads)
         copyShipped(name);
     platform::setResourcesFolderForTesting(dir.filePath("no such folder"));
     ResourceCache cache;
-    for (int i = 0; i < bundleresources::PictureCount; ++i)
-        EXPECT_EQ(cache.picture(PictureId(i)), nullptr) << bundleresources::fileName(PictureId(i)).toStdString();
+    for (int i = 0; i < shell::bundleresources::PictureCount; ++i)
+        EXPECT_EQ(cache.picture(PictureId(i)), nullptr) << shell::bundleresources::fileName(PictureId(i)).toStdString();
     EXPECT_EQ(cache.sound(), nullptr);
 }
 
@@ -187,13 +187,13 @@ TEST_F(ResourcesTest, PrefetchedPicturesAreThoseReadWhenAskedFor)
     ahead.prefetch();
     ahead.prefetch(); // a second call starts nothing more
     ResourceCache asked;
-    for (int i = 0; i < bundleresources::PictureCount; ++i) {
+    for (int i = 0; i < shell::bundleresources::PictureCount; ++i) {
         const auto id = PictureId(i);
         const QPixmap *early = ahead.picture(id);
         const QPixmap *late = asked.picture(id);
-        ASSERT_EQ(early == nullptr, late == nullptr) << bundleresources::fileName(id).toStdString();
+        ASSERT_EQ(early == nullptr, late == nullptr) << shell::bundleresources::fileName(id).toStdString();
         if (early) {
-            EXPECT_EQ(early->toImage(), late->toImage()) << bundleresources::fileName(id).toStdString();
+            EXPECT_EQ(early->toImage(), late->toImage()) << shell::bundleresources::fileName(id).toStdString();
         }
     }
     EXPECT_EQ(ahead.picture(PictureId::EmailIcon), nullptr);
@@ -250,8 +250,8 @@ TEST_F(ResourcesTest, PicturesReadAsQtsOwnReaderReadsThem)
         files << dir.filePath(d.name);
     }
     for (const QString &file : files) {
-        const QImage direct = bundleresources::readPicture(file);
-        const QImage general = bundleresources::readPictureGenerally(file);
+        const QImage direct = shell::bundleresources::readPicture(file);
+        const QImage general = shell::bundleresources::readPictureGenerally(file);
         EXPECT_EQ(direct, general) << file.toStdString();
         EXPECT_EQ(direct.format(), general.format()) << file.toStdString();
     }
@@ -261,6 +261,7 @@ TEST_F(ResourcesTest, PicturesReadAsQtsOwnReaderReadsThem)
 TEST(ShippedResources, EveryAccessorLoads)
 {
     platform::setResourcesFolderForTesting(QStringLiteral(TESSALINE_BINARY_DIR "/resources"));
+    using namespace shell;
     const struct
     {
         const char *name;

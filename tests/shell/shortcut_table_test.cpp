@@ -18,6 +18,8 @@
 #include <qpa/qplatformtheme.h>
 
 using platform::MenuItem;
+using shell::Menu;
+using shell::releaseMenu;
 
 namespace {
 

@@ -25,9 +25,15 @@
 #include <string>
 #include <vector>
 
+using mainwindow::window::doc;
+using mainwindow::window::mainWindow;
+using shell::App;
+using shell::HiddenContextualMenu;
+using shell::Menu;
+
 TEST(Startup, OpensTheMainWindowWithItsMenusAndQuitsWithCodeZero)
 {
-    const QString undo = UndoFolder::path(platform::temporaryFolder());
+    const QString undo = editing::UndoFolder::path(platform::temporaryFolder());
     for (const char *level : {"0", "1", "5"})
         testenv::writeFile(undo + "/" + level, "level");
 
@@ -45,7 +51,7 @@ TEST(Startup, OpensTheMainWindowWithItsMenusAndQuitsWithCodeZero)
                 titles << a->text();
         hiddenMenuShown = HiddenContextualMenu()->isVisible();
         EXPECT_EQ(App()->MenuBar(), Menu());
-        EXPECT_EQ(FileTypes::all().size(), 5u);
+        EXPECT_EQ(platform::FileTypes::all().size(), 5u);
         testenv::chooseMenuItem(Menu(), "FileQuit");
     });
     const int code = shell::_Main();

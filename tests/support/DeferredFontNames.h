@@ -24,9 +24,9 @@ protected:
     void SetUp() override
     {
         shell::installSharedParts(); // FontName items reach the bar through the platform
-        releaseMenu();
+        shell::releaseMenu();
     }
-    void TearDown() override { releaseMenu(); }
+    void TearDown() override { shell::releaseMenu(); }
 };
 
 struct DeferralCase
@@ -43,20 +43,20 @@ inline void checkDeferredFontNames(std::initializer_list<DeferralCase> cases)
 {
     for (const DeferralCase &c : cases) {
         SCOPED_TRACE(c.how);
-        releaseMenu();
+        shell::releaseMenu();
         int fills = 0;
-        Menu()->deferItems(Menu()->items().fontName, [&fills] {
+        shell::Menu()->deferItems(shell::Menu()->items().fontName, [&fills] {
             ++fills;
-            menuItem(Menu(), QStringLiteral("FontName"), 0)->setText(QStringLiteral("Alpha"));
+            menuItem(shell::Menu(), QStringLiteral("FontName"), 0)->setText(QStringLiteral("Alpha"));
             (new mainwindow::fonts::FontName)->setText(QStringLiteral("Beta"));
         });
         c.look();
         EXPECT_EQ(fills, c.made ? 1 : 0);
-        const platform::MenuItem *beta = menuItem(Menu(), QStringLiteral("FontName"), 1);
+        const platform::MenuItem *beta = menuItem(shell::Menu(), QStringLiteral("FontName"), 1);
         ASSERT_NE(beta, nullptr);
         EXPECT_EQ(beta->text(), QStringLiteral("Beta"));
-        EXPECT_EQ(menuItem(Menu(), QStringLiteral("FontName"), 0)->text(), QStringLiteral("Alpha"));
-        EXPECT_EQ(menuItem(Menu(), QStringLiteral("FontName"), 2), nullptr);
+        EXPECT_EQ(menuItem(shell::Menu(), QStringLiteral("FontName"), 0)->text(), QStringLiteral("Alpha"));
+        EXPECT_EQ(menuItem(shell::Menu(), QStringLiteral("FontName"), 2), nullptr);
         EXPECT_EQ(fills, 1);
     }
 }

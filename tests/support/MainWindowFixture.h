@@ -73,7 +73,7 @@ protected:
 
     void SetUp() override
     {
-        FileTypes::_Initialize();
+        platform::FileTypes::_Initialize();
         shell::installSharedParts();
         platform::setResourcesFolderForTesting(QStringLiteral(TESSALINE_SOURCE_DIR "/resources"));
         QDir(platform::preferencesFolder()).removeRecursively();
@@ -90,7 +90,7 @@ protected:
             return;
         // A shown window has the run's menu bar, as under the application object.
         if (m_start != Start::Hidden)
-            platform::setApplicationMenuBar(Menu());
+            platform::setApplicationMenuBar(shell::Menu());
         w = start();
         if (m_start == Start::Hidden)
             return;
@@ -108,7 +108,7 @@ protected:
         QApplication::setActiveWindow(w.get());
         ui(w).Field1->setFocus();
         if (m_window == Window::Own)
-            Menu()->setFrontWindowForTesting(w.get());
+            shell::Menu()->setFrontWindowForTesting(w.get());
     }
 
     // Files the window is to find at its start, written after the folders are
@@ -117,9 +117,9 @@ protected:
 
     void TearDown() override
     {
-        Menu()->setFrontWindowForTesting(nullptr);
+        shell::Menu()->setFrontWindowForTesting(nullptr);
         // The shared window deletes itself when a test closes it.
-        if (m_window == Window::Shared && platform::SharedWindow<doc>::existing() != w.get())
+        if (m_window == Window::Shared && platform::SharedWindow<mainwindow::window::doc>::existing() != w.get())
             (void)w.release();
         w.reset(); // no Close: nothing is saved and nothing quits
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -131,12 +131,14 @@ protected:
 
     // A window as the program starts one, over the files there are now; the
     // shared one when the test asked for it.
-    std::unique_ptr<doc> start() const
+    std::unique_ptr<mainwindow::window::doc> start() const
     {
-        return m_window == Window::Shared ? std::unique_ptr<doc>(mainWindow()) : std::make_unique<doc>();
+        return m_window == Window::Shared
+                   ? std::unique_ptr<mainwindow::window::doc>(mainwindow::window::mainWindow())
+                   : std::make_unique<mainwindow::window::doc>();
     }
     // Closing saves and writes everything (and would quit a running loop).
-    static void finish(std::unique_ptr<doc> &window)
+    static void finish(std::unique_ptr<mainwindow::window::doc> &window)
     {
         window->close();
         window.reset();
@@ -214,7 +216,7 @@ protected:
     // The item's state as a user sees it in its top menu.
     bool enabled(const char *name)
     {
-        platform::MenuItem *item = testenv::menuItem(Menu(), name);
+        platform::MenuItem *item = testenv::menuItem(shell::Menu(), name);
         platform::MenuItem *top = item;
         while (top && top->parentItem())
             top = top->parentItem();
@@ -225,7 +227,7 @@ protected:
         return item->isEnabled();
     }
 
-    static QString undoFolder() { return UndoFolder::path(platform::temporaryFolder()); }
+    static QString undoFolder() { return editing::UndoFolder::path(platform::temporaryFolder()); }
     // The level files as they are once the writes under way are done.
     void settleWrites() const { w->openNote().waitForWrites(); }
     bool levelExists(int level) const
@@ -242,7 +244,7 @@ protected:
     }
 
     // Opens the note of `row` as a user does: a click on its row, scrolled into view, in the window shown.
-    static void clickRow(doc &window, int row)
+    static void clickRow(mainwindow::window::doc &window, int row)
     {
         if (!window.isVisible()) {
             window.show();
@@ -276,7 +278,7 @@ protected:
         return menu && menu->objectName() == QLatin1String("contextualMenu") ? menu : nullptr;
     }
 
-    std::unique_ptr<doc> w;
+    std::unique_ptr<mainwindow::window::doc> w;
 
 private:
     void writeTwoNotes() const

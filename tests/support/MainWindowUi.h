@@ -55,7 +55,7 @@ namespace mainwindowui_detail {
 #define TESSALINE_FIND_CONTROL(u, root, member) \
     (u).member = testenv::control<std::remove_pointer_t<decltype((u).member)>>(root, #member)
 
-inline MainWindowUi find(const doc &w)
+inline MainWindowUi find(const mainwindow::window::doc &w)
 {
     // What is placed in the content area is looked for there, so that a sheet
     // or window of the main window's with controls of the same names does
@@ -92,17 +92,17 @@ inline MainWindowUi find(const doc &w)
 } // namespace mainwindowui_detail
 
 // The controls of `w`, looked up at its first use and kept until it goes.
-inline MainWindowUi ui(const doc &w)
+inline MainWindowUi ui(const mainwindow::window::doc &w)
 {
     // Kept for the whole run: a window may outlive the test's statics.
-    static auto *known = new QHash<const doc *, MainWindowUi>;
+    static auto *known = new QHash<const mainwindow::window::doc *, MainWindowUi>;
     auto it = known->find(&w);
     if (it == known->end()) {
         it = known->insert(&w, mainwindowui_detail::find(w));
-        const doc *key = &w;
+        const mainwindow::window::doc *key = &w;
         QObject::connect(&w, &QObject::destroyed, [key] { known->remove(key); });
     }
     return *it;
 }
-inline MainWindowUi ui(const doc *w) { return ui(*w); }
-inline MainWindowUi ui(const std::unique_ptr<doc> &w) { return ui(*w); }
+inline MainWindowUi ui(const mainwindow::window::doc *w) { return ui(*w); }
+inline MainWindowUi ui(const std::unique_ptr<mainwindow::window::doc> &w) { return ui(*w); }

@@ -22,7 +22,7 @@ namespace testenv {
 inline QMenu *openFromMenuBar(QWidget *window, const char *topMenu)
 {
     auto *bar = window->findChild<QMenuBar *>();
-    QAction *title = menuItem(Menu(), topMenu)->submenu()->menuAction();
+    QAction *title = menuItem(shell::Menu(), topMenu)->submenu()->menuAction();
     EXPECT_TRUE(bar && bar->actions().contains(title)) << "the window's menu bar shows no " << topMenu;
     if (!bar || !bar->actions().contains(title))
         return nullptr;
@@ -38,7 +38,7 @@ inline void chooseFromMenuBar(QWidget *window, const char *topMenu, const char *
 {
     QMenu *menu = openFromMenuBar(window, topMenu);
     ASSERT_NE(menu, nullptr);
-    QAction *chosen = menuItem(Menu(), item);
+    QAction *chosen = menuItem(shell::Menu(), item);
     ASSERT_TRUE(menu->actions().contains(chosen));
     ASSERT_TRUE(chosen->isEnabled());
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
@@ -53,11 +53,11 @@ inline void chooseFromSubmenu(QWidget *window, const char *topMenu, const char *
 {
     QMenu *menu = openFromMenuBar(window, topMenu);
     ASSERT_NE(menu, nullptr);
-    QMenu *sub = menuItem(Menu(), submenu)->submenu();
+    QMenu *sub = menuItem(shell::Menu(), submenu)->submenu();
     ASSERT_TRUE(menu->actions().contains(sub->menuAction()));
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(sub->menuAction()).center());
     ASSERT_TRUE(QTest::qWaitFor([sub] { return sub->isVisible(); }));
-    QAction *chosen = index < 0 ? menuItem(Menu(), item) : menuItem(Menu(), item, index);
+    QAction *chosen = index < 0 ? menuItem(shell::Menu(), item) : menuItem(shell::Menu(), item, index);
     ASSERT_TRUE(sub->actions().contains(chosen));
     ASSERT_TRUE(chosen->isEnabled());
     QTest::mouseClick(sub, Qt::LeftButton, {}, sub->actionGeometry(chosen).center());

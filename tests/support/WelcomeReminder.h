@@ -18,15 +18,15 @@ namespace testenv {
 
 // Waits for the reminder that `main` brings, if its start brings one, and
 // closes it. `main` is shown already.
-inline void closeWelcomeReminder(const doc &main)
+inline void closeWelcomeReminder(const mainwindow::window::doc &main)
 {
     if (main.viewedSettings().pDoNotShowReminder)
         return; // not shown at this start
     EXPECT_TRUE(QTest::qWaitFor([] {
-        const startwin *s = platform::SharedWindow<startwin>::existing();
+        const update::startwin *s = platform::SharedWindow<update::startwin>::existing();
         return s && s->isVisible();
     })) << "the welcome reminder did not come up";
-    if (startwin *s = platform::SharedWindow<startwin>::existing())
+    if (update::startwin *s = platform::SharedWindow<update::startwin>::existing())
         s->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

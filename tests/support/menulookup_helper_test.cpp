@@ -16,6 +16,9 @@
 
 using mainwindow::fonts::FontName;
 using platform::MenuItem;
+using shell::floatingdocumentmenu;
+using shell::HiddenContextualMenu;
+using shell::Menu;
 
 namespace {
 

@@ -28,6 +28,9 @@
 #include <memory>
 #include <optional>
 
+using mainwindow::window::doc;
+using update::startwin;
+
 namespace {
 
 class Reminder : public MainWindowTest

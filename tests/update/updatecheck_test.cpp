@@ -22,6 +22,12 @@
 #include "support/Eventually.h"
 #include "support/MainWindowUi.h"
 
+using mainwindow::window::doc;
+using shell::Menu;
+using update::MacPADVersionCheckSocket;
+using update::startwin;
+using update::versionwindow;
+
 namespace {
 
 const QString kError = QStringLiteral("An error occurred, version checking was not possible.");

@@ -85,7 +85,7 @@ void NoteInterchange::importFromPanel()
 {
     // Every file may be imported; RTF files may be shown alone.
     const QString path = platform::services().openPanel(
-        {QStringLiteral("Text/Any"), QStringLiteral("TSLN/NOTEDATA"), FileTypes::rtfExportType().name});
+        {QStringLiteral("Text/Any"), QStringLiteral("TSLN/NOTEDATA"), platform::FileTypes::rtfExportType().name});
     if (!path.isEmpty() && QFileInfo::exists(path))
         importAsNewNote(path);
 }
@@ -431,7 +431,7 @@ void NoteInterchange::exportAsRtf()
     if (!runs)
         return;
     // The RTF type is made for the panels only: it is never registered.
-    const QString path = askExportPath(QStringLiteral(".rtf"), FileTypes::rtfExportType().name);
+    const QString path = askExportPath(QStringLiteral(".rtf"), platform::FileTypes::rtfExportType().name);
     if (!path.isEmpty())
         writeExport(path, ::interchange::rtfFromStyledText(*runs));
 }

@@ -528,7 +528,7 @@ QStringList NoteListBox::acceptedFiles(const QList<QUrl> &urls) const
             continue;
         const QString path = url.toLocalFile();
         for (const QString &type : m_acceptedTypes)
-            if (FileTypes::fileMatches(type, path)) {
+            if (platform::FileTypes::fileMatches(type, path)) {
                 files << path;
                 break;
             }

@@ -106,7 +106,7 @@ void DocControls::place(Build &w, QWidget *control, const QRect &bounds, unsigne
 void DocControls::createEditor(Build &w)
 {
     // The update-check socket sits idle until a check starts it.
-    w.versionsocket = new MacPADVersionCheckSocket(&w.window);
+    w.versionsocket = new update::MacPADVersionCheckSocket(&w.window);
     w.versionsocket->setObjectName(QStringLiteral("versionsocket"));
 
     // The note editor.

@@ -8,7 +8,6 @@
 
 #include <vector>
 
-class MacPADVersionCheckSocket;
 class QComboBox;
 class QLineEdit;
 class QMainWindow;
@@ -18,6 +17,7 @@ class QWidget;
 namespace mainwindow::controls { class BevelButton; class PopupArrow; class RectangleControl; }
 namespace mainwindow::list { class NoteListBox; }
 namespace platform { class Timer; }
+namespace update { class MacPADVersionCheckSocket; }
 
 namespace mainwindow::window {
 
@@ -28,7 +28,7 @@ class WindowPanes;
 // children).
 struct Controls
 {
-    MacPADVersionCheckSocket *versionsocket = nullptr; // the update check, idle until a check starts
+    update::MacPADVersionCheckSocket *versionsocket = nullptr; // the update check, idle until a check starts
     QTextEdit *Field1 = nullptr;
     mainwindow::list::NoteListBox *ListBox1 = nullptr;
     mainwindow::controls::RectangleControl *sliderectangle = nullptr;

@@ -19,6 +19,8 @@
 
 using store::NoteRow;
 
+namespace mainwindow::window {
+
 store::Rgb doc::lastTextColor() const
 {
     return settings.thelasttextcolor;
@@ -113,3 +115,5 @@ void doc::statisticsClosed()
     if (m_c.lengthtimer)
         m_c.lengthtimer->setMode(platform::Timer::Off);
 }
+
+} // namespace mainwindow::window

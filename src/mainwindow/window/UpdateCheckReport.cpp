@@ -5,7 +5,7 @@
 
 namespace mainwindow::window {
 
-void UpdateCheckReport::finished(const MacPADVersionCheckSocket &check, int code)
+void UpdateCheckReport::finished(const update::MacPADVersionCheckSocket &check, int code)
 {
     // The start-up check stays silent; a newer version has its sheet already.
     if (check.pStartupCheck)

@@ -4,14 +4,14 @@
 // could not be made.
 #pragma once
 
-class MacPADVersionCheckSocket;
+namespace update { class MacPADVersionCheckSocket; }
 
 namespace mainwindow::window {
 
 namespace UpdateCheckReport {
 
 // Reports the end of `check` with `code` (update::UpdateResult).
-void finished(const MacPADVersionCheckSocket &check, int code);
+void finished(const update::MacPADVersionCheckSocket &check, int code);
 
 } // namespace UpdateCheckReport
 

@@ -16,8 +16,8 @@
 
 namespace mainwindow::list { class NoteListBox; }
 namespace mainwindow::note { class OpenNote; }
+namespace update { class MacPADVersionCheckSocket; }
 
-class MacPADVersionCheckSocket;
 class QLineEdit;
 class QTextEdit;
 class QWidget;
@@ -47,7 +47,7 @@ public:
         store::XMLPreferences &prefs;
         // The automatic update check, and the welcome reminder window shown
         // over `reminderView`.
-        MacPADVersionCheckSocket &versionCheck;
+        update::MacPADVersionCheckSocket &versionCheck;
         ReminderView &reminderView;
     };
     explicit WindowStartUp(Parts parts);

@@ -65,6 +65,9 @@ using mainwindow::window::WindowStartUp;
 using mainwindow::window::kDesignedContentSize;
 using mainwindow::window::kMinimumContentSize;
 using mainwindow::window::windowLinks;
+using update::MacPADVersionCheckSocket;
+
+namespace mainwindow::window {
 
 doc *mainWindow()
 {
@@ -286,3 +289,5 @@ void doc::importFiles(const QStringList &paths, const std::function<void(const Q
 {
     m_interchange->importFiles(paths, importOne);
 }
+
+} // namespace mainwindow::window

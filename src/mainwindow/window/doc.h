@@ -32,6 +32,8 @@ namespace mainwindow::sheets { class DeleteConfirmationSheet; }
 namespace mainwindow::interchange { class NoteInterchange; }
 namespace mainwindow::window { class ColorChooserLink; class EditMenus; class StatisticsLink; class WindowStartUp; }
 
+namespace mainwindow::window {
+
 class doc : public QMainWindow,
             public platform::MenuHandlerTarget,
             public mainwindow::window::PreferencesView,
@@ -138,3 +140,5 @@ private:
 
 // The shared main window, created on first use.
 doc *mainWindow();
+
+} // namespace mainwindow::window
