@@ -130,17 +130,23 @@ def make_tree(root, file, line):
 
 
 class LayerCheck(unittest.TestCase):
+    def expect(self, file, text, says):
+        """The check over the small tree with `text` added to `file`: passed
+        when `says` is None, else failed, saying `says`."""
+        with tempfile.TemporaryDirectory() as tmp:
+            root = pathlib.Path(tmp)
+            make_tree(root, file, text)
+            run = subprocess.run([sys.executable, SCRIPT, str(root)], capture_output=True, text=True)
+            if says is None:
+                self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+            else:
+                self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+                self.assertIn(says, run.stdout)
+
     def test_cases(self):
         for file, line, says in CASES:
-            with self.subTest(file=file, line=line), tempfile.TemporaryDirectory() as tmp:
-                root = pathlib.Path(tmp)
-                make_tree(root, file, line)
-                run = subprocess.run([sys.executable, SCRIPT, str(root)], capture_output=True, text=True)
-                if says is None:
-                    self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
-                else:
-                    self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
-                    self.assertIn(f"src/{file}:2: {says}", run.stdout)
+            with self.subTest(file=file, line=line):
+                self.expect(file, line, None if says is None else f"src/{file}:2: {says}")
 
     def test_a_main_window_folder_without_a_floor_fails(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -169,27 +175,13 @@ class LayerCheck(unittest.TestCase):
              "src/mainwindow/list/List.h:6: declares in namespace store"),
         ]
         for text, says in cases:
-            with self.subTest(text=text), tempfile.TemporaryDirectory() as tmp:
-                root = pathlib.Path(tmp)
-                make_tree(root, "mainwindow/list/List.h", text)
-                run = subprocess.run([sys.executable, SCRIPT, str(root)], capture_output=True, text=True)
-                if says is None:
-                    self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
-                else:
-                    self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
-                    self.assertIn(says, run.stdout)
+            with self.subTest(text=text):
+                self.expect("mainwindow/list/List.h", text, says)
 
     def test_each_file_declares_in_its_folders_namespace(self):
         for file, text, says in NAME_CASES:
-            with self.subTest(file=file, text=text), tempfile.TemporaryDirectory() as tmp:
-                root = pathlib.Path(tmp)
-                make_tree(root, file, text)
-                run = subprocess.run([sys.executable, SCRIPT, str(root)], capture_output=True, text=True)
-                if says is None:
-                    self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
-                else:
-                    self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
-                    self.assertIn(says, run.stdout)
+            with self.subTest(file=file, text=text):
+                self.expect(file, text, says)
 
 
 if __name__ == "__main__":
