@@ -13,6 +13,8 @@
 #include <QTextDocument>
 
 #include <cstdio>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace editing {
@@ -32,6 +34,39 @@ void removeFile(const QString &path)
 void renameFile(const QString &from, const QString &to)
 {
     ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+}
+
+// The level a file name in the undo folder stands for: "0" to "9" exactly.
+std::optional<int> levelOfName(const char *name)
+{
+    static_assert(kUndoLevels <= 10, "level names are one digit");
+    if (name[0] >= '0' && name[0] < '0' + kUndoLevels && name[1] == '\0')
+        return name[0] - '0';
+    return std::nullopt;
+}
+
+// Which level files the folder holds, read in one pass over the folder
+// rather than a look up of each level's name. A name counts as
+// QFileInfo::exists counts it: a link only when what it points to is there.
+// Nothing when the folder cannot be read as a folder.
+std::optional<std::array<bool, kUndoLevels>> levelsInFolder(const QString &folder)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return std::nullopt;
+    std::array<bool, kUndoLevels> levels{};
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::optional<int> level = levelOfName(entry->d_name);
+        if (!level)
+            continue;
+        struct stat target;
+        if ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+            && ::fstatat(::dirfd(dir), entry->d_name, &target, 0) != 0)
+            continue; // a link to nothing
+        levels[size_t(*level)] = true;
+    }
+    ::closedir(dir);
+    return levels;
 }
 
 // The level files in a folder on disk.
@@ -128,6 +163,9 @@ void UndoHistory::setFolderForTesting(std::function<QString()> create, std::func
 {
     m_create = std::move(create);
     m_existing = std::move(existing);
+    const std::lock_guard lock(m_folderLock);
+    m_folder.reset();
+    m_left.reset();
 }
 
 Content::Content(store::RunPieces pieces)
@@ -167,6 +205,13 @@ void UndoHistory::onFiles(const Files &after, std::function<void()> work)
     const quint64 given = ++m_posted;
     auto done = [this, given, work = std::move(work)] {
         work();
+        // What the work really left, a write that failed included: the next
+        // work given starts its picture from here without a look at the disk.
+        const Files left = filesOnDisk();
+        {
+            const std::lock_guard lock(m_folderLock);
+            m_left = left;
+        }
         m_done.store(given, std::memory_order_release);
     };
     if (m_queue)
@@ -184,11 +229,30 @@ UndoHistory::Files UndoHistory::filesGiven() const
 {
     if (working())
         return m_given;
-    // All of it is done: the files are as the disk has them, and stay so
-    // until more work is given (here, on this thread).
+    // All of it is done: the files are as the last work found them once it
+    // was over (before any work, as the disk has them). The window's thread
+    // makes no file call here: this runs as each snapshot is taken.
+    {
+        const std::lock_guard lock(m_folderLock);
+        if (m_left)
+            return *m_left;
+    }
+    return filesOnDisk();
+}
+
+UndoHistory::Files UndoHistory::filesOnDisk() const
+{
     Files files;
     const QString folder = folderPath();
-    files.folder = !folder.isEmpty() && QFileInfo(folder).isDir();
+    if (folder.isEmpty())
+        return files;
+    if (const auto levels = levelsInFolder(folder)) {
+        files.folder = true;
+        files.levels = *levels;
+        return files;
+    }
+    // Not readable as a folder: whether it is one at all, and each name.
+    files.folder = QFileInfo(folder).isDir();
     if (files.folder)
         for (int i = 0; i < kUndoLevels; ++i)
             files.levels[size_t(i)] = exists(levelPath(folder, i));

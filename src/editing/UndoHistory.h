@@ -139,6 +139,8 @@ private:
     bool working() const;
     // The files as the work given so far leaves them, told at once.
     Files filesGiven() const;
+    // The files as the disk has them now.
+    Files filesOnDisk() const;
     // Everything given to the queue is done.
     void settle() const;
     // The undo folder, made when missing (empty when it cannot be had). Its
@@ -160,9 +162,11 @@ private:
     Files m_given;
     quint64 m_posted = 0;
     std::atomic<quint64> m_done{0};
-    // The undo folder's path as last made, set on the queue's thread.
+    // The undo folder's path as last made, and the files as the last work
+    // left them, both set on the queue's thread.
     mutable std::mutex m_folderLock;
     std::optional<QString> m_folder;
+    std::optional<Files> m_left;
 };
 
 } // namespace editing

@@ -7,12 +7,12 @@
 
 namespace platform {
 
-bool WindowCommands::bindable(const QAction *action, const char *what) const
+bool WindowCommands::bindable(const QAction *action, bool bound, const char *what) const
 {
     const char *fault = nullptr;
     if (!action)
         fault = "there is no such item in this menu bar or toolbar";
-    else if (m_bound.contains(action))
+    else if (bound)
         fault = "it is bound already";
     if (!fault)
         return true;
@@ -24,9 +24,8 @@ bool WindowCommands::bindable(const QAction *action, const char *what) const
 
 void WindowCommands::bind(MenuItem *item, std::function<void(MenuItem &chosen)> command, Shows shows)
 {
-    if (!bindable(item, "the item"))
+    if (!bindable(item, m_commands.contains(item), "the item"))
         return;
-    m_bound.insert(item);
     m_commands.insert(item, Command{std::move(command), std::move(shows)});
 }
 
@@ -37,23 +36,23 @@ void WindowCommands::bind(MenuItem *item, std::function<void()> command, Shows s
 
 void WindowCommands::bind(QAction *button, std::function<void()> command)
 {
-    if (bindable(button, "the button"))
+    if (bindable(button, m_buttons.contains(button), "the button"))
         connectButton(button, std::move(command));
 }
 
 void WindowCommands::bindButton(QAction *button, MenuItem *item)
 {
     if (!item) {
-        bindable(nullptr, "the button's item");
+        bindable(nullptr, false, "the button's item");
         return;
     }
-    if (bindable(button, "the button"))
+    if (bindable(button, m_buttons.contains(button), "the button"))
         connectButton(button, [this, item] { run(item); });
 }
 
 void WindowCommands::connectButton(QAction *button, std::function<void()> command)
 {
-    m_bound.insert(button);
+    m_buttons.insert(button);
     QObject::connect(button, &QAction::triggered, button, std::move(command));
 }
 

@@ -55,12 +55,13 @@ private:
         Shows shows;
     };
     const Command *commandOf(const MenuItem *item) const;
-    // Whether `action` may be bound now; reports the programming error when not.
-    bool bindable(const QAction *action, const char *what) const;
+    // Whether `action`, `bound` already or not, may be bound now; reports
+    // the programming error when not.
+    bool bindable(const QAction *action, bool bound, const char *what) const;
     void connectButton(QAction *button, std::function<void()> command);
 
     QHash<const MenuItem *, Command> m_commands;
-    QSet<const QAction *> m_bound; // the items and buttons bound
+    QSet<const QAction *> m_buttons; // the toolbar buttons bound
 };
 
 } // namespace platform

@@ -206,6 +206,39 @@ TEST_F(UndoHistoryTest, TheRulesCountTheWorkGivenToABusyQueue)
     history.setQueue(nullptr);
 }
 
+// The picture of the files starts from what the folder holds: only the names
+// "0" to "9" are levels, and a name counts as the level steps count it (a link
+// to nothing is no level, a folder is one). While the work waits, the rules
+// tell what the disk then holds.
+TEST_F(UndoHistoryTest, ThePictureStartsFromTheLevelsTheFolderHolds)
+{
+    ASSERT_TRUE(QDir().mkpath(folder + "/2"));
+    for (const char *name : {"0", "01", "1x", "10", "target"})
+        testenv::writeFile(folder + "/" + name, "x");
+    ASSERT_TRUE(QFile::link(folder + "/nothing", folder + "/1"));
+    ASSERT_TRUE(QFile::link(folder + "/target", folder + "/4"));
+    platform::SerialQueue queue;
+    history.setQueue(&queue);
+    const auto levelsTold = [this] {
+        QList<bool> told;
+        for (int i = 0; i < editing::kUndoLevels; ++i)
+            told << history.levelWillExist(i);
+        return told;
+    };
+    const QList<bool> after{true, true, false, true, false, true, false, false, false, false};
+    {
+        testenv::HeldQueue held(queue);
+        snap("new", 0);
+        EXPECT_EQ(levelsTold(), after);
+        held.release();
+        queue.wait();
+        EXPECT_FALSE(held.gaveUp());
+    }
+    EXPECT_EQ(levelsTold(), after); // now from the disk
+    EXPECT_EQ(levels()[0], "new");
+    history.setQueue(nullptr);
+}
+
 TEST_F(UndoHistoryTest, ReadsALevelBackWithItsStylesAndMappedFonts)
 {
     store::StyledText runs(2);
