@@ -12,9 +12,8 @@
 #include <QFileInfo>
 #include <QTextDocument>
 
+#include <cerrno>
 #include <cstdio>
-#include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace editing {
@@ -26,58 +25,46 @@ bool exists(const QString &path)
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
-void removeFile(const QString &path)
+// Whether the file is gone (or was never there).
+bool removeFile(const QString &path)
 {
-    ::unlink(QFile::encodeName(path).constData());
+    return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
 }
 
-void renameFile(const QString &from, const QString &to)
+bool renameFile(const QString &from, const QString &to)
 {
-    ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-// The level a file name in the undo folder stands for: "0" to "9" exactly.
-std::optional<int> levelOfName(const char *name)
-{
-    static_assert(kUndoLevels <= 10, "level names are one digit");
-    if (name[0] >= '0' && name[0] < '0' + kUndoLevels && name[1] == '\0')
-        return name[0] - '0';
-    return std::nullopt;
-}
-
-// Which level files the folder holds, read in one pass over the folder
-// rather than a look up of each level's name. A name counts as
-// QFileInfo::exists counts it: a link only when what it points to is there.
-// Nothing when the folder cannot be read as a folder.
-std::optional<std::array<bool, kUndoLevels>> levelsInFolder(const QString &folder)
-{
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return std::nullopt;
-    std::array<bool, kUndoLevels> levels{};
-    while (const dirent *entry = ::readdir(dir)) {
-        const std::optional<int> level = levelOfName(entry->d_name);
-        if (!level)
-            continue;
-        struct stat target;
-        if ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
-            && ::fstatat(::dirfd(dir), entry->d_name, &target, 0) != 0)
-            continue; // a link to nothing
-        levels[size_t(*level)] = true;
-    }
-    ::closedir(dir);
-    return levels;
-}
-
-// The level files in a folder on disk.
+// The level files in a folder on disk. Each step below looks at a level only
+// before it changes it, so each look is compared with `pictured`, the files as
+// the history pictured them when it gave the work: `asGiven` is cleared when
+// the disk held otherwise (another program removed a level, or the folder)
+// or a step failed, and the picture the work leaves is then not trusted.
 struct DiskLevels
 {
     QString folder;
+    const std::array<bool, kUndoLevels> &pictured;
+    bool &asGiven;
 
     QString path(int level) const { return folder + QLatin1Char('/') + QString::number(level); }
-    bool exists(int level) const { return editing::exists(path(level)); }
-    void remove(int level) const { removeFile(path(level)); }
-    void rename(int from, int to) const { renameFile(path(from), path(to)); }
+    bool exists(int level) const
+    {
+        const bool there = editing::exists(path(level));
+        if (there != pictured[size_t(level)])
+            asGiven = false;
+        return there;
+    }
+    void remove(int level) const
+    {
+        if (!removeFile(path(level)))
+            asGiven = false;
+    }
+    void rename(int from, int to) const
+    {
+        if (!renameFile(path(from), path(to)))
+            asGiven = false;
+    }
 };
 
 // The same files as the history pictures them, changed as the disk is
@@ -199,18 +186,17 @@ QString UndoHistory::levelPath(const QString &folder, int level) const
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + QString::number(level);
 }
 
-void UndoHistory::onFiles(const Files &after, std::function<void()> work)
+void UndoHistory::onFiles(const Files &after, std::function<bool()> work)
 {
     m_given = after;
     const quint64 given = ++m_posted;
-    auto done = [this, given, work = std::move(work)] {
-        work();
-        // What the work really left, a write that failed included: the next
-        // work given starts its picture from here without a look at the disk.
-        const Files left = filesOnDisk();
+    auto done = [this, given, after, work = std::move(work)] {
+        // Work that went as given left the files as pictured: the next work
+        // given starts from that picture, with no look at the disk.
+        const bool asGiven = work();
         {
             const std::lock_guard lock(m_folderLock);
-            m_left = left;
+            m_left = asGiven ? std::optional<Files>(after) : std::nullopt;
         }
         m_done.store(given, std::memory_order_release);
     };
@@ -229,30 +215,18 @@ UndoHistory::Files UndoHistory::filesGiven() const
 {
     if (working())
         return m_given;
-    // All of it is done: the files are as the last work found them once it
-    // was over (before any work, as the disk has them). The window's thread
-    // makes no file call here: this runs as each snapshot is taken.
+    // All of it is done: the files are as the last work left them, when it
+    // went as given. Only before any work, or after work that did not, are
+    // they looked up on the disk: a snapshot costs the window's thread no
+    // file call.
     {
         const std::lock_guard lock(m_folderLock);
         if (m_left)
             return *m_left;
     }
-    return filesOnDisk();
-}
-
-UndoHistory::Files UndoHistory::filesOnDisk() const
-{
     Files files;
     const QString folder = folderPath();
-    if (folder.isEmpty())
-        return files;
-    if (const auto levels = levelsInFolder(folder)) {
-        files.folder = true;
-        files.levels = *levels;
-        return files;
-    }
-    // Not readable as a folder: whether it is one at all, and each name.
-    files.folder = QFileInfo(folder).isDir();
+    files.folder = !folder.isEmpty() && QFileInfo(folder).isDir();
     if (files.folder)
         for (int i = 0; i < kUndoLevels; ++i)
             files.levels[size_t(i)] = exists(levelPath(folder, i));
@@ -334,17 +308,19 @@ void UndoHistory::backup(SharedContent content, int selStart, int selLength)
     m_cursor[0] = selStart;
     m_level = 0;
     m_holdsLevels = true;
-    Files after = filesGiven();
+    const Files before = filesGiven();
+    Files after = before;
     after.folder = true;
     moveUp(PicturedLevels{after.levels});
     after.levels[0] = true;
-    onFiles(after, [this, content = std::move(content)] {
+    onFiles(after, [this, before = before.levels, content = std::move(content)] {
         const QString folder = makeFolder();
         if (folder.isEmpty())
-            return;
-        const DiskLevels levels{folder};
+            return false;
+        bool asGiven = true;
+        const DiskLevels levels{folder, before, asGiven};
         moveUp(levels);
-        writeLevelFile(levels.path(0), content->encoded());
+        return writeLevelFile(levels.path(0), content->encoded()) && asGiven;
     });
 }
 
@@ -352,10 +328,11 @@ void UndoHistory::rebase()
 {
     const int shown = m_level;
     m_level = 0;
-    Files after = filesGiven();
+    const Files before = filesGiven();
+    Files after = before;
     after.folder = true;
     if (shown <= 0 || shown >= kUndoLevels) {
-        onFiles(after, [this] { makeFolder(); });
+        onFiles(after, [this] { return !makeFolder().isEmpty(); });
         return;
     }
     for (int i = 0; i <= kUndoLevels - 1 - shown; ++i) {
@@ -367,10 +344,13 @@ void UndoHistory::rebase()
         m_length[size_t(i)] = 0;
     }
     moveDown(PicturedLevels{after.levels}, shown);
-    onFiles(after, [this, shown] {
+    onFiles(after, [this, before = before.levels, shown] {
         const QString folder = makeFolder();
-        if (!folder.isEmpty())
-            moveDown(DiskLevels{folder}, shown);
+        if (folder.isEmpty())
+            return false;
+        bool asGiven = true;
+        moveDown(DiskLevels{folder, before, asGiven}, shown);
+        return asGiven;
     });
 }
 
@@ -383,10 +363,13 @@ void UndoHistory::clear()
     m_level = 0;
     Files after;
     after.folder = true;
-    onFiles(after, [this] {
+    onFiles(after, [this, after] {
         const QString folder = makeFolder();
-        if (!folder.isEmpty())
-            removeAll(DiskLevels{folder});
+        if (folder.isEmpty())
+            return false;
+        bool asGiven = true;
+        removeAll(DiskLevels{folder, after.levels, asGiven}); // looks at no level
+        return asGiven;
     });
 }
 

@@ -133,14 +133,13 @@ private:
 
     QString levelPath(const QString &folder, int level) const;
     // Work on the files: on the queue when there is one, else now. `after`
-    // pictures the files once it is done.
-    void onFiles(const Files &after, std::function<void()> work);
+    // pictures the files once it is done; the work tells whether it went as
+    // given (each step done, and the disk as pictured where it looked).
+    void onFiles(const Files &after, std::function<bool()> work);
     // Some of the work given to the queue is not done yet.
     bool working() const;
     // The files as the work given so far leaves them, told at once.
     Files filesGiven() const;
-    // The files as the disk has them now.
-    Files filesOnDisk() const;
     // Everything given to the queue is done.
     void settle() const;
     // The undo folder, made when missing (empty when it cannot be had). Its
@@ -163,7 +162,7 @@ private:
     quint64 m_posted = 0;
     std::atomic<quint64> m_done{0};
     // The undo folder's path as last made, and the files as the last work
-    // left them, both set on the queue's thread.
+    // left them when it went as given, both set on the queue's thread.
     mutable std::mutex m_folderLock;
     std::optional<QString> m_folder;
     std::optional<Files> m_left;

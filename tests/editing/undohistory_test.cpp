@@ -239,6 +239,45 @@ TEST_F(UndoHistoryTest, ThePictureStartsFromTheLevelsTheFolderHolds)
     history.setQueue(nullptr);
 }
 
+// The picture is carried on from work to work without a look at the disk,
+// as long as the work finds the files as pictured. A level another program
+// removed is noticed by the next work that looks at it, and the work after
+// that starts from the disk again.
+TEST_F(UndoHistoryTest, ALevelRemovedByAnotherProgramIsNoticedByTheNextWork)
+{
+    platform::SerialQueue queue;
+    history.setQueue(&queue);
+    const auto levelsTold = [this] {
+        QList<bool> told;
+        for (int i = 0; i < editing::kUndoLevels; ++i)
+            told << history.levelWillExist(i);
+        return told;
+    };
+    const auto onDisk = [this] {
+        QList<bool> there;
+        for (int i = 0; i < editing::kUndoLevels; ++i)
+            there << QFileInfo::exists(folder + "/" + QString::number(i));
+        return there;
+    };
+    snaps(3);
+    queue.wait();
+    ASSERT_TRUE(QFile::remove(folder + "/1"));
+    snaps(1); // finds "1" missing as it moves the levels up
+    queue.wait();
+    ASSERT_EQ(onDisk(), (QList<bool>{true, true, false, true, false, false, false, false, false, false}));
+    {
+        testenv::HeldQueue held(queue);
+        snaps(1);
+        const QList<bool> after{true, true, true, false, true, false, false, false, false, false};
+        EXPECT_EQ(levelsTold(), after);
+        held.release();
+        queue.wait();
+        EXPECT_FALSE(held.gaveUp());
+        EXPECT_EQ(onDisk(), after);
+    }
+    history.setQueue(nullptr);
+}
+
 TEST_F(UndoHistoryTest, ReadsALevelBackWithItsStylesAndMappedFonts)
 {
     store::StyledText runs(2);
