@@ -409,6 +409,11 @@ bool UndoHistory::write(int level, const Snapshot &snapshot)
     const QString folder = makeFolder();
     if (folder.isEmpty() || level < 0 || level >= kUndoLevels)
         return false;
+    {
+        // Written here, not by work given: the next work looks the files up.
+        const std::lock_guard lock(m_folderLock);
+        m_left.reset();
+    }
     return writeLevelFile(levelPath(folder, level),
                           snapshot.encoded.isEmpty() ? store::encodeNoteBody(snapshot.runs) : snapshot.encoded);
 }
