@@ -51,6 +51,22 @@ protected:
         return out;
     }
 
+    // Whether the history tells each level file as there, and whether it is.
+    QList<bool> levelsTold() const
+    {
+        QList<bool> told;
+        for (int i = 0; i < editing::kUndoLevels; ++i)
+            told << history.levelWillExist(i);
+        return told;
+    }
+    QList<bool> levelsOnDisk() const
+    {
+        QList<bool> there;
+        for (int i = 0; i < editing::kUndoLevels; ++i)
+            there << QFileInfo::exists(folder + "/" + QString::number(i));
+        return there;
+    }
+
     // Snapshot of a document holding `text`, caret at `start`.
     void snap(const QString &text, int start, int length = 0)
     {
@@ -161,12 +177,6 @@ TEST_F(UndoHistoryTest, TheRulesCountTheWorkGivenToABusyQueue)
     platform::SerialQueue queue;
     history.setQueue(&queue);
     const auto onDisk = [this](const QString &name) { return QFileInfo::exists(folder + "/" + name); };
-    const auto levelsTold = [this] {
-        QList<bool> told;
-        for (int i = 0; i < editing::kUndoLevels; ++i)
-            told << history.levelWillExist(i);
-        return told;
-    };
     {
         testenv::HeldQueue held(queue);
         snaps(2);
@@ -219,12 +229,6 @@ TEST_F(UndoHistoryTest, ThePictureStartsFromTheLevelsTheFolderHolds)
     ASSERT_TRUE(QFile::link(folder + "/target", folder + "/4"));
     platform::SerialQueue queue;
     history.setQueue(&queue);
-    const auto levelsTold = [this] {
-        QList<bool> told;
-        for (int i = 0; i < editing::kUndoLevels; ++i)
-            told << history.levelWillExist(i);
-        return told;
-    };
     const QList<bool> after{true, true, false, true, false, true, false, false, false, false};
     {
         testenv::HeldQueue held(queue);
@@ -247,24 +251,12 @@ TEST_F(UndoHistoryTest, ALevelRemovedByAnotherProgramIsNoticedByTheNextWork)
 {
     platform::SerialQueue queue;
     history.setQueue(&queue);
-    const auto levelsTold = [this] {
-        QList<bool> told;
-        for (int i = 0; i < editing::kUndoLevels; ++i)
-            told << history.levelWillExist(i);
-        return told;
-    };
-    const auto onDisk = [this] {
-        QList<bool> there;
-        for (int i = 0; i < editing::kUndoLevels; ++i)
-            there << QFileInfo::exists(folder + "/" + QString::number(i));
-        return there;
-    };
     snaps(3);
     queue.wait();
     ASSERT_TRUE(QFile::remove(folder + "/1"));
     snaps(1); // finds "1" missing as it moves the levels up
     queue.wait();
-    ASSERT_EQ(onDisk(), (QList<bool>{true, true, false, true, false, false, false, false, false, false}));
+    ASSERT_EQ(levelsOnDisk(), (QList<bool>{true, true, false, true, false, false, false, false, false, false}));
     {
         testenv::HeldQueue held(queue);
         snaps(1);
@@ -273,7 +265,7 @@ TEST_F(UndoHistoryTest, ALevelRemovedByAnotherProgramIsNoticedByTheNextWork)
         held.release();
         queue.wait();
         EXPECT_FALSE(held.gaveUp());
-        EXPECT_EQ(onDisk(), after);
+        EXPECT_EQ(levelsOnDisk(), after);
     }
     history.setQueue(nullptr);
 }
