@@ -150,9 +150,9 @@ void UndoHistory::setFolderForTesting(std::function<QString()> create, std::func
 {
     m_create = std::move(create);
     m_existing = std::move(existing);
+    m_asGiven.store(false, std::memory_order_relaxed);
     const std::lock_guard lock(m_folderLock);
     m_folder.reset();
-    m_left.reset();
 }
 
 Content::Content(store::RunPieces pieces)
@@ -190,14 +190,10 @@ void UndoHistory::onFiles(const Files &after, std::function<bool()> work)
 {
     m_given = after;
     const quint64 given = ++m_posted;
-    auto done = [this, given, after, work = std::move(work)] {
+    auto done = [this, given, work = std::move(work)] {
         // Work that went as given left the files as pictured: the next work
         // given starts from that picture, with no look at the disk.
-        const bool asGiven = work();
-        {
-            const std::lock_guard lock(m_folderLock);
-            m_left = asGiven ? std::optional<Files>(after) : std::nullopt;
-        }
+        m_asGiven.store(work(), std::memory_order_relaxed);
         m_done.store(given, std::memory_order_release);
     };
     if (m_queue)
@@ -215,15 +211,12 @@ UndoHistory::Files UndoHistory::filesGiven() const
 {
     if (working())
         return m_given;
-    // All of it is done: the files are as the last work left them, when it
-    // went as given. Only before any work, or after work that did not, are
-    // they looked up on the disk: a snapshot costs the window's thread no
-    // file call.
-    {
-        const std::lock_guard lock(m_folderLock);
-        if (m_left)
-            return *m_left;
-    }
+    // All of it is done: the files are as pictured when the last work went
+    // as given. Only before any work, or after work that did not, are they
+    // looked up on the disk: a snapshot costs the window's thread no file
+    // call.
+    if (m_asGiven.load(std::memory_order_relaxed))
+        return m_given;
     Files files;
     const QString folder = folderPath();
     files.folder = !folder.isEmpty() && QFileInfo(folder).isDir();
@@ -409,11 +402,8 @@ bool UndoHistory::write(int level, const Snapshot &snapshot)
     const QString folder = makeFolder();
     if (folder.isEmpty() || level < 0 || level >= kUndoLevels)
         return false;
-    {
-        // Written here, not by work given: the next work looks the files up.
-        const std::lock_guard lock(m_folderLock);
-        m_left.reset();
-    }
+    // Written here, not by work given: the next work looks the files up.
+    m_asGiven.store(false, std::memory_order_relaxed);
     return writeLevelFile(levelPath(folder, level),
                           snapshot.encoded.isEmpty() ? store::encodeNoteBody(snapshot.runs) : snapshot.encoded);
 }

@@ -161,11 +161,12 @@ private:
     Files m_given;
     quint64 m_posted = 0;
     std::atomic<quint64> m_done{0};
-    // The undo folder's path as last made, and the files as the last work
-    // left them when it went as given, both set on the queue's thread.
+    // The last work done went as given: once all of it is done, the files
+    // are as `m_given` pictures them.
+    std::atomic<bool> m_asGiven{false};
+    // The undo folder's path as last made, set on the queue's thread.
     mutable std::mutex m_folderLock;
     std::optional<QString> m_folder;
-    std::optional<Files> m_left;
 };
 
 } // namespace editing
