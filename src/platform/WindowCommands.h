@@ -36,6 +36,9 @@ public:
     // otherwise reported and ignored).
     void bind(MenuItem *item, std::function<void(MenuItem &chosen)> command, Shows shows = {});
     void bind(MenuItem *item, std::function<void()> command, Shows shows = {});
+    // Drops `item`'s binding, when it has one: the part that bound it goes
+    // before the window, and the item carries out nothing from then on.
+    void unbind(const MenuItem *item) { m_commands.remove(item); }
     // A toolbar button's command of its own, which no menu item carries.
     void bind(QAction *button, std::function<void()> command);
     // A toolbar button that carries out `item`'s command.

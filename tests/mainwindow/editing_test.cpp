@@ -9,6 +9,11 @@
 #include "mainwindow/note/NoteEditor.h"
 #include "mainwindow/note/OpenNote.h"
 #include "mainwindow/fonts/DocFonts.h"
+#include "mainwindow/style/StyleBar.h"
+#include "mainwindow/window/StatisticsLink.h"
+#include "mainwindow/window/WindowViews.h"
+#include "store/SettingsFile.h"
+#include "support/RecordingWindowLinks.h"
 #include "platform/AtomicFile.h"
 #include "platform/MenuItems.h"
 #include "platform/Menus.h"
@@ -16,8 +21,12 @@
 #include "store/EditorText.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QMenu>
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include "support/Eventually.h"
 #include "support/MainWindowUi.h"
@@ -399,6 +408,122 @@ TEST(OpenNoteAlone, TypingIsSavedAfterThePauseAndSnapshotWhenTheTypingRests)
     note.waitForWrites();
     EXPECT_TRUE(note.undo().history().levelExists(0));
     EXPECT_TRUE(RecordingServices::get().messages.empty());
+}
+
+// ---- a part gone before its controls ----
+
+// The controls a part works on, and the window's commands, may outlive it:
+// once it is gone, no tick of a timer it set and no item it bound reaches
+// it. Each test arms the part's timers, lets the part go, runs the event loop
+// past the timers' periods (what is tried is that they stay silent) and runs
+// the part's items as the window's table does, with the menu-enabling pass.
+// What the style bar and the statistics link ask of the window: nothing
+// comes of it.
+class StandInWindow : public mainwindow::style::SelectionColorChooser,
+                      public mainwindow::window::StatisticsView
+{
+public:
+    void chooseSelectionColor() override {}
+    QWidget &viewWindow() override { return m_window; }
+    void statisticsClosed() override {}
+
+private:
+    QWidget m_window;
+};
+
+class PartGoneFirst : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        shell::installSharedParts();
+        QDir(editing::UndoFolder::path(platform::temporaryFolder())).removeRecursively();
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        editor.setFocus();
+    }
+    static const platform::MenuItems &menu() { return platform::sharedMenuBar()->items(); }
+    void nothingReachesThePart(std::initializer_list<platform::Timer *> timers,
+                               std::initializer_list<platform::MenuItem *> items)
+    {
+        int longest = 0;
+        for (platform::Timer *timer : timers) {
+            EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
+            longest = std::max(longest, timer->period());
+        }
+        QTest::qWait(longest + 200);
+        commands.showStates();
+        for (platform::MenuItem *item : items)
+            EXPECT_FALSE(commands.run(item)) << item->text().toStdString();
+    }
+
+    const mainwindow::fonts::DocFonts fonts;
+    mainwindow::note::NoteEditor editor;
+    LoneNoteHost host;
+    StandInWindow window;
+    platform::WindowCommands commands;
+};
+
+TEST_F(PartGoneFirst, TheOpenNote)
+{
+    ASSERT_TRUE(store::writeNoteBodyFile("7", {store::StyleRun{false, false, false, 12, 0, "", "old"}}));
+    auto note = std::make_unique<OpenNote>(editor, fonts, host, commands, menu());
+    note->open({7, {}, {}, false});
+    note->watchEdits();
+    QTest::keyClicks(&editor, " new");
+    platform::Timer &pause = *note->typingPauseTimer();
+    platform::Timer &snapshot = note->undoSnapshotTimer();
+    ASSERT_TRUE(pause.isActive());
+    ASSERT_TRUE(snapshot.isActive());
+
+    note.reset();
+    nothingReachesThePart({&pause, &snapshot}, {menu().editUndo, menu().editRedo});
+    EXPECT_EQ(editor.toPlainText(), "old new");
+}
+
+TEST_F(PartGoneFirst, TheStyleBar)
+{
+    QComboBox sizeBox, fontBox;
+    sizeBox.setEditable(true);
+    fontBox.setEditable(true);
+    mainwindow::controls::BevelButton bold, italic, underline;
+    mainwindow::controls::RectangleControl swatch;
+    platform::Timer readOut(nullptr, 100);
+    store::SavedSettings settings;
+    OpenNote note(editor, fonts, host, commands, menu());
+    auto bar = std::make_unique<mainwindow::style::StyleBar>(
+        mainwindow::style::StyleBar::Controls{editor, sizeBox, fontBox, bold, italic, underline, swatch, readOut},
+        settings, note, window, menu(), commands);
+    editor.setPlainText("styled");
+    editor.selectAll(); // arms the read-out
+    ASSERT_TRUE(readOut.isActive());
+    // The swatch's Color menu, up when the style bar goes, then closed.
+    swatch.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&swatch));
+    QTest::mousePress(&swatch, Qt::LeftButton);
+    auto *colors = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(colors, nullptr);
+
+    bar.reset();
+    colors->close();
+    const platform::MenuItems &m = menu();
+    nothingReachesThePart({&readOut}, {m.styleBold, m.plainText, m.fontName, m.size[0], m.sizeIncrease,
+                                       m.favoriteColor[0], m.colorRed, m.otherColor, m.setToFavorite});
+    EXPECT_FALSE(mainwindow::style::SelectionStyle::of(editor).bold);
+}
+
+TEST_F(PartGoneFirst, TheStatisticsLink)
+{
+    RecordingWindowLinks links;
+    platform::MenuItem wordCount(QStringLiteral("Show Word Count"));
+    platform::Timer recount(nullptr, 100);
+    auto link = std::make_unique<mainwindow::window::StatisticsLink>(editor, recount, &wordCount, commands, window);
+    ASSERT_TRUE(commands.run(&wordCount)); // the window shown, recounted on each tick
+    ASSERT_TRUE(recount.isActive());
+
+    link.reset();
+    nothingReachesThePart({&recount}, {&wordCount});
+    EXPECT_EQ(wordCount.text(), "Hide Word Count");
 }
 
 } // namespace

@@ -1005,6 +1005,58 @@ TEST_F(NoteLife, ANoteThatCannotBeReadTakesNoTypingAndNeverTrapsTheUser)
     }
 }
 
+// Nor does such a note take text from the Insert menu, chosen by the mouse,
+// or a style from the keys, the Style menu or the style bar: its editor
+// stays as it opened, and leaving it and quitting leave its file as it was.
+TEST_F(NoteLife, ANoteThatCannotBeReadTakesNoTextFromTheInsertMenuAndNoStyle)
+{
+    const QByteArray beyond = store::encodeNoteBody(store::StyledText(store::kMaxStyleRuns + 1, styleRun("r")));
+    const QString path = store::noteBodyPath("2");
+    struct Case
+    {
+        const char *name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(path + "/inside")); }},
+        {"over the limits", [&] { testenv::writeFile(path, beyond); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const MenuShortcuts shortcuts;
+        twoListedNotes(store::encodeNoteBody({styleRun("first")}), {});
+        QFile::remove(path);
+        c.make();
+        auto w = start();
+        showInFront(*w);
+        clickRow(*w, 1);
+        ASSERT_TRUE(ui(w).Field1->isReadOnly());
+        ASSERT_EQ(services().messages.size(), 1);
+        const QString opened = ui(w).Field1->document()->toHtml();
+
+        testenv::chooseFromMenuBar(w.get(), "UntitledMenu11", "InsertTime");
+        testenv::chooseFromMenuBar(w.get(), "UntitledMenu11", "InsertYear");
+        EXPECT_EQ(ui(w).Field1->toPlainText().toStdString(), "");
+        QTest::keyClick(ui(w).Field1, Qt::Key_B, Qt::ControlModifier);
+        testenv::chooseFromSubmenu(w.get(), "TheStyleMenu", "MenuSize", "Size", 5);
+        testenv::chooseFromMenuBar(w.get(), "TheStyleMenu", "settofavorite");
+        QTest::mouseClick(ui(w).cItalicBox, Qt::LeftButton);
+        EXPECT_TRUE(ui(w).Field1->document()->toHtml() == opened) << ui(w).Field1->document()->toHtml().toStdString();
+
+        clickRow(*w, 0);
+        EXPECT_EQ(w->openNote().number(), 1);
+        EXPECT_EQ(services().messages.size(), 1);
+        finish(w);
+        if (QString(c.name) == "a folder")
+            EXPECT_EQ(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                      QStringList{"inside"});
+        else
+            EXPECT_TRUE(testenv::readFile(path) == beyond);
+        EXPECT_FALSE(QFileInfo::exists(path + ".damaged"));
+    }
+}
+
 // Leaving a note the user has not changed writes nothing: not when its
 // file's bytes would encode differently (two adjacent runs of one style),
 // not when another program touched it, not into a folder that accepts no

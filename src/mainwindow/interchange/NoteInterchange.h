@@ -122,7 +122,8 @@ private:
     // The open note's name proposed with `extension`, the save panel asked
     // with `fileType`; empty when the user cancels.
     QString askExportPath(const QString &extension, const QString &fileType) const;
-    // The open note's name, empty when no row holds it.
+    // The open note's name: its row's, or row 0's when no row holds it
+    // (nothing when the list is empty).
     QString openNoteName() const;
     // The open note's text on its way out for `use`: the editor's, unless
     // the note's file could not be given to the editor (it could not be

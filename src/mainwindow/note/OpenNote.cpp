@@ -67,6 +67,9 @@ OpenNote::OpenNote(QTextEdit &editor, const DocFonts &fonts, OpenNoteHost &host,
     : m_editor(editor)
     , m_fonts(fonts)
     , m_host(host)
+    , m_commands(commands)
+    , m_undoItem(menu.editUndo)
+    , m_redoItem(menu.editRedo)
     , m_undo(std::make_unique<EditorUndo>(editor, fonts))
     , m_runs(std::make_unique<store::EditorRuns>(*editor.document()))
     , m_writeEnded(std::make_unique<QObject>())
@@ -89,7 +92,15 @@ OpenNote::OpenNote(QTextEdit &editor, const DocFonts &fonts, OpenNoteHost &host,
 
 OpenNote::~OpenNote()
 {
-    QObject::disconnect(m_editorChanges); // the editor outlives the note
+    // The editor, its timers and the window's commands outlive the note:
+    // none of them reaches it any more.
+    for (platform::Timer *timer : {m_typingPause, m_undoSnapshot}) {
+        timer->setMode(platform::Timer::Off);
+        timer->action = nullptr;
+    }
+    m_commands.unbind(m_undoItem);
+    m_commands.unbind(m_redoItem);
+    QObject::disconnect(m_editorChanges);
     m_queue.wait();
 }
 

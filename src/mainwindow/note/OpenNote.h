@@ -26,6 +26,7 @@ class QTextCharFormat;
 class QTextDocument;
 class QTextEdit;
 namespace platform {
+class MenuItem;
 struct MenuItems;
 class Timer;
 class WindowCommands;
@@ -54,7 +55,9 @@ class OpenNote
 {
 public:
     // Listens to the changes of the editor's document from here on, and
-    // carries out Undo and Redo, saying when they are enabled.
+    // carries out Undo and Redo, saying when they are enabled. The editor
+    // (with the timers the note puts on it) and `commands` may outlive the
+    // note: once it goes, none of them reaches it.
     OpenNote(QTextEdit &editor, const mainwindow::fonts::DocFonts &fonts, OpenNoteHost &host,
              platform::WindowCommands &commands, const platform::MenuItems &menu);
     ~OpenNote();
@@ -245,6 +248,10 @@ private:
     QMetaObject::Connection m_editorChanges;
     const mainwindow::fonts::DocFonts &m_fonts;
     OpenNoteHost &m_host;
+    // Where Undo and Redo are bound to this note.
+    platform::WindowCommands &m_commands;
+    platform::MenuItem *m_undoItem;
+    platform::MenuItem *m_redoItem;
     store::NoteNumber m_number = 0;
     std::unique_ptr<EditorUndo> m_undo;
     // Where the pause save and the undo levels are written, in turn.

@@ -149,9 +149,20 @@ StyleBar::StyleBar(const Controls &controls, store::SavedSettings &settings, Ope
     , m_note(note)
     , m_colorChooser(colorChooser)
     , m_menu(menu)
+    , m_commands(commands)
 {
     connectControls();
-    bindMenuItems(commands);
+    bindMenuItems();
+}
+
+StyleBar::~StyleBar()
+{
+    // The connections to the controls go with m_controlEvents; the timer and
+    // the menu items are let go here.
+    m_c.styleCheckTimer.setMode(platform::Timer::Off);
+    m_c.styleCheckTimer.action = nullptr;
+    for (platform::MenuItem *item : m_boundItems)
+        m_commands.unbind(item);
 }
 
 void StyleBar::connectControls()
@@ -438,11 +449,12 @@ void StyleBar::colorSwatch(const QPoint &globalPos)
     }
     // The chosen item's command runs after the menu hides: the swatch's
     // snapshot comes after it, so the newest level holds the new colour.
+    // Neither reaches a style bar gone meanwhile.
     QObject::connect(
-        menu, &QMenu::aboutToHide, &m_c.colorBox,
+        menu, &QMenu::aboutToHide, &m_controlEvents,
         [this] {
             QMetaObject::invokeMethod(
-                &m_c.colorBox,
+                &m_controlEvents,
                 [this] {
                     rearm();
                     snapshot();
@@ -453,17 +465,22 @@ void StyleBar::colorSwatch(const QPoint &globalPos)
     platform::sharedMenuBar()->popup(m_menu.colorMenu, globalPos);
 }
 
-void StyleBar::bindMenuItems(platform::WindowCommands &commands)
+void StyleBar::bindMenuItems()
 {
     const MenuItems &m = m_menu;
-    commands.bind(m.fontName, [this](platform::MenuItem &font) { applyCommand(fontFormat(font.text())); });
-    commands.bind(m.size[0], [this](platform::MenuItem &size) {
+    // Each item bound is let go again when the style bar goes.
+    const auto bind = [this](platform::MenuItem *item, auto command) {
+        m_commands.bind(item, std::move(command));
+        m_boundItems.push_back(item);
+    };
+    bind(m.fontName, [this](platform::MenuItem &font) { applyCommand(fontFormat(font.text())); });
+    bind(m.size[0], [this](platform::MenuItem &size) {
         const int index = size.index();
         if (index < 0 || index >= int(kSizes.size()))
             return;
         applyCommand(sizeFormat(kSizes[size_t(index)])); // every listed size is at least 1
     });
-    commands.bind(m.sizeOther, [this] {
+    bind(m.sizeOther, [this] {
         m_c.sizeBox.setFocus();
         m_c.sizeBox.lineEdit()->selectAll();
     });
@@ -473,25 +490,24 @@ void StyleBar::bindMenuItems(platform::WindowCommands &commands)
         snapshot();
         rearm();
     };
-    commands.bind(m.sizeIncrease, [step] { step(1); });
-    commands.bind(m.sizeDecrease, [step] { step(-1); });
-    commands.bind(m.plainText, [this] { applyCommand(plainFormat()); });
-    commands.bind(m.styleBold, [this] { applyCommand(boldFormat(!SelectionStyle::of(m_c.editor).bold)); });
-    commands.bind(m.styleItalic, [this] { applyCommand(italicFormat(!SelectionStyle::of(m_c.editor).italic)); });
-    commands.bind(m.styleUnderline,
-                  [this] { applyCommand(underlineFormat(!SelectionStyle::of(m_c.editor).underline)); });
-    commands.bind(m.favoriteColor[0], [this](platform::MenuItem &favorite) {
+    bind(m.sizeIncrease, [step] { step(1); });
+    bind(m.sizeDecrease, [step] { step(-1); });
+    bind(m.plainText, [this] { applyCommand(plainFormat()); });
+    bind(m.styleBold, [this] { applyCommand(boldFormat(!SelectionStyle::of(m_c.editor).bold)); });
+    bind(m.styleItalic, [this] { applyCommand(italicFormat(!SelectionStyle::of(m_c.editor).italic)); });
+    bind(m.styleUnderline, [this] { applyCommand(underlineFormat(!SelectionStyle::of(m_c.editor).underline)); });
+    bind(m.favoriteColor[0], [this](platform::MenuItem &favorite) {
         const int index = favorite.index();
         if (index < 0 || index >= int(m_settings.customcolor.size()))
             return;
         applyCommand(colorFormat(m_settings.customcolor[size_t(index)]));
     });
     for (const FixedColor &c : kFixedColors)
-        commands.bind(m.*c.item, [this, color = c.color] { applyCommand(colorFormat(color)); });
+        bind(m.*c.item, [this, color = c.color] { applyCommand(colorFormat(color)); });
     // The colour chooser sheet edits the selection colour; its Okay sets it,
     // re-arms the read-out and takes the snapshot.
-    commands.bind(m.otherColor, [this] { m_colorChooser.chooseSelectionColor(); });
-    commands.bind(m.setToFavorite, [this] {
+    bind(m.otherColor, [this] { m_colorChooser.chooseSelectionColor(); });
+    bind(m.setToFavorite, [this] {
         setSelectionToFavorite(); // takes its own snapshot
         rearm();
     });

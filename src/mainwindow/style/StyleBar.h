@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace mainwindow::note { class OpenNote; }
 
@@ -93,8 +94,13 @@ public:
     // colour asks `colorChooser`. The Style menu's items are `menu`'s, bound
     // to their commands in `commands`. The style bar hears its boxes,
     // buttons, swatch and timer and the editor's selection from here on.
+    // The controls and `commands` may outlive the style bar: once it goes,
+    // none of them reaches it.
     StyleBar(const Controls &controls, store::SavedSettings &settings, mainwindow::note::OpenNote &note,
              SelectionColorChooser &colorChooser, const platform::MenuItems &menu, platform::WindowCommands &commands);
+    ~StyleBar();
+    StyleBar(const StyleBar &) = delete;
+    StyleBar &operator=(const StyleBar &) = delete;
 
     // The favourite colours' names into the Color menu.
     void showFavoriteColorNames();
@@ -150,7 +156,7 @@ private:
     void applyCommand(const QTextCharFormat &format);
     void connectControls();
     // The Style, Font, Size and Color menus' items, each bound to its command.
-    void bindMenuItems(platform::WindowCommands &commands);
+    void bindMenuItems();
     // The boxes' focus and Return.
     bool boxEvent(QObject *box, QEvent *event);
     // Whether the user has edited the box's text since the program last set it.
@@ -166,6 +172,9 @@ private:
     mainwindow::note::OpenNote &m_note;
     SelectionColorChooser &m_colorChooser;
     const platform::MenuItems &m_menu;
+    platform::WindowCommands &m_commands;
+    // The items bound to the style bar's commands.
+    std::vector<platform::MenuItem *> m_boundItems;
     bool m_sizeBoxEdited = false;
     bool m_fontBoxEdited = false;
     platform::ControlEvents m_controlEvents{[this](QObject *box, QEvent *event) { return boxEvent(box, event); }};

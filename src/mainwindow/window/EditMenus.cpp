@@ -119,6 +119,10 @@ bool EditMenus::insert(const platform::MenuItem *item)
     const QString text = insertText(item);
     if (text.isEmpty())
         return false;
+    // A note that cannot be typed into takes no text from the menu either,
+    // as Paste gives it none: a text cursor would pass the editor's lock.
+    if (m_editor.isReadOnly())
+        return true;
     // A change of the text like typing: the snapshot timer takes it.
     QTextCursor cursor = m_editor.textCursor();
     cursor.insertText(text);

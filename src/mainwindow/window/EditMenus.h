@@ -46,8 +46,9 @@ public:
     // The Insert menu's texts of the present moment, by item; empty for an
     // item that is no Insert item.
     QString insertText(const platform::MenuItem *item) const;
-    // Replaces the editor's selection with the text of that Insert item;
-    // false for an item that is no Insert item.
+    // Replaces the editor's selection with the text of that Insert item,
+    // unless the editor takes no typing (then nothing changes); false for an
+    // item that is no Insert item.
     bool insert(const platform::MenuItem *item);
 
 private:

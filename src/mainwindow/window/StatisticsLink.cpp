@@ -18,10 +18,18 @@ StatisticsLink::StatisticsLink(QTextEdit &editor, platform::Timer &recountTimer,
     : m_editor(editor)
     , m_timer(recountTimer)
     , m_item(item)
+    , m_commands(commands)
     , m_view(view)
 {
     m_timer.action = [this] { recount(); };
     commands.bind(item, [this] { toggle(); });
+}
+
+StatisticsLink::~StatisticsLink()
+{
+    m_timer.setMode(platform::Timer::Off);
+    m_timer.action = nullptr;
+    m_commands.unbind(m_item);
 }
 
 void StatisticsLink::toggle()

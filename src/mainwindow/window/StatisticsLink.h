@@ -23,9 +23,13 @@ class StatisticsLink
 public:
     // Each tick of `recountTimer` recounts from here on. `item` is the Edit
     // menu's Show/Hide Word Count item, bound to toggle() in `commands`. The
-    // Statistics window floats above `view`.
+    // Statistics window floats above `view`. The timer and `commands` may
+    // outlive the link: once it goes, neither reaches it.
     StatisticsLink(QTextEdit &editor, platform::Timer &recountTimer, platform::MenuItem *item,
                    platform::WindowCommands &commands, StatisticsView &view);
+    ~StatisticsLink();
+    StatisticsLink(const StatisticsLink &) = delete;
+    StatisticsLink &operator=(const StatisticsLink &) = delete;
 
     // The Show/Hide Word Count item: shows or closes the window, the recount
     // timer running while it is shown.
@@ -37,6 +41,7 @@ private:
     QTextEdit &m_editor;
     platform::Timer &m_timer;
     platform::MenuItem *m_item;
+    platform::WindowCommands &m_commands;
     StatisticsView &m_view;
 };
 
