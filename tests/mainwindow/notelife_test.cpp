@@ -1610,6 +1610,57 @@ TEST_F(NoteLife, AListThatCannotBeSavedRefusesOneQuit)
     }
 }
 
+// A new note whose file could not be made (the notes folder taking no new
+// file, as a full disk does) still holds its number: New Note again gives
+// another, and once files can be made each note's text goes to a file of its
+// own, listed under its own number.
+TEST_F(NoteLife, ANewNoteWhoseFileCouldNotBeMadeSharesItsNumberWithNoLaterNote)
+{
+    const MenuShortcuts shortcuts;
+    const testenv::WithoutRootFileRights asUser;
+    auto w = start();
+    ASSERT_NO_FATAL_FAILURE(showInFront(*w));
+    QCoreApplication::processEvents();
+    const QByteArray notes = QFile::encodeName(testenv::notesFolder());
+    ASSERT_EQ(::chmod(notes.constData(), 0555), 0);
+    const auto writable = qScopeGuard([&] { ::chmod(notes.constData(), 0755); });
+    const auto newNote = [&] {
+        QTest::keyClick(ui(w).Field1, Qt::Key_N, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        return w->openNote().number();
+    };
+    const store::NoteNumber first = newNote();
+    ASSERT_EQ(ui(w).ListBox1->ListCount(), 2);
+    EXPECT_FALSE(QFileInfo::exists(store::noteBodyPath(store::noteFileName(first))));
+    const store::NoteNumber second = newNote();
+    ASSERT_EQ(ui(w).ListBox1->ListCount(), 3);
+    EXPECT_NE(second, first);
+    EXPECT_NE(second, 1);
+
+    ASSERT_EQ(::chmod(notes.constData(), 0755), 0);
+    QTest::keyClicks(ui(w).Field1, "later");
+    clickRow(*w, int(*ui(w).ListBox1->findNoteRow(first)));
+    ASSERT_EQ(w->openNote().number(), first);
+    QTest::keyClicks(ui(w).Field1, "earlier");
+    QTest::keyClick(ui(w).Field1, Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(w->isClosed());
+    const auto textOf = [](store::NoteNumber n) {
+        return store::plainTextOf(*store::decodeNoteBody(testenv::readFile(store::noteBodyPath(store::noteFileName(n)))));
+    };
+    EXPECT_EQ(textOf(first), "earlier");
+    EXPECT_EQ(textOf(second), "later");
+    store::XMLPreferences index = readPlist(store::kNoteIndexFileName);
+    const std::vector<NoteRow> rows = store::readNoteIndexFile(index);
+    ASSERT_EQ(rows.size(), 3u);
+    QStringList numbers;
+    for (const NoteRow &row : rows)
+        numbers << row.noteNumber();
+    numbers.sort();
+    EXPECT_EQ(numbers, (QStringList{"1", store::noteFileName(first), store::noteFileName(second)}));
+    numbers.removeDuplicates();
+    EXPECT_EQ(numbers.size(), 3);
+}
+
 TEST_F(NoteLife, APauseSaveStillWritingIsOnDiskBeforeASwitchOrACloseReturns)
 {
     const std::pair<const char *, std::function<void(doc &)>> ways[] = {
