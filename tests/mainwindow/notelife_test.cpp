@@ -10,6 +10,7 @@
 #include "mainwindow/controls/WindowControls.h"
 #include "mainwindow/sheets/clearconfirm.h"
 #include "mainwindow/list/AlarmCheck.h"
+#include "mainwindow/list/NoteIndexWriter.h"
 #include "mainwindow/window/doc.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dates.h"
@@ -82,6 +83,7 @@ using shell::Menu;
 
 using mainwindow::note::OpenNote;
 
+using mainwindow::list::NoteIndexWriter;
 using mainwindow::list::NoteListModel;
 using mainwindow::fonts::DocFonts;
 using mainwindow::fonts::installedFontFamilies;
@@ -1545,6 +1547,170 @@ TEST_F(NoteLife, TheCloseForASignalQuitsEvenWhenTheNoteCannotBeSaved)
     EXPECT_TRUE(QFileInfo::exists(prefsPath(store::kSettingsFileName)));
     EXPECT_TRUE(w->close()); // already closed: nothing is asked or saved again
     EXPECT_TRUE(services().messages.isEmpty());
+}
+
+// The note list's file cannot be written when the user quits after making a
+// note: Quit is refused once with a message, the window stays and the file
+// is left as it was. Then: with the file writable again the next Quit saves
+// the list and ends the run; still failing, the next Quit ends it anyway
+// (the settings file's failure is told and stops nothing), also when the
+// open note failed at the same Quit, each telling of itself once; a list
+// saved in between makes the next failing Quit a first one again; a
+// signal's close ends the run at the first attempt, without a word of the
+// list.
+TEST_F(NoteLife, AListThatCannotBeSavedRefusesOneQuit)
+{
+    enum class Then { Writable, StillFailing, SavedInBetween, SignalsClose };
+    struct Case
+    {
+        const char *name;
+        Then then;
+        bool noteFailsToo = false;
+    };
+    const Case cases[] = {
+        {"writable again", Then::Writable},
+        {"still failing", Then::StillFailing},
+        {"still failing, the open note too", Then::StillFailing, true},
+        {"saved in between", Then::SavedInBetween},
+        {"a signal's close", Then::SignalsClose},
+    };
+    const QString refused = NoteIndexWriter::notSavedAtQuitMessage();
+    const auto told = [] { return services().messages.join('\n').toStdString(); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const MenuShortcuts shortcuts;
+        const testenv::WithoutRootFileRights asUser;
+        auto w = start();
+        ASSERT_NO_FATAL_FAILURE(showInFront(*w));
+        QCoreApplication::processEvents();
+        const QString index = prefsPath(store::kNoteIndexFileName);
+        const QByteArray before = testenv::readFile(index);
+        ASSERT_FALSE(before.isEmpty());
+        // The config folder, which holds the list's file, takes no changes;
+        // the notes folder inside it still does, unless the case says.
+        const QByteArray config = QFile::encodeName(platform::preferencesFolder());
+        const QByteArray notes = QFile::encodeName(testenv::notesFolder());
+        const auto listSaves = [&](bool saves) { ASSERT_EQ(::chmod(config.constData(), saves ? 0755 : 0555), 0); };
+        const auto writable = qScopeGuard([&] {
+            ::chmod(config.constData(), 0755);
+            ::chmod(notes.constData(), 0755);
+        });
+        ASSERT_NO_FATAL_FAILURE(listSaves(false));
+        QTest::keyClick(ui(w).Field1, Qt::Key_N, Qt::ControlModifier);
+        ASSERT_EQ(ui(w).ListBox1->ListCount(), 2);
+        const QString made = store::noteFileName(w->openNote().number());
+        ASSERT_TRUE(QFileInfo::exists(store::noteBodyPath(made)));
+        QCoreApplication::processEvents(); // the write on change fails, and is told
+        QStringList firstQuitTells{refused};
+        if (c.noteFailsToo) {
+            QTest::keyClicks(ui(w).Field1, "typed");
+            ASSERT_EQ(::chmod(notes.constData(), 0555), 0);
+            firstQuitTells.prepend(OpenNote::notSavedMessage(true, true));
+        }
+        services().messages.clear();
+        const auto quit = [&] { QTest::keyClick(ui(w).Field1, Qt::Key_Q, Qt::ControlModifier); };
+
+        if (c.then == Then::SignalsClose) {
+            w->closeNow();
+            EXPECT_TRUE(w->isClosed());
+            EXPECT_FALSE(services().messages.contains(refused)) << told();
+            EXPECT_EQ(testenv::readFile(index), before);
+            continue;
+        }
+        quit();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->isClosed());
+        EXPECT_EQ(services().messages, firstQuitTells) << told();
+        EXPECT_EQ(testenv::readFile(index), before);
+
+        switch (c.then) {
+        case Then::Writable:
+            ASSERT_NO_FATAL_FAILURE(listSaves(true));
+            quit();
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_TRUE(w->isClosed());
+            EXPECT_EQ(services().messages, firstQuitTells) << told();
+            EXPECT_EQ(readPlist(store::kNoteIndexFileName).GetPrefInteger("NumberOfNotes", 0), 2);
+            EXPECT_EQ(readPlist(store::kNoteIndexFileName).GetPrefString("NoteFileName2", ""), made);
+            break;
+        case Then::StillFailing:
+            quit();
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_TRUE(w->isClosed());
+            EXPECT_EQ(services().messages, firstQuitTells + QStringList{store::XMLPreferences::messageSaveFailed()})
+                << told();
+            EXPECT_EQ(testenv::readFile(index), before);
+            break;
+        case Then::SavedInBetween:
+            ASSERT_NO_FATAL_FAILURE(listSaves(true));
+            ui(w).ListBox1->setCell(1, NoteRow::Name, "renamed");
+            QCoreApplication::processEvents();
+            ASSERT_EQ(readPlist(store::kNoteIndexFileName).GetPrefString("NoteName2", ""), "renamed");
+            ASSERT_NO_FATAL_FAILURE(listSaves(false));
+            ui(w).ListBox1->setCell(1, NoteRow::Name, "renamed again");
+            QCoreApplication::processEvents();
+            services().messages.clear();
+            quit();
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_FALSE(w->isClosed());
+            EXPECT_EQ(services().messages, QStringList{refused}) << told();
+            break;
+        case Then::SignalsClose:
+            break;
+        }
+    }
+}
+
+// A new note whose file could not be made (the notes folder taking no new
+// file, as a full disk does) still holds its number: New Note again gives
+// another, and once files can be made each note's text goes to a file of its
+// own, listed under its own number.
+TEST_F(NoteLife, ANewNoteWhoseFileCouldNotBeMadeSharesItsNumberWithNoLaterNote)
+{
+    const MenuShortcuts shortcuts;
+    const testenv::WithoutRootFileRights asUser;
+    auto w = start();
+    ASSERT_NO_FATAL_FAILURE(showInFront(*w));
+    QCoreApplication::processEvents();
+    const QByteArray notes = QFile::encodeName(testenv::notesFolder());
+    ASSERT_EQ(::chmod(notes.constData(), 0555), 0);
+    const auto writable = qScopeGuard([&] { ::chmod(notes.constData(), 0755); });
+    const auto newNote = [&] {
+        QTest::keyClick(ui(w).Field1, Qt::Key_N, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        return w->openNote().number();
+    };
+    const store::NoteNumber first = newNote();
+    ASSERT_EQ(ui(w).ListBox1->ListCount(), 2);
+    EXPECT_FALSE(QFileInfo::exists(store::noteBodyPath(store::noteFileName(first))));
+    const store::NoteNumber second = newNote();
+    ASSERT_EQ(ui(w).ListBox1->ListCount(), 3);
+    EXPECT_NE(second, first);
+    EXPECT_NE(second, 1);
+
+    ASSERT_EQ(::chmod(notes.constData(), 0755), 0);
+    QTest::keyClicks(ui(w).Field1, "later");
+    clickRow(*w, int(*ui(w).ListBox1->findNoteRow(first)));
+    ASSERT_EQ(w->openNote().number(), first);
+    QTest::keyClicks(ui(w).Field1, "earlier");
+    QTest::keyClick(ui(w).Field1, Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(w->isClosed());
+    const auto textOf = [](store::NoteNumber n) {
+        return store::plainTextOf(*store::decodeNoteBody(testenv::readFile(store::noteBodyPath(store::noteFileName(n)))));
+    };
+    EXPECT_EQ(textOf(first), "earlier");
+    EXPECT_EQ(textOf(second), "later");
+    store::XMLPreferences index = readPlist(store::kNoteIndexFileName);
+    const std::vector<NoteRow> rows = store::readNoteIndexFile(index);
+    ASSERT_EQ(rows.size(), 3u);
+    QStringList numbers;
+    for (const NoteRow &row : rows)
+        numbers << row.noteNumber();
+    numbers.sort();
+    EXPECT_EQ(numbers, (QStringList{"1", store::noteFileName(first), store::noteFileName(second)}));
+    numbers.removeDuplicates();
+    EXPECT_EQ(numbers.size(), 3);
 }
 
 TEST_F(NoteLife, APauseSaveStillWritingIsOnDiskBeforeASwitchOrACloseReturns)

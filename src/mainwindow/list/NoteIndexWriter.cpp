@@ -94,17 +94,19 @@ void NoteIndexWriter::keepWrittenBeforeChange()
     m_listIsWritten = false;
 }
 
-bool NoteIndexWriter::write(bool legacyLayout)
+bool NoteIndexWriter::write(bool legacyLayout, bool quiet)
 {
     // The store tells of a failed write; while writes keep failing it is not
     // told again at every change.
-    const QScopedValueRollback quiet(m_quiet, m_failing);
+    const QScopedValueRollback quietNow(m_quiet, quiet);
     QString kept;
     takeKnownBytes();
     const bool written = store::writeNoteIndexFile(m_prefs(), m_list.rows(), legacyLayout, &m_file, &kept);
     if (!kept.isEmpty() && m_otherVersionUntold.isEmpty())
         m_otherVersionUntold = kept;
     m_failing = !written;
+    if (written)
+        m_quitRefused = false; // a Quit after this is a first one again
     m_hasWritten = written && !legacyLayout;
     if (m_hasWritten) {
         listIsWritten();
@@ -113,6 +115,26 @@ bool NoteIndexWriter::write(bool legacyLayout)
     if (written)
         tellOtherVersionKept();
     return written;
+}
+
+bool NoteIndexWriter::writeBeforeQuit(bool force)
+{
+    // The second Quit in a row after a failed write quits without asking again.
+    const bool quitAnyway = force || m_quitRefused;
+    if (write(false, true) || quitAnyway)
+        return true;
+    // Refused before the message's own event loop may run another write.
+    m_quitRefused = true;
+    platform::services().msgBox(notSavedAtQuitMessage());
+    return false;
+}
+
+QString NoteIndexWriter::notSavedAtQuitMessage()
+{
+    return QStringLiteral("An error occurred when saving the note list (the disk may be full, or the config folder "
+                          "may not accept changes). What changed in the list since it was last saved (new notes, "
+                          "names, categories, alarms, order) is shown in the window but not saved. Choose Quit "
+                          "again to quit without saving it.");
 }
 
 void NoteIndexWriter::tellOtherVersionKept()

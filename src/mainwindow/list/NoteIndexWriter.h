@@ -9,7 +9,9 @@
 // only when the list is first about to change after it, so loading or
 // writing a long list costs no copy of it. A version of the file another
 // program (a sync or backup tool) put in its place is kept beside it before
-// the list goes over it, and the user is told where, once in a run.
+// the list goes over it, and the user is told where, once in a run. A list
+// that cannot be written at Quit refuses that Quit once, as the open note
+// does.
 #pragma once
 
 #include "platform/AheadThread.h"
@@ -43,7 +45,11 @@ public:
     // or written then.
     void loaded(bool written, store::KnownVersion file);
     // Writes the list now. False when the file could not be saved.
-    bool write(bool legacyLayout);
+    bool write(bool legacyLayout) { return write(legacyLayout, m_failing); }
+    // The write before the run ends. False, after telling the user, when the
+    // list could not be saved and the user may still keep it: a second Quit
+    // in a row (or `force`) ends anyway, without a word.
+    bool writeBeforeQuit(bool force);
     // Writes the list when what the file stores (each row's name, number,
     // category, caret, date created and alarm time, in list order) changed.
     void writeIfChanged();
@@ -53,9 +59,12 @@ public:
     // changes (an import of thousands of notes) writes the file once, when
     // the last handle goes, and only if the list changed.
     std::shared_ptr<void> holdWrites();
-    // True while a write runs after an earlier one failed: the store's
-    // messages stay unshown.
+    // True while a write runs after an earlier one failed, or at Quit (which
+    // tells of a failure itself): the store's messages stay unshown.
     bool quiet() const { return m_quiet; }
+
+    // Told when the list could not be saved at Quit.
+    static QString notSavedAtQuitMessage();
 
     // Told when the list was written over a version of the file another
     // program wrote, kept at `copy`.
@@ -67,6 +76,8 @@ private:
     static IndexRow indexRowOf(const store::NoteRow &row);
     static bool sameIndexRow(const IndexRow &written, const store::NoteRow &row);
     static IndexCells indexCellsOf(const std::vector<store::NoteRow> &rows);
+    // Writes the list now, the store's messages unshown when `quiet`.
+    bool write(bool legacyLayout, bool quiet);
     // Whether the rows marked since the last check differ from what was written.
     bool differsFromWritten() const;
     void clearMarks();
@@ -101,6 +112,9 @@ private:
     bool m_hasWritten = false;
     bool m_failing = false;
     bool m_quiet = false;
+    // A Quit was refused because the list could not be saved; a second Quit
+    // in a row quits. A write that succeeds clears it.
+    bool m_quitRefused = false;
     bool m_stopped = false;
     bool m_loaded = false; // the list has been read from the file
     int m_held = 0;        // handles of holdWrites() alive

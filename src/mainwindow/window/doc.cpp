@@ -270,11 +270,16 @@ void doc::Event_Open()
 
 bool doc::finishRun(bool force)
 {
-    if (!m_openNote->saveBeforeQuit(force))
+    // The open note and the note list each refuse a Quit once when they
+    // cannot be saved; both are tried at the same Quit, so that the next one
+    // ends the run, as each one's message says.
+    const bool noteSaved = m_openNote->saveBeforeQuit(force);
+    const bool listSaved = m_notes->indexWriter().writeBeforeQuit(force);
+    if (!noteSaved || !listSaved)
         return false;
     m_closed = true;
     m_notes->indexWriter().stop();
-    m_notes->indexWriter().write(false);
+    // The settings file refuses no Quit: a failure is told, and the run ends.
     m_startUp->writeSettingsFile();
     QCoreApplication::exit(0);
     return true;

@@ -91,7 +91,8 @@ public:
 
 protected:
     // Quit and the close box: the open note, the note index and the settings
-    // saved and the run ended; refused while the open note cannot be saved.
+    // saved and the run ended; refused once while the open note or the note
+    // index cannot be saved.
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -108,7 +109,8 @@ private:
     void fitWindowToContent();
     // The settings, the note list and the open note read in.
     void Event_Open();
-    // The orderly end of the run; `force` quits even when the note cannot be saved.
+    // The orderly end of the run; `force` quits even when the note or the
+    // note index cannot be saved.
     bool finishRun(bool force);
 
     // The settings read at start-up and written at close, which the parts
