@@ -36,16 +36,29 @@ bool renameFile(const QString &from, const QString &to)
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// Which file the history wrote as each level, as UndoHistory::Kept.
+using KeptLevels = std::array<std::optional<platform::FileIdentity>, kUndoLevels>;
+
+// The same file as the one the history wrote: a rename keeps all of this,
+// another write changes the modification time or the file.
+bool sameFile(const platform::FileIdentity &a, const platform::FileIdentity &b)
+{
+    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modifiedNs == b.modifiedNs;
+}
+
 // The level files in a folder on disk. Each step below looks at a level only
 // before it changes it, so each look is compared with `pictured`, the files as
 // the history pictured them when it gave the work: `asGiven` is cleared when
 // the disk held otherwise (another program removed a level, or the folder)
 // or a step failed, and the picture the work leaves is then not trusted.
+// `kept` follows the files the history wrote through the steps: a level
+// removed, or one whose move failed, is no longer one of them.
 struct DiskLevels
 {
     QString folder;
     const std::array<bool, kUndoLevels> &pictured;
     bool &asGiven;
+    KeptLevels &kept;
 
     QString path(int level) const { return folder + QLatin1Char('/') + QString::number(level); }
     bool exists(int level) const
@@ -57,12 +70,16 @@ struct DiskLevels
     }
     void remove(int level) const
     {
+        kept[size_t(level)].reset();
         if (!removeFile(path(level)))
             asGiven = false;
     }
     void rename(int from, int to) const
     {
-        if (!renameFile(path(from), path(to)))
+        const bool moved = renameFile(path(from), path(to));
+        kept[size_t(to)] = moved ? kept[size_t(from)] : std::nullopt;
+        kept[size_t(from)].reset();
+        if (!moved)
             asGiven = false;
     }
 };
@@ -122,11 +139,16 @@ void removeAll(const Levels &levels)
 
 // Puts `data` in place as the level file at `path`, whole or not at all:
 // written beside it and renamed over it, so a link standing there is
-// replaced and what it points to is never written.
-bool writeLevelFile(const QString &path, const QByteArray &data)
+// replaced and what it points to is never written. `kept` receives the
+// file's identity, or nothing when it could not be written.
+bool writeLevelFile(const QString &path, const QByteArray &data, std::optional<platform::FileIdentity> &kept)
 {
-    if (platform::replaceScratchFileAtomically(path, data))
+    platform::FileIdentity written;
+    if (platform::replaceScratchFileAtomically(path, data, nullptr, &written)) {
+        kept = written;
         return true;
+    }
+    kept.reset();
     removeFile(path); // a level that could not be written is no level
     return false;
 }
@@ -151,6 +173,7 @@ void UndoHistory::setFolderForTesting(std::function<QString()> create, std::func
     m_create = std::move(create);
     m_existing = std::move(existing);
     m_asGiven.store(false, std::memory_order_relaxed);
+    setKept({});
     const std::lock_guard lock(m_folderLock);
     m_folder.reset();
 }
@@ -200,6 +223,18 @@ void UndoHistory::onFiles(const Files &after, std::function<bool()> work)
         m_queue->post(std::move(done));
     else
         done();
+}
+
+UndoHistory::Kept UndoHistory::kept() const
+{
+    const std::lock_guard lock(m_keptLock);
+    return m_kept;
+}
+
+void UndoHistory::setKept(const Kept &kept)
+{
+    const std::lock_guard lock(m_keptLock);
+    m_kept = kept;
 }
 
 bool UndoHistory::working() const
@@ -307,13 +342,19 @@ void UndoHistory::backup(SharedContent content, int selStart, int selLength)
     moveUp(PicturedLevels{after.levels});
     after.levels[0] = true;
     onFiles(after, [this, before = before.levels, content = std::move(content)] {
+        Kept kept;
         const QString folder = makeFolder();
-        if (folder.isEmpty())
+        if (folder.isEmpty()) {
+            setKept(kept); // nothing moved with the levels
             return false;
+        }
+        kept = this->kept();
         bool asGiven = true;
-        const DiskLevels levels{folder, before, asGiven};
+        const DiskLevels levels{folder, before, asGiven, kept};
         moveUp(levels);
-        return writeLevelFile(levels.path(0), content->encoded()) && asGiven;
+        const bool written = writeLevelFile(levels.path(0), content->encoded(), kept[0]);
+        setKept(kept);
+        return written && asGiven;
     });
 }
 
@@ -338,11 +379,16 @@ void UndoHistory::rebase()
     }
     moveDown(PicturedLevels{after.levels}, shown);
     onFiles(after, [this, before = before.levels, shown] {
+        Kept kept;
         const QString folder = makeFolder();
-        if (folder.isEmpty())
+        if (folder.isEmpty()) {
+            setKept(kept); // nothing moved with the levels
             return false;
+        }
+        kept = this->kept();
         bool asGiven = true;
-        moveDown(DiskLevels{folder, before, asGiven}, shown);
+        moveDown(DiskLevels{folder, before, asGiven, kept}, shown);
+        setKept(kept);
         return asGiven;
     });
 }
@@ -357,11 +403,13 @@ void UndoHistory::clear()
     Files after;
     after.folder = true;
     onFiles(after, [this, after] {
+        Kept kept;
+        setKept(kept); // no level is left, whether or not its file went
         const QString folder = makeFolder();
         if (folder.isEmpty())
             return false;
         bool asGiven = true;
-        removeAll(DiskLevels{folder, after.levels, asGiven}); // looks at no level
+        removeAll(DiskLevels{folder, after.levels, asGiven, kept}); // looks at no level
         return asGiven;
     });
 }
@@ -404,8 +452,19 @@ bool UndoHistory::write(int level, const Snapshot &snapshot)
         return false;
     // Written here, not by work given: the next work looks the files up.
     m_asGiven.store(false, std::memory_order_relaxed);
-    return writeLevelFile(levelPath(folder, level),
-                          snapshot.encoded.isEmpty() ? store::encodeNoteBody(snapshot.runs) : snapshot.encoded);
+    Kept kept = this->kept();
+    const bool written =
+        writeLevelFile(levelPath(folder, level),
+                       snapshot.encoded.isEmpty() ? store::encodeNoteBody(snapshot.runs) : snapshot.encoded,
+                       kept[size_t(level)]);
+    setKept(kept);
+    return written;
+}
+
+bool UndoHistory::levelKept(int level) const
+{
+    settle();
+    return level >= 0 && level < kUndoLevels && kept()[size_t(level)].has_value();
 }
 
 UndoHistory::Read UndoHistory::read(int level, QTextDocument &document, const store::FontTags &fonts)
@@ -414,14 +473,18 @@ UndoHistory::Read UndoHistory::read(int level, QTextDocument &document, const st
     const QString folder = makeFolder();
     if (folder.isEmpty())
         return Read::Damaged; // no folder of ours to read from: the text stays
-    const QString path = levelPath(folder, level);
-    if (level < 0 || level >= kUndoLevels || !exists(path) || !QFileInfo(path).isFile()) {
-        document.clear();
+    if (level < 0 || level >= kUndoLevels)
         return Read::Missing;
-    }
-    // Only a regular file of ours, never a link, FIFO or device put there.
-    const platform::FileBytes file = platform::readRegularFile(path, platform::Links::Refuse);
-    if (!file.ok())
+    const std::optional<platform::FileIdentity> kept = this->kept()[size_t(level)];
+    if (!kept)
+        return Read::Missing; // whatever stands there, the history did not write it whole
+    // One look at the file, through the descriptor it is read by: never a
+    // link, FIFO or device put there, and nothing that went after a look.
+    platform::FileIdentity read;
+    const platform::FileBytes file = platform::readRegularFile(levelPath(folder, level), read, platform::Links::Refuse);
+    if (file.status == platform::ReadStatus::Missing || file.status == platform::ReadStatus::NotRegular)
+        return Read::Missing;
+    if (!file.ok() || !sameFile(read, *kept) || file.bytes.size() != kept->size)
         return Read::Damaged;
     std::optional<store::StyledText> runs = store::decodeNoteBody(file.bytes);
     if (!runs)

@@ -3,9 +3,14 @@
 // with the caret and selection length of its moment. The open note's undo
 // (`EditorUndo`) owns the level shown; this class keeps the level files and
 // their carets in step.
+// A file under a level's name is not proof of the level: a write or move that
+// failed leaves an older file there, and other programs can put files there.
+// Only a file the history wrote whole, followed through its moves, is read
+// back as a level.
 // Positions count characters, as the note rows do.
 #pragma once
 
+#include "platform/AtomicFile.h"
 #include "store/EditorRuns.h"
 #include "store/StyleRun.h"
 
@@ -110,11 +115,19 @@ public:
     bool write(int level, const store::StyledText &runs);
     bool write(int level, const Snapshot &snapshot);
 
+    // The history holds the level in a file it wrote whole: the level's
+    // write, and each move of it since, went through. Waits for the work
+    // given to the queue; looks at no file.
+    bool levelKept(int level) const;
+
     enum class Read { Loaded, Missing, Damaged };
     // Replaces the document's text by the level file's, stored font names
-    // mapped through `fonts`. A missing file empties the document; a damaged
-    // one (a record running past the end), or an undo folder that cannot be
-    // had, leaves the document as it was.
+    // mapped through `fonts`. Only the file the history wrote as that level
+    // is read; anything else leaves the document as it was: Missing when
+    // there is no level (no file, a folder, FIFO or other item in its place,
+    // one gone when read, or a file the history did not write there whole),
+    // Damaged when what the history wrote was changed or replaced since (a
+    // record running past the end, a link), or the undo folder cannot be had.
     Read read(int level, QTextDocument &document, const store::FontTags &fonts);
 
     // The Undo and Redo rules of the Edit menu: a folder, and a level file
@@ -136,6 +149,11 @@ private:
     // pictures the files once it is done; the work tells whether it went as
     // given (each step done, and the disk as pictured where it looked).
     void onFiles(const Files &after, std::function<bool()> work);
+    // Which file the history wrote as each level, followed through its
+    // moves; nothing for a level it has no whole file of.
+    using Kept = std::array<std::optional<platform::FileIdentity>, kUndoLevels>;
+    Kept kept() const;
+    void setKept(const Kept &kept);
     // Some of the work given to the queue is not done yet.
     bool working() const;
     // The files as the work given so far leaves them, told at once.
@@ -167,6 +185,10 @@ private:
     // The undo folder's path as last made, set on the queue's thread.
     mutable std::mutex m_folderLock;
     std::optional<QString> m_folder;
+    // The levels the history kept whole, as the work done left them: set by
+    // the work (on the queue's thread), read once it is done.
+    mutable std::mutex m_keptLock;
+    Kept m_kept;
 };
 
 } // namespace editing

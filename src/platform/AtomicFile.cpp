@@ -29,9 +29,6 @@ qint64 effectiveLimit(qint64 maxSize)
     return maxSize > 0 && maxSize < limit ? maxSize : limit;
 }
 
-// Opens the file at `path` for reading when it is a regular file within
-// `limit`; -1 otherwise, with `status` telling why. `size` receives its size
-// when opened.
 FileIdentity identityOf(const struct stat &st)
 {
     return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
@@ -39,7 +36,11 @@ FileIdentity identityOf(const struct stat &st)
             qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
-int openRegularFile(const QString &path, Links links, qint64 limit, ReadStatus *status, qint64 *size)
+// Opens the file at `path` for reading when it is a regular file within
+// `limit`; -1 otherwise, with `status` telling why. `size` receives its size
+// when opened, and `identity` (when given) the opened file's identity.
+int openRegularFile(const QString &path, Links links, qint64 limit, ReadStatus *status, qint64 *size,
+                    FileIdentity *identity = nullptr)
 {
     const QByteArray native = QFile::encodeName(path);
     struct stat st;
@@ -84,6 +85,8 @@ int openRegularFile(const QString &path, Links links, qint64 limit, ReadStatus *
         return -1;
     }
     *size = opened.st_size;
+    if (identity)
+        *identity = identityOf(opened);
     return fd;
 }
 
@@ -289,10 +292,16 @@ void setReadSizeLimitForTesting(qint64 bytes)
 
 FileBytes readRegularFile(const QString &path, Links links, qint64 maxSize)
 {
+    FileIdentity identity;
+    return readRegularFile(path, identity, links, maxSize);
+}
+
+FileBytes readRegularFile(const QString &path, FileIdentity &identity, Links links, qint64 maxSize)
+{
     FileBytes result;
     const qint64 limit = effectiveLimit(maxSize);
     qint64 size = 0;
-    const int fd = openRegularFile(path, links, limit, &result.status, &size);
+    const int fd = openRegularFile(path, links, limit, &result.status, &size, &identity);
     if (fd < 0)
         return result;
     result = readOpenedFile(fd, size, limit);
@@ -379,7 +388,7 @@ namespace {
 // replaced keeps its permissions unless `keepMode` is false. `durable`
 // flushes the data to the disk before the rename.
 bool replaceFile(const QString &path, const QByteArray &data, QString *error, mode_t newMode, bool keepMode,
-                 bool durable)
+                 bool durable, FileIdentity *written = nullptr)
 {
     const QByteArray native = QFile::encodeName(path);
     mode_t mode = newMode;
@@ -406,6 +415,13 @@ bool replaceFile(const QString &path, const QByteArray &data, QString *error, mo
         return fail(errno);
     if (durable && ::fsync(fd) != 0)
         return fail(errno);
+    // Its size and times are final now: the rename changes neither.
+    if (written) {
+        struct stat done;
+        if (::fstat(fd, &done) != 0)
+            return fail(errno);
+        *written = identityOf(done);
+    }
     if (::close(fd) != 0) {
         const int code = errno;
         removeTemporary(nativeTemporary);
@@ -433,9 +449,9 @@ bool replaceFileAtomically(const QString &path, const QByteArray &data, QString 
     return replaceFile(path, data, error, 0666, true, true);
 }
 
-bool replaceScratchFileAtomically(const QString &path, const QByteArray &data, QString *error)
+bool replaceScratchFileAtomically(const QString &path, const QByteArray &data, QString *error, FileIdentity *written)
 {
-    return replaceFile(path, data, error, 0600, false, false);
+    return replaceFile(path, data, error, 0600, false, false, written);
 }
 
 qsizetype temporaryTargetLength(const char *name, size_t length)

@@ -78,6 +78,11 @@ struct FileIdentity
 // an identity then.
 std::optional<FileIdentity> fileIdentity(const QString &path, Links links = Links::Follow);
 
+// readRegularFile(), also telling the identity of the file read, taken from
+// the descriptor it is read through (when the read is ok()).
+FileBytes readRegularFile(const QString &path, FileIdentity &identity, Links links = Links::Follow,
+                          qint64 maxSize = 0);
+
 // A file's bytes mapped into memory, read-only, while the object lives: for
 // reading a large file once without copying it. The same checks as
 // readRegularFile; a file that cannot be mapped is read instead.
@@ -119,8 +124,10 @@ bool replaceFileAtomically(const QString &path, const QByteArray &data, QString 
 // The same for a scratch file of ours that no later run reads (an undo
 // level): the new file is for this user alone (mode 0600), and it is not
 // flushed to the disk first, which only a file that must outlast a power
-// failure needs.
-bool replaceScratchFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
+// failure needs. `written`, when given, receives the identity of the file
+// put in place (the rename changes none of it but the change time).
+bool replaceScratchFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr,
+                                  FileIdentity *written = nullptr);
 // A temporary of these two that could not be removed after a failed write
 // (its folder made read-only meanwhile) is removed by the next write of
 // either that succeeds.

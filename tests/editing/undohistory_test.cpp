@@ -1,11 +1,13 @@
 // The undo level files through real files in a folder of the test's own:
 // snapshots shifting the levels with their carets, the rebase after Undos,
 // clearing, the Edit menu's rules while the level work waits on the queue,
-// and reading a level back (also a damaged or missing one).
+// and reading a level back (also a damaged or missing one, one that is no
+// regular file, and files the history did not write whole).
 #include "editing/UndoHistory.h"
 #include "platform/SerialQueue.h"
 #include "store/EditorText.h"
 #include "store/NoteBody.h"
+#include "support/FileRights.h"
 #include "support/HeldQueue.h"
 #include "support/TestEnv.h"
 
@@ -18,6 +20,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <functional>
 
 namespace {
 
@@ -299,7 +303,7 @@ TEST_F(UndoHistoryTest, ReadsALevelBackWithItsStylesAndMappedFonts)
     EXPECT_TRUE(store::sameRgb(back[1].color, store::rgb(255, 0, 0)));
 }
 
-TEST_F(UndoHistoryTest, ADamagedLevelLeavesTheTextAMissingOneEmptiesIt)
+TEST_F(UndoHistoryTest, ADamagedOrMissingLevelLeavesTheText)
 {
     snap("good text", 0);
     QByteArray bytes = testenv::readFile(folder + "/0");
@@ -311,7 +315,7 @@ TEST_F(UndoHistoryTest, ADamagedLevelLeavesTheTextAMissingOneEmptiesIt)
     EXPECT_EQ(history.read(0, d, {}), editing::UndoHistory::Read::Damaged);
     EXPECT_EQ(d.toPlainText(), "kept");
     EXPECT_EQ(history.read(5, d, {}), editing::UndoHistory::Read::Missing);
-    EXPECT_EQ(d.toPlainText(), "");
+    EXPECT_EQ(d.toPlainText(), "kept");
 
     // A level file that is a link holds nothing of ours: it is not read through.
     const QString elsewhere = testenv::home() + "/not-a-level";
@@ -321,6 +325,105 @@ TEST_F(UndoHistoryTest, ADamagedLevelLeavesTheTextAMissingOneEmptiesIt)
     d.setPlainText("kept");
     EXPECT_EQ(history.read(0, d, {}), editing::UndoHistory::Read::Damaged);
     EXPECT_EQ(d.toPlainText(), "kept");
+}
+
+// What stands in a level's place that is no regular file, or nothing at all,
+// leaves the text as it was: a folder, a FIFO (never waited on), links to
+// them or to nothing, a level removed.
+TEST_F(UndoHistoryTest, ALevelThatIsNoRegularFileLeavesTheText)
+{
+    const QString level1 = folder + "/1";
+    const QString aside = testenv::home() + "/aside";
+    using Read = editing::UndoHistory::Read;
+    const struct
+    {
+        const char *what;
+        std::function<void()> put;
+        Read read;
+    } cases[] = {
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(level1 + "/inside")); }, Read::Missing},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(level1).constData(), 0600), 0); }, Read::Missing},
+        {"nothing", [] {}, Read::Missing},
+        {"a link to a folder",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(aside));
+             ASSERT_TRUE(QFile::link(aside, level1));
+         },
+         Read::Damaged},
+        {"a link to nothing", [&] { ASSERT_TRUE(QFile::link(aside + "/nothing", level1)); }, Read::Damaged},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        history.clear();
+        snaps(2);
+        ASSERT_TRUE(QFile::remove(level1));
+        c.put();
+        QTextDocument d;
+        d.setPlainText("the newest text");
+        EXPECT_EQ(history.read(1, d, {}), c.read);
+        EXPECT_EQ(d.toPlainText(), "the newest text");
+        QFile::remove(level1);
+        QDir(level1).removeRecursively();
+        QDir(aside).removeRecursively();
+    }
+}
+
+// Only the files the history wrote whole are levels. While the undo folder
+// takes no changes, the levels written or moved then are none, and the files
+// left from before are not read as them, neither then nor once the folder
+// takes changes again. Files another program put under levels' names, or
+// that took the place of a level, are not read either, also when the levels
+// are written on a queue.
+TEST_F(UndoHistoryTest, OnlyFilesTheHistoryWroteWholeAreReadAsLevels)
+{
+    using Read = editing::UndoHistory::Read;
+    const auto readBack = [this](int at) -> std::pair<Read, QString> {
+        QTextDocument d;
+        d.setPlainText("shown");
+        const Read read = history.read(at, d, {});
+        return {read, d.toPlainText()};
+    };
+    {
+        // Root writes into a read-only folder until it puts down its rights.
+        const testenv::WithoutRootFileRights asUser;
+        snaps(2); // "s1" and "s0"
+        const QByteArray native = QFile::encodeName(folder);
+        ASSERT_EQ(::chmod(native.constData(), 0500), 0);
+        snap("s2", 0);
+        snap("s3", 0);
+        ASSERT_EQ(levels().mid(0, 3), (QStringList{"s1", "s0", ""})); // as left before
+        for (int at : {0, 1, 2, 3})
+            EXPECT_EQ(readBack(at), std::make_pair(Read::Missing, QStringLiteral("shown"))) << at;
+        ASSERT_EQ(::chmod(native.constData(), 0700), 0);
+        snap("s4", 0);
+        EXPECT_EQ(readBack(0), std::make_pair(Read::Loaded, QStringLiteral("s4")));
+        for (int at : {1, 2, 3, 4})
+            EXPECT_EQ(readBack(at), std::make_pair(Read::Missing, QStringLiteral("shown"))) << at;
+    }
+
+    platform::SerialQueue queue;
+    history.setQueue(&queue);
+    history.clear();
+    snaps(3);
+    queue.wait();
+    const QByteArray otherNote = store::encodeNoteBody({store::StyleRun{false, false, false, 12, 0, "", "other"}});
+    for (int at = 3; at < editing::kUndoLevels; ++at)
+        testenv::writeFile(folder + "/" + QString::number(at), otherNote);
+    // Level 1 written over in its place, level 0 replaced by a rename.
+    testenv::writeFile(folder + "/1", otherNote);
+    testenv::writeFile(folder + "/elsewhere", otherNote);
+    ASSERT_EQ(::rename(QFile::encodeName(folder + "/elsewhere").constData(), QFile::encodeName(folder + "/0").constData()), 0);
+    EXPECT_EQ(readBack(0), std::make_pair(Read::Damaged, QStringLiteral("shown")));
+    EXPECT_EQ(readBack(1), std::make_pair(Read::Damaged, QStringLiteral("shown")));
+    EXPECT_EQ(readBack(2), std::make_pair(Read::Loaded, QStringLiteral("s0")));
+    for (int at = 3; at < editing::kUndoLevels; ++at)
+        EXPECT_EQ(readBack(at), std::make_pair(Read::Missing, QStringLiteral("shown"))) << at;
+    // Moved up by the next snapshot, the one level of ours goes on being read.
+    snap("new", 0);
+    EXPECT_EQ(readBack(0), std::make_pair(Read::Loaded, QStringLiteral("new")));
+    EXPECT_EQ(readBack(3), std::make_pair(Read::Loaded, QStringLiteral("s0")));
+    EXPECT_EQ(readBack(4), std::make_pair(Read::Missing, QStringLiteral("shown")));
+    history.setQueue(nullptr);
 }
 
 TEST_F(UndoHistoryTest, ALevelIsReplacedWholeAndNothingItsNameLinksToIsWritten)

@@ -1,5 +1,6 @@
 // Editing in the real main window: the editor's events and the timers they
-// drive, undo and redo through the level files, Ctrl+Z and Ctrl+Shift+Z.
+// drive, undo and redo through the level files (also ones the history did
+// not write whole), Ctrl+Z and Ctrl+Shift+Z.
 #include "mainwindow/window/EditMenus.h"
 #include "support/MainWindowFixture.h"
 
@@ -29,7 +30,13 @@
 #include <initializer_list>
 #include <utility>
 #include "support/Eventually.h"
+#include "support/FileRights.h"
+#include "support/FileSizeLimit.h"
 #include "support/MainWindowUi.h"
+
+#include <optional>
+
+#include <sys/stat.h>
 
 using mainwindow::note::EditorSelection;
 using mainwindow::note::OpenNote;
@@ -226,7 +233,26 @@ TEST_F(EditorEvents, TheFirstLevelOfAnOpenedNoteIsWhatTheEditorShows)
 class UndoInTheWindow : public MainWindowTest
 {
 protected:
-    UndoInTheWindow() : MainWindowTest(Start::ShownOverTwoNotes) {}
+    explicit UndoInTheWindow(Start start = Start::ShownOverTwoNotes) : MainWindowTest(start) {}
+
+    // Types each piece at the end of the open note's text, pausing after
+    // each until its undo snapshot is taken (the pause made short).
+    void typeWithPauses(const QStringList &pieces)
+    {
+        ui(w).mUndoBackupTimer->setPeriod(20);
+        ui(w).Field1->setFocus();
+        ui(w).Field1->moveCursor(QTextCursor::End);
+        for (const QString &piece : pieces) {
+            typeText(piece);
+            waitForSnapshot();
+        }
+    }
+    // The text the note's file holds.
+    static QString savedText(const char *number)
+    {
+        const std::optional<store::StyledText> runs = store::readOwnNoteBodyFile(store::noteBodyPath(number));
+        return runs ? store::plainTextOf(*runs) : QStringLiteral("<not read>");
+    }
 };
 
 TEST_F(UndoInTheWindow, CtrlZRightAfterTypingKeepsTheTypingForRedo)
@@ -324,6 +350,132 @@ TEST_F(UndoInTheWindow, ADamagedLevelKeepsTheTextAndSaysNothing)
     EXPECT_EQ(text(), "aplain bold");
     EXPECT_EQ(w->openNote().undo().currentLevel(), 0);
     EXPECT_TRUE(services().messages.isEmpty());
+}
+
+// A folder, a FIFO or a link to a folder in the place of the level before
+// the one shown: Undo, by its key or from the Edit menu, leaves the text and
+// the level shown as they are, and the note left keeps all that was typed.
+TEST_F(UndoInTheWindow, ALevelThatIsNoFileLeavesTheNoteAsItIs)
+{
+    const QString level1 = undoFolder() + "/1";
+    const QString aside = testenv::home() + "/aside";
+    const struct
+    {
+        const char *what;
+        std::function<void()> put;
+        bool fromTheMenu; // Edit > Undo by the mouse, else Ctrl+Z
+    } cases[] = {
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(level1 + "/inside")); }, false},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(level1).constData(), 0600), 0); }, true},
+        {"a link to a folder",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(aside));
+             ASSERT_TRUE(QFile::link(aside, level1));
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        clickRow(*w, 0);
+        typeWithPauses({" AAA", " BBB", " CCC", " DDD"});
+        const QString typed = text();
+        ASSERT_TRUE(typed.startsWith("plain bold") && typed.endsWith(" AAA BBB CCC DDD")) << typed.toStdString();
+        ASSERT_TRUE(QFile::remove(level1));
+        c.put();
+        if (c.fromTheMenu)
+            chooseFromMenuBar("MenuEdit", "EditUndo");
+        else
+            QTest::keyClick(ui(w).Field1, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(text(), typed);
+        EXPECT_EQ(w->openNote().undo().currentLevel(), 0);
+        clickRow(*w, 1);
+        EXPECT_EQ(w->openNote().number(), 2);
+        EXPECT_EQ(savedText("1"), typed);
+        QFile::remove(level1);
+        QDir(level1).removeRecursively();
+        QDir(aside).removeRecursively();
+    }
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
+}
+
+// Files the history never wrote under the names of older levels (here copies
+// of the other note's body): Undo goes back through the levels it wrote and
+// no further, and the note left holds its own text, never the other note's.
+TEST_F(UndoInTheWindow, UndoNeverShowsFilesTheHistoryDidNotWrite)
+{
+    typeWithPauses({" AAA", " BBB"});
+    const QByteArray otherNote = testenv::readFile(store::noteBodyPath("2"));
+    for (int level = 3; level <= 9; ++level)
+        testenv::writeFile(undoFolder() + "/" + QString::number(level), otherNote);
+    for (int k = 0; k < 4; ++k)
+        QTest::keyClick(ui(w).Field1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(), "plain bold");
+    EXPECT_EQ(w->openNote().undo().currentLevel(), 2);
+    clickRow(*w, 1);
+    EXPECT_EQ(w->openNote().number(), 2);
+    EXPECT_EQ(savedText("1"), "plain bold");
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
+}
+
+class UndoOverFailedLevelWrites : public UndoInTheWindow
+{
+protected:
+    UndoOverFailedLevelWrites() : UndoInTheWindow(Start::ByTest) {}
+};
+
+// The level writes fail while the user types on: the undo folder turns
+// read-only (a permission fix-up), or there is no room for the newest level
+// while the older ones move up. Undo then leaves the text as it is: it shows
+// no file left from before the failure, and never leaves the newest text
+// where no level holds it for Redo. The note left keeps all that was typed,
+// with no message.
+TEST_F(UndoOverFailedLevelWrites, UndoShowsNoLevelThatWasNotWrittenWhole)
+{
+    const struct
+    {
+        const char *what;
+        bool readOnly; // else no room
+        QStringList before, during;
+    } cases[] = {
+        {"a read-only undo folder", true, {" AAA", " BBB"}, {" CCC", " DDD"}},
+        {"no room for the newest level", false, {" AAA", " BBB", " CCC"}, {" DDD"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        w.reset();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(writeTwoNotes());
+        // Put down before the window starts, so that the thread its undo
+        // levels are written on starts without them too.
+        const testenv::WithoutRootFileRights asUser;
+        platform::setApplicationMenuBar(shell::Menu());
+        w = start();
+        ASSERT_NO_FATAL_FAILURE(showInFront());
+        // The typing is saved when the note is left, not while writes fail.
+        w->openNote().typingPauseTimer()->setPeriod(60000);
+        typeWithPauses(c.before);
+        const QByteArray undo = QFile::encodeName(undoFolder());
+        {
+            std::optional<testenv::FileSizeLimit> full;
+            if (c.readOnly)
+                ASSERT_EQ(::chmod(undo.constData(), 0500), 0);
+            else
+                ASSERT_TRUE(full.emplace(0).active());
+            typeWithPauses(c.during);
+        }
+        const QString typed = "plain bold AAA BBB CCC DDD";
+        ASSERT_EQ(text(), typed);
+        QTest::keyClick(ui(w).Field1, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(text(), typed);
+        QTest::keyClick(ui(w).Field1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(text(), typed);
+        clickRow(*w, 1);
+        EXPECT_EQ(w->openNote().number(), 2);
+        EXPECT_EQ(savedText("1"), typed);
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join('\n').toStdString();
+        ASSERT_EQ(::chmod(undo.constData(), 0700), 0);
+        w.reset();
+    }
 }
 
 // A note whose file the editor reads differently from how it is stored:

@@ -280,7 +280,8 @@ protected:
 
     std::unique_ptr<mainwindow::window::doc> w;
 
-private:
+    // The two notes a window ShownOverTwoNotes starts over (for a test that
+    // starts its window itself).
     void writeTwoNotes() const
     {
         store::XMLPreferences p;
@@ -295,6 +296,7 @@ private:
         ASSERT_TRUE(store::writeNoteBodyFile("2", {store::StyleRun{false, false, false, 12, 0, "", "second note"}}));
     }
 
+private:
     Start m_start;
     Window m_window;
 };

@@ -40,8 +40,9 @@ void EditorUndo::clear()
 
 void EditorUndo::showLevel(int level)
 {
+    // No level there, or a damaged one, leaves the editor's text and the level shown alone.
     if (m_history.read(level, *m_editor.document(), m_fonts.tags()) != editing::UndoHistory::Read::Loaded)
-        return; // a damaged level leaves the editor's text and the level shown alone
+        return;
     EditorSelection{m_cursor[size_t(level)], m_length[size_t(level)]}.applyTo(m_editor);
     m_level = level;
 }
@@ -49,7 +50,10 @@ void EditorUndo::showLevel(int level)
 void EditorUndo::showOlderLevel()
 {
     const int level = m_level;
-    if (level < editing::kUndoLevels - 1 && m_history.levelExists(level + 1))
+    // The text shown is left only when a level holds it to come back to by
+    // Redo: while its level could not be written whole (the newest one,
+    // after a failed write), Undo would leave it nowhere, so it does nothing.
+    if (level < editing::kUndoLevels - 1 && m_history.levelExists(level + 1) && m_history.levelKept(level))
         showLevel(level + 1);
 }
 

@@ -41,7 +41,9 @@ public:
     void backupLoaded(const editing::Snapshot &loaded);
     void clear();
     // The level before or after the one shown into the editor, when there
-    // is one. The caller marks the editor's change as the program's own.
+    // is one that the history wrote whole; Undo also only while the level
+    // shown is one (never while the newest text could not be kept). The
+    // caller marks the editor's change as the program's own.
     void showOlderLevel();
     void showNewerLevel();
     // The Edit menu's states, counting a waiting snapshot (`snapshotPending`)
