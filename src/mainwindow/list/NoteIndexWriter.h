@@ -42,7 +42,8 @@ public:
     // file holds them as they are); `file` is the version of the file read
     // or written then.
     void loaded(bool written, store::KnownVersion file);
-    // Writes the list now. False when the file could not be saved.
+    // Writes the list now, once it was loaded (before, nothing is written).
+    // False when the file could not be saved.
     bool write(bool legacyLayout);
     // Writes the list when what the file stores (each row's name, number,
     // category, caret, date created and alarm time, in list order) changed.
