@@ -353,6 +353,17 @@ int _Main(const QStringList &fileArguments)
     QString noFolder;
     const QString runtimeFolder = platform::temporaryFolder(&noFolder);
     SingleInstance instance(platform::preferencesFolder(), runtimeFolder);
+    // The display going away ends the run as a logout does, from the first
+    // moment anything is read from it (it was reached as the application
+    // object was made, and nothing has read from it since): a message at
+    // start-up included. Until this run holds the lock nothing is its own
+    // to save or to remove, and while the main window is being made it is
+    // not yet there to close: what start-up has not read is not written.
+    bool running = false;
+    DisplayLoss displayLoss([&instance, &running] {
+        if (running)
+            closeWithoutDisplay(instance);
+    });
     // A quit signal ends the run at any moment from here on, a message's
     // included.
     QuitRequests quitRequests([&instance] { closeOnRequest(instance); });
@@ -361,6 +372,7 @@ int _Main(const QStringList &fileArguments)
         absolutePaths << QFileInfo(path).absoluteFilePath();
     switch (instance.claim(absolutePaths)) {
     case SingleInstance::Outcome::Running:
+        running = true;
         break;
     case SingleInstance::Outcome::HandedOver:
         return 0;
@@ -407,8 +419,6 @@ int _Main(const QStringList &fileArguments)
     int code = 0;
     try {
         _Startup();
-        // From here on the display going away ends the run as a logout does.
-        DisplayLoss displayLoss([&instance] { closeWithoutDisplay(instance); });
         // Later starts are listened for once the main window is up: the
         // socket's library is loaded then. Until then they keep trying.
         platform::afterFirstPaint(*mainWindow(), instance, [&instance] {

@@ -2083,6 +2083,28 @@ TEST_F(NoteLife, AMessageWhileTheListLoadsLetsNoIndexWriteRunBeforeTheListIsLoad
     EXPECT_EQ(services().messages, QStringList{store::XMLPreferences::messageLoadFailed(store::kNoteIndexFileName, prefsPath(store::kNoteIndexFileName + ".damaged"))});
 }
 
+// The window's close before its note list is read (here while the damaged
+// settings file's message shows, which comes first) writes no note index:
+// the list is still empty, and the notes' names stay in the file.
+TEST_F(NoteLife, ACloseBeforeTheListIsReadWritesNoIndex)
+{
+    twoListedNotes(store::encodeNoteBody({styleRun("first")}), store::encodeNoteBody({styleRun("second")}));
+    const QByteArray index = testenv::readFile(prefsPath(store::kNoteIndexFileName));
+    testenv::writeFile(prefsPath(store::kSettingsFileName), "<?xml version=\"1.0\"?><plist><dict><key>");
+    int closed = 0;
+    services().whileMessageShows = [&](const QString &) {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *made = qobject_cast<doc *>(window); made && !made->isClosed()) {
+                made->closeNow();
+                ++closed;
+            }
+    };
+    auto w = start();
+    services().whileMessageShows = nullptr;
+    ASSERT_EQ(closed, 1);
+    EXPECT_EQ(testenv::readFile(prefsPath(store::kNoteIndexFileName)), index);
+}
+
 // An index that cannot be read hides no note: the notes on disk are listed
 // again, the user is told how many, no blank note is made, and the next start
 // reads the index written for them without a word.

@@ -961,6 +961,39 @@ private:
     qint64 m_pid = 0;
 };
 
+// A settings file in `home` that keeps the welcome reminder from showing.
+void writeSettingsWithoutReminder(const Home &home)
+{
+    store::XMLPreferences p;
+    p.InitPrefFile(store::kSettingsFileName);
+    p.SetPrefInteger(QStringLiteral("versionnumberlastused"), store::kBuildNumber);
+    p.SetPrefBoolean(QStringLiteral("DoNotShowReminder"), true);
+    ASSERT_TRUE(p.WritePrefFile());
+    const QString written = testenv::prefsPath(store::kSettingsFileName);
+    ASSERT_TRUE(QFile::copy(written, home.config() + "/" + store::kSettingsFileName));
+    QFile::remove(written);
+}
+
+// The environment of the program started on `display` in `home`.
+QProcessEnvironment onDisplay(const Home &home, const PrivateDisplay &display)
+{
+    QProcessEnvironment env = home.environment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", display.name());
+    // Under AddressSanitizer: libxkbcommon-x11 hands strndup the length
+    // of a name in the X server's reply, which is not NUL-terminated, and
+    // the sanitizer's strndup then stops the program as it connects.
+    if (const QString asan = env.value("ASAN_OPTIONS"); !asan.isEmpty())
+        env.insert("ASAN_OPTIONS", asan + ":intercept_strndup=0");
+    return env;
+}
+
+// What is left in a runtime folder.
+QStringList leftIn(const QString &runtime)
+{
+    return QDir(runtime).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 } // namespace
 
 // The display going away (its server ended, crashed or was killed) ends the
@@ -974,29 +1007,12 @@ TEST(DisplayLoss, TheOpenNotesTypingIsSavedAndTheRunEndsWithItsOwnStatus)
     for (int sig : {SIGTERM, SIGKILL}) {
         SCOPED_TRACE(sig);
         Home home;
-        {
-            // No welcome reminder in front of the main window.
-            store::XMLPreferences p;
-            p.InitPrefFile(store::kSettingsFileName);
-            p.SetPrefInteger(QStringLiteral("versionnumberlastused"), store::kBuildNumber);
-            p.SetPrefBoolean(QStringLiteral("DoNotShowReminder"), true);
-            ASSERT_TRUE(p.WritePrefFile());
-            const QString written = testenv::prefsPath(store::kSettingsFileName);
-            ASSERT_TRUE(QFile::copy(written, home.config() + "/" + store::kSettingsFileName));
-            QFile::remove(written);
-        }
+        // No welcome reminder in front of the main window.
+        ASSERT_NO_FATAL_FAILURE(writeSettingsWithoutReminder(home));
         PrivateDisplay display;
         ASSERT_TRUE(display.started()) << "Xvfb did not start";
-        QProcessEnvironment env = home.environment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", display.name());
-        // Under AddressSanitizer: libxkbcommon-x11 hands strndup the length
-        // of a name in the X server's reply, which is not NUL-terminated, and
-        // the sanitizer's strndup then stops the program as it connects.
-        if (const QString asan = env.value("ASAN_OPTIONS"); !asan.isEmpty())
-            env.insert("ASAN_OPTIONS", asan + ":intercept_strndup=0");
         Programs programs;
-        QProcess &program = programs.start(env);
+        QProcess &program = programs.start(onDisplay(home, display));
         ASSERT_TRUE(waitUntilListening(home.socketPath(), program));
 
         // A click into the editor of the first note, and typing there.
@@ -1029,9 +1045,69 @@ TEST(DisplayLoss, TheOpenNotesTypingIsSavedAndTheRunEndsWithItsOwnStatus)
             store::readNoteIndexText(testenv::readFile(home.config() + "/" + store::kNoteIndexFileName), "today");
         ASSERT_TRUE(index && index->rows.size() == 1);
         EXPECT_EQ(index->rows.front().caret(), QString::number(typed.size()));
-        const QStringList left =
-            QDir(home.runtime()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList left = leftIn(home.runtime());
         EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
+    }
+}
+
+// The display going away while start-up still shows a message (here that
+// the note index is damaged) ends the run the same way: the one line, its
+// own status, the lock gone and the runtime folder left empty. Nothing
+// start-up had not read yet is written: the index and the notes stay as
+// they were, byte for byte, beside the damaged index's kept copy.
+TEST(DisplayLoss, DuringAStartUpMessageTheRunEndsWithItsOwnStatusAndWritesNothing)
+{
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "needs Xvfb and xdotool (the packages xvfb and xdotool)";
+    const QByteArray damaged(
+        "<?xml version=\"1.0\"?><plist><dict><key>NumberOfNotes</key><integer>2</integer><key>NoteNa");
+    for (int sig : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(sig);
+        Home home;
+        ASSERT_NO_FATAL_FAILURE(writeSettingsWithoutReminder(home));
+        const QString notes = home.config() + "/" + store::kNoteFolderName;
+        const QString index = home.config() + "/" + store::kNoteIndexFileName;
+        testenv::writeFile(notes + "/1", store::encodeNoteBody({testenv::styleRun("first note")}));
+        testenv::writeFile(notes + "/2", store::encodeNoteBody({testenv::styleRun("second note")}));
+        testenv::writeFile(index, damaged);
+        const auto before = snapshot(home.config());
+
+        PrivateDisplay display;
+        ASSERT_TRUE(display.started()) << "Xvfb did not start";
+        Programs programs;
+        QProcess &program = programs.start(onDisplay(home, display));
+        // The message is up: the only window shown, the main window not made
+        // yet; the lock is the run's.
+        EXPECT_EVENTUALLY(display.shownWindows() == 1);
+        ASSERT_TRUE(QFileInfo::exists(home.lockPath()));
+        display.end(sig);
+
+        ASSERT_TRUE(program.waitForFinished(15000)) << "still running";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), shell::kDisplayLostStatus);
+        // The message as the session's log keeps it, then the one line; no
+        // word of the framework's own about the broken connection.
+        const QByteArray said = program.readAllStandardError().trimmed();
+        const qsizetype lastLine = said.lastIndexOf('\n') + 1;
+        EXPECT_TRUE(said.startsWith("Tessaline: ")) << said.toStdString();
+        EXPECT_FALSE(said.left(lastLine).contains("display")) << said.toStdString();
+        EXPECT_FALSE(said.contains("X11")) << said.toStdString();
+        EXPECT_TRUE(said.mid(lastLine).contains("display")) << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(home.lockPath()));
+        const QStringList left = leftIn(home.runtime());
+        EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
+        // Every file as it was; anything new is the damaged index's copy.
+        const auto after = snapshot(home.config());
+        for (const auto &[path, bytes] : before) {
+            ASSERT_TRUE(after.count(path)) << path.toStdString();
+            EXPECT_EQ(after.at(path), bytes) << path.toStdString();
+        }
+        for (const auto &[path, bytes] : after) {
+            if (before.count(path))
+                continue;
+            EXPECT_TRUE(path.startsWith(index + ".damaged")) << path.toStdString();
+            EXPECT_EQ(bytes, damaged) << path.toStdString();
+        }
     }
 }
 

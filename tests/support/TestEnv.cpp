@@ -10,9 +10,15 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
 
 namespace testenv {
 
@@ -53,8 +59,36 @@ void useKnownFonts(const QString &home)
                           + (home + "/.cache/fontconfig").toHtmlEscaped().toUtf8() + "</cachedir>\n"
                           + aliases + "</fontconfig>\n");
     qputenv("FONTCONFIG_FILE", config.toLocal8Bit());
-    qunsetenv("FONTCONFIG_PATH");
-    qunsetenv("FONTCONFIG_SYSROOT");
+}
+
+// The host's environment names its session (a display, a session bus, the
+// desktop, its folders, Qt's and the locale's settings), which no test may
+// depend on: the tests, and the programs they start, see only what finds
+// the tools and libraries, where temporary files go, the test runner's
+// choice of Qt platform, and the sanitizers' and GoogleTest's own
+// settings. setUp() adds the rest.
+void keepOnlyCleanEnvironment()
+{
+    static const char *const kKept[] = {"PATH", "LD_LIBRARY_PATH", "TMPDIR", "QT_QPA_PLATFORM",
+                                        "TESSALINE_SOURCE_DIR"};
+    static const char *const kKeptPrefixes[] = {"ASAN_", "UBSAN_", "LSAN_", "GTEST_"};
+    std::vector<std::pair<QByteArray, QByteArray>> kept;
+    for (char **entry = environ; *entry; ++entry) {
+        const QByteArray variable(*entry);
+        const qsizetype equals = variable.indexOf('=');
+        if (equals <= 0)
+            continue;
+        const QByteArray name = variable.left(equals);
+        const bool keep =
+            std::any_of(std::begin(kKept), std::end(kKept), [&](const char *k) { return name == k; })
+            || std::any_of(std::begin(kKeptPrefixes), std::end(kKeptPrefixes),
+                           [&](const char *prefix) { return name.startsWith(prefix); });
+        if (keep)
+            kept.emplace_back(name, variable.mid(equals + 1));
+    }
+    ::clearenv();
+    for (const auto &[name, value] : kept)
+        ::setenv(name.constData(), value.constData(), 1);
 }
 } // namespace
 
@@ -67,6 +101,7 @@ QStringList knownFontFamilies()
 
 void setUp()
 {
+    keepOnlyCleanEnvironment();
     auto &dir = tempHome();
     dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/tessaline-test-XXXXXX");
     if (!dir->isValid())
@@ -82,7 +117,13 @@ void setUp()
     qputenv("XDG_CACHE_HOME", (h + "/.cache").toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (h + "/runtime").toLocal8Bit());
     useKnownFonts(h);
-    qunsetenv("QT_QPA_PLATFORMTHEME");
+    // A session bus address where there is none: a program a test starts on
+    // an X display of its own launches no bus of its own (through
+    // dbus-launch, where dbus-x11 is installed), which would write into the
+    // runtime folder and outlive the test.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + h + "/no-session-bus").toLocal8Bit());
+    qputenv("LC_ALL", "C.UTF-8");
+    qputenv("TZ", "UTC");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }

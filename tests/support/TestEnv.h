@@ -7,10 +7,12 @@
 
 namespace testenv {
 
-// Creates the temporary home and points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME,
-// XDG_CACHE_HOME and XDG_RUNTIME_DIR into it, and the font configuration at
-// the known fonts below. Called once by the test main, before the
-// application object exists.
+// Builds the environment from a clean list rather than the host's (no
+// display, no session bus, no desktop or Qt settings of the host's; a fixed
+// locale and time zone), creates the temporary home and points HOME,
+// XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR into
+// it, and the font configuration at the known fonts below. Called once by
+// the test main, before the application object exists.
 void setUp();
 
 // The font families installed for the tests, in Qt's order.

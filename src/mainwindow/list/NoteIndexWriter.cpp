@@ -96,6 +96,11 @@ void NoteIndexWriter::keepWrittenBeforeChange()
 
 bool NoteIndexWriter::write(bool legacyLayout, bool quiet)
 {
+    // A list not yet read from the file (a close while a message at
+    // start-up shows) is still empty: written, it would take every note's
+    // name from the file. The file keeps what it holds.
+    if (!m_loaded)
+        return true;
     // The store tells of a failed write; while writes keep failing it is not
     // told again at every change.
     const QScopedValueRollback quietNow(m_quiet, quiet);

@@ -44,7 +44,8 @@ public:
     // file holds them as they are); `file` is the version of the file read
     // or written then.
     void loaded(bool written, store::KnownVersion file);
-    // Writes the list now. False when the file could not be saved.
+    // Writes the list now, once it was loaded (before, nothing is written).
+    // False when the file could not be saved.
     bool write(bool legacyLayout) { return write(legacyLayout, m_failing); }
     // The write before the run ends. False, after telling the user, when the
     // list could not be saved and the user may still keep it: a second Quit
