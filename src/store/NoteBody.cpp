@@ -582,7 +582,7 @@ bool writeNoteBodyBytes(const QString &name, const QByteArray &encoded, QString 
     }
     // A link in the note's place, or in its companion's, is replaced by a
     // real file: nothing it points to is ever written.
-    if (!keepLinkedNoteFileAside(path, keptAs)) {
+    if ((!keptAs || keptAs->isEmpty()) && !keepLinkedNoteFileAside(path, keptAs)) {
         if (error)
             *error = QStringLiteral("the file a link in the note's place points to could not be kept");
         return false;
@@ -738,7 +738,7 @@ NoteBodySave NoteBodyGuard::write(const Write &write, const QByteArray &encoded,
         if (path.isEmpty() || !keepDamagedFile(path, keptCopy))
             return NoteBodySave::Failed;
     }
-    if (!writeNoteBodyBytes(write.name, encoded, nullptr, keptCopy->isEmpty() ? keptCopy : nullptr))
+    if (!writeNoteBodyBytes(write.name, encoded, nullptr, keptCopy))
         return NoteBodySave::Failed;
     return NoteBodySave::Written;
 }

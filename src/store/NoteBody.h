@@ -84,7 +84,8 @@ private:
 bool writeNoteBodyFile(const QString &name, const StyledText &runs, QString *error = nullptr);
 // The same with the bytes encodeNoteBody() made of the runs.
 // `keptAs` gets where the note-folder file that a link in the note's place
-// pointed to was kept, when it was.
+// pointed to was kept, when it was; when it names a copy already, what lies
+// in the note's place was kept there, and is not kept again.
 bool writeNoteBodyBytes(const QString &name, const QByteArray &encoded, QString *error = nullptr,
                         QString *keptAs = nullptr);
 
@@ -153,8 +154,9 @@ enum class NoteBodySave {
 
 // Keeps the open note's body file safe when it failed to load: the emptied
 // editor is not saved over it unless the user typed into the note, and before
-// it is overwritten the damaged file is kept beside it as "N.damaged" (moved
-// there when it is no regular file or too large to copy).
+// it is overwritten the damaged file is kept beside it as "N.damaged", or
+// "N.damaged-2" and so on when that is taken (moved there when it is no
+// regular file or too large to copy).
 class NoteBodyGuard
 {
 public:

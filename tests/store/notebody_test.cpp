@@ -520,6 +520,7 @@ TEST_F(NoteFolder, ALinkInPlaceOfABodyFileIsDamageAndIsNeverWrittenThrough)
         } else {
             EXPECT_FALSE(kept.exists() || kept.isSymLink()) << c.what;
         }
+        EXPECT_FALSE(QFileInfo::exists(two + QStringLiteral(".damaged-2"))) << c.what; // kept once
     }
     EXPECT_EQ(testenv::readFile(notePath(QStringLiteral("1"))), first);
     EXPECT_EQ(testenv::readFile(outside + QStringLiteral("/secret")), secret);
