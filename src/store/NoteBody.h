@@ -156,7 +156,9 @@ enum class NoteBodySave {
 // editor is not saved over it unless the user typed into the note, and before
 // it is overwritten the damaged file is kept beside it as "N.damaged", or
 // "N.damaged-2" and so on when that is taken (moved there when it is no
-// regular file or too large to copy).
+// regular file or too large to copy). A save whose write failed after the
+// copy was made leaves the copy for the next save, which makes no second one
+// of the same bytes.
 class NoteBodyGuard
 {
 public:
@@ -177,14 +179,15 @@ public:
         QString name;
         bool refused = false;       // nothing may be written
         bool keepDamaged = false;   // the damaged file is kept first
+        QString keptBefore;         // ...unless it still holds what an earlier save kept here
     };
     Write allow(const QString &name) const;
     // Writes `encoded` as `write` allows (on any thread). `keptCopy` gets
     // where the damaged file, or the file a link in its place pointed to,
     // was kept.
     static NoteBodySave write(const Write &write, const QByteArray &encoded, QString *keptCopy);
-    // Takes in how a write it allowed went.
-    void written(const Write &write, NoteBodySave result);
+    // Takes in how a write it allowed went, and where it kept the damaged file.
+    void written(const Write &write, NoteBodySave result, const QString &keptCopy);
 
     bool openNoteFailedToLoad() const { return m_failed; }
     // The open note's file could not be read, or is beyond the limits: no
@@ -196,6 +199,7 @@ private:
     bool m_failed = false;
     bool m_locked = false;
     bool m_edited = false;
+    QString m_keptCopy; // the damaged file's copy, made by a save whose write failed
 };
 
 } // namespace store

@@ -611,7 +611,7 @@ store::NoteBodySave OpenNote::takeInWrite(const BodyWrite &write, WriteResult re
                                           std::optional<quint64> cleanVersion)
 {
     const bool written = result.saved == store::NoteBodySave::Written;
-    m_guard.written(write.allowed, result.saved);
+    m_guard.written(write.allowed, result.saved, result.keptCopy);
     // What the file holds is known before anything is told: a message's own
     // event loop may run the next save.
     const bool openNotes = write.number == m_number;
