@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -491,14 +492,158 @@ bool removeLeftTemporary(const QString &path)
     return false;
 }
 
-bool keepDamagedCopy(const QString &path)
+namespace {
+
+// The ways of putting an item at a name without replacing what is there, in
+// the order they are tried: each later one is for file systems that refuse
+// the one before.
+enum class NoReplaceWay { Rename, Link, Claim };
+
+std::atomic<bool> g_noReplaceRenameRefused{false};
+std::atomic<bool> g_linkRefused{false};
+
+// Whether `error` says the file system (or the kernel) does not do what was
+// asked, rather than that it failed at it.
+bool wayRefused(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
+}
+
+// Puts the item at `from` at `to` unless something is there already: 0, or
+// the errno (EEXIST: the name is taken). `fromLeft` is set when the item is
+// at `to` but its old name could not be removed.
+int putWithoutReplacing(NoReplaceWay way, const QByteArray &from, const QByteArray &to, bool *fromLeft)
+{
+    switch (way) {
+    case NoReplaceWay::Rename:
+        if (g_noReplaceRenameRefused.load())
+            return EINVAL;
+        return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    case NoReplaceWay::Link:
+        if (g_linkRefused.load())
+            return EPERM;
+        if (::link(from.constData(), to.constData()) != 0)
+            return errno;
+        // Kept under its new name: the old one goes.
+        *fromLeft = ::unlink(from.constData()) != 0 && errno != ENOENT;
+        return 0;
+    case NoReplaceWay::Claim: {
+        // The name is taken for the item with an empty file of ours, which
+        // the rename then replaces: nothing of anyone else's is there.
+        const int fd = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0)
+            return errno;
+        struct stat claimed;
+        const bool known = ::fstat(fd, &claimed) == 0;
+        ::close(fd);
+        if (::rename(from.constData(), to.constData()) == 0)
+            return 0;
+        const int error = errno;
+        // Our empty file goes again, unless something else stands there now.
+        struct stat now;
+        if (known && ::lstat(to.constData(), &now) == 0 && now.st_dev == claimed.st_dev
+            && now.st_ino == claimed.st_ino)
+            ::unlink(to.constData());
+        return error == EEXIST ? EIO : error;
+    }
+    }
+    return EINVAL;
+}
+
+// Puts the item at `from` at the first free name of a copy kept beside
+// `path`; see moveToFreeKeptName.
+bool putAtFreeKeptName(const QString &from, const QString &path, const QString &suffix, QString *keptAs,
+                       bool *fromLeft)
+{
+    *fromLeft = false;
+    const QByteArray nativeFrom = QFile::encodeName(from);
+    const QString base = path + suffix;
+    if (g_beforeRename)
+        g_beforeRename(from);
+    NoReplaceWay way = NoReplaceWay::Rename;
+    for (int n = 1; n <= kMaxKeptCopies;) {
+        const QString name = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
+        const int error = putWithoutReplacing(way, nativeFrom, QFile::encodeName(name), fromLeft);
+        if (error == 0) {
+            if (keptAs)
+                *keptAs = name;
+            return true;
+        }
+        if (error == EEXIST) {
+            ++n;
+        } else if (way != NoReplaceWay::Claim && wayRefused(error)) {
+            way = way == NoReplaceWay::Rename ? NoReplaceWay::Link : NoReplaceWay::Claim; // the same name again
+        } else {
+            errno = error;
+            return false;
+        }
+    }
+    errno = EEXIST;
+    return false;
+}
+
+} // namespace
+
+void setNoReplaceRefusedForTesting(bool renames, bool links)
+{
+    g_noReplaceRenameRefused.store(renames);
+    g_linkRefused.store(links);
+}
+
+bool moveToFreeKeptName(const QString &from, const QString &path, const QString &suffix, QString *keptAs)
+{
+    bool fromLeft = false;
+    return putAtFreeKeptName(from, path, suffix, keptAs, &fromLeft);
+}
+
+bool writeKeptCopy(const QString &path, const QString &suffix, const QByteArray &data, QString *keptAs,
+                   QString *error)
+{
+    // Named as a temporary of `path`'s: a crash's leftover goes at the next
+    // start with the rest.
+    QString temporary;
+    const int fd = createTemporaryBeside(path, 0666, &temporary);
+    if (fd < 0) {
+        setError(error, errno);
+        return false;
+    }
+    const QByteArray nativeTemporary = QFile::encodeName(temporary);
+    if (!writeAll(fd, data.constData(), data.size()) || ::fsync(fd) != 0) {
+        const int code = errno;
+        ::close(fd);
+        removeTemporary(nativeTemporary);
+        setError(error, code);
+        return false;
+    }
+    if (::close(fd) != 0) {
+        const int code = errno;
+        removeTemporary(nativeTemporary);
+        setError(error, code);
+        return false;
+    }
+    bool fromLeft = false;
+    if (!putAtFreeKeptName(temporary, path, suffix, keptAs, &fromLeft)) {
+        const int code = errno;
+        removeTemporary(nativeTemporary);
+        setError(error, code);
+        return false;
+    }
+    if (fromLeft)
+        removeTemporary(nativeTemporary); // also a name of the copy now: removing it leaves the copy
+    else
+        releaseTemporaryName(nativeTemporary);
+    retryLeftTemporaries();
+    return true;
+}
+
+bool keepDamagedCopy(const QString &path, QString *keptAs)
 {
     const FileBytes file = readRegularFile(path);
     if (file.status == ReadStatus::Missing)
         return true;
     if (!file.ok())
         return false;
-    return replaceFileAtomically(path + QStringLiteral(".damaged"), file.bytes);
+    return writeKeptCopy(path, QStringLiteral(".damaged"), file.bytes, keptAs);
 }
 
 } // namespace platform

@@ -6,8 +6,9 @@
 // is expected can neither hang the program nor exhaust its memory.
 //
 // Every file the program writes goes through writeFileAtomically,
-// replaceFileAtomically or replaceScratchFileAtomically: a crash or a full
-// disk leaves the previous file whole, never a truncated one.
+// replaceFileAtomically or replaceScratchFileAtomically (a copy it keeps,
+// through writeKeptCopy): a crash or a full disk leaves the previous file
+// whole, never a truncated one.
 #pragma once
 
 #include <QByteArray>
@@ -154,7 +155,8 @@ qsizetype temporaryTargetLength(const char *name, size_t length);
 bool removeLeftTemporary(const QString &path);
 
 // Runs `hook` with the temporary's path just before each rename of the two
-// above (nothing when empty): tests change the folder under a save there.
+// above, and with the path of what is put at a kept copy's name just before
+// that (nothing when empty): tests change the folder under a save there.
 void setBeforeRenameForTesting(std::function<void(const QString &)> hook);
 
 // Makes the two above find the permissions of their temporary refused with
@@ -162,9 +164,41 @@ void setBeforeRenameForTesting(std::function<void(const QString &)> hook);
 // system that takes no permissions, as FUSE FAT drivers do.
 void setPermissionsRefusedForTesting(int error);
 
-// Keeps a damaged file aside as path + ".damaged" (replacing an older copy)
-// before the program writes over it. Returns false when the file could not be
-// kept (it is no regular file within the size limit, or the copy failed).
-bool keepDamagedCopy(const QString &path);
+// A copy kept beside the file at `path` (a damaged file, another program's
+// version) is named path + `suffix`, or, when that name is taken, path +
+// `suffix` + "-2", "-3" and so on up to kMaxKeptCopies: the first name free
+// at the moment the copy is put there. Nothing at any of those names is ever
+// replaced, not even what another program puts there meanwhile: the copy is
+// put in place by a rename that replaces nothing (RENAME_NOREPLACE), or,
+// where the file system refuses that (NFS, SMB, most FUSE file systems), by
+// a hard link then the removal of the old name, or, where it takes no hard
+// links either, by a rename over an empty file just created at the name
+// (O_EXCL) for it: there, only what another program put in place of that
+// empty file in the moment between could be replaced.
+inline constexpr int kMaxKeptCopies = 1000;
+
+// Moves the item at `from` (anything but a folder, on the same file system
+// as `path`) to the first free name of a copy kept beside `path`; `keptAs`,
+// when given, gets that name. False, with `from` where it was, when it could
+// not be moved.
+bool moveToFreeKeptName(const QString &from, const QString &path, const QString &suffix, QString *keptAs = nullptr);
+
+// Writes `data` as a new copy kept beside `path`, at the first free name:
+// written to a temporary beside `path` and flushed to the disk first, so that
+// a crash leaves no copy or a whole one. `keptAs`, when given, gets its name.
+bool writeKeptCopy(const QString &path, const QString &suffix, const QByteArray &data, QString *keptAs = nullptr,
+                   QString *error = nullptr);
+
+// Makes the kept copies find the file system refusing a rename that replaces
+// nothing and, with `links`, hard links too, as network and FUSE file
+// systems may: tests stand in such a file system. (false, false) restores.
+void setNoReplaceRefusedForTesting(bool renames, bool links);
+
+// Keeps a damaged file aside as path + ".damaged" (or ".damaged-2" and so
+// on: an earlier copy is never replaced) before the program writes over it;
+// `keptAs`, when given, gets the copy's name. True, with no copy made, when
+// nothing is at `path`. False when the file could not be kept (it is no
+// regular file within the size limit, or the copy failed).
+bool keepDamagedCopy(const QString &path, QString *keptAs = nullptr);
 
 } // namespace platform

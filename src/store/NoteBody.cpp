@@ -582,7 +582,7 @@ bool writeNoteBodyBytes(const QString &name, const QByteArray &encoded, QString 
     }
     // A link in the note's place, or in its companion's, is replaced by a
     // real file: nothing it points to is ever written.
-    if (!keepLinkedNoteFileAside(path, keptAs)) {
+    if ((!keptAs || keptAs->isEmpty()) && !keepLinkedNoteFileAside(path, keptAs)) {
         if (error)
             *error = QStringLiteral("the file a link in the note's place points to could not be kept");
         return false;
@@ -694,6 +694,19 @@ QString noteTooLargeMessage(NoteLimit limit)
 
 // ---- Guard for the open note -----------------------------------------------
 
+namespace {
+
+// Whether the file at `path` (a link there looked through) still holds what
+// its copy at `copy` holds: a regular file, not a link.
+bool fileHoldsCopy(const QString &path, const QString &copy)
+{
+    const StoredFileRead file = readStoredFile(path);
+    const StoredFileRead kept = readStoredFile(copy, platform::Links::Refuse);
+    return file.ok() && kept.ok() && file.bytes == kept.bytes;
+}
+
+} // namespace
+
 NoteBodyLoad NoteBodyGuard::open(const QString &name, const FontTags &fonts)
 {
     NoteBodyLoad load = readNoteBodyFile(name, fonts);
@@ -701,6 +714,7 @@ NoteBodyLoad NoteBodyGuard::open(const QString &name, const FontTags &fonts)
     m_failed = load.failed();
     m_locked = load.status == NoteBodyStatus::Unreadable || load.status == NoteBodyStatus::TooLarge;
     m_edited = false;
+    m_keptCopy.clear();
     return load;
 }
 
@@ -714,16 +728,18 @@ NoteBodySave NoteBodyGuard::saveBytes(const QString &name, const QByteArray &enc
     const Write allowed = allow(name);
     QString keptCopy;
     const NoteBodySave result = write(allowed, encoded, &keptCopy);
-    written(allowed, result);
+    written(allowed, result, keptCopy);
     return result;
 }
 
 NoteBodyGuard::Write NoteBodyGuard::allow(const QString &name) const
 {
-    Write w{name};
+    Write w;
+    w.name = name;
     if (m_failed && name == m_name) {
         w.refused = !m_edited || m_locked;
         w.keepDamaged = !w.refused;
+        w.keptBefore = m_keptCopy;
     }
     return w;
 }
@@ -735,18 +751,26 @@ NoteBodySave NoteBodyGuard::write(const Write &write, const QByteArray &encoded,
         return NoteBodySave::Refused;
     if (write.keepDamaged) {
         const QString path = noteBodyPath(write.name);
-        if (path.isEmpty() || !keepDamagedFile(path, keptCopy))
+        if (path.isEmpty())
+            return NoteBodySave::Failed;
+        if (!write.keptBefore.isEmpty() && fileHoldsCopy(path, write.keptBefore))
+            *keptCopy = write.keptBefore; // kept already, by a save whose write failed
+        else if (!keepDamagedFile(path, keptCopy))
             return NoteBodySave::Failed;
     }
-    if (!writeNoteBodyBytes(write.name, encoded, nullptr, keptCopy->isEmpty() ? keptCopy : nullptr))
+    if (!writeNoteBodyBytes(write.name, encoded, nullptr, keptCopy))
         return NoteBodySave::Failed;
     return NoteBodySave::Written;
 }
 
-void NoteBodyGuard::written(const Write &write, NoteBodySave result)
+void NoteBodyGuard::written(const Write &write, NoteBodySave result, const QString &keptCopy)
 {
-    if (write.keepDamaged && result == NoteBodySave::Written && write.name == m_name)
+    if (!write.keepDamaged || write.name != m_name)
+        return;
+    if (result == NoteBodySave::Written)
         m_failed = false; // the kept copy stays; later saves replace only our own text
+    else if (!keptCopy.isEmpty())
+        m_keptCopy = keptCopy;
 }
 
 } // namespace store

@@ -84,7 +84,8 @@ private:
 bool writeNoteBodyFile(const QString &name, const StyledText &runs, QString *error = nullptr);
 // The same with the bytes encodeNoteBody() made of the runs.
 // `keptAs` gets where the note-folder file that a link in the note's place
-// pointed to was kept, when it was.
+// pointed to was kept, when it was; when it names a copy already, what lies
+// in the note's place was kept there, and is not kept again.
 bool writeNoteBodyBytes(const QString &name, const QByteArray &encoded, QString *error = nullptr,
                         QString *keptAs = nullptr);
 
@@ -153,8 +154,11 @@ enum class NoteBodySave {
 
 // Keeps the open note's body file safe when it failed to load: the emptied
 // editor is not saved over it unless the user typed into the note, and before
-// it is overwritten the damaged file is kept beside it as "N.damaged" (moved
-// there when it is no regular file or too large to copy).
+// it is overwritten the damaged file is kept beside it as "N.damaged", or
+// "N.damaged-2" and so on when that is taken (moved there when it is no
+// regular file or too large to copy). A save whose write failed after the
+// copy was made leaves the copy for the next save, which makes no second one
+// of the same bytes.
 class NoteBodyGuard
 {
 public:
@@ -175,14 +179,15 @@ public:
         QString name;
         bool refused = false;       // nothing may be written
         bool keepDamaged = false;   // the damaged file is kept first
+        QString keptBefore;         // ...unless it still holds what an earlier save kept here
     };
     Write allow(const QString &name) const;
     // Writes `encoded` as `write` allows (on any thread). `keptCopy` gets
     // where the damaged file, or the file a link in its place pointed to,
     // was kept.
     static NoteBodySave write(const Write &write, const QByteArray &encoded, QString *keptCopy);
-    // Takes in how a write it allowed went.
-    void written(const Write &write, NoteBodySave result);
+    // Takes in how a write it allowed went, and where it kept the damaged file.
+    void written(const Write &write, NoteBodySave result, const QString &keptCopy);
 
     bool openNoteFailedToLoad() const { return m_failed; }
     // The open note's file could not be read, or is beyond the limits: no
@@ -194,6 +199,7 @@ private:
     bool m_failed = false;
     bool m_locked = false;
     bool m_edited = false;
+    QString m_keptCopy; // the damaged file's copy, made by a save whose write failed
 };
 
 } // namespace store

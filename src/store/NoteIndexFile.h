@@ -148,7 +148,7 @@ struct NoteListLoad
 //
 // No note on disk is left out. A count that is of another type, negative,
 // stored twice or above the notes the file holds is damage: the store
-// reports it and keeps the file as ".damaged" when it is next written, and
+// reports it and keeps a ".damaged" copy of the file (keepDamagedFile), and
 // the notes the file holds are read, those above the count too when they
 // name a note body file that no counted row names. Keys above a sound count
 // are no damage: the writer leaves those of a longer list, and the reader

@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
-
 namespace store {
 
 namespace {
@@ -82,19 +80,12 @@ bool keepLinkedNoteFileAside(const QString &path, QString *keptAs)
     const StoredFileRead file = platform::readRegularFile(target, platform::Links::Refuse);
     if (!file.ok())
         return true;
-    const QString aside = path + QStringLiteral(".damaged");
-    if (!platform::replaceFileAtomically(aside, file.bytes))
-        return false;
-    if (keptAs)
-        *keptAs = aside;
-    return true;
+    return platform::writeKeptCopy(path, QStringLiteral(".damaged"), file.bytes, keptAs);
 }
 
-QString damagedCopyPath(const QString &path)
+bool keepsDamagedCopy(const QString &path)
 {
-    if (isSymLink(path) && isInNoteFolder(path) && linkedNoteFileToCopy(path).isEmpty())
-        return {};
-    return path + QStringLiteral(".damaged");
+    return !(isSymLink(path) && isInNoteFolder(path) && linkedNoteFileToCopy(path).isEmpty());
 }
 
 bool keepDamagedFile(const QString &path, QString *keptAs)
@@ -106,19 +97,11 @@ bool keepDamagedFile(const QString &path, QString *keptAs)
         return keepLinkedNoteFileAside(path, keptAs);
     if (info.isDir())
         return false;
-    const QString aside = path + QStringLiteral(".damaged");
-    bool kept;
-    if (info.isFile() && info.size() <= storedFileSizeLimit()) {
-        kept = platform::keepDamagedCopy(path);
-    } else {
-        // Copying would block on a FIFO, read a device forever or write out
-        // a huge file: move the item itself aside instead.
-        QFile::remove(aside);
-        kept = ::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0;
-    }
-    if (kept && keptAs)
-        *keptAs = aside;
-    return kept;
+    if (info.isFile() && info.size() <= storedFileSizeLimit())
+        return platform::keepDamagedCopy(path, keptAs);
+    // Copying would block on a FIFO, read a device forever or write out a
+    // huge file: move the item itself aside instead.
+    return platform::moveToFreeKeptName(path, path, QStringLiteral(".damaged"), keptAs);
 }
 
 OtherVersionKept keepOtherVersion(const QString &path, const KnownVersion &known, platform::Links links)

@@ -1,8 +1,9 @@
 // The files the program keeps (note bodies and their companions, the
 // settings file, the note index): read through the platform's one guarded
 // read (only regular files of a sane size), kept aside as "<name>.damaged"
-// before the program writes over what it could not read, and written so that
-// a symbolic link never leads a write where it does not belong.
+// (or "<name>.damaged-2" and so on, never over an earlier copy) before the
+// program writes over what it could not read, and written so that a symbolic
+// link never leads a write where it does not belong.
 #pragma once
 
 #include "platform/AtomicFile.h"
@@ -39,26 +40,29 @@ inline StoredFileRead readStoredFile(const QString &path, platform::Links links 
 // reached through a link; the item is not resolved).
 bool isInNoteFolder(const QString &path);
 
-// Keeps what lies at `path` as path + ".damaged" (replacing an older copy)
-// before the program writes over it: a regular file within the size limit is
-// copied, anything else that is not a folder (a FIFO, a device, a file too
-// large to copy cheaply) is moved aside. A symbolic link in the note folder
-// is handled by keepLinkedNoteFileAside. True when nothing is at `path` or it
-// was kept; `keptAs`, when given, gets the copy's path when one was made.
+// Keeps what lies at `path` beside it, at the first free of path +
+// ".damaged", ".damaged-2", ".damaged-3" and so on (an earlier copy is never
+// replaced), before the program writes over it: a regular file within the
+// size limit is copied, anything else that is not a folder (a FIFO, a
+// device, a file too large to copy cheaply) is moved aside. A symbolic link
+// in the note folder is handled by keepLinkedNoteFileAside. True when
+// nothing is at `path` or it was kept; `keptAs`, when given, gets the copy's
+// path when one was made.
 bool keepDamagedFile(const QString &path, QString *keptAs = nullptr);
 
 // A symbolic link in place of a file of the note folder (a body file or its
 // companion) is damage: what it points to is not that note's. Its target is
-// copied to path + ".damaged" only when it is a regular file inside the note
-// folder; nothing from elsewhere is copied in, and the link's target is never
-// written. True when `path` is no link, or the copy was kept or not wanted;
-// `keptAs`, when given, gets the copy's path when one was made.
+// copied to the first free damaged copy's name (as above) only when it is a
+// regular file inside the note folder; nothing from elsewhere is copied in,
+// and the link's target is never written. True when `path` is no link, or
+// the copy was kept or not wanted; `keptAs`, when given, gets the copy's
+// path when one was made.
 bool keepLinkedNoteFileAside(const QString &path, QString *keptAs = nullptr);
 
-// Where keepDamagedFile would keep what lies at `path` now: path + ".damaged",
-// or empty when it would keep no copy (a link in the note folder to anything
-// but a regular file there).
-QString damagedCopyPath(const QString &path);
+// Whether keepDamagedFile would keep a copy of what lies at `path` now: not
+// for a link in the note folder to anything but a regular file there. Where
+// is known only once the copy is made.
+bool keepsDamagedCopy(const QString &path);
 
 // A version of a file as this run last read or wrote it: which file it was
 // (none: nothing was there) and the bytes it held then.

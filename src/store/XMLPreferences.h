@@ -41,9 +41,10 @@ public:
     void InitPrefFileWithText(const QString &name, QByteArrayView text);
     // Saves the whole dictionary to the bound file. A file that failed to load
     // when bound (damaged, no regular file, far too large) is first kept aside
-    // as "<name>.damaged". A file that already holds exactly what would be
-    // written is left as it is. False when nothing was saved; else `written`,
-    // when given, gets the bytes the file holds.
+    // as "<name>.damaged" (or "-2" and so on, never over an earlier copy). A
+    // file that already holds exactly what would be written is left as it
+    // is. False when nothing was saved; else `written`, when given, gets the
+    // bytes the file holds.
     bool WritePrefFile(QByteArray *written = nullptr);
     // Tells that the bound file could not be saved, as a failed save does.
     void ReportSaveFailed() { show(messageSaveFailed()); }
@@ -102,7 +103,7 @@ private:
     // Loads the bound file when InitPrefFileReading left that for later.
     void loadPending() const;
     // Marks the bound file as failed to load, keeps it aside as
-    // "<name>.damaged" and tells so, naming the copy.
+    // "<name>.damaged" (or "-2" and so on) and tells so, naming the copy.
     void reportLoadFailed() const;
     bool bindTo(const QString &name);
 
@@ -110,7 +111,7 @@ private:
     mutable bool m_loadPending = false; // see InitPrefFileReading
     QString m_prefFile;
     mutable bool m_loadFailed = false; // the bound file exists but did not load
-    mutable bool m_keptAside = false;  // ...and is kept as "<name>.damaged"
+    mutable bool m_keptAside = false;  // ...and is kept as a "<name>.damaged" copy
     MessageSink m_messages;
 };
 

@@ -764,7 +764,7 @@ TEST_F(NoteLife, ADamagedBodyFileIsNotOverwrittenUnlessTheUserTypes)
 
     auto w = start();
     clickRow(*w, 1);
-    EXPECT_EQ(services().messages, QStringList{OpenNote::damagedOpenedMessage(store::noteBodyPath("2") + ".damaged")});
+    EXPECT_EQ(services().messages, QStringList{OpenNote::damagedOpenedMessage(true)});
     EXPECT_TRUE(ui(w).Field1->toPlainText().isEmpty());
     clickRow(*w, 0); // leaving it does not save the empty editor over it
     EXPECT_EQ(testenv::readFile(store::noteBodyPath("2")), damaged);
@@ -806,7 +806,7 @@ TEST_F(NoteLife, TypingInANoteWhoseFileIsALinkNeverRewritesWhatItPointsTo)
         QTest::mouseClick(ui(w).ListBox1->viewport(), Qt::LeftButton, {}, cell.center());
     };
     click(1);
-    EXPECT_EQ(services().messages, QStringList{OpenNote::damagedOpenedMessage(store::noteBodyPath("2") + ".damaged")});
+    EXPECT_EQ(services().messages, QStringList{OpenNote::damagedOpenedMessage(true)});
     EXPECT_EQ(ui(w).Field1->toPlainText(), QString());
     QTest::keyClicks(ui(w).Field1, QStringLiteral("second"));
     click(0);
@@ -890,9 +890,9 @@ void NoteLife::startOverMineAndSecond(std::unique_ptr<doc> &w)
 } // namespace
 
 // Opening a damaged note leaves its file as it is, and the message says so
-// and where the file goes when the user's text is saved in its place: the
-// copy it names is the one that then appears. A link out of the note folder
-// is never copied, and the message names no copy.
+// and that the file is kept beside itself when the user's text is saved in
+// its place; the save's message names the copy it made. A link out of the
+// note folder is never copied, and no message speaks of a copy.
 TEST_F(NoteLife, OpeningADamagedNoteSaysItsFileIsKeptAndWhere)
 {
     const QByteArray damaged("\x01\x00\x00\x00\x0c\x00\x00\x00\x00\x00\x00\x00\x05Ari", 16);
@@ -903,7 +903,7 @@ TEST_F(NoteLife, OpeningADamagedNoteSaysItsFileIsKeptAndWhere)
     {
         const char *name;
         std::function<void()> make;
-        QString copy; // where the message says the file goes; empty: no copy
+        QString copy; // where the file is kept when the note is saved; empty: no copy
     } cases[] = {
         {"damaged bytes", [&] { testenv::writeFile(path, damaged); }, path + ".damaged"},
         {"a link out of the note folder",
@@ -926,10 +926,8 @@ TEST_F(NoteLife, OpeningADamagedNoteSaysItsFileIsKeptAndWhere)
         EXPECT_TRUE(opened.startsWith("An error occurred when loading the current note. ")) << opened.toStdString();
         EXPECT_FALSE(opened.contains("lost")) << opened.toStdString();
         EXPECT_TRUE(opened.contains("kept unchanged")) << opened.toStdString();
-        if (c.copy.isEmpty())
-            EXPECT_FALSE(opened.contains(".damaged")) << opened.toStdString();
-        else
-            EXPECT_TRUE(opened.contains(c.copy)) << opened.toStdString();
+        EXPECT_EQ(opened, OpenNote::damagedOpenedMessage(!c.copy.isEmpty()));
+        EXPECT_FALSE(opened.contains(".damaged")) << opened.toStdString();
 
         QTest::keyClicks(ui(w).Field1, "anew");
         clickRow(*w, 0);
@@ -937,10 +935,101 @@ TEST_F(NoteLife, OpeningADamagedNoteSaysItsFileIsKeptAndWhere)
         if (c.copy.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(path + ".damaged"));
             EXPECT_EQ(testenv::readFile(outside), elsewhere);
+            EXPECT_EQ(services().messages.size(), 1);
         } else {
             EXPECT_EQ(testenv::readFile(c.copy), damaged);
+            EXPECT_EQ(services().messages.mid(1), QStringList{OpenNote::damagedKeptMessage("Second", c.copy)});
         }
         w->close();
+    }
+}
+
+// A note's file damaged again after the user's text replaced it keeps each
+// damaged version under a name of its own, beside any copy kept before (a
+// person's, an earlier run's): no kept copy is written over, and each save's
+// message names the copy that save made.
+TEST_F(NoteLife, EachDamagedVersionOfANoteIsKeptUnderANameOfItsOwn)
+{
+    // Records running past the file's end; the first still holds readable text.
+    const QByteArray versionA = store::encodeNoteBody({styleRun("version A, still readable")}).chopped(1);
+    const QByteArray versionB("\x01\x00\x00\x00\x0c\x00\x00\x00\x00\x00\x00\x00\x05Ari", 16);
+    const QByteArray earlier("a copy kept before");
+    const QString path = store::noteBodyPath("2");
+    const struct
+    {
+        const char *name;
+        bool copyBefore; // a "2.damaged" there from the start
+        QString copyA, copyB;
+    } cases[] = {
+        {"no copy before", false, path + ".damaged", path + ".damaged-2"},
+        {"a copy kept before", true, path + ".damaged-2", path + ".damaged-3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        twoListedNotes(store::encodeNoteBody({styleRun("first")}), versionA);
+        if (c.copyBefore)
+            testenv::writeFile(path + ".damaged", earlier);
+        auto w = start();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        const struct
+        {
+            QByteArray damaged;
+            QString copy, typed;
+        } rounds[] = {{versionA, c.copyA, "typed once"}, {versionB, c.copyB, "typed twice"}};
+        for (const auto &r : rounds) {
+            testenv::writeFile(path, r.damaged); // while note 1 is open
+            services().messages.clear();
+            clickRow(*w, 1);
+            ASSERT_EQ(services().messages.size(), 1) << services().messages.join('\n').toStdString();
+            EXPECT_TRUE(services().messages.front().contains("kept beside itself"))
+                << services().messages.front().toStdString();
+            EXPECT_FALSE(services().messages.front().contains(".damaged")) << services().messages.front().toStdString();
+            QTest::keyClicks(ui(w).Field1, r.typed);
+            clickRow(*w, 0);
+            EXPECT_EQ(store::plainTextOf(*store::decodeNoteBody(testenv::readFile(path))), r.typed);
+            EXPECT_EQ(testenv::readFile(r.copy), r.damaged);
+            EXPECT_EQ(services().messages.mid(1), QStringList{OpenNote::damagedKeptMessage("Second", r.copy)});
+        }
+        EXPECT_EQ(testenv::readFile(c.copyA), versionA);
+        EXPECT_EQ(testenv::readFile(c.copyB), versionB);
+        QStringList copies = {c.copyA, c.copyB};
+        if (c.copyBefore) {
+            EXPECT_EQ(testenv::readFile(path + ".damaged"), earlier);
+            copies.prepend(path + ".damaged");
+        }
+        QStringList kept = QDir(store::noteFolder()).entryList({"2.*"}, QDir::Files | QDir::Hidden, QDir::Name);
+        for (QString &name : kept)
+            name.prepend(store::noteFolder() + '/');
+        EXPECT_EQ(kept, copies);
+        w->close();
+    }
+}
+
+// A damaged note index or settings file found at start is kept beside a copy
+// kept before (a person's, an earlier run's), which stays as it was, and the
+// message names the new copy.
+TEST_F(NoteLife, ADamagedIndexOrSettingsFileAtStartKeepsAnEarlierCopy)
+{
+    const QByteArray earlier("an earlier run's copy");
+    const QByteArray index("<?xml version=\"1.0\"?><plist><dict><key>NumberOfNotes</key><integer>1</integer><key>NoteNa");
+    const QByteArray settings("<?xml version=\"1.0\"?><plist><dict><key>ListBoxWidth</key><integ");
+    const std::pair<QString, QByteArray> files[] = {{store::kNoteIndexFileName, index}, {store::kSettingsFileName, settings}};
+    for (const auto &[name, damaged] : files) {
+        testenv::writeFile(prefsPath(name), damaged);
+        testenv::writeFile(prefsPath(name + ".damaged"), earlier);
+    }
+    auto w = start();
+    finish(w);
+    for (const auto &[name, damaged] : files) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(services().messages.contains(
+            store::XMLPreferences::messageLoadFailed(name, prefsPath(name + ".damaged-2"))))
+            << services().messages.join('\n').toStdString();
+        EXPECT_EQ(testenv::readFile(prefsPath(name + ".damaged")), earlier);
+        EXPECT_EQ(testenv::readFile(prefsPath(name + ".damaged-2")), damaged);
+        EXPECT_FALSE(QFileInfo::exists(prefsPath(name + ".damaged-3")));
     }
 }
 

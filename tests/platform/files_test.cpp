@@ -168,14 +168,74 @@ TEST(AtomicFile, AReplaceGoesOnWhereTheFileSystemTakesNoPermissions)
     QDir(folder).removeRecursively();
 }
 
-TEST(AtomicFile, KeepsADamagedCopyAside)
+// A kept copy takes the first free of "<name>.damaged", "-2", "-3" and so
+// on, and never replaces what is there: not a copy kept before, not a link,
+// not one put at the free name between the look and the move, whichever way
+// the file system lets the copy be put in place without replacing.
+TEST(AtomicFile, AKeptCopyTakesTheFirstFreeNameAndReplacesNothing)
 {
-    const QString path = testenv::home() + "/index.plist";
-    testenv::writeFile(path, "broken");
-    testenv::writeFile(path + ".damaged", "older");
-    EXPECT_TRUE(keepDamagedCopy(path));
-    EXPECT_EQ(readWholeFile(path + ".damaged").value(), QByteArray("broken"));
-    EXPECT_TRUE(keepDamagedCopy(testenv::home() + "/nothing-here"));
+    const QString folder = testenv::home() + "/kept-copies";
+    const struct
+    {
+        const char *way;
+        bool renames, links; // refused by the file system
+    } cases[] = {{"a rename that replaces nothing", false, false},
+                 {"a hard link, the rename refused", true, false},
+                 {"a name claimed first, links refused too", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.way);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const QString path = folder + "/index.plist";
+        testenv::writeFile(path, "broken");
+        testenv::writeFile(path + ".damaged", "older");
+        ASSERT_TRUE(QFile::link(folder + "/not-there", path + ".damaged-2"));
+        setNoReplaceRefusedForTesting(c.renames, c.links);
+        QString keptAs;
+        EXPECT_TRUE(keepDamagedCopy(path, &keptAs));
+        EXPECT_EQ(keptAs, path + ".damaged-3");
+
+        // Another copy lands at the next free name just before ours is put
+        // there: ours takes the one after.
+        testenv::writeFile(path, "broken again");
+        int hooked = 0;
+        setBeforeRenameForTesting([&](const QString &) {
+            if (hooked++ == 0)
+                testenv::writeFile(path + ".damaged-4", "theirs");
+        });
+        EXPECT_TRUE(keepDamagedCopy(path, &keptAs));
+        EXPECT_EQ(keptAs, path + ".damaged-5");
+        // An item moved aside (a FIFO) the same way.
+        ASSERT_TRUE(storetest::makeFifo(folder + "/fifo"));
+        testenv::writeFile(folder + "/fifo.damaged", "older");
+        hooked = 0;
+        setBeforeRenameForTesting([&](const QString &) {
+            if (hooked++ == 0)
+                testenv::writeFile(folder + "/fifo.damaged-2", "theirs");
+        });
+        EXPECT_TRUE(moveToFreeKeptName(folder + "/fifo", folder + "/fifo", ".damaged", &keptAs));
+        setBeforeRenameForTesting({});
+        setNoReplaceRefusedForTesting(false, false);
+        EXPECT_EQ(keptAs, folder + "/fifo.damaged-3");
+
+        EXPECT_EQ(testenv::readFile(path), QByteArray("broken again"));
+        EXPECT_EQ(testenv::readFile(path + ".damaged"), QByteArray("older"));
+        EXPECT_EQ(QFileInfo(path + ".damaged-2").symLinkTarget(), folder + "/not-there");
+        EXPECT_EQ(testenv::readFile(path + ".damaged-3"), QByteArray("broken"));
+        EXPECT_EQ(testenv::readFile(path + ".damaged-4"), QByteArray("theirs"));
+        EXPECT_EQ(testenv::readFile(path + ".damaged-5"), QByteArray("broken again"));
+        EXPECT_EQ(readRegularFile(folder + "/fifo.damaged").bytes, QByteArray("older"));
+        EXPECT_EQ(readRegularFile(folder + "/fifo.damaged-2").bytes, QByteArray("theirs"));
+        EXPECT_TRUE(storetest::isFifo(folder + "/fifo.damaged-3"));
+        EXPECT_FALSE(QFileInfo::exists(folder + "/fifo"));
+        // No temporary, link or claimed name is left behind.
+        const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(left.size(), 9) << left.join(' ').toStdString();
+    }
+    QString keptAs;
+    EXPECT_TRUE(keepDamagedCopy(folder + "/nothing-here", &keptAs));
+    EXPECT_TRUE(keptAs.isEmpty());
+    QDir(folder).removeRecursively();
 }
 
 TEST(Folders, PreferencesFolderIsTheConfigFolder)

@@ -3,6 +3,7 @@
 #include "store/NoteBody.h"
 
 #include "NonRegularFiles.h"
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/MacFileInfo.h"
 #include "store/StoredFile.h"
@@ -434,6 +435,60 @@ TEST_F(NoteFolder, DamagedNoteIsNotOverwrittenUntilTypedIntoAndThenKept)
     EXPECT_FALSE(QFile::exists(notePath(QStringLiteral("5.damaged"))));
 }
 
+// A save whose write failed after the damaged file was kept leaves that copy
+// for the next save: it names it, and makes no second copy of the same
+// bytes. A file damaged anew meanwhile is kept anew.
+TEST_F(NoteFolder, ACopyKeptByASaveThatFailedServesTheNextSave)
+{
+    const QByteArray damagedBytes = encodeNoteBody({styleRun("precious").font("Arial")}).chopped(1);
+    const QByteArray damagedAnew = encodeNoteBody({styleRun("other").font("Arial")}).chopped(2);
+    const QString four = notePath(QStringLiteral("4"));
+    const StyledText typed = {styleRun("typed").font("Arial")};
+    const struct
+    {
+        const char *what;
+        QByteArray before; // what the file holds at the next save
+        QString copy;      // the copy that save names
+    } cases[] = {{"the same bytes", damagedBytes, four + ".damaged"}, {"damaged anew", damagedAnew, four + ".damaged-2"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        testenv::writeFile(four, damagedBytes);
+        NoteBodyGuard guard;
+        ASSERT_EQ(guard.open(QStringLiteral("4"), {}).status, NoteBodyStatus::Damaged);
+        guard.noteEdited();
+        const auto save = [&](QString *kept) {
+            const NoteBodyGuard::Write allowed = guard.allow(QStringLiteral("4"));
+            const NoteBodySave result = NoteBodyGuard::write(allowed, encodeNoteBody(typed), kept);
+            guard.written(allowed, result, *kept);
+            return result;
+        };
+        // The copy is put in place, then the note's own write fails at its
+        // rename: a folder stands in the file's place by then.
+        int renames = 0;
+        platform::setBeforeRenameForTesting([&](const QString &) {
+            if (++renames == 2) {
+                QFile::remove(four);
+                QDir().mkpath(four + "/inside");
+            }
+        });
+        QString kept;
+        const NoteBodySave failed = save(&kept);
+        platform::setBeforeRenameForTesting({});
+        EXPECT_EQ(failed, NoteBodySave::Failed);
+        EXPECT_EQ(kept, four + ".damaged");
+        QDir(four).removeRecursively();
+        testenv::writeFile(four, c.before);
+
+        EXPECT_EQ(save(&kept), NoteBodySave::Written);
+        EXPECT_EQ(kept, c.copy);
+        EXPECT_EQ(testenv::readFile(c.copy), c.before);
+        EXPECT_EQ(testenv::readFile(four + ".damaged"), damagedBytes);
+        EXPECT_EQ(QDir(noteFolder()).entryList({QStringLiteral("4*")}, QDir::Files).size(), c.copy.endsWith("-2") ? 3 : 2);
+        EXPECT_EQ(readNoteBodyFile(QStringLiteral("4"), {}).runs, typed);
+    }
+}
+
 TEST_F(NoteFolder, ItemsThatAreNoNoteBodyAreDamagedAndKeptAsideOnceTypedInto)
 {
     // A note far larger than the limit; the limit is lowered so the file is small.
@@ -520,6 +575,7 @@ TEST_F(NoteFolder, ALinkInPlaceOfABodyFileIsDamageAndIsNeverWrittenThrough)
         } else {
             EXPECT_FALSE(kept.exists() || kept.isSymLink()) << c.what;
         }
+        EXPECT_FALSE(QFileInfo::exists(two + QStringLiteral(".damaged-2"))) << c.what; // kept once
     }
     EXPECT_EQ(testenv::readFile(notePath(QStringLiteral("1"))), first);
     EXPECT_EQ(testenv::readFile(outside + QStringLiteral("/secret")), secret);

@@ -673,6 +673,7 @@ TEST_F(NoteIndex, ReadingTheFileGivesTheRowsAndValuesOfTheWholeDictionary)
     // dictionary, its values there once asked for, a message for each key
     // read that holds another type, and a damaged file reported.
     for (const IndexTextCase &c : indexTextCases()) {
+        QFile::remove(file() + QStringLiteral(".damaged")); // the copy kept for the case before
         testenv::writeFile(file(), c.text);
         messages.clear();
         const std::vector<NoteRow> rows = readNoteIndexFile(prefs);

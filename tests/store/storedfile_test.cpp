@@ -20,6 +20,9 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <functional>
+#include <utility>
+
 using namespace store;
 
 namespace {
@@ -105,19 +108,27 @@ TEST_F(StoredFiles, OnlyRegularFilesWithinTheLimitAreRead)
 
 TEST_F(StoredFiles, DamagedItemsAreKeptAsideCopiedOrMoved)
 {
-    // A regular file is copied: it stays where it was until replaced.
+    // A regular file is copied: it stays where it was until replaced. A copy
+    // kept before stays too: the new one takes a name of its own.
     testenv::writeFile(path("regular"), "old");
     testenv::writeFile(path("regular.damaged"), "older");
-    ASSERT_TRUE(keepDamagedFile(path("regular")));
-    EXPECT_EQ(testenv::readFile(path("regular.damaged")), QByteArray("old"));
+    QString keptAs;
+    ASSERT_TRUE(keepDamagedFile(path("regular"), &keptAs));
+    EXPECT_EQ(keptAs, path("regular.damaged-2"));
+    EXPECT_EQ(testenv::readFile(path("regular.damaged-2")), QByteArray("old"));
+    EXPECT_EQ(testenv::readFile(path("regular.damaged")), QByteArray("older"));
     EXPECT_TRUE(QFile::exists(path("regular")));
 
     // A FIFO or a huge file is moved: copying would block or write it out.
     ASSERT_TRUE(storetest::makeFifo(path("fifo")));
+    testenv::writeFile(path("fifo.damaged"), "older");
     bool blocked = false;
-    EXPECT_TRUE(storetest::runBlockingAtMostBriefly(path("fifo"), [&] { return keepDamagedFile(path("fifo")); }, &blocked));
+    EXPECT_TRUE(storetest::runBlockingAtMostBriefly(
+        path("fifo"), [&] { return keepDamagedFile(path("fifo"), &keptAs); }, &blocked));
     EXPECT_FALSE(blocked);
-    EXPECT_TRUE(storetest::isFifo(path("fifo.damaged")));
+    EXPECT_EQ(keptAs, path("fifo.damaged-2"));
+    EXPECT_TRUE(storetest::isFifo(path("fifo.damaged-2")));
+    EXPECT_EQ(platform::readRegularFile(path("fifo.damaged")).bytes, QByteArray("older")); // never blocks on a FIFO
     EXPECT_FALSE(QFileInfo::exists(path("fifo")));
     makeHugeFile(path("huge"));
     ASSERT_TRUE(keepDamagedFile(path("huge")));
@@ -128,6 +139,35 @@ TEST_F(StoredFiles, DamagedItemsAreKeptAsideCopiedOrMoved)
     QDir().mkpath(path("folder"));
     EXPECT_FALSE(keepDamagedFile(path("folder")));
     EXPECT_TRUE(QFileInfo(path("folder")).isDir());
+}
+
+// A copy another program puts at the name a damaged file's copy is about to
+// take is not replaced: the copy takes the next free name.
+TEST_F(StoredFiles, ACopyPutAtTheFreeNameMeanwhileIsNeverReplaced)
+{
+    const auto makeRegular = [&] { testenv::writeFile(path("kept"), "damaged"); };
+    const auto makeFifo = [&] { ASSERT_TRUE(storetest::makeFifo(path("kept"))); };
+    const std::pair<const char *, std::function<void()>> cases[] = {{"copied", makeRegular}, {"moved", makeFifo}};
+    for (const auto &[what, make] : cases) {
+        SCOPED_TRACE(what);
+        SetUp();
+        make();
+        bool put = false;
+        platform::setBeforeRenameForTesting([&](const QString &) {
+            if (!std::exchange(put, true))
+                testenv::writeFile(path("kept.damaged"), "theirs");
+        });
+        QString keptAs;
+        const bool kept = keepDamagedFile(path("kept"), &keptAs);
+        platform::setBeforeRenameForTesting({});
+        EXPECT_TRUE(kept);
+        EXPECT_EQ(platform::readRegularFile(path("kept.damaged")).bytes, QByteArray("theirs")); // never blocks on a FIFO
+        EXPECT_EQ(keptAs, path("kept.damaged-2"));
+        if (QString(what) == "moved")
+            EXPECT_TRUE(storetest::isFifo(path("kept.damaged-2")));
+        else
+            EXPECT_EQ(testenv::readFile(path("kept.damaged-2")), QByteArray("damaged"));
+    }
 }
 
 // Dotfile managers keep the settings file and the note index as links: a

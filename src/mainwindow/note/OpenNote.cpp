@@ -133,7 +133,7 @@ void OpenNote::load(store::NoteNumber number, const QString &noteName)
     m_editor.setReadOnly(m_guard.openNoteLocked());
     const QString path = store::noteBodyPath(fileName);
     if (load.status == store::NoteBodyStatus::Damaged)
-        platform::services().msgBox(damagedOpenedMessage(store::damagedCopyPath(path)));
+        platform::services().msgBox(damagedOpenedMessage(store::keepsDamagedCopy(path)));
     else if (load.status == store::NoteBodyStatus::TooLarge)
         platform::services().msgBox(tooLargeMessage(m_noteName, load.limit));
     else if (load.status == store::NoteBodyStatus::Unreadable)
@@ -502,16 +502,16 @@ QString OpenNote::tooLargeMessage(const QString &noteName, store::NoteLimit limi
            + QStringLiteral(" Its file is kept as it is, and the note cannot be typed into.");
 }
 
-QString OpenNote::damagedOpenedMessage(const QString &copy)
+QString OpenNote::damagedOpenedMessage(bool copyKept)
 {
     const QString failed = QStringLiteral("An error occurred when loading the current note. ");
-    if (copy.isEmpty())
+    if (!copyKept)
         return failed
                + QStringLiteral("Its file is a link, and the file it points to is kept unchanged; if you type in "
                                 "the note, your text is saved in a file of its own in the link's place.");
     return failed
-           + QStringLiteral("Its file is kept unchanged; if you type in the note, the file is first kept as ") + copy
-           + QStringLiteral(" when the note is saved.");
+           + QStringLiteral("Its file is kept unchanged; if you type in the note, the file is first kept beside "
+                            "itself when the note is saved.");
 }
 
 QString OpenNote::damagedKeptMessage(const QString &noteName, const QString &copy)
@@ -622,7 +622,7 @@ store::NoteBodySave OpenNote::takeInWrite(const BodyWrite &write, WriteResult re
                                           std::optional<quint64> cleanVersion)
 {
     const bool written = result.saved == store::NoteBodySave::Written;
-    m_guard.written(write.allowed, result.saved);
+    m_guard.written(write.allowed, result.saved, result.keptCopy);
     // What the file holds is known before anything is told: a message's own
     // event loop may run the next save.
     const bool openNotes = write.number == m_number;

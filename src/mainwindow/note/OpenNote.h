@@ -205,9 +205,10 @@ public:
     // Told when a note's file holds more than a note may.
     static QString tooLargeMessage(const QString &noteName, store::NoteLimit limit);
     // Told when a note's file is found damaged as it is opened: the file is
-    // left as it is, and kept at `copy` when the user's text is saved in its
-    // place (empty: a link that is replaced, what it points to left alone).
-    static QString damagedOpenedMessage(const QString &copy);
+    // left as it is, and kept beside itself when the user's text is saved in
+    // its place (unless `copyKept` is false: a link that is replaced, what it
+    // points to left alone). The copy's name is told once it is made.
+    static QString damagedOpenedMessage(bool copyKept);
     // Told when the user's text replaced a damaged file, kept at `copy`.
     static QString damagedKeptMessage(const QString &noteName, const QString &copy);
     // Told when the user's text replaced a version another program wrote
