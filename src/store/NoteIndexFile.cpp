@@ -896,7 +896,7 @@ NoteIndexRead readNoteIndex(XMLPreferences &prefs, KnownVersion *file)
         quick = NoteListReadAhead::take(prefs.boundFile(), today, &ahead);
         if (quick)
             version = std::move(ahead);
-        else
+        else if (file) // a copy only for a caller that keeps it
             version = KnownVersion{bytes.toByteArray(), identity};
         if (!quick)
             quick = scanNoteIndexText(bytes, today, &countRepeated);

@@ -46,7 +46,8 @@ public:
     // nothing was read ahead, the file differs, or it was not our own index
     // layout. `file`, when given, then gets the file's identity, and no bytes:
     // a copy of a long index would hold up the start (the bytes are read
-    // again on a thread of their own once the window is made).
+    // again on a thread of their own once the window has shown its first
+    // frame).
     static std::optional<NoteIndexRead> take(const QString &indexPath, const QString &today,
                                              KnownVersion *file = nullptr);
 

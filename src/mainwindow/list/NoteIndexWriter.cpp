@@ -3,6 +3,7 @@
 #include "mainwindow/list/NoteListBox.h"
 #include "platform/Folders.h"
 #include "platform/Services.h"
+#include "platform/Windows.h"
 #include "store/NoteIndexFile.h"
 
 #include <QPointer>
@@ -46,35 +47,48 @@ NoteIndexWriter::NoteIndexWriter(NoteListBox &list, std::function<store::XMLPref
 
 void NoteIndexWriter::loaded(bool written, store::KnownVersion file)
 {
+    m_knownBytesDue.reset();
     m_knownBytesRead.drop();
     m_knownBytes.reset();
-    if (file.file && file.file->size > 0 && file.bytes.isEmpty())
-        readKnownBytes(*file.file);
+    if (file.file && file.file->size > 0 && file.bytes.isEmpty()) {
+        // Nothing the first frame shows needs them: they are read once it
+        // is up, or at the first write should that come sooner.
+        m_knownBytesDue = *file.file;
+        platform::afterFirstPaint(*m_list.window(), *this, [this] {
+            if (m_knownBytesDue)
+                readKnownBytes(*std::exchange(m_knownBytesDue, std::nullopt));
+        });
+    }
     m_file = std::move(file);
     listIsWritten();
     m_hasWritten = written;
     m_loaded = true;
 }
 
-void NoteIndexWriter::readKnownBytes(const platform::FileIdentity &identity)
+std::optional<QByteArray> NoteIndexWriter::knownBytesOf(const platform::FileIdentity &identity)
 {
     const QString folder = platform::preferencesFolder();
     if (folder.isEmpty())
-        return;
+        return std::nullopt;
     const QString path = folder + QLatin1Char('/') + store::kNoteIndexFileName;
-    m_knownBytesRead = platform::AheadWork(
-        [this, path, identity] {
-            const store::StoredFileRead read = store::readStoredFile(path);
-            // Still the file the list was read from: a file changed since
-            // is another version, and its bytes are not what the run knows.
-            if (read.ok() && platform::fileIdentity(path) == identity)
-                m_knownBytes = read.bytes;
-        },
-        platform::AheadWork::Placement::OwnThread);
+    const store::StoredFileRead read = store::readStoredFile(path);
+    // Still the file the list was read from: a file changed since is another
+    // version, and its bytes are not what the run knows.
+    if (read.ok() && platform::fileIdentity(path) == identity)
+        return read.bytes;
+    return std::nullopt;
+}
+
+void NoteIndexWriter::readKnownBytes(const platform::FileIdentity &identity)
+{
+    m_knownBytesRead = platform::AheadWork([this, identity] { m_knownBytes = knownBytesOf(identity); },
+                                           platform::AheadWork::Placement::OwnThread);
 }
 
 void NoteIndexWriter::takeKnownBytes()
 {
+    if (m_knownBytesDue)
+        m_knownBytes = knownBytesOf(*std::exchange(m_knownBytesDue, std::nullopt)); // not begun yet: read here
     m_knownBytesRead.finish();
     if (m_knownBytes && m_file && m_file->bytes.isEmpty())
         m_file->bytes = *std::exchange(m_knownBytes, std::nullopt);

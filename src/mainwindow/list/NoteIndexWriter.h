@@ -91,10 +91,14 @@ private:
     void keepWrittenBeforeChange();
 
     // The start-up's reading of the index hands over its identity alone:
-    // its bytes are read again here, on a thread of their own, and taken in
-    // before the first write (see loaded() and takeKnownBytes()).
+    // its bytes are read again here, on a thread of their own once the
+    // window has shown its first frame, and taken in before the first write
+    // (see loaded() and takeKnownBytes()).
     void readKnownBytes(const platform::FileIdentity &identity);
     void takeKnownBytes();
+    // The bytes of the index file, while it is still the file `identity`
+    // names. Any thread.
+    static std::optional<QByteArray> knownBytesOf(const platform::FileIdentity &identity);
 
     // Tells where another program's version of the file was kept, once in a
     // run, once the list is in the file.
@@ -122,6 +126,8 @@ private:
     bool m_heldChange = false; // the list changed while writes were held
     // The version of the file last read or written by this run.
     std::optional<store::KnownVersion> m_file;
+    // The file read at start, while its bytes are yet to be read again.
+    std::optional<platform::FileIdentity> m_knownBytesDue;
     // The bytes of the file read at start, once read again (still the file
     // the list was read from); declared before the work that sets them.
     std::optional<QByteArray> m_knownBytes;
