@@ -172,6 +172,25 @@ std::multiset<QByteArray> g_inUse;
 std::vector<QByteArray> g_leftTemporaries;
 std::function<void(const QString &)> g_beforeRename;
 std::atomic<int> g_permissionsRefused{0};
+std::atomic<int> g_exchangeRefused{0};
+
+// renameat2, or the refusal a test set up.
+int renameWith(const char *from, const char *to, unsigned flags)
+{
+    if (const int refused = g_exchangeRefused.load()) {
+        errno = refused;
+        return -1;
+    }
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+}
+
+// The file system (or the kernel, or a sandbox) has no renameat2 flags:
+// NFS, SMB, FAT and most FUSE file systems say EINVAL, old kernels ENOSYS,
+// seccomp filters EPERM or ENOSYS.
+bool flagsRefused(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EPERM || error == EOPNOTSUPP;
+}
 
 // File systems that keep no permissions (FUSE FAT drivers, some network
 // shares) refuse to set them: the file then has what they give it, and the
@@ -280,6 +299,11 @@ void setPermissionsRefusedForTesting(int error)
     g_permissionsRefused.store(error);
 }
 
+void setExchangeRefusedForTesting(int error)
+{
+    g_exchangeRefused.store(error);
+}
+
 qint64 readSizeLimit()
 {
     const qint64 limit = g_sizeLimitForTesting.load();
@@ -324,11 +348,9 @@ MappedRegularFile::MappedRegularFile(const QString &path, Links links)
 {
     qint64 size = 0;
     const qint64 limit = effectiveLimit(0);
-    const int fd = openRegularFile(path, links, limit, &m_status, &size);
+    const int fd = openRegularFile(path, links, limit, &m_status, &size, &m_identity);
     if (fd < 0)
         return;
-    if (struct stat st; ::fstat(fd, &st) == 0)
-        m_identity = identityOf(st);
     void *map = size > 0 ? ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
     if (map == MAP_FAILED) {
         // Empty, or on a file system that maps nothing: read it.
@@ -384,12 +406,14 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QString *e
 
 namespace {
 
-// Writes a temporary file beside `path` and renames it over whatever is at
-// `path` itself. A new file gets `newMode` (less the umask); a regular file
-// replaced keeps its permissions unless `keepMode` is false. `durable`
-// flushes the data to the disk before the rename.
-bool replaceFile(const QString &path, const QByteArray &data, QString *error, mode_t newMode, bool keepMode,
-                 bool durable, FileIdentity *written = nullptr)
+// Writes `data` to a new temporary file beside `path` (see
+// createTemporaryBeside), whose name stays in use until it is renamed or
+// removed. A new file gets `newMode` (less the umask); one that will replace
+// a regular file keeps that file's permissions unless `keepMode` is false.
+// `durable` flushes the data to the disk. `identity`, when given, gets the
+// written file's identity. False, with nothing left behind, on any failure.
+bool writeTemporary(const QString &path, const QByteArray &data, QString *error, mode_t newMode, bool keepMode,
+                    bool durable, QString *temporary, FileIdentity *identity = nullptr)
 {
     const QByteArray native = QFile::encodeName(path);
     mode_t mode = newMode;
@@ -397,13 +421,12 @@ bool replaceFile(const QString &path, const QByteArray &data, QString *error, mo
     const bool keepsRegular = keepMode && ::lstat(native.constData(), &st) == 0 && S_ISREG(st.st_mode);
     if (keepsRegular)
         mode = st.st_mode & 07777;
-    QString temporary;
-    const int fd = createTemporaryBeside(path, mode, &temporary);
+    const int fd = createTemporaryBeside(path, mode, temporary);
     if (fd < 0) {
         setError(error, errno);
         return false;
     }
-    const QByteArray nativeTemporary = QFile::encodeName(temporary);
+    const QByteArray nativeTemporary = QFile::encodeName(*temporary);
     const auto fail = [&](int code) {
         ::close(fd);
         removeTemporary(nativeTemporary);
@@ -416,12 +439,12 @@ bool replaceFile(const QString &path, const QByteArray &data, QString *error, mo
         return fail(errno);
     if (durable && ::fsync(fd) != 0)
         return fail(errno);
-    // Its size and times are final now: the rename changes neither.
-    if (written) {
-        struct stat done;
-        if (::fstat(fd, &done) != 0)
+    // Taken once the data is on the disk: the file as it goes in place.
+    if (identity) {
+        struct stat written;
+        if (::fstat(fd, &written) != 0)
             return fail(errno);
-        *written = identityOf(done);
+        *identity = identityOf(written);
     }
     if (::close(fd) != 0) {
         const int code = errno;
@@ -429,6 +452,20 @@ bool replaceFile(const QString &path, const QByteArray &data, QString *error, mo
         setError(error, code);
         return false;
     }
+    return true;
+}
+
+// Writes a temporary file beside `path` and renames it over whatever is at
+// `path` itself, as writeTemporary() writes it.
+// `written`, when given, gets the identity of the file put in place.
+bool replaceFile(const QString &path, const QByteArray &data, QString *error, mode_t newMode, bool keepMode,
+                 bool durable, FileIdentity *written = nullptr)
+{
+    QString temporary;
+    if (!writeTemporary(path, data, error, newMode, keepMode, durable, &temporary, written))
+        return false;
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray nativeTemporary = QFile::encodeName(temporary);
     if (g_beforeRename)
         g_beforeRename(temporary);
     // rename() replaces the item at `path` itself, a link included.
@@ -443,7 +480,108 @@ bool replaceFile(const QString &path, const QByteArray &data, QString *error, mo
     return true;
 }
 
+const char kNotKept[] = "the version in the file's place could not be kept aside";
+
+// The item an exchange took out of `path` lies at the temporary's name, still
+// in use: it is removed, or was moved away, or goes back in its place.
+bool settleDisplaced(const QString &temporary, const QByteArray &native, const QByteArray &nativeTemporary,
+                     const Exchange &exchange, QString *error)
+{
+    struct stat st;
+    // A folder that came in the file's place since it was looked at is
+    // never taken out of it: a rename over it fails.
+    const bool folder = ::lstat(nativeTemporary.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    const Displaced what = folder             ? Displaced::PutBack
+                           : exchange.cameOut ? exchange.cameOut(temporary)
+                                              : Displaced::Remove;
+    switch (what) {
+    case Displaced::Remove:
+        removeTemporary(nativeTemporary);
+        return true;
+    case Displaced::Gone:
+        releaseTemporaryName(nativeTemporary);
+        return true;
+    case Displaced::PutBack:
+        break;
+    }
+    if (renameWith(nativeTemporary.constData(), native.constData(), RENAME_EXCHANGE) == 0) {
+        removeTemporary(nativeTemporary); // the new file, back under its own name
+        if (folder)
+            setError(error, EISDIR);
+        else if (error)
+            *error = QString::fromLatin1(kNotKept);
+        return false;
+    }
+    // It cannot go back: it stays under the temporary's name, which no sweep
+    // of this run takes, rather than be lost.
+    setError(error, errno);
+    return false;
+}
+
 } // namespace
+
+bool exchangeFileAtomically(const QString &path, const QByteArray &data, const Exchange &exchange,
+                            FileIdentity *written, QString *error)
+{
+    QString temporary;
+    FileIdentity identity;
+    if (!writeTemporary(path, data, error, 0666, true, true, &temporary, &identity))
+        return false;
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray nativeTemporary = QFile::encodeName(temporary);
+    const auto fail = [&](int code) {
+        removeTemporary(nativeTemporary);
+        setError(error, code);
+        return false;
+    };
+    if (g_beforeRename)
+        g_beforeRename(temporary);
+    enum { Placed, Exchanged, Refused } how = Refused;
+    for (int attempt = 0;; ++attempt) {
+        if (attempt == 16)
+            return fail(EBUSY); // the file keeps coming and going
+        if (renameWith(nativeTemporary.constData(), native.constData(), RENAME_NOREPLACE) == 0) {
+            how = Placed;
+            break;
+        }
+        if (flagsRefused(errno))
+            break;
+        if (errno != EEXIST)
+            return fail(errno);
+        struct stat st;
+        if (::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            return fail(EISDIR);
+        if (renameWith(nativeTemporary.constData(), native.constData(), RENAME_EXCHANGE) == 0) {
+            how = Exchanged;
+            break;
+        }
+        if (flagsRefused(errno))
+            break;
+        if (errno != ENOENT)
+            return fail(errno);
+        // Gone since it was found there: the new file goes in as the first.
+    }
+    if (how == Exchanged && !settleDisplaced(temporary, native, nativeTemporary, exchange, error))
+        return false;
+    if (how == Refused) {
+        // The file's identity is looked at once more just before a plain
+        // rename: a version put in place between the two is lost unseen.
+        if (exchange.beforeRename && !exchange.beforeRename()) {
+            removeTemporary(nativeTemporary);
+            if (error)
+                *error = QString::fromLatin1(kNotKept);
+            return false;
+        }
+        if (::rename(nativeTemporary.constData(), native.constData()) != 0)
+            return fail(errno);
+    }
+    if (how != Exchanged)
+        releaseTemporaryName(nativeTemporary);
+    retryLeftTemporaries();
+    if (written)
+        *written = identity;
+    return true;
+}
 
 bool replaceFileAtomically(const QString &path, const QByteArray &data, QString *error)
 {
@@ -502,13 +640,6 @@ enum class NoReplaceWay { Rename, Link, Claim };
 std::atomic<bool> g_noReplaceRenameRefused{false};
 std::atomic<bool> g_linkRefused{false};
 
-// Whether `error` says the file system (or the kernel) does not do what was
-// asked, rather than that it failed at it.
-bool wayRefused(int error)
-{
-    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
-}
-
 // Puts the item at `from` at `to` unless something is there already: 0, or
 // the errno (EEXIST: the name is taken). `fromLeft` is set when the item is
 // at `to` but its old name could not be removed.
@@ -518,7 +649,7 @@ int putWithoutReplacing(NoReplaceWay way, const QByteArray &from, const QByteArr
     case NoReplaceWay::Rename:
         if (g_noReplaceRenameRefused.load())
             return EINVAL;
-        return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+        return renameWith(from.constData(), to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
     case NoReplaceWay::Link:
         if (g_linkRefused.load())
             return EPERM;
@@ -571,7 +702,7 @@ bool putAtFreeKeptName(const QString &from, const QString &path, const QString &
         }
         if (error == EEXIST) {
             ++n;
-        } else if (way != NoReplaceWay::Claim && wayRefused(error)) {
+        } else if (way != NoReplaceWay::Claim && flagsRefused(error)) {
             way = way == NoReplaceWay::Rename ? NoReplaceWay::Link : NoReplaceWay::Claim; // the same name again
         } else {
             errno = error;

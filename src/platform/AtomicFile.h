@@ -6,9 +6,10 @@
 // is expected can neither hang the program nor exhaust its memory.
 //
 // Every file the program writes goes through writeFileAtomically,
-// replaceFileAtomically or replaceScratchFileAtomically (a copy it keeps,
-// through writeKeptCopy): a crash or a full disk leaves the previous file
-// whole, never a truncated one.
+// replaceFileAtomically, exchangeFileAtomically or
+// replaceScratchFileAtomically (a copy it keeps, through writeKeptCopy): a
+// crash or a full disk leaves the previous file whole, never a truncated
+// one.
 #pragma once
 
 #include <QByteArray>
@@ -40,6 +41,28 @@ enum class ReadStatus {
 // keeps in its own folders refuse links: what a link points to is not theirs.
 enum class Links { Follow, Refuse };
 
+// Which file a path names and which version of it: the file system's numbers
+// for it, its size and its times of change. Another file put in its place, or
+// the file written again, has another identity.
+struct FileIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+};
+
+// Whether two identities are of one version of one file: the same file, of
+// the same size, last modified at the same moment. The time of change is
+// left out: renaming a file changes it, so a file written and then renamed
+// into its place is still the version written.
+inline bool sameVersion(const FileIdentity &a, const FileIdentity &b)
+{
+    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modifiedNs == b.modifiedNs;
+}
+
 struct FileBytes
 {
     ReadStatus status = ReadStatus::Missing;
@@ -60,19 +83,6 @@ inline std::optional<QByteArray> readWholeFile(const QString &path)
         return std::nullopt;
     return std::move(file.bytes);
 }
-
-// Which file a path names and which version of it: the file system's numbers
-// for it, its size and its times of change. Another file put in its place, or
-// the file written again, has another identity.
-struct FileIdentity
-{
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = 0;
-    qint64 modifiedNs = 0;
-    qint64 changedNs = 0;
-    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
-};
 
 // The identity of what `path` names; nullopt when nothing can be looked at
 // there. With Links::Refuse a link there is nothing: only a regular file has
@@ -133,7 +143,46 @@ bool replaceScratchFileAtomically(const QString &path, const QByteArray &data, Q
 // (its folder made read-only meanwhile) is removed by the next write of
 // either that succeeds.
 
-// The temporaries of those two are named after their file, with a mark no
+// What becomes of the item an exchange took out of a file's place.
+enum class Displaced {
+    Remove,  // it goes: the version the writer knew, or nothing it keeps
+    Gone,    // it was moved under a name of its own
+    PutBack, // it could not be kept: it goes back in its place, and the write fails
+};
+
+// How exchangeFileAtomically treats what stands in the file's place.
+struct Exchange
+{
+    // Handed what stood in the file's place when the new file went in (a
+    // regular file, a link or another item; never a folder), under the
+    // temporary's name, which no sweep of leftovers takes meanwhile. Nothing
+    // set: it is removed.
+    std::function<Displaced(const QString &displaced)> cameOut;
+    // Where the file system refuses to exchange two files (network shares,
+    // FAT and most FUSE file systems, old kernels): run once the new file is
+    // written and flushed, just before the plain rename that replaces
+    // whatever is there then. False stops the write.
+    std::function<bool()> beforeRename;
+};
+
+// Writes as replaceFileAtomically does (flushed, a regular file's
+// permissions kept, a link at `path` replaced and never written through),
+// then puts the new file in place in one step that takes out whatever stood
+// there (renameat2 with RENAME_EXCHANGE, or RENAME_NOREPLACE while nothing
+// does), so that no version another program renames into place up to that
+// moment is lost unseen: it comes out, and `exchange.cameOut` says what
+// becomes of it. `written` gets the new file's identity, taken from the file
+// itself before it went in place (a rename changes only its time of change).
+// False (and `path` as it was) on any failure.
+bool exchangeFileAtomically(const QString &path, const QByteArray &data, const Exchange &exchange,
+                            FileIdentity *written, QString *error = nullptr);
+
+// Makes every renameat2() of the writes above fail with `error` (an errno
+// value; 0 lets them through again): tests stand in a file system that
+// refuses to exchange two files or to rename without replacing.
+void setExchangeRefusedForTesting(int error);
+
+// The temporaries of the writes above are named after their file, with a mark no
 // person gives a file of theirs: name + kTemporaryMark + kTemporaryLetters
 // random ASCII letters ("17.~tessaline-bhjUTZqa"), in the same folder, so
 // that the rename stays on one file system. Only names of this form are ever
@@ -148,18 +197,20 @@ qsizetype temporaryTargetLength(const char *name, size_t length);
 
 // Removes the temporary at `path` that an earlier run's write left behind
 // (a regular file named as above, never a link or folder so named), unless a write of this
-// run is using that name just now: those two write their temporaries under
-// names no sweep takes while the write lasts, on any thread. True when it
-// was removed. One that cannot be removed now (its folder read-only) is
-// removed by the next write of those two that succeeds.
+// run is using that name just now: the writes above use their temporaries
+// under names no sweep takes while the write lasts, on any thread. True when
+// it was removed. One that cannot be removed now (its folder read-only) is
+// removed by the next replace of those writes that succeeds.
 bool removeLeftTemporary(const QString &path);
 
-// Runs `hook` with the temporary's path just before each rename of the two
-// above, and with the path of what is put at a kept copy's name just before
-// that (nothing when empty): tests change the folder under a save there.
+// Runs `hook` with the temporary's path just before each rename that puts a
+// file written by the writes above in place (for exchangeFileAtomically,
+// before the check that a refused exchange makes instead), and with the path
+// of what is put at a kept copy's name just before that (nothing when
+// empty): tests change the folder under a save there.
 void setBeforeRenameForTesting(std::function<void(const QString &)> hook);
 
-// Makes the two above find the permissions of their temporary refused with
+// Makes the replaces above find the permissions of their temporary refused with
 // `error` (an errno value; 0 sets them for real again): tests stand in a file
 // system that takes no permissions, as FUSE FAT drivers do.
 void setPermissionsRefusedForTesting(int error);

@@ -574,27 +574,35 @@ bool writeNoteBodyFile(const QString &name, const StyledText &runs, QString *err
 
 bool writeNoteBodyBytes(const QString &name, const QByteArray &encoded, QString *error, QString *keptAs)
 {
+    return writeNoteBody(name, encoded, std::nullopt, error, keptAs).written;
+}
+
+StoredWrite writeNoteBody(const QString &name, const QByteArray &encoded, const std::optional<KnownVersion> &known,
+                          QString *error, QString *keptAs)
+{
+    StoredWrite done;
+    done.known = known;
     const QString path = noteBodyPath(name);
     if (path.isEmpty()) {
         if (error)
             *error = QStringLiteral("not a note file name");
-        return false;
+        return done;
     }
     // A link in the note's place, or in its companion's, is replaced by a
     // real file: nothing it points to is ever written.
     if ((!keptAs || keptAs->isEmpty()) && !keepLinkedNoteFileAside(path, keptAs)) {
         if (error)
             *error = QStringLiteral("the file a link in the note's place points to could not be kept");
-        return false;
+        return done;
     }
     const QString companion = platform::appleDoubleCompanion(path);
     if (QFileInfo(companion).isSymLink() && keepLinkedNoteFileAside(companion))
         QFile::remove(companion);
-    if (!platform::replaceFileAtomically(path, encoded, error))
-        return false;
+    done = write(path, encoded, known, platform::Links::Refuse, error);
     // The codes only label the file; a volume that takes none loses nothing.
-    applyNoteBodyMacCodes(path);
-    return true;
+    if (done.written)
+        applyNoteBodyMacCodes(path);
+    return done;
 }
 
 NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts, BeyondLimits beyond)
@@ -608,10 +616,9 @@ NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts, Beyond
     // A FIFO or device in the note's place would hang the read or never end,
     // a link points at what is not this note's text, and no note is anywhere
     // near the size limit: all are damaged notes.
-    const StoredFileRead file =
-        beyond == BeyondLimits::Decoded
-            ? platform::readRegularFile(path, platform::Links::Refuse, kMaxDecodedBeyondLimits)
-            : readStoredFile(path, platform::Links::Refuse);
+    platform::FileIdentity identity;
+    const StoredFileRead file = platform::readRegularFile(
+        path, identity, platform::Links::Refuse, beyond == BeyondLimits::Decoded ? kMaxDecodedBeyondLimits : 0);
     load.read = file.status;
     switch (file.status) {
     case StoredFileStatus::Read:
@@ -667,6 +674,7 @@ NoteBodyLoad readNoteBodyFile(const QString &name, const FontTags &fonts, Beyond
     load.status = NoteBodyStatus::Loaded;
     load.runs = std::move(*runs);
     load.fileBytes = file.bytes;
+    load.file = identity;
     if (encodesBack)
         load.bytes = file.bytes;
     return load;
@@ -744,9 +752,13 @@ NoteBodyGuard::Write NoteBodyGuard::allow(const QString &name) const
     return w;
 }
 
-NoteBodySave NoteBodyGuard::write(const Write &write, const QByteArray &encoded, QString *keptCopy)
+NoteBodySave NoteBodyGuard::write(const Write &write, const QByteArray &encoded, QString *keptCopy,
+                                  const std::optional<KnownVersion> &known, StoredWrite *done)
 {
     keptCopy->clear();
+    StoredWrite unused;
+    StoredWrite &result = done ? *done : unused;
+    result = StoredWrite{false, known, {}};
     if (write.refused)
         return NoteBodySave::Refused;
     if (write.keepDamaged) {
@@ -758,9 +770,10 @@ NoteBodySave NoteBodyGuard::write(const Write &write, const QByteArray &encoded,
         else if (!keepDamagedFile(path, keptCopy))
             return NoteBodySave::Failed;
     }
-    if (!writeNoteBodyBytes(write.name, encoded, nullptr, keptCopy))
-        return NoteBodySave::Failed;
-    return NoteBodySave::Written;
+    // A copy kept already (of the damaged file, just above) is not kept
+    // again for a link in the note's place.
+    result = writeNoteBody(write.name, encoded, known, nullptr, keptCopy);
+    return result.written ? NoteBodySave::Written : NoteBodySave::Failed;
 }
 
 void NoteBodyGuard::written(const Write &write, NoteBodySave result, const QString &keptCopy)

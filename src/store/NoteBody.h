@@ -88,6 +88,10 @@ bool writeNoteBodyFile(const QString &name, const StyledText &runs, QString *err
 // in the note's place was kept there, and is not kept again.
 bool writeNoteBodyBytes(const QString &name, const QByteArray &encoded, QString *error = nullptr,
                         QString *keptAs = nullptr);
+// The same, keeping another program's version of the file (store::write):
+// `known` is the version of it this run last read or wrote.
+StoredWrite writeNoteBody(const QString &name, const QByteArray &encoded, const std::optional<KnownVersion> &known,
+                          QString *error = nullptr, QString *keptAs = nullptr);
 
 // Hands the written file its Mac type "TsND" and creator "TSLN".
 bool applyNoteBodyMacCodes(const QString &path);
@@ -111,8 +115,10 @@ struct NoteBodyLoad
     // The file's bytes when encodeNoteBody(runs) gives exactly them (no font
     // name mapped to another); empty otherwise.
     QByteArray bytes;
-    // The file's bytes as read, whenever it was read and decoded.
+    // The file's bytes as read, whenever it was read and decoded, and which
+    // file they were read from.
     QByteArray fileBytes;
+    std::optional<platform::FileIdentity> file;
     // How the read of the file went (a Damaged note may have been read).
     StoredFileStatus read = StoredFileStatus::Missing;
     bool failed() const
@@ -184,8 +190,11 @@ public:
     Write allow(const QString &name) const;
     // Writes `encoded` as `write` allows (on any thread). `keptCopy` gets
     // where the damaged file, or the file a link in its place pointed to,
-    // was kept.
-    static NoteBodySave write(const Write &write, const QByteArray &encoded, QString *keptCopy);
+    // was kept. With `known`, the version of the file the open note last
+    // read or wrote, another program's version is kept (writeNoteBody);
+    // `done`, when given, gets what the write did.
+    static NoteBodySave write(const Write &write, const QByteArray &encoded, QString *keptCopy,
+                              const std::optional<KnownVersion> &known = std::nullopt, StoredWrite *done = nullptr);
     // Takes in how a write it allowed went, and where it kept the damaged file.
     void written(const Write &write, NoteBodySave result, const QString &keptCopy);
 

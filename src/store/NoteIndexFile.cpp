@@ -117,22 +117,18 @@ namespace {
 // Writes the rows into the note index the store is bound to. A key that
 // holds a value of another type is written over: the index is ours alone,
 // and a count or a note number the store would refuse to set leaves the
-// file naming other notes than the list. `known`, when given, then tells
-// of the file as written.
+// file naming other notes than the list. `known`, when given, is the version
+// of the file this run knew (XMLPreferences::WritePrefFile), then what the
+// file holds.
 bool writeRows(XMLPreferences &prefs, const std::vector<NoteRow> &rows, bool legacyLayout,
-               std::optional<KnownVersion> *known = nullptr)
+               std::optional<KnownVersion> *known = nullptr, QString *otherVersionKept = nullptr)
 {
     prefs.ReplacePref(kNumberOfNotes, int(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
         for (const IndexKey &k : kNoteKeys)
             prefs.ReplacePref(keyFor(k, qsizetype(i) + 1), rows[i].cell[legacyLayout ? k.legacyColumn : k.column]);
     }
-    QByteArray text;
-    if (!prefs.WritePrefFile(&text))
-        return false;
-    if (known)
-        *known = KnownVersion{std::move(text), platform::fileIdentity(prefs.boundFile())};
-    return true;
+    return known ? prefs.WritePrefFile(*known, otherVersionKept) : prefs.WritePrefFile();
 }
 
 } // namespace
@@ -143,28 +139,19 @@ bool writeNoteIndexFile(XMLPreferences &prefs, const std::vector<NoteRow> &rows,
     const QString folder = platform::preferencesFolder();
     if (known && *known && !folder.isEmpty()) {
         const QString path = folder + QLatin1Char('/') + kNoteIndexFileName;
-        // A link in the index's place (a dotfile manager's) is looked
-        // through: its target is the file written.
-        const OtherVersionKept kept = keepOtherVersion(path, **known, platform::Links::Follow);
-        if (!kept.safe) {
-            prefs.ReportSaveFailed();
-            return false;
-        }
-        if (!kept.path.isEmpty()) {
-            if (otherVersionKept)
-                *otherVersionKept = kept.path;
+        // Another program put its version in the index's place (a link there,
+        // a dotfile manager's, is looked through): the rows go over what this
+        // run knew, none of its keys with them. Its version is kept as the
+        // rows go in, and so is one that comes while they are written.
+        const std::optional<platform::FileIdentity> now = platform::fileIdentity(path, platform::Links::Follow);
+        const std::optional<platform::FileIdentity> &knownFile = (*known)->file;
+        if (now && QFileInfo(path).isFile() && !(knownFile && platform::sameVersion(*now, *knownFile))) {
             prefs.InitPrefFileWithText(kNoteIndexFileName, (*known)->bytes);
-            const KnownVersion left = kept.left.value_or(KnownVersion());
-            if (writeRows(prefs, rows, legacyLayout, known))
-                return true;
-            // The version kept stays in the file until a write succeeds: it
-            // is not kept again. One moved aside left nothing there.
-            *known = left;
-            return false;
+            return writeRows(prefs, rows, legacyLayout, known, otherVersionKept);
         }
     }
     prefs.InitPrefFile(kNoteIndexFileName);
-    return writeRows(prefs, rows, legacyLayout, known);
+    return writeRows(prefs, rows, legacyLayout, known, otherVersionKept);
 }
 
 namespace {

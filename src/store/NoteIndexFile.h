@@ -25,12 +25,13 @@ bool noteIndexFileExists();
 //
 // Other programs (sync and backup tools) write the file too. With `known`,
 // the version of the file this run last read or wrote: a version another
-// program put there since is first kept beside it (keepOtherVersion; where,
-// into `otherVersionKept`), and the rows then go over what `known` holds,
-// none of the other program's keys with them. A version that could not be
-// kept is not written over (false, the failed save told). `known` is then
-// what the file holds: the rows written, or, when the write failed, the
-// version just kept there.
+// program put there is kept beside it (store::write; where, into
+// `otherVersionKept`), whether it came before the write began or while the
+// rows were built and written; one found before the write began is not
+// merged either: the rows then go over what `known` holds, none of the other
+// program's keys with them. A version that could not be kept is not written
+// over (false, the failed save told). `known` is then what the file holds:
+// the rows written, or, when the write failed, what it held before.
 bool writeNoteIndexFile(XMLPreferences &prefs, const std::vector<NoteRow> &rows, bool legacyLayout,
                         std::optional<KnownVersion> *known = nullptr, QString *otherVersionKept = nullptr);
 

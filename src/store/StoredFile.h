@@ -85,14 +85,43 @@ struct OtherVersionKept
 };
 
 // When another program replaced or changed the file at `path` since this run
-// knew it as `known` (it is another file now, and does not hold `known`'s
+// knew it as `known` (it is another file now, or another version of it, by
+// device, inode, size and modification time, and does not hold `known`'s
 // bytes), keeps what it holds beside it as path + ".other-version", or
-// ".other-version-2" and so on (an earlier copy is never replaced), before
-// the program writes over it; what cannot be read (or is too large to copy)
-// is moved there whole. Not safe when it is there but could not be kept.
-// `links` says whether a link at `path` is looked through (with Refuse, a
-// link is nothing to keep: it is written past, never through). Any thread.
+// ".other-version-2" and so on (an earlier copy is never replaced, nor one
+// made meanwhile), before the program writes over it; what cannot be read
+// (or is too large to copy) is moved there whole. Not safe when it is there
+// but could not be kept. `links` says whether a link at `path` is looked
+// through (with Refuse, a link is nothing to keep: it is written past, never
+// through). Any thread. write() does this where the file system cannot
+// exchange two files, just before its rename.
 OtherVersionKept keepOtherVersion(const QString &path, const KnownVersion &known, platform::Links links);
+
+// What write() did.
+struct StoredWrite
+{
+    // The bytes are in the file.
+    bool written = false;
+    // The version of the file now known: the bytes written; when the write
+    // failed, what was known before, or the other version kept that stays in
+    // the file (it is not kept again). None when none was known.
+    std::optional<KnownVersion> known;
+    // Where another program's version was kept, when one was.
+    QString otherVersion;
+};
+
+// Writes `bytes` as the file at `path`, atomically and flushed, for a file
+// other programs write too (a sync or backup tool). `known` is the version
+// of it this run last read or wrote (nothing there: `file` is none). Whatever
+// stands in the file's place at the moment the new file goes in comes out
+// (platform::exchangeFileAtomically): when it is not the version known, and
+// does not hold its bytes either, it is kept as keepOtherVersion() names its
+// copies, moved there at once; the version known is removed. Without
+// `known` whatever is there is replaced. `links` as for keepOtherVersion;
+// with Follow the file is written where writeStoredFile() writes it. Any
+// thread; `error`, when given, says why a write failed.
+StoredWrite write(const QString &path, const QByteArray &bytes, const std::optional<KnownVersion> &known,
+                  platform::Links links, QString *error = nullptr);
 
 // Writes a file kept beside the note folder (the settings file, the note
 // index). Dotfile managers keep such files as symbolic links, so a link's

@@ -13,14 +13,16 @@ namespace store {
 
 namespace {
 
-// Whether the regular file at `path` holds exactly `text`.
-bool fileHolds(const QString &path, const QByteArray &text)
+// The identity of the regular file at `path` when it holds exactly `text`.
+std::optional<platform::FileIdentity> fileHolding(const QString &path, const QByteArray &text)
 {
     const QFileInfo info(path);
     if (!info.isFile() || info.size() != text.size())
-        return false;
+        return std::nullopt;
     const MappedStoredFile file(path);
-    return file.ok() && file.bytes() == QByteArrayView(text);
+    if (!file.ok() || file.bytes() != QByteArrayView(text))
+        return std::nullopt;
+    return file.identity();
 }
 
 } // namespace
@@ -143,6 +145,16 @@ void XMLPreferences::reportLoadFailed() const
 
 bool XMLPreferences::WritePrefFile(QByteArray *written)
 {
+    return writeFile(written, nullptr, nullptr);
+}
+
+bool XMLPreferences::WritePrefFile(std::optional<KnownVersion> &known, QString *otherVersionKept)
+{
+    return writeFile(nullptr, &known, otherVersionKept);
+}
+
+bool XMLPreferences::writeFile(QByteArray *written, std::optional<KnownVersion> *known, QString *otherVersionKept)
+{
     if (NotInitialized())
         return false;
     loadPending();
@@ -159,14 +171,30 @@ bool XMLPreferences::WritePrefFile(QByteArray *written)
                  + QStringLiteral("' that could not be read is kept as '") + keptAs + QStringLiteral("'."));
     }
     const QByteArray text = XMLDictionary::ExportXMLString(*m_prefs);
-    if (m_loadFailed || !fileHolds(m_prefFile, text)) {
-        if (!writeStoredFile(m_prefFile, text)) {
+    const std::optional<platform::FileIdentity> holding =
+        m_loadFailed ? std::nullopt : fileHolding(m_prefFile, text);
+    if (holding) {
+        // Nothing would change: no rewrite, no flush to disk.
+        if (known)
+            *known = KnownVersion{text, *holding};
+    } else {
+        bool saved = false;
+        if (known) {
+            StoredWrite done = write(m_prefFile, text, *known, platform::Links::Follow);
+            *known = std::move(done.known);
+            if (otherVersionKept && !done.otherVersion.isEmpty())
+                *otherVersionKept = done.otherVersion;
+            saved = done.written;
+        } else {
+            saved = writeStoredFile(m_prefFile, text);
+        }
+        if (!saved) {
             show(messageSaveFailed());
             return false;
         }
         m_loadFailed = false;
         m_keptAside = false;
-    } // else nothing would change: no rewrite, no flush to disk
+    }
     if (written)
         *written = text;
     return true;

@@ -7,6 +7,7 @@
 
 #include "platform/AtomicFile.h"
 #include "store/PlistValue.h"
+#include "store/StoredFile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -46,8 +47,13 @@ public:
     // is. False when nothing was saved; else `written`, when given, gets the
     // bytes the file holds.
     bool WritePrefFile(QByteArray *written = nullptr);
-    // Tells that the bound file could not be saved, as a failed save does.
-    void ReportSaveFailed() { show(messageSaveFailed()); }
+    // The same for a file other programs write too (the note index). `known`
+    // is the version of it this run last read or wrote (nothing: none is
+    // known, and whatever is there is replaced): another program's version
+    // found in its place as the new file goes in is kept beside it
+    // (store::write), and `otherVersionKept` gets where. `known` then tells
+    // what the file holds.
+    bool WritePrefFile(std::optional<KnownVersion> &known, QString *otherVersionKept);
 
     QString GetPrefString(const QString &key, const QString &defaultValue);
     // Integers beyond 32 bits (written by other programs) read as the nearest
@@ -106,6 +112,8 @@ private:
     // "<name>.damaged" (or "-2" and so on) and tells so, naming the copy.
     void reportLoadFailed() const;
     bool bindTo(const QString &name);
+    // WritePrefFile, keeping another program's version when `known` is given.
+    bool writeFile(QByteArray *written, std::optional<KnownVersion> *known, QString *otherVersionKept);
 
     mutable std::optional<PlistDict> m_prefs;
     mutable bool m_loadPending = false; // see InitPrefFileReading

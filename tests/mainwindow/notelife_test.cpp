@@ -4,6 +4,7 @@
 #include "support/MainWindowFixture.h"
 
 #include "mainwindow/fonts/DocFonts.h"
+#include "mainwindow/list/NoteIndexWriter.h"
 #include "mainwindow/list/NoteListBox.h"
 #include "mainwindow/list/NoteSorting.h"
 #include "mainwindow/note/OpenNote.h"
@@ -35,9 +36,11 @@
 #include "support/TestEnv.h"
 #include "update/MacPADVersionCheckSocket.h"
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <utility>
 
 #include <QComboBox>
@@ -85,6 +88,7 @@ using mainwindow::note::OpenNote;
 
 using mainwindow::list::NoteIndexWriter;
 using mainwindow::list::NoteListModel;
+using mainwindow::list::NoteIndexWriter;
 using mainwindow::fonts::DocFonts;
 using mainwindow::fonts::installedFontFamilies;
 using mainwindow::fonts::plainFontFamilies;
@@ -1466,6 +1470,114 @@ TEST_F(NoteLife, OnlyAnotherProgramsBytesBecomeAnOtherVersion)
         EXPECT_EQ(store::plainTextOf(*store::decodeNoteBody(testenv::readFile(path))), typed + " again");
         services().whileMessageShows = nullptr;
         w->close();
+    }
+}
+
+namespace {
+
+// A sync tool that renames its version of one file into place the moment a
+// write of that file has its new file written, once, on whatever thread the
+// write runs.
+class SyncToolArrival
+{
+public:
+    SyncToolArrival()
+    {
+        platform::setBeforeRenameForTesting([this](const QString &temporary) {
+            const std::lock_guard lock(m_mutex);
+            const QString mark = m_at + QLatin1StringView(platform::kTemporaryMark);
+            if (m_at.isEmpty() || !temporary.startsWith(mark) || temporary.size() != mark.size() + platform::kTemporaryLetters)
+                return;
+            const QString incoming = m_at + QStringLiteral(".incoming");
+            testenv::writeFile(incoming, m_bytes);
+            m_renamed = ::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(m_at).constData()) == 0;
+            m_at.clear();
+        });
+    }
+    ~SyncToolArrival() { platform::setBeforeRenameForTesting({}); }
+    SyncToolArrival(const SyncToolArrival &) = delete;
+    SyncToolArrival &operator=(const SyncToolArrival &) = delete;
+
+    // The next write of `path` finds `bytes` renamed into its place.
+    void at(const QString &path, const QByteArray &bytes)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_at = path;
+        m_bytes = bytes;
+        m_renamed = false;
+    }
+    bool renamed()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_renamed;
+    }
+
+private:
+    std::mutex m_mutex;
+    QString m_at;
+    QByteArray m_bytes;
+    bool m_renamed = false;
+};
+
+// The temporaries of writes left in `folder`.
+QStringList temporariesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*") + QLatin1StringView(platform::kTemporaryMark) + QStringLiteral("*")},
+                                  QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+// A sync tool renames its version of the open note's file, then of the note
+// index, into place at the last moment of a save: once the program's new
+// file is written, just before it goes in. Each is kept beside its file and
+// named in a message, and the user's text and list are written; where the
+// file system cannot exchange two files, the look just before the rename
+// finds it. Nothing is left under a temporary's name.
+TEST_F(NoteLife, AnotherProgramsVersionRenamedIntoPlaceAsASaveEndsIsKept)
+{
+    const QString body = store::noteBodyPath("1");
+    const QString index = testenv::prefsPath(store::kNoteIndexFileName);
+    const QByteArray theirBody = store::encodeNoteBody({styleRun("from elsewhere")});
+    for (const int refused : {0, EINVAL}) {
+        SCOPED_TRACE(refused ? "no exchange" : "exchange");
+        SetUp();
+        const MenuShortcuts shortcuts;
+        platform::setExchangeRefusedForTesting(refused);
+        const auto exchangeAgain = qScopeGuard([] { platform::setExchangeRefusedForTesting(0); });
+        twoListedNotes(store::encodeNoteBody({styleRun("mine")}), store::encodeNoteBody({styleRun("second")}));
+        const QByteArray theirIndex = testenv::readFile(index).replace("Second", "Renamed elsewhere");
+        SyncToolArrival arrival;
+        auto w = start();
+        showInFront(*w);
+        ASSERT_EQ(ui(w).Field1->toPlainText(), "mine");
+
+        arrival.at(body, theirBody);
+        ui(w).Field1->moveCursor(QTextCursor::End);
+        QTest::keyClicks(ui(w).Field1, " typed");
+        clickRow(*w, 1);
+        w->openNote().waitForWrites();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(arrival.renamed());
+        EXPECT_EQ(services().messages, QStringList{OpenNote::otherVersionKeptMessage("First", body + ".other-version")})
+            << services().messages.join('\n').toStdString();
+        EXPECT_EQ(testenv::readFile(body + ".other-version"), theirBody);
+        EXPECT_EQ(store::plainTextOf(*store::decodeNoteBody(testenv::readFile(body))), "mine typed");
+
+        arrival.at(index, theirIndex);
+        chooseFromFileMenu(*w, "FileNewNote");
+        EXPECT_EVENTUALLY(services().messages.size() == 2);
+        EXPECT_TRUE(arrival.renamed());
+        EXPECT_EQ(services().messages.mid(1),
+                  QStringList{NoteIndexWriter::otherVersionKeptMessage(index + ".other-version")})
+            << services().messages.join('\n').toStdString();
+        EXPECT_EQ(testenv::readFile(index + ".other-version"), theirIndex);
+        EXPECT_EQ(readPlist(store::kNoteIndexFileName).GetPrefInteger("NumberOfNotes", 0), 3);
+        EXPECT_EQ(readPlist(store::kNoteIndexFileName).GetPrefString("NoteName2", ""), "Second");
+
+        w->close();
+        EXPECT_EQ(temporariesIn(testenv::notesFolder()), QStringList());
+        EXPECT_EQ(temporariesIn(platform::preferencesFolder()), QStringList());
     }
 }
 

@@ -20,7 +20,10 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstdio>
 #include <functional>
+#include <optional>
 #include <utility>
 
 using namespace store;
@@ -203,6 +206,165 @@ TEST_F(StoredFiles, ALinkedSettingsFileHasItsTargetReplacedButNeverAFileOfTheNot
     EXPECT_EQ(testenv::readFile(notes + QStringLiteral("/1")), QByteArray("note one"));
     EXPECT_FALSE(QFileInfo::exists(notes + QStringLiteral("/9")));
     QFile::remove(settings);
+}
+
+namespace {
+
+// Puts `bytes` in place at `path` as a sync tool does: written beside it,
+// then renamed over it.
+void renameIntoPlace(const QString &path, const QByteArray &bytes)
+{
+    const QString incoming = path + QStringLiteral(".incoming");
+    testenv::writeFile(incoming, bytes);
+    ASSERT_EQ(::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(path).constData()), 0);
+}
+
+// Whether `temporary` is the temporary of a write of the file at `path` itself.
+bool isTemporaryOf(const QString &temporary, const QString &path)
+{
+    const QString mark = path + QLatin1StringView(platform::kTemporaryMark);
+    return temporary.startsWith(mark) && temporary.size() == mark.size() + platform::kTemporaryLetters;
+}
+
+// Every rename of the writes refuses renameat2's flags while it lives (0:
+// none does), as network shares, FAT and most FUSE file systems do.
+class ExchangeRefused
+{
+public:
+    explicit ExchangeRefused(int error) { platform::setExchangeRefusedForTesting(error); }
+    ~ExchangeRefused() { platform::setExchangeRefusedForTesting(0); }
+    ExchangeRefused(const ExchangeRefused &) = delete;
+    ExchangeRefused &operator=(const ExchangeRefused &) = delete;
+};
+
+// Runs `hook` before each rename of a write while it lives.
+class BeforeRename
+{
+public:
+    explicit BeforeRename(std::function<void(const QString &)> hook)
+    {
+        platform::setBeforeRenameForTesting(std::move(hook));
+    }
+    ~BeforeRename() { platform::setBeforeRenameForTesting({}); }
+    BeforeRename(const BeforeRename &) = delete;
+    BeforeRename &operator=(const BeforeRename &) = delete;
+};
+
+} // namespace
+
+// A write over a file other programs write too keeps another program's
+// version beside it, whether that came before the write or was renamed into
+// place the moment the new file was written (where the file system cannot
+// exchange two files, the look just before the rename finds it); the version
+// the writer knew, and one that merely holds its bytes, simply go. A kept
+// copy never replaces one already there; through a dotfile manager's link
+// the link's target is written, and the other version kept beside the link.
+TEST_F(StoredFiles, AWriteKeepsAnotherProgramsVersionAndNothingElse)
+{
+    using platform::Links;
+    const QString file = path(QStringLiteral("17"));
+    const QString target = path(QStringLiteral("dotfiles/17"));
+    const QString copy = file + QStringLiteral(".other-version");
+    enum When { Never, Before, AsItGoesIn };
+    struct Case
+    {
+        const char *name;
+        bool knownThere; // the writer knew a version at the path (else: nothing was there)
+        bool linked;     // the path is a link to a file in another folder
+        When when;       // when another program puts its version there
+        QByteArray theirs;
+        bool copyMadeMeanwhile; // someone makes a file at ".other-version" along with it
+        QStringList copies;     // the copies then: ".other-version", "-2"...
+    } cases[] = {
+        {"the version known", true, false, Never, {}, false, {}},
+        {"the version known, touched", true, false, Before, "known", false, {}},
+        {"another version, before the write", true, false, Before, "theirs", false, {"theirs"}},
+        {"another version, as the new file goes in", true, false, AsItGoesIn, "theirs", false, {"theirs"}},
+        {"another version, beside a copy made meanwhile", true, false, AsItGoesIn, "theirs", true,
+         {"someone's copy", "theirs"}},
+        {"another version where none was", false, false, AsItGoesIn, "theirs", false, {"theirs"}},
+        {"another version of a linked file", true, true, AsItGoesIn, "theirs", false, {"theirs"}},
+    };
+    for (const int refused : {0, EINVAL}) {
+        const ExchangeRefused exchange(refused);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (refused ? " (no exchange)" : ""));
+            SetUp();
+            const Links links = c.linked ? Links::Follow : Links::Refuse;
+            const QString at = c.linked ? target : file;
+            if (c.linked) {
+                QDir().mkpath(path(QStringLiteral("dotfiles")));
+                ASSERT_TRUE(QFile::link(target, file));
+            }
+            std::optional<KnownVersion> known = KnownVersion();
+            if (c.knownThere) {
+                known = store::write(file, "known", std::nullopt, links).known;
+                ASSERT_TRUE(known && known->file);
+            }
+            const auto theyWrite = [&] {
+                if (c.copyMadeMeanwhile)
+                    testenv::writeFile(copy, "someone's copy");
+                renameIntoPlace(at, c.theirs);
+            };
+            if (c.when == Before) {
+                ASSERT_NO_FATAL_FAILURE(theyWrite());
+            }
+            bool came = false;
+            const BeforeRename hook([&](const QString &temporary) {
+                if (c.when == AsItGoesIn && isTemporaryOf(temporary, at) && !std::exchange(came, true))
+                    theyWrite();
+            });
+
+            const StoredWrite done = store::write(file, "new", known, links);
+            EXPECT_TRUE(done.written);
+            EXPECT_EQ(testenv::readFile(file), QByteArray("new"));
+            EXPECT_EQ(QFileInfo(file).isSymLink(), c.linked);
+            ASSERT_TRUE(done.known);
+            EXPECT_EQ(done.known->bytes, QByteArray("new"));
+            const std::optional<platform::FileIdentity> now = platform::fileIdentity(at, Links::Refuse);
+            ASSERT_TRUE(now && done.known->file);
+            EXPECT_TRUE(platform::sameVersion(*now, *done.known->file));
+            QStringList names{QStringLiteral("17")};
+            for (int n = 0; n < c.copies.size(); ++n) {
+                names << QFileInfo(copy).fileName() + (n ? QStringLiteral("-%1").arg(n + 1) : QString());
+                EXPECT_EQ(testenv::readFile(path(names.back())), c.copies[n].toUtf8()) << n;
+            }
+            EXPECT_EQ(done.otherVersion, c.copies.isEmpty() ? QString() : path(names.back()));
+            // Nothing else beside them: no temporary, nothing that came out.
+            EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), names);
+            if (c.linked) {
+                EXPECT_EQ(QDir(path(QStringLiteral("dotfiles"))).entryList(QDir::Files | QDir::Hidden),
+                          QStringList{"17"});
+            }
+        }
+    }
+}
+
+// Another program's version is kept under a name nothing holds: a copy
+// someone makes under that name while it is being kept stays as it is.
+TEST_F(StoredFiles, AKeptVersionNeverReplacesACopyMadeMeanwhile)
+{
+    const QString file = path(QStringLiteral("17"));
+    const QString copy = file + QStringLiteral(".other-version");
+    for (const int refused : {0, EINVAL}) {
+        SCOPED_TRACE(refused ? "no exchange" : "exchange");
+        SetUp();
+        const ExchangeRefused exchange(refused);
+        testenv::writeFile(file, "known");
+        const KnownVersion known{"known", platform::fileIdentity(file)};
+        renameIntoPlace(file, "theirs");
+        // The moment the copy is about to be put in place.
+        const BeforeRename hook([&](const QString &) {
+            if (!QFileInfo::exists(copy))
+                testenv::writeFile(copy, "someone's copy");
+        });
+        const OtherVersionKept kept = keepOtherVersion(file, known, platform::Links::Refuse);
+        EXPECT_TRUE(kept.safe);
+        EXPECT_EQ(testenv::readFile(copy), QByteArray("someone's copy"));
+        EXPECT_EQ(kept.path, copy + QStringLiteral("-2"));
+        EXPECT_EQ(testenv::readFile(copy + QStringLiteral("-2")), QByteArray("theirs"));
+        EXPECT_EQ(testenv::readFile(file), QByteArray("theirs"));
+    }
 }
 
 // The sweep knows a leftover by the mark our writes put in their temporaries'

@@ -160,7 +160,7 @@ void OpenNote::load(store::NoteNumber number, const QString &noteName)
     }
     m_loadedRevision = document.revision();
     if (load.status == store::NoteBodyStatus::Loaded)
-        m_stored = StoredBytes{number, load.fileBytes, fileIdentity(path)};
+        m_stored = StoredBytes{number, load.fileBytes, load.file};
     else
         m_stored.reset();
     m_otherVersionsUntold.clear();
@@ -529,33 +529,17 @@ QString OpenNote::otherVersionKeptMessage(const QString &noteName, const QString
            + copy + QStringLiteral(".");
 }
 
-OpenNote::KeptVersion OpenNote::keepOtherVersion(const std::optional<StoredBytes> &stored, store::NoteNumber number)
-{
-    KeptVersion kept;
-    const QString path = store::noteBodyPath(store::noteFileName(number));
-    if (path.isEmpty() || !stored || stored->number != number || !stored->file)
-        return kept; // nothing known of the file: nothing to tell apart
-    // A link in the note's place is written past, never through: not looked through.
-    const store::OtherVersionKept other =
-        store::keepOtherVersion(path, store::KnownVersion{stored->bytes, stored->file}, platform::Links::Refuse);
-    kept.safe = other.safe;
-    kept.path = other.path;
-    if (other.left)
-        kept.left = StoredBytes{number, other.left->bytes, other.left->file};
-    return kept;
-}
-
-std::optional<OpenNote::StoredBytes> OpenNote::storedAfterWrite(bool written, store::NoteNumber number,
-                                                                const QByteArray &bytes, const KeptVersion &kept,
+std::optional<OpenNote::StoredBytes> OpenNote::storedAfterWrite(store::NoteNumber number,
+                                                                const store::StoredWrite &done,
                                                                 const std::optional<StoredBytes> &before)
 {
-    if (written)
-        return StoredBytes{number, bytes, fileIdentity(store::noteBodyPath(store::noteFileName(number)))};
+    if (done.written)
+        return StoredBytes{number, done.known->bytes, done.known->file};
     // The version kept stays in the file until a write succeeds: it is not
     // kept again. One moved aside left nothing, and whatever comes in its
     // place is not what `before` tells of.
-    if (kept.left)
-        return kept.left;
+    if (!done.otherVersion.isEmpty() && done.known && done.known->file)
+        return StoredBytes{number, done.known->bytes, done.known->file};
     return before;
 }
 
@@ -574,8 +558,10 @@ bool OpenNote::unchangedOnDisk(const std::optional<StoredBytes> &stored, store::
                                const QByteArray &bytes)
 {
     const QString path = store::noteBodyPath(store::noteFileName(number));
-    return !path.isEmpty() && stored && stored->number == number && stored->bytes == bytes && stored->file
-           && stored->file == fileIdentity(path);
+    if (path.isEmpty() || !stored || stored->number != number || stored->bytes != bytes || !stored->file)
+        return false;
+    const std::optional<platform::FileIdentity> now = fileIdentity(path);
+    return now && platform::sameVersion(*now, *stored->file);
 }
 
 OpenNote::BodyWrite OpenNote::bodyWrite(store::NoteNumber number, editing::SharedContent content,
@@ -600,21 +586,21 @@ OpenNote::WriteResult OpenNote::writeBodyFile(const BodyWrite &write)
         result.stored = write.stored;
         return result;
     }
-    // Another program's version of the file is kept before the user's text
-    // goes over it.
-    KeptVersion kept;
-    if (write.loadedWell) {
-        kept = keepOtherVersion(write.stored, write.number);
-        result.otherVersion = kept.path;
-    }
+    // Another program's version of the file, one that was there before the
+    // write or one put there while it ran, is kept as the user's text goes
+    // over it: anything but the version this run last read or wrote, when
+    // it knows one of this note's file.
+    std::optional<store::KnownVersion> known;
+    if (write.loadedWell && write.stored && write.stored->number == write.number && write.stored->file)
+        known = store::KnownVersion{write.stored->bytes, write.stored->file};
     // Atomic, flushed, and never through a link, as every note save. A note
     // whose file failed to load is not saved over with the emptied editor
     // unless the user typed into it, and never when the file could not be
     // read at all. A write that fails leaves the file's last saved text.
-    result.saved = kept.safe ? store::NoteBodyGuard::write(write.allowed, bytes, &result.keptCopy)
-                             : store::NoteBodySave::Failed;
-    result.stored =
-        storedAfterWrite(result.saved == store::NoteBodySave::Written, write.number, bytes, kept, write.stored);
+    store::StoredWrite done;
+    result.saved = store::NoteBodyGuard::write(write.allowed, bytes, &result.keptCopy, known, &done);
+    result.otherVersion = done.otherVersion;
+    result.stored = storedAfterWrite(write.number, done, write.stored);
     return result;
 }
 

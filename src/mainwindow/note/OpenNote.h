@@ -284,28 +284,11 @@ private:
     // `bytes` (read on any thread).
     static bool unchangedOnDisk(const std::optional<StoredBytes> &stored, store::NoteNumber number,
                                 const QByteArray &bytes);
-    // What keepOtherVersion() found and did.
-    struct KeptVersion
-    {
-        // Nothing another program wrote is lost when the file is written now.
-        bool safe = true;
-        // Where another program's version was kept, when one was.
-        QString path;
-        // What the file holds while no write of ours replaces it: the version
-        // kept, when it was copied (a version moved aside leaves nothing).
-        std::optional<StoredBytes> left;
-    };
-    // When another program replaced or changed the file `stored` tells of
-    // (it no longer holds `bytes`), keeps what it holds now beside it under
-    // a name of its own, before the user's text goes over it. Not safe when
-    // it is there but could not be kept (read on any thread).
-    static KeptVersion keepOtherVersion(const std::optional<StoredBytes> &stored, store::NoteNumber number);
-    // What is known of note `number`'s file after a write of `bytes`
-    // that was preceded by `kept`: the bytes written; or, since a write
-    // that fails leaves the file untouched, the other version just kept, or
-    // else what was known before (`before`).
-    static std::optional<StoredBytes> storedAfterWrite(bool written, store::NoteNumber number,
-                                                       const QByteArray &bytes, const KeptVersion &kept,
+    // What is known of note `number`'s file after a write that did `done`:
+    // the bytes written; or, since a write that fails leaves the file
+    // untouched, the other program's version kept and left in it, or else
+    // what was known before (`before`).
+    static std::optional<StoredBytes> storedAfterWrite(store::NoteNumber number, const store::StoredWrite &done,
                                                        const std::optional<StoredBytes> &before);
     // Tells of the other versions kept for the open note whose saves failed
     // until now, and of `keptNow`, once the user's text is written.
