@@ -30,6 +30,7 @@
 #include "store/SettingsFile.h"
 #include "store/StaleTemporaries.h"
 #include "store/XMLDictionary.h"
+#include "support/FileSizeLimit.h"
 #include "support/NoteRows.h"
 #include "support/RecordingServices.h"
 #include "support/StyleRuns.h"
@@ -75,8 +76,6 @@
 #include "support/WelcomeReminder.h"
 #include "support/MainWindowUi.h"
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -1294,34 +1293,6 @@ TEST_F(NoteLife, AnotherProgramsNoteIndexIsKeptBeforeTheListIsWritten)
 
 namespace {
 
-// The disk "fills" for the whole run while it lives: no file grows past
-// `bytes` (RLIMIT_FSIZE with SIGXFSZ ignored, so a write past it fails with
-// EFBIG), on every thread.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        const rlimit limit{bytes, m_saved.rlim_max};
-        m_active = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-    bool m_active = false;
-};
-
 // The copies of note 1's file kept as another program's versions.
 QStringList otherVersionsOfNote1()
 {
@@ -1366,7 +1337,7 @@ TEST_F(NoteLife, AnotherProgramsVersionSurvivesSavesThatFail)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         ASSERT_EQ(ui(w).Field1->toPlainText(), mine);
         const QByteArray folder = QFile::encodeName(testenv::notesFolder());
-        std::optional<FileSizeLimit> full;
+        std::optional<testenv::FileSizeLimit> full;
         const auto savesFail = [&](bool fail) {
             if (c.readOnly)
                 ASSERT_EQ(::chmod(folder.constData(), fail ? 0555 : 0755), 0);
