@@ -39,12 +39,6 @@ bool renameFile(const QString &from, const QString &to)
 // Which file the history wrote as each level, as UndoHistory::Kept.
 using KeptLevels = std::array<std::optional<platform::FileIdentity>, kUndoLevels>;
 
-// The same file as the one the history wrote: a rename keeps all of this,
-// another write changes the modification time or the file.
-bool sameFile(const platform::FileIdentity &a, const platform::FileIdentity &b)
-{
-    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modifiedNs == b.modifiedNs;
-}
 
 // The level files in a folder on disk. Each step below looks at a level only
 // before it changes it, so each look is compared with `pictured`, the files as
@@ -484,7 +478,7 @@ UndoHistory::Read UndoHistory::read(int level, QTextDocument &document, const st
     const platform::FileBytes file = platform::readRegularFile(levelPath(folder, level), read, platform::Links::Refuse);
     if (file.status == platform::ReadStatus::Missing || file.status == platform::ReadStatus::NotRegular)
         return Read::Missing;
-    if (!file.ok() || !sameFile(read, *kept) || file.bytes.size() != kept->size)
+    if (!file.ok() || !platform::sameVersion(read, *kept) || file.bytes.size() != kept->size)
         return Read::Damaged;
     std::optional<store::StyledText> runs = store::decodeNoteBody(file.bytes);
     if (!runs)
