@@ -36,9 +36,6 @@ bool renameFile(const QString &from, const QString &to)
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-// Which file the history wrote as each level, as UndoHistory::Kept.
-using KeptLevels = std::array<std::optional<platform::FileIdentity>, kUndoLevels>;
-
 
 // The level files in a folder on disk. Each step below looks at a level only
 // before it changes it, so each look is compared with `pictured`, the files as
@@ -219,13 +216,13 @@ void UndoHistory::onFiles(const Files &after, std::function<bool()> work)
         done();
 }
 
-UndoHistory::Kept UndoHistory::kept() const
+KeptLevels UndoHistory::kept() const
 {
     const std::lock_guard lock(m_keptLock);
     return m_kept;
 }
 
-void UndoHistory::setKept(const Kept &kept)
+void UndoHistory::setKept(const KeptLevels &kept)
 {
     const std::lock_guard lock(m_keptLock);
     m_kept = kept;
@@ -336,7 +333,7 @@ void UndoHistory::backup(SharedContent content, int selStart, int selLength)
     moveUp(PicturedLevels{after.levels});
     after.levels[0] = true;
     onFiles(after, [this, before = before.levels, content = std::move(content)] {
-        Kept kept;
+        KeptLevels kept;
         const QString folder = makeFolder();
         if (folder.isEmpty()) {
             setKept(kept); // nothing moved with the levels
@@ -373,7 +370,7 @@ void UndoHistory::rebase()
     }
     moveDown(PicturedLevels{after.levels}, shown);
     onFiles(after, [this, before = before.levels, shown] {
-        Kept kept;
+        KeptLevels kept;
         const QString folder = makeFolder();
         if (folder.isEmpty()) {
             setKept(kept); // nothing moved with the levels
@@ -397,7 +394,7 @@ void UndoHistory::clear()
     Files after;
     after.folder = true;
     onFiles(after, [this, after] {
-        Kept kept;
+        KeptLevels kept;
         setKept(kept); // no level is left, whether or not its file went
         const QString folder = makeFolder();
         if (folder.isEmpty())
@@ -446,7 +443,7 @@ bool UndoHistory::write(int level, const Snapshot &snapshot)
         return false;
     // Written here, not by work given: the next work looks the files up.
     m_asGiven.store(false, std::memory_order_relaxed);
-    Kept kept = this->kept();
+    KeptLevels kept = this->kept();
     const bool written =
         writeLevelFile(levelPath(folder, level),
                        snapshot.encoded.isEmpty() ? store::encodeNoteBody(snapshot.runs) : snapshot.encoded,

@@ -32,6 +32,9 @@ class SerialQueue;
 namespace editing {
 
 inline constexpr int kUndoLevels = 10;
+// Which file the history wrote as each level, followed through its moves;
+// nothing for a level it has no whole file of.
+using KeptLevels = std::array<std::optional<platform::FileIdentity>, kUndoLevels>;
 
 // A snapshot's runs and, when already at hand, the level file's bytes that
 // encodeNoteBody() makes of them (empty when not at hand).
@@ -149,11 +152,8 @@ private:
     // pictures the files once it is done; the work tells whether it went as
     // given (each step done, and the disk as pictured where it looked).
     void onFiles(const Files &after, std::function<bool()> work);
-    // Which file the history wrote as each level, followed through its
-    // moves; nothing for a level it has no whole file of.
-    using Kept = std::array<std::optional<platform::FileIdentity>, kUndoLevels>;
-    Kept kept() const;
-    void setKept(const Kept &kept);
+    KeptLevels kept() const;
+    void setKept(const KeptLevels &kept);
     // Some of the work given to the queue is not done yet.
     bool working() const;
     // The files as the work given so far leaves them, told at once.
@@ -188,7 +188,7 @@ private:
     // The levels the history kept whole, as the work done left them: set by
     // the work (on the queue's thread), read once it is done.
     mutable std::mutex m_keptLock;
-    Kept m_kept;
+    KeptLevels m_kept;
 };
 
 } // namespace editing
