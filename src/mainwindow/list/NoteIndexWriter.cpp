@@ -74,7 +74,10 @@ std::optional<QByteArray> NoteIndexWriter::knownBytesOf(const platform::FileIden
     const store::StoredFileRead read = store::readStoredFile(path);
     // Still the file the list was read from: a file changed since is another
     // version, and its bytes are not what the run knows.
-    if (read.ok() && platform::fileIdentity(path) == identity)
+    if (!read.ok())
+        return std::nullopt;
+    const std::optional<platform::FileIdentity> now = platform::fileIdentity(path);
+    if (now && platform::sameVersion(*now, identity))
         return read.bytes;
     return std::nullopt;
 }
